@@ -1,0 +1,1 @@
+#include "textbox/usrTextW.h"
