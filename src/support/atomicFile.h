@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace wyndle {
+
+// What failed: the file and the system's reason.
+struct IoError {
+  QString path;
+  QString reason;
+  bool isSet() const { return !path.isEmpty() || !reason.isEmpty(); }
+  QString message() const; // "PATH: REASON"
+};
+
+// Writes a file whole or not at all. Data goes to a temporary file in the
+// target's folder, which commit() renames over the target. Until then, and
+// after any failure, an existing target is untouched; the destructor removes
+// a temporary file that was not committed.
+class AtomicFile {
+public:
+  explicit AtomicFile(QString targetPath);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile &) = delete;
+  AtomicFile &operator=(const AtomicFile &) = delete;
+
+  bool open();
+  bool write(QByteArrayView data);
+  // The temporary file's descriptor, for copy_file_range; -1 when not open.
+  int handle() const;
+  // Tells the writer that bytes were added through handle().
+  void addedThroughHandle(qint64 bytes);
+  qint64 size() const;
+  // Flushes (when a file is replaced), keeps the replaced file's permission
+  // bits and renames into place.
+  bool commit();
+  // Drops the temporary file; the target stays as it was.
+  void cancel();
+
+  const IoError &error() const;
+  const QString &targetPath() const;
+
+private:
+  QString target;
+  QString tempPath;
+  int fd = -1;
+  qint64 written = 0;
+  IoError err;
+  bool fail(const QString &path, int errnum);
+};
+
+// One-shot form of the above.
+bool writeFileAtomically(const QString &path, QByteArrayView data, IoError *error = nullptr);
+
+} // namespace wyndle
