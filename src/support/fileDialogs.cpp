@@ -1,0 +1,90 @@
+#include "support/fileDialogs.h"
+
+#include "support/pathHelpers.h"
+
+#include <QFileInfo>
+
+#include <iterator>
+
+namespace wyndle {
+
+namespace {
+
+template <std::size_t N> QString FromListLiteral(const char16_t (&list)[N]) {
+  // N counts the literal's own terminator, the NUL that ends the list.
+  return QString::fromUtf16(list, qsizetype(N));
+}
+
+} // namespace
+
+QList<FilterPair> ParseFilterList(QStringView filterList) {
+  const QList<QStringView> parts = filterList.split(QChar(u'\0'));
+  QList<FilterPair> pairs;
+  for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2)
+    pairs.append({parts[i].toString(), parts[i + 1].toString()});
+  return pairs;
+}
+
+QString OpenFilterList() { return FromListLiteral(u"すべてのファイル(*.*)\0*.*\0"); }
+
+QString PlainFilterList() {
+  return FromListLiteral(u"テキストファイル(*.txt)\0*.txt\0すべてのファイル(*.*)\0*.*\0");
+}
+
+QString AutomaticFilterList() {
+  return FromListLiteral(u"UTF-16 テキストファイル(*.txt)\0*.txt\0"
+                         u"UTF-8 テキストファイル(*.txt)\0*.txt\0"
+                         u"UTF-7 テキストファイル(*.txt)\0*.txt\0"
+                         u"Shift_JIS テキストファイル(*.txt)\0*.txt\0");
+}
+
+QString ShowOpenDialog(FileDialogs &dialogs, const QString &title, const QString &filterList, int filterIndex,
+                       const QString &initialFolder, bool fullPath) {
+  FileDialogRequest request;
+  request.kind = FileDialogRequest::Kind::Open;
+  request.title = title;
+  request.filters = ParseFilterList(filterList);
+  request.filterIndex = filterIndex;
+  request.initialFolder = TrimNull(QStringView(initialFolder));
+  const FileDialogResult chosen = dialogs.pickFile(request);
+  if (!chosen.accepted)
+    return QString();
+  return TrimNull(QStringView(fullPath ? chosen.path : chosen.name));
+}
+
+QString ShowSaveDialog(FileDialogs &dialogs, const QString &initialName, const QString &title,
+                       const QString &filterList, int &filterIndex, const QString &initialFolder) {
+  FileDialogRequest request;
+  request.kind = FileDialogRequest::Kind::Save;
+  request.title = title;
+  request.filters = ParseFilterList(filterList);
+  request.filterIndex = filterIndex;
+  request.initialFolder = TrimNull(QStringView(initialFolder));
+  request.initialName = TrimNull(QStringView(initialName));
+  const FileDialogResult chosen = dialogs.pickFile(request);
+  if (!chosen.accepted)
+    return QString();
+  filterIndex = chosen.filterIndex;
+
+  const QString path = TrimNull(QStringView(chosen.path));
+  const QString name = TrimNull(QStringView(chosen.name));
+  // Part 2 * index - 1 of the list split at its NULs is the chosen pattern.
+  const QList<QStringView> parts = QStringView(filterList).split(QChar(u'\0'));
+  const qsizetype patternPart = 2 * qsizetype(filterIndex) - 1;
+  // An index that names no pair gives no extension to add.
+  if (filterIndex < 1 || filterIndex > request.filters.size() || patternPart >= parts.size())
+    return path;
+  const QString extension = QStringLiteral(".") + GetExtension(parts[patternPart]);
+  if (extension == QStringLiteral(".*") || path.endsWith(extension, Qt::CaseSensitive))
+    return path;
+
+  const QString extended = path + extension;
+  if (!QFileInfo::exists(extended))
+    return extended;
+  YesNoQuestion question;
+  question.caption = title + QStringLiteral("の確認");
+  question.text = name + extension + QStringLiteral(" は既に存在します。\r\n上書きしますか?");
+  return dialogs.askYesNo(question) ? extended : QString();
+}
+
+} // namespace wyndle
