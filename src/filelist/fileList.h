@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace wyndle {
+
+class FileDialogs;
+
+// The ordered list of input files, held as the rows and cells of a grid.
+// Grid row 0 is the header ("順番", "ファイルパス"); rows 1 to Rows() - 1 are
+// the data rows, holding the row's own position in column 0 and a path in
+// column 1. Rows() is never below 2; the empty list is Rows() == 2 with both
+// cells of row 1 empty. The current row Row() is always a data row.
+//
+// As a Qt model, model row r is grid row r + 1 and the header row is the
+// horizontal header.
+class FileList : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  static constexpr int Columns = 2;
+
+  explicit FileList(QObject *parent = nullptr);
+
+  // Grid access.
+  int Rows() const { return int(cells.size()); }
+  void setRows(int rows); // not below 2; new rows are empty
+  int Row() const { return current; }
+  bool setRow(int row); // false (and no change) for a row that is not a data row
+  QString TextMatrix(int row, int col) const;
+  void setTextMatrix(int row, int col, const QString &text);
+  void RemoveItem(int row); // a data row, while another one remains
+  void Clear();             // every cell's text, the header's included
+
+  // Writes the header texts into row 0.
+  void WriteHeader();
+
+  // List operations.
+  void sAddFG(const QString &path);
+  // Adds each existing path as sAddFG does, announcing the new rows at once.
+  void AddMany(const QStringList &paths);
+  void AddThroughOpenDialog(FileDialogs &dialogs); // list command 1
+  bool MoveUp();                                   // list command 4; true when it moved
+  bool MoveDown();                                 // list command 5; true when it moved
+  void DeleteCurrent();                            // list command 7
+  void ClearList();                                // list command 8
+
+  // Readers.
+  bool IsEmptyList() const;
+  QStringList Paths() const; // column 1 of the data rows, in order
+
+  // QAbstractTableModel
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+signals:
+  void currentRowChanged(int row);
+
+private:
+  using Cells = std::array<QString, Columns>;
+  QList<Cells> cells; // cells[0] is the header row
+  int current = 1;
+
+  bool isDataRow(int row) const { return row >= 1 && row < Rows(); }
+  void changeCurrent(int row);
+  void cellChanged(int row, int col);
+  // Appends without announcing: the caller wraps it in an insertion notice.
+  void appendRow(const QString &path);
+};
+
+} // namespace wyndle

@@ -1,0 +1,373 @@
+#include "filelist/fileList.h"
+#include "support/fileDialogs.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace wyndle;
+
+namespace {
+
+class ScriptedDialogs : public FileDialogs {
+public:
+  FileDialogResult answer;
+  QList<FileDialogRequest> requests;
+  FileDialogResult pickFile(const FileDialogRequest &request) override {
+    requests.append(request);
+    return answer;
+  }
+  bool askYesNo(const YesNoQuestion &) override { return false; }
+};
+
+} // namespace
+
+class TestFileList : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+
+  // P1, P2, … : files that exist.
+  QString P(int n) const { return dir.filePath(QStringLiteral("P%1.txt").arg(n)); }
+  QStringList Ps(const QStringList &labels) const {
+    QStringList paths;
+    for (const QString &label : labels)
+      paths << (label.isEmpty() ? QString() : P(label.mid(1).toInt()));
+    return paths;
+  }
+
+  // Header texts, Rows() >= 2, numbers equal to positions, filled rows
+  // contiguous, a current data row, and the Qt view of the same cells.
+  static void checkInvariants(const FileList &list) {
+    QCOMPARE(list.TextMatrix(0, 0), QStringLiteral("順番"));
+    QCOMPARE(list.TextMatrix(0, 1), QStringLiteral("ファイルパス"));
+    QCOMPARE(list.headerData(0, Qt::Horizontal).toString(), QStringLiteral("順番"));
+    QCOMPARE(list.headerData(1, Qt::Horizontal).toString(), QStringLiteral("ファイルパス"));
+    QVERIFY(list.Rows() >= 2);
+    QCOMPARE(list.rowCount(), list.Rows() - 1);
+    QVERIFY(list.Row() >= 1 && list.Row() < list.Rows());
+    const bool empty = list.TextMatrix(1, 0).isEmpty();
+    QCOMPARE(list.TextMatrix(1, 1).isEmpty(), empty);
+    QCOMPARE(list.IsEmptyList(), empty);
+    if (empty)
+      QCOMPARE(list.Rows(), 2);
+    for (int i = 1; i < list.Rows() && !empty; ++i) {
+      QCOMPARE(list.TextMatrix(i, 0), QString::number(i));
+      QVERIFY(!list.TextMatrix(i, 1).isEmpty());
+    }
+    for (int i = 1; i < list.Rows(); ++i)
+      for (int c = 0; c < 2; ++c)
+        QCOMPARE(list.data(list.index(i - 1, c)).toString(), list.TextMatrix(i, c));
+  }
+
+  void fill(FileList &list, int n) const {
+    for (int i = 1; i <= n; ++i)
+      list.sAddFG(P(i));
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(dir.isValid());
+    for (int i = 1; i <= 4; ++i) {
+      QFile f(P(i));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+  }
+
+  void startsAsTheEmptyList() {
+    FileList list;
+    list.WriteHeader();
+    checkInvariants(list);
+    QVERIFY(list.IsEmptyList());
+    QCOMPARE(list.Row(), 1);
+    QCOMPARE(list.Paths(), QStringList{QString()});
+  }
+
+  void addFirstAndSecond() {
+    FileList list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list.WriteHeader();
+    list.sAddFG(P(1));
+    QCOMPARE(list.Rows(), 2);
+    QCOMPARE(list.TextMatrix(1, 0), QStringLiteral("1"));
+    QCOMPARE(list.TextMatrix(1, 1), P(1));
+    list.sAddFG(P(2));
+    QCOMPARE(list.Rows(), 3);
+    QCOMPARE(list.TextMatrix(2, 0), QStringLiteral("2"));
+    QCOMPARE(list.TextMatrix(2, 1), P(2));
+    QCOMPARE(list.Row(), 1); // adding does not move the current row
+    checkInvariants(list);
+  }
+
+  void addKeepsThePathAsGiven() {
+    FileList list;
+    list.WriteHeader();
+    const QString odd = dir.path() + QStringLiteral("/./P1.txt");
+    list.sAddFG(odd);
+    list.sAddFG(dir.path()); // a folder exists too
+    QCOMPARE(list.Paths(), (QStringList{odd, dir.path()}));
+  }
+
+  void addMissing_data() {
+    QTest::addColumn<int>("filled");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("empty list") << 0 << "missing.txt";
+    QTest::newRow("filled list") << 2 << "missing.txt";
+    QTest::newRow("empty path") << 1 << "";
+  }
+  void addMissing() {
+    QFETCH(int, filled);
+    QFETCH(QString, path);
+    FileList list;
+    list.WriteHeader();
+    fill(list, filled);
+    const QStringList before = list.Paths();
+    const int rows = list.Rows();
+    QSignalSpy changed(&list, &FileList::dataChanged);
+    list.sAddFG(path.isEmpty() ? path : dir.filePath(path));
+    QCOMPARE(list.Paths(), before);
+    QCOMPARE(list.Rows(), rows);
+    QCOMPARE(changed.size(), 0);
+    checkInvariants(list);
+  }
+
+  void addSameTwice() {
+    FileList list;
+    list.WriteHeader();
+    list.sAddFG(P(1));
+    list.sAddFG(P(1));
+    QCOMPARE(list.Paths(), (QStringList{P(1), P(1)}));
+    checkInvariants(list);
+  }
+
+  void commands_data() {
+    QTest::addColumn<int>("filled");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QList<int>>("commands");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("expectedRow");
+    QTest::addColumn<QList<bool>>("moved");
+
+    const QStringList empty{QString()};
+    QTest::newRow("up from last") << 3 << 3 << QList<int>{4} << QStringList{"P1", "P3", "P2"} << 2
+                                  << QList<bool>{true};
+    QTest::newRow("up twice") << 3 << 3 << QList<int>{4, 4} << QStringList{"P3", "P1", "P2"} << 1
+                              << QList<bool>{true, true};
+    QTest::newRow("up thrice") << 3 << 3 << QList<int>{4, 4, 4} << QStringList{"P3", "P1", "P2"} << 1
+                               << QList<bool>{true, true, false};
+    QTest::newRow("down from first") << 3 << 1 << QList<int>{5} << QStringList{"P2", "P1", "P3"} << 2
+                                     << QList<bool>{true};
+    QTest::newRow("down on last") << 3 << 3 << QList<int>{5} << QStringList{"P1", "P2", "P3"} << 3
+                                  << QList<bool>{false};
+    QTest::newRow("up on first") << 2 << 1 << QList<int>{4} << QStringList{"P1", "P2"} << 1
+                                 << QList<bool>{false};
+    QTest::newRow("moves on empty") << 0 << 1 << QList<int>{4, 5} << empty << 1 << QList<bool>{false, false};
+    QTest::newRow("moves on one") << 1 << 1 << QList<int>{4, 5} << QStringList{"P1"} << 1
+                                  << QList<bool>{false, false};
+    QTest::newRow("delete middle") << 4 << 2 << QList<int>{7} << QStringList{"P1", "P3", "P4"} << 2
+                                   << QList<bool>{};
+    QTest::newRow("delete last") << 3 << 3 << QList<int>{7} << QStringList{"P1", "P2"} << 2 << QList<bool>{};
+    QTest::newRow("delete first") << 3 << 1 << QList<int>{7} << QStringList{"P2", "P3"} << 1 << QList<bool>{};
+    QTest::newRow("delete only") << 1 << 1 << QList<int>{7} << empty << 1 << QList<bool>{};
+    QTest::newRow("delete on empty") << 0 << 1 << QList<int>{7} << empty << 1 << QList<bool>{};
+    QTest::newRow("delete all") << 3 << 2 << QList<int>{7, 7, 7, 7} << empty << 1 << QList<bool>{};
+    QTest::newRow("clear") << 4 << 3 << QList<int>{8} << empty << 1 << QList<bool>{};
+    QTest::newRow("clear empty") << 0 << 1 << QList<int>{8} << empty << 1 << QList<bool>{};
+    QTest::newRow("move then delete")
+        << 4 << 4 << QList<int>{4, 7} << QStringList{"P1", "P2", "P3"} << 3 << QList<bool>{true};
+  }
+  void commands() {
+    QFETCH(int, filled);
+    QFETCH(int, row);
+    QFETCH(QList<int>, commands);
+    QFETCH(QStringList, expected);
+    QFETCH(int, expectedRow);
+    QFETCH(QList<bool>, moved);
+
+    FileList list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list.WriteHeader();
+    fill(list, filled);
+    QVERIFY(list.setRow(row));
+    QList<bool> movedResults;
+    for (int command : commands) {
+      switch (command) {
+      case 4:
+        movedResults << list.MoveUp();
+        break;
+      case 5:
+        movedResults << list.MoveDown();
+        break;
+      case 7:
+        list.DeleteCurrent();
+        break;
+      case 8:
+        list.ClearList();
+        break;
+      }
+      checkInvariants(list);
+    }
+    QCOMPARE(list.Paths(), Ps(expected));
+    QCOMPARE(list.Row(), expectedRow);
+    QCOMPARE(movedResults, moved);
+  }
+
+  void nextAddGoesToRowOne_data() {
+    QTest::addColumn<int>("filled");
+    QTest::addColumn<int>("command");
+    QTest::newRow("after clear") << 3 << 8;
+    QTest::newRow("after deleting the only entry") << 1 << 7;
+  }
+  void nextAddGoesToRowOne() {
+    QFETCH(int, filled);
+    QFETCH(int, command);
+    FileList list;
+    list.WriteHeader();
+    fill(list, filled);
+    command == 8 ? list.ClearList() : list.DeleteCurrent();
+    list.sAddFG(P(4));
+    QCOMPARE(list.Rows(), 2);
+    QCOMPARE(list.TextMatrix(1, 0), QStringLiteral("1"));
+    QCOMPARE(list.TextMatrix(1, 1), P(4));
+  }
+
+  void clearEmptiesTheHeaderBeforeRewritingIt() {
+    FileList list;
+    list.WriteHeader();
+    fill(list, 3);
+    list.Clear();
+    QCOMPARE(list.TextMatrix(0, 0), QString());
+    QCOMPARE(list.TextMatrix(1, 1), QString());
+    QCOMPARE(list.Rows(), 4); // the grid's own Clear keeps the rows
+  }
+
+  void currentRowSignal() {
+    FileList list;
+    list.WriteHeader();
+    fill(list, 3);
+    QSignalSpy spy(&list, &FileList::currentRowChanged);
+    QVERIFY(list.setRow(3));
+    list.MoveUp();
+    list.DeleteCurrent();
+    QVERIFY(spy.size() >= 3);
+    QCOMPARE(spy.last().first().toInt(), list.Row());
+  }
+
+  void rowsAndRowGuards_data() {
+    QTest::addColumn<int>("value");
+    QTest::newRow("header") << 0;
+    QTest::newRow("past the end") << 4;
+    QTest::newRow("negative") << -1;
+  }
+  void rowsAndRowGuards() {
+    QFETCH(int, value);
+    FileList list;
+    list.WriteHeader();
+    fill(list, 3);
+    QVERIFY(list.setRow(2));
+    QVERIFY(!list.setRow(value));
+    QCOMPARE(list.Row(), 2);
+    list.setRows(value);
+    QVERIFY(list.Rows() >= 2);
+  }
+
+  void removeItemKeepsOneRow() {
+    FileList list;
+    list.WriteHeader();
+    fill(list, 1);
+    list.RemoveItem(1);
+    QCOMPARE(list.Rows(), 2);
+    QCOMPARE(list.TextMatrix(1, 1), P(1));
+  }
+
+  void addMany_data() {
+    QTest::addColumn<int>("filled");
+    QTest::addColumn<QStringList>("adds");
+    QTest::newRow("into empty") << 0 << QStringList{"P1", "P2", "P3"};
+    QTest::newRow("one into empty") << 0 << QStringList{"P4"};
+    QTest::newRow("onto filled") << 2 << QStringList{"P3", "P4", "P3"};
+    QTest::newRow("with missing") << 1 << QStringList{"missing", "P2", ""};
+    QTest::newRow("nothing") << 1 << QStringList{};
+  }
+  void addMany() {
+    QFETCH(int, filled);
+    QFETCH(QStringList, adds);
+    QStringList paths;
+    for (const QString &a : adds)
+      paths << (a.startsWith(u'P') ? P(a.mid(1).toInt()) : a.isEmpty() ? a : dir.filePath(a));
+
+    FileList one, many;
+    QAbstractItemModelTester tester(&many, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (FileList *list : {&one, &many}) {
+      list->WriteHeader();
+      fill(*list, filled);
+    }
+    for (const QString &p : paths)
+      one.sAddFG(p);
+    QSignalSpy inserted(&many, &FileList::rowsInserted);
+    many.AddMany(paths);
+    QCOMPARE(many.Paths(), one.Paths());
+    QCOMPARE(many.Rows(), one.Rows());
+    QVERIFY(inserted.size() <= 1);
+    checkInvariants(many);
+  }
+
+  void manyAddsAreInsertsNotResets() {
+    FileList list;
+    list.WriteHeader();
+    QSignalSpy resets(&list, &FileList::modelReset);
+    QSignalSpy inserted(&list, &FileList::rowsInserted);
+    for (int i = 0; i < 10000; ++i)
+      list.sAddFG(P(1 + i % 4));
+    QCOMPARE(list.Rows(), 10001);
+    QCOMPARE(list.TextMatrix(10000, 0), QStringLiteral("10000"));
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(inserted.size(), 9999);
+  }
+
+  void addThroughOpenDialog_data() {
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("chosen") << true << QStringList{"P1", "P2"};
+    QTest::newRow("cancelled") << false << QStringList{"P1"};
+  }
+  void addThroughOpenDialog() {
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, expected);
+    FileList list;
+    list.WriteHeader();
+    fill(list, 1);
+    ScriptedDialogs dialogs;
+    dialogs.answer = {accepted, P(2), QStringLiteral("P2.txt"), 1};
+    list.AddThroughOpenDialog(dialogs);
+    QCOMPARE(list.Paths(), Ps(expected));
+    QCOMPARE(dialogs.requests.size(), 1);
+    const FileDialogRequest &r = dialogs.requests.first();
+    QCOMPARE(r.kind, FileDialogRequest::Kind::Open);
+    QCOMPARE(r.title, QStringLiteral("ファイルを開く"));
+    QCOMPARE(r.filters,
+             (QList<FilterPair>{{QStringLiteral("すべてのファイル(*.*)"), QStringLiteral("*.*")}}));
+    QCOMPARE(r.filterIndex, 1);
+    QCOMPARE(r.initialFolder, QString());
+  }
+
+  void alignments_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("alignment");
+    QTest::newRow("order") << 0 << int(Qt::AlignCenter);
+    QTest::newRow("path") << 1 << int(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  void alignments() {
+    QFETCH(int, col);
+    QFETCH(int, alignment);
+    FileList list;
+    list.WriteHeader();
+    fill(list, 1);
+    QCOMPARE(list.data(list.index(0, col), Qt::TextAlignmentRole).toInt(), alignment);
+    QCOMPARE(list.headerData(col, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), alignment);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestFileList)
+#include "tst_fileList.moc"
