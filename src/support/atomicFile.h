@@ -45,6 +45,7 @@ private:
   QString tempPath;
   int fd = -1;
   qint64 written = 0;
+  unsigned newFileMode = 0644;
   IoError err;
   bool fail(const QString &path, int errnum);
 };

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+
+// The converters behind modADOS. Each object owns its own ICU converter and
+// keeps the state of a conversion that runs over several chunks.
+namespace modADOS::codec {
+
+enum class Charset { ShiftJis, Jis, EucJp, Utf16Le, Utf8, Utf7 };
+
+std::optional<Charset> charsetFromName(QStringView name);
+
+class Encoder {
+public:
+  explicit Encoder(Charset charset);
+  ~Encoder();
+  Encoder(const Encoder &) = delete;
+  Encoder &operator=(const Encoder &) = delete;
+
+  bool isValid() const { return cnv != nullptr; }
+  // Appends the bytes of text; with flush, also ends any pending state.
+  void encode(QStringView text, QByteArray &out, bool flush);
+  qsizetype replaced() const { return count; }
+
+private:
+  enum class JisMode { Ascii, Kana, Kanji };
+
+  void runIcu(QStringView text, QByteArray &out, bool flush);
+  void appendJis(QByteArrayView sjis, QByteArray &out);
+  void switchJis(JisMode mode, QByteArray &out);
+
+  Charset cs;
+  UConverter *cnv = nullptr;
+  qsizetype count = 0;
+  JisMode jisMode = JisMode::Ascii;
+  QByteArray scratch;
+};
+
+class Decoder {
+public:
+  explicit Decoder(Charset charset);
+  ~Decoder();
+  Decoder(const Decoder &) = delete;
+  Decoder &operator=(const Decoder &) = delete;
+
+  bool isValid() const { return cnv != nullptr; }
+  // Appends the text of bytes; with flush, an incomplete trailing sequence
+  // becomes U+FFFD.
+  void decode(QByteArrayView bytes, QString &out, bool flush);
+
+private:
+  enum class JisMode { Ascii, Kana, Kanji, Unsupported };
+
+  void runIcu(QByteArrayView bytes, QString &out, bool flush);
+  void feedJis(uchar b, QString &out);
+  void endJisEscape(QString &out);
+  void emitInvalid(QString &out);
+  void flushScratch(QString &out);
+
+  Charset cs;
+  UConverter *cnv = nullptr;
+  bool atStart = true;
+  // ISO-2022-JP state.
+  JisMode jisMode = JisMode::Ascii;
+  bool shiftedOut = false;
+  QByteArray escape; // an escape sequence read so far, ESC included
+  int kanjiFirst = -1;
+  QByteArray scratch; // Shift_JIS bytes waiting for the converter
+};
+
+} // namespace modADOS::codec

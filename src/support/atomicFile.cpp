@@ -1,0 +1,170 @@
+#include "support/atomicFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace wyndle {
+
+QString IoError::message() const { return path + QStringLiteral(": ") + reason; }
+
+namespace {
+
+QString systemReason(int errnum) { return qt_error_string(errnum); }
+
+QString randomSuffix() {
+  static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  QString s;
+  for (int i = 0; i < 6; ++i)
+    s += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet - 1))]);
+  return s;
+}
+
+// Where the data really goes: a symbolic link is followed, so that the link
+// stays a link and its target is replaced.
+QString resolvedTarget(const QString &path) {
+  QFileInfo info(path);
+  if (info.isSymLink()) {
+    const QString linked = info.symLinkTarget();
+    if (!linked.isEmpty())
+      return linked;
+  }
+  return info.absoluteFilePath();
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(QString targetPath) : target(std::move(targetPath)) {}
+
+AtomicFile::~AtomicFile() { cancel(); }
+
+bool AtomicFile::fail(const QString &path, int errnum) {
+  err = IoError{path, systemReason(errnum)};
+  cancel();
+  return false;
+}
+
+bool AtomicFile::open() {
+  if (fd >= 0)
+    return true;
+  err = IoError{};
+  written = 0;
+  if (target.isEmpty())
+    return fail(target, ENOENT);
+  const QFileInfo real(resolvedTarget(target));
+  const QString folder = real.absolutePath();
+  const QString name = real.fileName();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QString candidate =
+        folder + QLatin1Char('/') + QLatin1Char('.') + name + QStringLiteral(".wyndle-") + randomSuffix();
+    const QByteArray native = QFile::encodeName(candidate);
+    const int h = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (h >= 0) {
+      fd = h;
+      tempPath = candidate;
+      // The bits a plain creat() gives (the umask applied) serve a new file;
+      // until commit() the half-written data is for the owner only.
+      struct stat st;
+      if (::fstat(fd, &st) != 0 || ::fchmod(fd, 0600) != 0)
+        return fail(target, errno);
+      newFileMode = st.st_mode & 07777;
+      return true;
+    }
+    if (errno != EEXIST)
+      return fail(target, errno);
+  }
+  return fail(target, EEXIST);
+}
+
+bool AtomicFile::write(QByteArrayView data) {
+  if (fd < 0)
+    return fail(target, EBADF);
+  const char *p = data.data();
+  qsizetype left = data.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, size_t(std::min<qsizetype>(left, qsizetype(1) << 30)));
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return fail(target, errno);
+    }
+    p += n;
+    left -= n;
+    written += n;
+  }
+  return true;
+}
+
+int AtomicFile::handle() const { return fd; }
+
+void AtomicFile::addedThroughHandle(qint64 bytes) { written += bytes; }
+
+qint64 AtomicFile::size() const { return written; }
+
+bool AtomicFile::commit() {
+  if (fd < 0)
+    return err.isSet() ? false : fail(target, EBADF);
+  const QString real = resolvedTarget(target);
+  const QByteArray nativeTarget = QFile::encodeName(real);
+  struct stat old;
+  mode_t mode;
+  if (::stat(nativeTarget.constData(), &old) == 0) {
+    if (S_ISDIR(old.st_mode))
+      return fail(target, EISDIR);
+    // A power cut after the rename must not leave an empty file where the
+    // old one was, so the data reaches the disk first.
+    if (::fdatasync(fd) != 0)
+      return fail(target, errno);
+    mode = old.st_mode & 07777;
+  } else {
+    mode = mode_t(newFileMode);
+  }
+  if (::fchmod(fd, mode) != 0)
+    return fail(target, errno);
+  const int h = fd;
+  fd = -1;
+  if (::close(h) != 0) {
+    const int e = errno;
+    ::unlink(QFile::encodeName(tempPath).constData());
+    tempPath.clear();
+    return fail(target, e);
+  }
+  if (::rename(QFile::encodeName(tempPath).constData(), nativeTarget.constData()) != 0) {
+    const int e = errno;
+    ::unlink(QFile::encodeName(tempPath).constData());
+    tempPath.clear();
+    return fail(target, e);
+  }
+  tempPath.clear();
+  return true;
+}
+
+void AtomicFile::cancel() {
+  if (fd >= 0) {
+    ::close(fd);
+    fd = -1;
+  }
+  if (!tempPath.isEmpty()) {
+    ::unlink(QFile::encodeName(tempPath).constData());
+    tempPath.clear();
+  }
+}
+
+const IoError &AtomicFile::error() const { return err; }
+
+const QString &AtomicFile::targetPath() const { return target; }
+
+bool writeFileAtomically(const QString &path, QByteArrayView data, IoError *error) {
+  AtomicFile file(path);
+  const bool ok = file.open() && file.write(data) && file.commit();
+  if (!ok && error)
+    *error = file.error();
+  return ok;
+}
+
+} // namespace wyndle

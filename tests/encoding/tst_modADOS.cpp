@@ -1,0 +1,409 @@
+#include "encoding/modADOS.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace modADOS;
+
+namespace {
+
+QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
+
+// Japanese text with the characters whose mappings differ between tables:
+// ① (NEC row 13), ～ (0x8160), half-width katakana, an IBM extension kanji,
+// small Roman numeral one, not sign, because.
+const QString sample = QStringLiteral("日本語のテキスト①～ｱｲｳｴｵﾞ\r\nABC xyz \\~ 纊ⅰ￢∵ー");
+
+QByteArray readAll(const QString &path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    return QByteArray("<missing>");
+  return f.readAll();
+}
+
+} // namespace
+
+class TestModADOS : public QObject {
+  Q_OBJECT
+
+private slots:
+  void names_data();
+  void names();
+  void encodeText_data();
+  void encodeText();
+  void roundTrip_data();
+  void roundTrip();
+  void decodeDropsOwnMark_data();
+  void decodeDropsOwnMark();
+  void invalidSequences_data();
+  void invalidSequences();
+  void replacement_data();
+  void replacement();
+  void unknownName();
+  void saveTextAs_data();
+  void saveTextAs();
+  void saveTextAsReplacesLongerFile();
+  void saveTextAsFailureKeepsTarget();
+  void streamDecoderAcrossChunks_data();
+  void streamDecoderAcrossChunks();
+  void streamEncoderAcrossChunks_data();
+  void streamEncoderAcrossChunks();
+};
+
+void TestModADOS::names_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("known");
+  QTest::addColumn<QByteArray>("mark");
+  const char *known[] = {"SJIS",  "Shift_JIS", "JIS",       "EUC", "UTF7",
+                         "UTF-7", "sjis",      "shift_jis", "euc", "utf-7"};
+  for (const char *n : known)
+    QTest::newRow(n) << QString::fromLatin1(n) << true << QByteArray();
+  const char *utf16[] = {"UNICODE", "UTF-16", "unicode", "utf-16"};
+  for (const char *n : utf16)
+    QTest::newRow(n) << QString::fromLatin1(n) << true << hex("fffe");
+  const char *utf8[] = {"UTF8", "UTF-8", "utf8", "Utf-8"};
+  for (const char *n : utf8)
+    QTest::newRow(n) << QString::fromLatin1(n) << true << hex("efbbbf");
+  const char *unknown[] = {"", "UTF-32", "latin1", "UTF_8", " SJIS", "ISO-2022-JP"};
+  for (const char *n : unknown)
+    QTest::newRow(qPrintable(QStringLiteral("unknown '%1'").arg(QLatin1String(n))))
+        << QString::fromLatin1(n) << false << QByteArray();
+}
+
+void TestModADOS::names() {
+  QFETCH(QString, name);
+  QFETCH(bool, known);
+  QFETCH(QByteArray, mark);
+  QCOMPARE(IsKnownCharset(name), known);
+  QCOMPARE(ByteOrderMark(name), mark);
+  QCOMPARE(EncodeText(name, u"a").has_value(), known);
+  QCOMPARE(StreamEncoder(name).isValid(), known);
+  QCOMPARE(StreamDecoder(name).isValid(), known);
+}
+
+void TestModADOS::encodeText_data() {
+  QTest::addColumn<QString>("charset");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::newRow("UNICODE ab") << "UNICODE"
+                              << "ab" << hex("61006200");
+  QTest::newRow("unicode ab") << "unicode"
+                              << "ab" << hex("61006200");
+  QTest::newRow("UTF-16 あ") << "UTF-16"
+                             << "あ" << hex("4230");
+  QTest::newRow("UTF8 ab") << "UTF8"
+                           << "ab" << hex("6162");
+  QTest::newRow("utf-8 ab") << "utf-8"
+                            << "ab" << hex("6162");
+  QTest::newRow("UTF-8 ①") << "UTF-8"
+                           << "①" << hex("e291a0");
+  QTest::newRow("SJIS ab") << "SJIS"
+                           << "ab" << hex("6162");
+  QTest::newRow("SJIS ①～ｱ") << "SJIS"
+                             << "①～ｱ" << hex("87408160b1");
+  QTest::newRow("Shift_JIS IBM kanji") << "Shift_JIS"
+                                       << "纊ⅰ" << hex("fa5cfa40");
+  QTest::newRow("SJIS not sign") << "SJIS"
+                                 << "￢∵" << hex("81ca81e6");
+  QTest::newRow("SJIS backslash tilde") << "SJIS"
+                                        << "\\~" << hex("5c7e");
+  QTest::newRow("SJIS controls") << "SJIS" << QStringLiteral("\x1a\x1c\x7f\t") << hex("1a1c7f09");
+  QTest::newRow("EUC ①～ｱ") << "EUC"
+                            << "①～ｱ" << hex("ada1a1c18eb1");
+  QTest::newRow("EUC あ") << "euc"
+                          << "あ" << hex("a4a2");
+  QTest::newRow("JIS ab") << "JIS"
+                          << "ab" << hex("6162");
+  QTest::newRow("JIS あa") << "JIS"
+                           << "あa" << hex("1b244224221b284261");
+  QTest::newRow("JIS ends in ASCII") << "JIS"
+                                     << "あ" << hex("1b244224221b2842");
+  QTest::newRow("JIS ①～") << "JIS"
+                           << "①～" << hex("1b24422d2121411b2842");
+  QTest::newRow("JIS katakana") << "JIS"
+                                << "ｱｲ" << hex("1b284931321b2842");
+  QTest::newRow("JIS kana then kanji") << "JIS"
+                                       << "ｱ亜" << hex("1b2849311b244230211b2842");
+  QTest::newRow("JIS IBM kanji via NEC row") << "JIS"
+                                             << "纊ⅰ" << hex("1b244279217c711b2842");
+  QTest::newRow("JIS controls") << "JIS" << QStringLiteral("\x1a\x1c\x7f") << hex("1a1c7f");
+  QTest::newRow("UTF7 あ") << "UTF7"
+                           << "あ" << QByteArray("+MEI-");
+  QTest::newRow("UTF-7 a+b") << "UTF-7"
+                             << "a+b" << QByteArray("a+-b");
+}
+
+void TestModADOS::encodeText() {
+  QFETCH(QString, charset);
+  QFETCH(QString, text);
+  QFETCH(QByteArray, bytes);
+  qsizetype replaced = -1;
+  const auto got = EncodeText(charset, text, &replaced);
+  QVERIFY(got.has_value());
+  QCOMPARE(got->toHex(' '), bytes.toHex(' '));
+  QCOMPARE(replaced, 0);
+  QCOMPARE(DecodeBytes(charset, bytes), text);
+}
+
+void TestModADOS::roundTrip_data() {
+  QTest::addColumn<QString>("charset");
+  for (const char *n :
+       {"SJIS", "Shift_JIS", "JIS", "EUC", "UNICODE", "UTF-16", "UTF8", "UTF-8", "UTF7", "UTF-7"})
+    QTest::newRow(n) << QString::fromLatin1(n);
+}
+
+void TestModADOS::roundTrip() {
+  QFETCH(QString, charset);
+  qsizetype replaced = -1;
+  const auto bytes = EncodeText(charset, sample, &replaced);
+  QVERIFY(bytes.has_value());
+  QCOMPARE(replaced, 0);
+  QVERIFY(!bytes->isEmpty());
+  QCOMPARE(DecodeBytes(charset, *bytes), sample);
+}
+
+void TestModADOS::decodeDropsOwnMark_data() {
+  QTest::addColumn<QString>("charset");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("UTF-16 mark") << "UNICODE" << hex("fffe61006200") << "ab";
+  QTest::newRow("UTF-16 mark only") << "UTF-16" << hex("fffe") << "";
+  QTest::newRow("UTF-16 second mark kept") << "UNICODE" << hex("fffefffe6100")
+                                           << QStringLiteral("\xfeff"
+                                                             "a");
+  QTest::newRow("UTF-16 no mark") << "UNICODE" << hex("6100") << "a";
+  QTest::newRow("UTF-8 mark") << "UTF8" << hex("efbbbf6162") << "ab";
+  QTest::newRow("UTF-8 mark in middle kept") << "UTF-8" << hex("61efbbbf62")
+                                             << QStringLiteral("a\xfeff"
+                                                               "b");
+  QTest::newRow("UTF-8 no mark") << "utf8" << hex("6162") << "ab";
+}
+
+void TestModADOS::decodeDropsOwnMark() {
+  QFETCH(QString, charset);
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, text);
+  QCOMPARE(DecodeBytes(charset, bytes), text);
+}
+
+void TestModADOS::invalidSequences_data() {
+  QTest::addColumn<QString>("charset");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("text");
+  const QString r = QString(QChar(0xFFFD));
+  QTest::newRow("SJIS bad trail") << "SJIS" << hex("81204142") << r + " AB";
+  QTest::newRow("SJIS lead at end") << "SJIS" << hex("4181") << "A" + r;
+  QTest::newRow("SJIS unassigned single") << "SJIS" << hex("41a042") << "A" + r + "B";
+  QTest::newRow("EUC bad trail") << "EUC" << hex("a14141") << r + "AA";
+  QTest::newRow("EUC lead at end") << "EUC" << hex("41a4") << "A" + r;
+  QTest::newRow("EUC kana bad") << "EUC" << hex("8e2041") << r + " A";
+  QTest::newRow("UTF-8 bad continuation") << "UTF-8" << hex("61c32862") << "a" + r + "(b";
+  QTest::newRow("UTF-8 cut at end") << "UTF8" << hex("61e381") << "a" + r;
+  QTest::newRow("UTF-8 stray continuation") << "UTF8" << hex("61806263") << "a" + r + "bc";
+  QTest::newRow("UTF-16 odd byte") << "UNICODE" << hex("610062") << "a" + r;
+  QTest::newRow("UTF-16 lone surrogate") << "UNICODE" << hex("00d86100") << r + "a";
+  QTest::newRow("JIS cut kanji") << "JIS" << hex("1b244224") << r;
+  QTest::newRow("JIS unknown escape") << "JIS" << hex("1b285a6162") << r + "(Zab";
+  QTest::newRow("JIS cut escape") << "JIS" << hex("61621b24") << "ab" + r + "$";
+  QTest::newRow("JIS high byte") << "JIS" << hex("61ff62") << "a" + r + "b";
+  QTest::newRow("JIS unassigned row") << "JIS" << hex("1b244229211b284241") << r + "A";
+  QTest::newRow("JIS kanji cut by newline") << "JIS" << hex("1b2442240a2422") << r + "\nあ";
+  QTest::newRow("UTF-7 bad base64 byte") << "UTF7" << QByteArray("a+\x80-b") << "a" + r + r + "-b";
+}
+
+void TestModADOS::invalidSequences() {
+  QFETCH(QString, charset);
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, text);
+  QCOMPARE(DecodeBytes(charset, bytes), text);
+}
+
+void TestModADOS::replacement_data() {
+  QTest::addColumn<QString>("charset");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<qsizetype>("replaced");
+  const QString pair = QStringLiteral("\U0001F600"); // a surrogate pair: one character
+  const QString lone = QString(QChar(0xD800));
+  QTest::newRow("SJIS euro and pair") << "SJIS"
+                                      << "a€b" + pair + "c" << QByteArray("a?b?c") << qsizetype(2);
+  QTest::newRow("SJIS wave dash U+301C") << "Shift_JIS"
+                                         << "\u301c" << QByteArray("?") << qsizetype(1);
+  QTest::newRow("SJIS zero width space") << "SJIS"
+                                         << "a\u200bb" << QByteArray("a?b") << qsizetype(1);
+  QTest::newRow("SJIS yen sign") << "SJIS"
+                                 << "\u00a5" << QByteArray("?") << qsizetype(1);
+  QTest::newRow("EUC pair") << "EUC" << pair + pair << QByteArray("??") << qsizetype(2);
+  QTest::newRow("JIS euro inside kanji")
+      << "JIS"
+      << "あ€い" << hex("1b244224221b28423f1b244224241b2842") << qsizetype(1);
+  QTest::newRow("JIS user-defined area") << "JIS"
+                                         << "\ue000" << QByteArray("?") << qsizetype(1);
+  QTest::newRow("SJIS user-defined area kept") << "SJIS"
+                                               << "\ue000" << hex("f040") << qsizetype(0);
+  QTest::newRow("UTF-8 lone surrogate") << "UTF-8"
+                                        << "a" + lone + "b" << QByteArray("a?b") << qsizetype(1);
+  QTest::newRow("UTF-16 lone surrogate") << "UNICODE" << lone << hex("3f00") << qsizetype(1);
+  QTest::newRow("UTF-16 pair kept") << "UNICODE" << pair << hex("3dd800de") << qsizetype(0);
+  // UTF-7 carries code units, a lone surrogate too.
+  QTest::newRow("UTF-7 lone surrogate kept") << "UTF-7"
+                                             << "a" + lone << QByteArray("a+2AA-") << qsizetype(0);
+}
+
+void TestModADOS::replacement() {
+  QFETCH(QString, charset);
+  QFETCH(QString, text);
+  QFETCH(QByteArray, bytes);
+  QFETCH(qsizetype, replaced);
+  qsizetype count = -1;
+  const auto got = EncodeText(charset, text, &count);
+  QVERIFY(got.has_value());
+  QCOMPARE(got->toHex(' '), bytes.toHex(' '));
+  QCOMPARE(count, replaced);
+
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("out.txt"));
+  const SaveResult saved = SaveTextAs(charset, text, path);
+  QVERIFY(saved.ok);
+  QCOMPARE(saved.replaced, replaced);
+  QCOMPARE(readAll(path), ByteOrderMark(charset) + bytes);
+}
+
+void TestModADOS::unknownName() {
+  QVERIFY(!EncodeText(QStringLiteral("KLINGON"), u"abc").has_value());
+  QCOMPARE(DecodeBytes(QStringLiteral("KLINGON"), "abc"), QString());
+  QVERIFY(DecodeBytes(QStringLiteral("KLINGON"), "abc").isEmpty());
+
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("out.txt"));
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("old");
+  }
+  const SaveResult r = SaveTextAs(QStringLiteral("KLINGON"), u"abc", path);
+  QVERIFY(!r.ok);
+  QCOMPARE(r.error.path, path);
+  QVERIFY(!r.error.reason.isEmpty());
+  QCOMPARE(readAll(path), QByteArray("old"));
+
+  // An empty text is still a present result.
+  const auto empty = EncodeText(QStringLiteral("SJIS"), u"");
+  QVERIFY(empty.has_value());
+  QVERIFY(empty->isEmpty());
+}
+
+void TestModADOS::saveTextAs_data() {
+  QTest::addColumn<QString>("charset");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::newRow("UTF-16") << "UTF-16" << hex("fffe42306100");
+  QTest::newRow("utf-16") << "utf-16" << hex("fffe42306100");
+  QTest::newRow("UTF-8") << "UTF-8" << hex("efbbbfe3818261");
+  QTest::newRow("UTF-7") << "UTF-7" << QByteArray("+MEI-a");
+  QTest::newRow("Shift_JIS") << "Shift_JIS" << hex("82a061");
+  QTest::newRow("EUC") << "EUC" << hex("a4a261");
+  QTest::newRow("JIS") << "JIS" << hex("1b244224221b284261");
+}
+
+void TestModADOS::saveTextAs() {
+  QFETCH(QString, charset);
+  QFETCH(QByteArray, bytes);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("Result.txt"));
+  const SaveResult r = SaveTextAs(charset, u"あa", path);
+  QVERIFY2(r.ok, qPrintable(r.error.message()));
+  QCOMPARE(r.replaced, 0);
+  QCOMPARE(readAll(path).toHex(' '), bytes.toHex(' '));
+  QCOMPARE(DecodeBytes(charset, bytes), QStringLiteral("あa"));
+}
+
+void TestModADOS::saveTextAsReplacesLongerFile() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("Result.txt"));
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(5000, 'x'));
+  }
+  const SaveResult r = SaveTextAs(QStringLiteral("Shift_JIS"), u"ab", path);
+  QVERIFY(r.ok);
+  QCOMPARE(readAll(path), QByteArray("ab"));
+  QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{QStringLiteral("Result.txt")});
+}
+
+void TestModADOS::saveTextAsFailureKeepsTarget() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  // A folder in the way: the file cannot be replaced.
+  const QString path = dir.filePath(QStringLiteral("Result.txt"));
+  QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Result.txt")));
+  const SaveResult r = SaveTextAs(QStringLiteral("UTF-8"), u"text", path);
+  QVERIFY(!r.ok);
+  QCOMPARE(r.error.path, path);
+  QVERIFY(!r.error.reason.isEmpty());
+  QVERIFY(QFileInfo(path).isDir());
+  QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{QStringLiteral("Result.txt")});
+
+  const QString missing = dir.filePath(QStringLiteral("no/such/folder/Result.txt"));
+  const SaveResult m = SaveTextAs(QStringLiteral("UTF-8"), u"text", missing);
+  QVERIFY(!m.ok);
+  QCOMPARE(m.error.path, missing);
+  QVERIFY(!QFile::exists(missing));
+}
+
+void TestModADOS::streamDecoderAcrossChunks_data() {
+  QTest::addColumn<QString>("charset");
+  for (const char *n : {"SJIS", "JIS", "EUC", "UNICODE", "UTF8", "UTF7"})
+    QTest::newRow(n) << QString::fromLatin1(n);
+}
+
+void TestModADOS::streamDecoderAcrossChunks() {
+  QFETCH(QString, charset);
+  const QByteArray bytes = ByteOrderMark(charset) + *EncodeText(charset, sample);
+  const QString whole = DecodeBytes(charset, bytes);
+  QCOMPARE(whole, sample);
+  // Every split point, and byte by byte.
+  for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+    StreamDecoder d(charset);
+    QString out;
+    d.decode(QByteArrayView(bytes).first(cut), out);
+    d.decode(QByteArrayView(bytes).sliced(cut), out);
+    d.finish(out);
+    QCOMPARE(out, whole);
+  }
+  StreamDecoder d(charset);
+  QString out;
+  for (const char c : bytes)
+    d.decode(QByteArrayView(&c, 1), out);
+  d.finish(out);
+  QCOMPARE(out, whole);
+}
+
+void TestModADOS::streamEncoderAcrossChunks_data() { streamDecoderAcrossChunks_data(); }
+
+void TestModADOS::streamEncoderAcrossChunks() {
+  QFETCH(QString, charset);
+  const QString text = sample + QStringLiteral("\U0001F600x") + QChar(0xDC00);
+  qsizetype wholeReplaced = 0;
+  const QByteArray whole = *EncodeText(charset, text, &wholeReplaced);
+  for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+    StreamEncoder e(charset);
+    QByteArray out;
+    e.encode(QStringView(text).first(cut), out);
+    e.encode(QStringView(text).sliced(cut), out);
+    e.finish(out);
+    QCOMPARE(out, whole);
+    QCOMPARE(e.replacedCount(), wholeReplaced);
+  }
+}
+
+QTEST_APPLESS_MAIN(TestModADOS)
+#include "tst_modADOS.moc"
