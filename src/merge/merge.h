@@ -1,0 +1,52 @@
+#pragma once
+
+#include "support/atomicFile.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The two joins. Both stream their inputs in chunks and write the output
+// through AtomicFile, so a failed or cancelled join leaves an existing output
+// as it was; the output path may name one of the inputs. They keep no state
+// of their own and may run on a worker thread.
+namespace wyndle {
+
+struct UniteOptions {
+  bool headings = false;        // "■" + base name + CR LF CR LF before each file
+  bool tableOfContents = false; // tag-jump lines and an empty line at the top
+};
+
+struct MergeProgress {
+  int filesDone = 0;
+  int filesTotal = 0; // listed paths, missing ones included
+  qint64 bytesDone = 0;
+  qint64 bytesTotal = 0; // input sizes seen when the join started
+};
+
+// Called now and then during a join; returning false cancels it.
+using MergeProgressCallback = std::function<bool(const MergeProgress &)>;
+
+struct MergeResult {
+  bool ok = false;
+  bool cancelled = false;
+  IoError error;          // what failed, when !ok && !cancelled
+  qsizetype replaced = 0; // characters written as "?"
+  int mergedFiles = 0;
+  bool noneFound = false; // no listed file existed (the output was still written)
+  QStringList missing;    // listed paths skipped because nothing existed there
+};
+
+// The bytes of every listed file that exists, in order, with the joint string
+// in the first such file's detected encoding between consecutive files.
+MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const QString &strRes,
+                         const MergeProgressCallback &progress = {});
+
+// Every listed file that exists, decoded in its detected encoding and joined
+// as text (joint, optional heading, text), optionally after a table of
+// contents, written in strCode ("UTF-16", "UTF-8", "UTF-7", "Shift_JIS").
+MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
+                   const QString &strRes, const QString &strCode, const MergeProgressCallback &progress = {});
+
+} // namespace wyndle

@@ -1,0 +1,192 @@
+#include "merge/mergeIo.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace wyndle::mergeio {
+
+namespace {
+
+// Big enough to keep the syscall count low, small enough to answer a cancel
+// within a few milliseconds.
+constexpr size_t KernelCopyChunk = 16 << 20;
+
+} // namespace
+
+IoError systemError(const QString &path, int errnum) {
+  char text[256] = {};
+  // The GNU strerror_r returns its message, which may not be the buffer.
+  const char *reason = strerror_r(errnum, text, sizeof text);
+  return IoError{path, QString::fromLocal8Bit(reason)};
+}
+
+InputFile::~InputFile() {
+  if (fd >= 0)
+    ::close(fd);
+}
+
+bool InputFile::fail(int errnum) {
+  err = systemError(name, errnum);
+  return false;
+}
+
+InputFile::Status InputFile::open(const QString &path) {
+  name = path;
+  const QByteArray native = QFile::encodeName(path);
+  do {
+    fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      return Status::Missing;
+    fail(errno);
+    return Status::Failed;
+  }
+  struct stat st = {};
+  if (::fstat(fd, &st) != 0) {
+    fail(errno);
+    return Status::Failed;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    fail(EISDIR);
+    return Status::Failed;
+  }
+  regular = S_ISREG(st.st_mode);
+  length = regular ? st.st_size : 0;
+  return Status::Opened;
+}
+
+qint64 InputFile::readFull(char *buffer, qint64 max) {
+  qint64 got = 0;
+  while (got < max) {
+    const ssize_t n = ::read(fd, buffer + got, size_t(max - got));
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      fail(errno);
+      return -1;
+    }
+    if (n == 0)
+      break;
+    got += n;
+  }
+  return got;
+}
+
+Progress::Progress(const QStringList &paths, const MergeProgressCallback &callback) : callback(callback) {
+  state.filesTotal = int(paths.size());
+  if (!callback)
+    return;
+  for (const QString &path : paths) {
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+      state.bytesTotal += st.st_size;
+  }
+}
+
+bool Progress::report() { return !callback || callback(state); }
+
+bool Progress::addBytes(qint64 bytes) {
+  state.bytesDone += bytes;
+  // A file that grew since the start must not push the bar past its end.
+  state.bytesTotal = std::max(state.bytesTotal, state.bytesDone);
+  return report();
+}
+
+bool Progress::fileDone() {
+  ++state.filesDone;
+  return report();
+}
+
+bool writeAll(int fd, const char *data, qint64 size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size_t(size));
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    data += n;
+    size -= n;
+  }
+  return true;
+}
+
+CopyStatus copyRest(int inFd, AtomicFile &out, QByteArray &buffer, Progress &progress, int *inErrno) {
+  // The kernel copies between files without passing the bytes through us;
+  // any refusal (another file system, a pipe, an old kernel) or error sends
+  // the rest through read/write, which also tells which side failed.
+  bool kernel = true;
+  for (;;) {
+    if (kernel) {
+      const ssize_t n = ::copy_file_range(inFd, nullptr, out.handle(), nullptr, KernelCopyChunk, 0);
+      if (n > 0) {
+        out.addedThroughHandle(n);
+        if (!progress.addBytes(n))
+          return CopyStatus::Cancelled;
+        continue;
+      }
+      if (n == 0)
+        return CopyStatus::Done;
+      if (errno == EINTR)
+        continue;
+      kernel = false;
+    }
+    const ssize_t n = ::read(inFd, buffer.data(), size_t(buffer.size()));
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      *inErrno = errno;
+      return CopyStatus::InputFailed;
+    }
+    if (n == 0)
+      return CopyStatus::Done;
+    if (!out.write(QByteArrayView(buffer.constData(), n)))
+      return CopyStatus::OutputFailed;
+    if (!progress.addBytes(n))
+      return CopyStatus::Cancelled;
+  }
+}
+
+SpoolFile::~SpoolFile() {
+  if (fd >= 0)
+    ::close(fd);
+}
+
+bool SpoolFile::open(const QString &folder) {
+  QByteArray pattern = QFile::encodeName(folder);
+  if (!pattern.endsWith('/'))
+    pattern += '/';
+  pattern += ".wyndle-spool-XXXXXX";
+  fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    errnum = errno;
+    return false;
+  }
+  // Unnamed from the start: nothing is left behind, whatever happens next.
+  ::unlink(pattern.constData());
+  return true;
+}
+
+bool SpoolFile::write(QByteArrayView data) {
+  if (writeAll(fd, data.constData(), data.size()))
+    return true;
+  errnum = errno;
+  return false;
+}
+
+bool SpoolFile::rewind() {
+  if (::lseek(fd, 0, SEEK_SET) == 0)
+    return true;
+  errnum = errno;
+  return false;
+}
+
+} // namespace wyndle::mergeio

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "merge/merge.h"
+#include "support/atomicFile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// File plumbing shared by the two joins.
+namespace wyndle::mergeio {
+
+inline constexpr qint64 ChunkSize = 1 << 20;
+
+// One input, opened when the join reaches its row.
+class InputFile {
+public:
+  enum class Status { Opened, Missing, Failed };
+
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile &) = delete;
+  InputFile &operator=(const InputFile &) = delete;
+
+  // Missing when nothing exists at path; Failed (see error()) when something
+  // exists but cannot be read as a file.
+  Status open(const QString &path);
+  // Reads until max bytes or the end; -1 on failure.
+  qint64 readFull(char *buffer, qint64 max);
+
+  int handle() const { return fd; }
+  bool isRegular() const { return regular; }
+  qint64 size() const { return length; }
+  const QString &path() const { return name; }
+  const IoError &error() const { return err; }
+  bool fail(int errnum);
+
+private:
+  QString name;
+  int fd = -1;
+  bool regular = false;
+  qint64 length = 0;
+  IoError err;
+};
+
+// Counts files and bytes and asks the caller's callback whether to go on.
+class Progress {
+public:
+  Progress(const QStringList &paths, const MergeProgressCallback &callback);
+  // False when the callback asks to cancel.
+  bool addBytes(qint64 bytes);
+  bool fileDone();
+  bool report();
+
+private:
+  const MergeProgressCallback &callback;
+  MergeProgress state;
+};
+
+enum class CopyStatus { Done, InputFailed, OutputFailed, Cancelled };
+
+// Copies from the input's current position to its end into out, through
+// copy_file_range where the kernel offers it, read/write otherwise. On
+// InputFailed the input's errno is in *inErrno; on OutputFailed the error
+// is in out.error().
+CopyStatus copyRest(int inFd, AtomicFile &out, QByteArray &buffer, Progress &progress, int *inErrno);
+
+// Writes all of data to fd; false (errno set) on failure.
+bool writeAll(int fd, const char *data, qint64 size);
+
+// An unnamed temporary file in folder, gone when closed.
+class SpoolFile {
+public:
+  ~SpoolFile();
+  bool open(const QString &folder);
+  bool write(QByteArrayView data);
+  bool rewind();
+  int handle() const { return fd; }
+  int lastErrno() const { return errnum; }
+
+private:
+  int fd = -1;
+  int errnum = 0;
+};
+
+IoError systemError(const QString &path, int errnum);
+
+} // namespace wyndle::mergeio

@@ -1,0 +1,108 @@
+#include "encoding/modADOS.h"
+#include "encoding/modJudge.h"
+#include "merge/merge.h"
+#include "merge/mergeIo.h"
+
+namespace wyndle {
+
+using namespace mergeio;
+
+namespace {
+
+// Detection looks at 1000 bytes and a few past them.
+constexpr qint64 HeadSize = 4096;
+
+MergeResult failed(MergeResult result, AtomicFile &out, const IoError &error) {
+  out.cancel();
+  result.ok = false;
+  result.error = error;
+  return result;
+}
+
+MergeResult cancelled(MergeResult result, AtomicFile &out) {
+  out.cancel();
+  result.ok = false;
+  result.cancelled = true;
+  return result;
+}
+
+} // namespace
+
+MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const QString &strRes,
+                         const MergeProgressCallback &progressCallback) {
+  MergeResult result;
+  Progress progress(paths, progressCallback);
+  AtomicFile out(strRes);
+  if (!out.open())
+    return failed(result, out, out.error());
+  if (!progress.report())
+    return cancelled(result, out);
+
+  QByteArray buffer(ChunkSize, Qt::Uninitialized);
+  QString jointName;
+  std::optional<QByteArray> jointBytes;
+  qsizetype jointReplaced = 0;
+
+  for (const QString &path : paths) {
+    InputFile in;
+    switch (in.open(path)) {
+    case InputFile::Status::Missing:
+      result.missing << path;
+      if (!progress.fileDone())
+        return cancelled(result, out);
+      continue;
+    case InputFile::Status::Failed:
+      return failed(result, out, in.error());
+    case InputFile::Status::Opened:
+      break;
+    }
+
+    if (result.mergedFiles == 0) {
+      // The joint takes the first file's encoding; an empty file reads as
+      // Shift_JIS, as a file of plain 7-bit text does.
+      const qint64 n = in.readFull(buffer.data(), HeadSize);
+      if (n < 0)
+        return failed(result, out, in.error());
+      const QByteArrayView head(buffer.constData(), n);
+      if (!joint.isEmpty()) {
+        jointName = n == 0 ? QStringLiteral("SJIS") : modJudge::JudgeCode(head);
+        jointBytes = modADOS::EncodeText(jointName, joint, &jointReplaced);
+      }
+      if (!out.write(head))
+        return failed(result, out, out.error());
+      if (!progress.addBytes(n))
+        return cancelled(result, out);
+    } else if (!joint.isEmpty()) {
+      if (!jointBytes)
+        return failed(
+            result, out,
+            IoError{path, QStringLiteral("the joint string cannot be converted to %1").arg(jointName)});
+      if (!out.write(*jointBytes))
+        return failed(result, out, out.error());
+      result.replaced += jointReplaced;
+    }
+
+    int inErrno = 0;
+    switch (copyRest(in.handle(), out, buffer, progress, &inErrno)) {
+    case CopyStatus::Done:
+      break;
+    case CopyStatus::InputFailed:
+      return failed(result, out, systemError(path, inErrno));
+    case CopyStatus::OutputFailed:
+      return failed(result, out, out.error());
+    case CopyStatus::Cancelled:
+      return cancelled(result, out);
+    }
+    ++result.mergedFiles;
+    if (!progress.fileDone())
+      return cancelled(result, out);
+  }
+
+  result.noneFound = result.mergedFiles == 0;
+  if (!out.commit())
+    return failed(result, out, out.error());
+  result.ok = true;
+  return result;
+}
+
+} // namespace wyndle

@@ -1,0 +1,277 @@
+#include "encoding/modADOS.h"
+#include "encoding/modJudge.h"
+#include "merge/merge.h"
+#include "merge/mergeIo.h"
+#include "support/pathHelpers.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+namespace wyndle {
+
+using namespace mergeio;
+
+namespace {
+
+// Counts line breaks the way an editor numbers lines: CR LF, a lone CR and a
+// lone LF are one break each, also when a CR and an LF meet across pieces.
+class LineBreakCounter {
+public:
+  void add(QStringView text) {
+    for (const QChar c : text) {
+      if (c == u'\r') {
+        ++breaks;
+        afterCr = true;
+      } else {
+        if (c == u'\n' && !afterCr)
+          ++breaks;
+        afterCr = false;
+      }
+    }
+  }
+  qint64 count() const { return breaks; }
+
+private:
+  qint64 breaks = 0;
+  bool afterCr = false;
+};
+
+// Encodes the body in the output charset and hands the bytes on in chunks.
+class TextWriter {
+public:
+  TextWriter(const QString &charset, bool countLines, std::function<bool(QByteArrayView)> sink)
+      : encoder(charset), counting(countLines), sink(std::move(sink)) {
+    bytes.reserve(4 * ChunkSize);
+  }
+
+  bool put(QStringView text) {
+    if (counting)
+      lines.add(text);
+    encoder.encode(text, bytes);
+    if (bytes.size() < ChunkSize)
+      return true;
+    return flush();
+  }
+  bool finish() {
+    encoder.finish(bytes);
+    return flush();
+  }
+  qint64 lineBreaks() const { return lines.count(); }
+  qsizetype replaced() const { return encoder.replacedCount(); }
+
+private:
+  bool flush() {
+    const bool ok = sink(bytes);
+    bytes.resize(0);
+    return ok;
+  }
+
+  modADOS::StreamEncoder encoder;
+  bool counting;
+  std::function<bool(QByteArrayView)> sink;
+  LineBreakCounter lines;
+  QByteArray bytes;
+};
+
+struct TocEntry {
+  qint64 lineBreaksBefore;
+  QString name;
+};
+
+class Unite {
+public:
+  Unite(const QStringList &paths, const QString &joint, const UniteOptions &options, const QString &strRes,
+        const QString &strCode, const MergeProgressCallback &callback)
+      : paths(paths), joint(joint), options(options), strRes(strRes), strCode(strCode),
+        progress(paths, callback), out(strRes) {}
+
+  MergeResult run();
+
+private:
+  enum class Step { Ok, Failed, Cancelled };
+
+  Step fail(const IoError &e) {
+    error = e;
+    return Step::Failed;
+  }
+  Step failOutput(int errnum) { return fail(systemError(strRes, errnum)); }
+  Step mergeOne(InputFile &in, TextWriter &body);
+  Step writeTableAndBody();
+  bool writeOut(QByteArrayView bytes) { return out.write(bytes); }
+
+  const QStringList &paths;
+  const QString &joint;
+  const UniteOptions &options;
+  const QString &strRes;
+  const QString &strCode;
+  Progress progress;
+  AtomicFile out;
+  SpoolFile spool;
+  QByteArray buffer;
+  std::vector<TocEntry> toc;
+  IoError error;
+  MergeResult result;
+};
+
+Unite::Step Unite::mergeOne(InputFile &in, TextWriter &body) {
+  const bool first = result.mergedFiles == 0;
+  if (!first && !joint.isEmpty() && !body.put(joint))
+    return Step::Failed;
+  if (options.tableOfContents)
+    toc.push_back({body.lineBreaks(), GetFileNamePart(in.path())});
+  if (options.headings && !body.put(QChar(0x25A0) + GetBaseName(in.path()) + QStringLiteral("\r\n\r\n")))
+    return Step::Failed;
+
+  qint64 n = in.readFull(buffer.data(), buffer.size());
+  if (n < 0)
+    return fail(in.error());
+  // An empty file is the empty text; detection needs a byte to look at.
+  const QString name =
+      n == 0 ? QStringLiteral("SJIS") : modJudge::JudgeCode(QByteArrayView(buffer.constData(), n));
+  modADOS::StreamDecoder decoder(name);
+  QString text;
+  text.reserve(ChunkSize + 16);
+  while (n > 0) {
+    if (decoder.isValid())
+      decoder.decode(QByteArrayView(buffer.constData(), n), text);
+    if (!body.put(text))
+      return Step::Failed;
+    text.resize(0);
+    if (!progress.addBytes(n))
+      return Step::Cancelled;
+    n = in.readFull(buffer.data(), buffer.size());
+    if (n < 0)
+      return fail(in.error());
+  }
+  if (decoder.isValid())
+    decoder.finish(text);
+  if (!body.put(text))
+    return Step::Failed;
+  ++result.mergedFiles;
+  return Step::Ok;
+}
+
+Unite::Step Unite::writeTableAndBody() {
+  // The table's line numbers are known only once the whole body has been
+  // counted, so the body waited in the spool file.
+  modADOS::StreamEncoder encoder(strCode);
+  const QString outputName = GetFileNamePart(strRes);
+  const qint64 tableLines = qint64(toc.size());
+  QByteArray bytes;
+  bytes.reserve(2 * ChunkSize);
+  for (const TocEntry &entry : toc) {
+    const QString line = outputName + u'(' + QString::number(tableLines + 2 + entry.lineBreaksBefore) +
+                         QStringLiteral("): ") + entry.name + QStringLiteral("\r\n");
+    encoder.encode(line, bytes);
+    if (bytes.size() >= ChunkSize) {
+      if (!writeOut(bytes))
+        return fail(out.error());
+      bytes.resize(0);
+    }
+  }
+  encoder.encode(u"\r\n", bytes);
+  encoder.finish(bytes);
+  result.replaced += encoder.replacedCount();
+  if (!writeOut(bytes))
+    return fail(out.error());
+
+  if (!spool.rewind())
+    return failOutput(spool.lastErrno());
+  Progress quiet(QStringList(), {});
+  int spoolErrno = 0;
+  switch (copyRest(spool.handle(), out, buffer, quiet, &spoolErrno)) {
+  case CopyStatus::Done:
+  case CopyStatus::Cancelled:
+    return progress.report() ? Step::Ok : Step::Cancelled;
+  case CopyStatus::InputFailed:
+    return failOutput(spoolErrno);
+  case CopyStatus::OutputFailed:
+    return fail(out.error());
+  }
+  return Step::Ok;
+}
+
+MergeResult Unite::run() {
+  const auto finish = [this](Step step) {
+    if (step == Step::Ok) {
+      result.ok = true;
+      return result;
+    }
+    out.cancel();
+    result.cancelled = step == Step::Cancelled;
+    if (step == Step::Failed)
+      result.error = error.isSet() ? error : out.error();
+    return result;
+  };
+
+  if (!modADOS::IsKnownCharset(strCode))
+    return finish(fail(IoError{strRes, QStringLiteral("unknown charset \"%1\"").arg(strCode)}));
+  if (!out.open())
+    return finish(fail(out.error()));
+  if (options.tableOfContents && !spool.open(QFileInfo(strRes).absolutePath()))
+    return finish(failOutput(spool.lastErrno()));
+  if (!progress.report())
+    return finish(Step::Cancelled);
+
+  buffer.resize(ChunkSize);
+  // Without a table the body goes straight to the output; with one it is
+  // spooled and the mark goes in front of the table.
+  std::function<bool(QByteArrayView)> sink;
+  if (options.tableOfContents) {
+    sink = [this](QByteArrayView bytes) {
+      if (spool.write(bytes))
+        return true;
+      fail(systemError(strRes, spool.lastErrno()));
+      return false;
+    };
+  } else {
+    sink = [this](QByteArrayView bytes) {
+      if (writeOut(bytes))
+        return true;
+      fail(out.error());
+      return false;
+    };
+  }
+  const QByteArray mark = modADOS::ByteOrderMark(strCode);
+  if (!writeOut(mark))
+    return finish(fail(out.error()));
+  TextWriter body(strCode, options.tableOfContents, sink);
+
+  for (const QString &path : paths) {
+    InputFile in;
+    switch (in.open(path)) {
+    case InputFile::Status::Missing:
+      result.missing << path;
+      break;
+    case InputFile::Status::Failed:
+      return finish(fail(in.error()));
+    case InputFile::Status::Opened:
+      if (const Step step = mergeOne(in, body); step != Step::Ok)
+        return finish(step);
+      break;
+    }
+    if (!progress.fileDone())
+      return finish(Step::Cancelled);
+  }
+  if (!body.finish())
+    return finish(Step::Failed);
+  result.replaced += body.replaced();
+  result.noneFound = result.mergedFiles == 0;
+
+  if (options.tableOfContents)
+    if (const Step step = writeTableAndBody(); step != Step::Ok)
+      return finish(step);
+  if (!out.commit())
+    return finish(fail(out.error()));
+  return finish(Step::Ok);
+}
+
+} // namespace
+
+MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
+                   const QString &strRes, const QString &strCode, const MergeProgressCallback &progress) {
+  return Unite(paths, joint, options, strRes, strCode, progress).run();
+}
+
+} // namespace wyndle

@@ -1,0 +1,151 @@
+#include "merge/merge.h"
+#include "mergeFixtures.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace fixtures;
+
+namespace {
+
+wyndle::MergeResult join(bool unify, const QStringList &paths, const QString &output,
+                         const wyndle::MergeProgressCallback &progress = {}) {
+  if (unify)
+    return wyndle::sUnite(paths, QStringLiteral("--"), {true, true}, output, QStringLiteral("UTF-8"),
+                          progress);
+  return wyndle::sSimpleUnite(paths, QStringLiteral("--"), output, progress);
+}
+
+} // namespace
+
+// Whatever goes wrong, an existing output keeps its bytes, no temporary file
+// stays behind, and the result names the file and the system's reason.
+class tst_mergeFailures : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init();
+  void modes_data();
+  void inputIsAFolder_data() { modes_data(); }
+  void inputIsAFolder();
+  void inputCannotBeRead_data() { modes_data(); }
+  void inputCannotBeRead();
+  void outputFolderIsAFile_data() { modes_data(); }
+  void outputFolderIsAFile();
+  void outputIsAFolder_data() { modes_data(); }
+  void outputIsAFolder();
+  void cancelAtOnce_data() { modes_data(); }
+  void cancelAtOnce();
+  void cancelMidway_data() { modes_data(); }
+  void cancelMidway();
+  void unknownCharset();
+
+private:
+  std::unique_ptr<QTemporaryDir> dir;
+  QString a, b, output;
+  const QByteArray oldOutput = "the old output\r\n";
+
+  void expectUntouched() {
+    QCOMPARE(readBytes(output), oldOutput);
+    QCOMPARE(entries(dir->path()), (QStringList{"a.txt", "b.txt", "out.txt"}));
+  }
+};
+
+void tst_mergeFailures::init() {
+  dir = std::make_unique<QTemporaryDir>();
+  a = dir->filePath("a.txt");
+  b = dir->filePath("b.txt");
+  output = dir->filePath("out.txt");
+  writeBytes(a, QByteArray(3 << 20, 'a'));
+  writeBytes(b, "b\r\n");
+  writeBytes(output, oldOutput);
+}
+
+void tst_mergeFailures::modes_data() {
+  QTest::addColumn<bool>("unify");
+  QTest::newRow("plain") << false;
+  QTest::newRow("auto") << true;
+}
+
+void tst_mergeFailures::inputIsAFolder() {
+  QFETCH(bool, unify);
+  QVERIFY(QFile::remove(b));
+  QVERIFY(QDir().mkdir(b));
+  const wyndle::MergeResult r = join(unify, {a, b}, output);
+  QVERIFY(!r.ok);
+  QVERIFY(!r.cancelled);
+  QCOMPARE(r.error.path, b);
+  QVERIFY(!r.error.reason.isEmpty());
+  expectUntouched();
+}
+
+void tst_mergeFailures::inputCannotBeRead() {
+  QFETCH(bool, unify);
+  if (::geteuid() == 0)
+    QSKIP("root reads every file");
+  QVERIFY(QFile::setPermissions(b, QFileDevice::WriteOwner));
+  const wyndle::MergeResult r = join(unify, {a, b}, output);
+  QVERIFY(!r.ok);
+  QCOMPARE(r.error.path, b);
+  QVERIFY(!r.error.reason.isEmpty());
+  expectUntouched();
+}
+
+void tst_mergeFailures::outputFolderIsAFile() {
+  QFETCH(bool, unify);
+  const wyndle::MergeResult r = join(unify, {a, b}, output + "/inner.txt");
+  QVERIFY(!r.ok);
+  QVERIFY(!r.error.reason.isEmpty());
+  QVERIFY(r.error.path.startsWith(output));
+  expectUntouched();
+}
+
+void tst_mergeFailures::outputIsAFolder() {
+  QFETCH(bool, unify);
+  const QString folder = dir->filePath("folder");
+  QVERIFY(QDir().mkdir(folder));
+  writeBytes(folder + "/keep", "keep");
+  const wyndle::MergeResult r = join(unify, {a, b}, folder);
+  QVERIFY(!r.ok);
+  QVERIFY(!r.error.reason.isEmpty());
+  QCOMPARE(readBytes(folder + "/keep"), QByteArray("keep"));
+  QCOMPARE(entries(dir->path()), (QStringList{"a.txt", "b.txt", "folder", "out.txt"}));
+}
+
+void tst_mergeFailures::cancelAtOnce() {
+  QFETCH(bool, unify);
+  int calls = 0;
+  const wyndle::MergeResult r = join(unify, {a, b}, output, [&](const wyndle::MergeProgress &) {
+    ++calls;
+    return false;
+  });
+  QVERIFY(!r.ok);
+  QVERIFY(r.cancelled);
+  QCOMPARE(calls, 1);
+  expectUntouched();
+}
+
+// Cancelled in the middle of the first file, after some of it was written.
+void tst_mergeFailures::cancelMidway() {
+  QFETCH(bool, unify);
+  qint64 lastBytes = 0;
+  const wyndle::MergeResult r = join(unify, {a, b}, output, [&](const wyndle::MergeProgress &p) {
+    lastBytes = p.bytesDone;
+    return p.bytesDone < (1 << 20);
+  });
+  QVERIFY(r.cancelled);
+  QVERIFY(lastBytes >= (1 << 20));
+  expectUntouched();
+}
+
+void tst_mergeFailures::unknownCharset() {
+  const wyndle::MergeResult r = wyndle::sUnite({a}, QString(), {}, output, QStringLiteral("KOI8-R"));
+  QVERIFY(!r.ok);
+  QVERIFY(r.error.reason.contains("KOI8-R"));
+  expectUntouched();
+}
+
+QTEST_APPLESS_MAIN(tst_mergeFailures)
+#include "tst_mergeFailures.moc"
