@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace wyndle {
+
+struct FolderEntry {
+  QString path; // the folder and the name joined by CombinePath
+  QString name;
+  bool isFolder = false;
+};
+
+// The entries directly inside folder whose names match wildCard ("*.txt"),
+// without regard to case, in name order compared without regard to case
+// ("." and ".." never). A subfolder whose name matches is listed as well,
+// marked isFolder: the window adds it like a file, other callers may drop
+// it. A folder that cannot be read gives nothing.
+QList<FolderEntry> SearchFolder(const QString &folder, const QString &wildCard = QStringLiteral("*.txt"));
+
+} // namespace wyndle

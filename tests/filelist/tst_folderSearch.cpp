@@ -1,0 +1,138 @@
+#include "filelist/folderSearch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+void touch(const QString &path) {
+  QFile f(path);
+  QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+}
+
+QStringList names(const QList<wyndle::FolderEntry> &entries) {
+  QStringList out;
+  for (const wyndle::FolderEntry &e : entries)
+    out << e.name;
+  return out;
+}
+
+} // namespace
+
+class tst_folderSearch : public QObject {
+  Q_OBJECT
+
+private slots:
+  void matchesOneLevelWithoutRegardToCase();
+  void orderIgnoresCase_data();
+  void orderIgnoresCase();
+  void pathsHaveOneSeparator_data();
+  void pathsHaveOneSeparator();
+  void nothingToList_data();
+  void nothingToList();
+  void unreadableFolderGivesNothing();
+  void manyEntries();
+};
+
+void tst_folderSearch::matchesOneLevelWithoutRegardToCase() {
+  QTemporaryDir dir;
+  QDir d(dir.path());
+  for (const char *name : {"a.txt", "b.TXT", "c.log", "d.txt.bak", ".txt", "e.Txt"})
+    touch(d.filePath(name));
+  QVERIFY(d.mkpath("sub") && d.mkpath("notes.txt"));
+  touch(d.filePath("sub/inner.txt"));
+
+  const QList<wyndle::FolderEntry> found = wyndle::SearchFolder(dir.path());
+  QCOMPARE(names(found), (QStringList{".txt", "a.txt", "b.TXT", "e.Txt", "notes.txt"}));
+  for (const wyndle::FolderEntry &e : found) {
+    QCOMPARE(e.path, dir.path() + u'/' + e.name);
+    QCOMPARE(e.isFolder, e.name == QLatin1String("notes.txt"));
+  }
+}
+
+// Upper-case forms are compared, one unit at a time; equal forms keep a
+// fixed order.
+void tst_folderSearch::orderIgnoresCase_data() {
+  QTest::addColumn<QStringList>("created");
+  QTest::addColumn<QStringList>("expected");
+  QTest::newRow("letters") << QStringList{"Z.txt", "b.txt", "a.txt", "C.txt"}
+                           << QStringList{"a.txt", "b.txt", "C.txt", "Z.txt"};
+  QTest::newRow("underscore after letters")
+      << QStringList{"a_b.txt", "ab.txt", "a.txt"} << QStringList{"a.txt", "ab.txt", "a_b.txt"};
+  QTest::newRow("digits and prefixes") << QStringList{"10.txt", "9.txt", "1.txt", "1a.txt"}
+                                       << QStringList{"1.txt", "10.txt", "1a.txt", "9.txt"};
+  QTest::newRow("same but for case") << QStringList{"x.txt", "X.TXT"} << QStringList{"X.TXT", "x.txt"};
+  QTest::newRow("Japanese") << QStringList{"い.txt", "あ.txt"} << QStringList{"あ.txt", "い.txt"};
+}
+
+void tst_folderSearch::orderIgnoresCase() {
+  QFETCH(QStringList, created);
+  QFETCH(QStringList, expected);
+  QTemporaryDir dir;
+  for (const QString &name : created)
+    touch(QDir(dir.path()).filePath(name));
+  QCOMPARE(names(wyndle::SearchFolder(dir.path())), expected);
+}
+
+void tst_folderSearch::pathsHaveOneSeparator_data() {
+  QTest::addColumn<QString>("suffix");
+  QTest::newRow("plain") << QString();
+  QTest::newRow("trailing separator") << QStringLiteral("/");
+}
+
+void tst_folderSearch::pathsHaveOneSeparator() {
+  QFETCH(QString, suffix);
+  QTemporaryDir dir;
+  touch(dir.filePath("a.txt"));
+  const QList<wyndle::FolderEntry> found = wyndle::SearchFolder(dir.path() + suffix);
+  QCOMPARE(found.size(), 1);
+  QCOMPARE(found[0].path, dir.filePath("a.txt"));
+  QVERIFY(QFile::exists(found[0].path));
+}
+
+void tst_folderSearch::nothingToList_data() {
+  QTest::addColumn<QString>("folder");
+  QTest::newRow("no match") << QStringLiteral("nomatch");
+  QTest::newRow("missing folder") << QStringLiteral("missing");
+  QTest::newRow("a file") << QStringLiteral("file.txt");
+}
+
+void tst_folderSearch::nothingToList() {
+  QFETCH(QString, folder);
+  QTemporaryDir dir;
+  QVERIFY(QDir(dir.path()).mkpath("nomatch"));
+  touch(dir.filePath("nomatch/a.log"));
+  touch(dir.filePath("file.txt"));
+  QVERIFY(wyndle::SearchFolder(dir.filePath(folder)).isEmpty());
+}
+
+void tst_folderSearch::unreadableFolderGivesNothing() {
+  if (::geteuid() == 0)
+    QSKIP("root lists every folder");
+  QTemporaryDir dir;
+  touch(dir.filePath("a.txt"));
+  QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  const QList<wyndle::FolderEntry> found = wyndle::SearchFolder(dir.path());
+  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QVERIFY(found.isEmpty());
+}
+
+void tst_folderSearch::manyEntries() {
+  QTemporaryDir dir;
+  QStringList expected;
+  for (int i = 0; i < 10000; ++i) {
+    const QString name = QStringLiteral("%1%2.txt").arg(i % 2 ? "F" : "f").arg(i, 5, 10, QLatin1Char('0'));
+    touch(dir.filePath(name));
+    expected << name;
+    if (i % 10 == 0)
+      touch(dir.filePath(QStringLiteral("skip%1.dat").arg(i)));
+  }
+  QCOMPARE(names(wyndle::SearchFolder(dir.path())), expected);
+}
+
+QTEST_APPLESS_MAIN(tst_folderSearch)
+#include "tst_folderSearch.moc"
