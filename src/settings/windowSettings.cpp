@@ -1,0 +1,94 @@
+#include "settings/windowSettings.h"
+
+#include <QtGlobal>
+
+namespace wyndle {
+
+using mod_ini::AppTitle;
+using mod_ini::IniEntry;
+
+namespace {
+
+// Far beyond any screen, yet small enough that a rectangle's edges and its
+// size in pixels stay within int.
+constexpr int MaxTwips = 1 << 28;
+
+QString decimal(int value) { return QString::number(value); }
+
+int readInt(const IniDocument &doc, const QString &key, int defaultValue) {
+  const std::optional<QString> value = doc.value(AppTitle, key);
+  return value ? mod_ini::ParseIniInt(*value, defaultValue) : defaultValue;
+}
+
+int readChoice(const IniDocument &doc, const QString &key, int highest) {
+  const int value = readInt(doc, key, 0);
+  return value >= 0 && value <= highest ? value : 0;
+}
+
+int readSize(const IniDocument &doc, const QString &key, int designed) {
+  const int value = readInt(doc, key, designed);
+  return value > 0 ? qMin(value, MaxTwips) : designed;
+}
+
+} // namespace
+
+WindowSettings WindowSettings::load(const QString &iniPath, QSize designedSize) {
+  const IniDocument doc = mod_ini::ReadIniDocument(iniPath);
+  WindowSettings s;
+  const int x = qBound(-MaxTwips, readInt(doc, QStringLiteral("X"), 0), MaxTwips);
+  const int y = qBound(-MaxTwips, readInt(doc, QStringLiteral("Y"), 0), MaxTwips);
+  const int w = readSize(doc, QStringLiteral("W"), designedSize.width());
+  const int h = readSize(doc, QStringLiteral("H"), designedSize.height());
+  s.frame = QRect(x, y, w, h);
+  s.winState = readChoice(doc, QStringLiteral("WinState"), 2);
+  s.code = readChoice(doc, QStringLiteral("Code"), 1);
+  s.tag = readChoice(doc, QStringLiteral("Tag"), 1);
+  s.name = readChoice(doc, QStringLiteral("Name"), 1);
+  // A value longer than GetIniString returns was cut on reading: its last
+  // character would come back wrong, so it is refused like a malformed one.
+  const std::optional<QString> text = doc.value(AppTitle, QStringLiteral("Text"));
+  if (text && text->size() <= mod_ini::MaxIniString)
+    s.text = mod_ini::DecodeHexText(*text, mod_ini::IniTextMask).value_or(QString());
+  return s;
+}
+
+mod_ini::IniWriteResult WindowSettings::save(const QString &iniPath) const {
+  return mod_ini::WriteIniStrings(AppTitle, CloseEntries(*this), iniPath);
+}
+
+QList<IniEntry> FormPlacementEntries(int winState, const QRect &frame) {
+  QList<IniEntry> entries{{QStringLiteral("WinState"), decimal(winState)}};
+  if (winState != 0)
+    return entries;
+  entries.append({QStringLiteral("X"), decimal(frame.x())});
+  entries.append({QStringLiteral("Y"), decimal(frame.y())});
+  entries.append({QStringLiteral("H"), decimal(frame.height())});
+  entries.append({QStringLiteral("W"), decimal(frame.width())});
+  return entries;
+}
+
+mod_ini::IniWriteResult SaveFormPlacement(int winState, const QRect &frame, const QString &iniPath) {
+  return mod_ini::WriteIniStrings(AppTitle, FormPlacementEntries(winState, frame), iniPath);
+}
+
+QList<IniEntry> CloseEntries(const WindowSettings &settings) {
+  QList<IniEntry> entries = FormPlacementEntries(settings.winState, settings.frame);
+  entries.append({QStringLiteral("Code"), settings.code == 0 ? QStringLiteral("0") : QStringLiteral("1")});
+  // The empty joint string encodes to the empty text, passed as null so
+  // that the line goes.
+  const QString text = mod_ini::EncodeHexText(settings.text, mod_ini::IniTextMask);
+  entries.append({QStringLiteral("Text"), text.isEmpty() ? QString() : text});
+  entries.append({QStringLiteral("Tag"), decimal(settings.tag)});
+  entries.append({QStringLiteral("Name"), decimal(settings.name)});
+  return entries;
+}
+
+int ReadExtIndex(const QString &iniPath) {
+  return mod_ini::GetIniInt(AppTitle, QStringLiteral("ExtIndex"), 1, iniPath);
+}
+
+mod_ini::IniWriteResult WriteExtIndex(int index, const QString &iniPath) {
+  return mod_ini::WriteIniString(AppTitle, QStringLiteral("ExtIndex"), decimal(index), iniPath);
+}
+
+} // namespace wyndle

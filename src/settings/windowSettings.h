@@ -1,0 +1,48 @@
+#pragma once
+
+#include "settings/mod_ini.h"
+
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+namespace wyndle {
+
+// What the settings file remembers of the main window between runs.
+struct WindowSettings {
+  QRect frame;      // X, Y, W, H: the outer frame in twips, screen coordinates
+  int winState = 0; // 0 normal, 1 minimized, 2 maximized
+  int code = 0;     // joining mode: 0 plain (opt(0)), 1 automatic (opt(1))
+  int tag = 0;      // chk(0): 0 clear, 1 set
+  int name = 0;     // chk(1)
+  QString text;     // the joint string
+
+  // The settings in the file at iniPath. A missing file or key gives the
+  // default: (0, 0), designedSize, normal, plain, both boxes clear, no joint
+  // string. A value the program never writes (Code, Tag or Name not 0 or 1,
+  // WinState not 0 to 2, W or H not above 0, a Text that is not a
+  // well-formed encoding or is longer than GetIniString returns) is ignored
+  // and the default used.
+  static WindowSettings load(const QString &iniPath, QSize designedSize);
+
+  // The close sequence's writes, in one replacement of the file.
+  mod_ini::IniWriteResult save(const QString &iniPath) const;
+};
+
+// SaveFormPlacement's writes, in order: WinState, then X, Y, H, W only in the
+// normal state, so that a window closed minimized or maximized keeps its last
+// normal placement in the file.
+QList<mod_ini::IniEntry> FormPlacementEntries(int winState, const QRect &frame);
+mod_ini::IniWriteResult SaveFormPlacement(int winState, const QRect &frame, const QString &iniPath);
+
+// The close sequence's writes, in order: the placement, Code, Text (removed
+// for an empty joint string), Tag, Name.
+QList<mod_ini::IniEntry> CloseEntries(const WindowSettings &settings);
+
+// The output type last chosen in the automatic join's save dialog; 1 when
+// missing. Any value is handed on unchanged.
+int ReadExtIndex(const QString &iniPath);
+mod_ini::IniWriteResult WriteExtIndex(int index, const QString &iniPath);
+
+} // namespace wyndle

@@ -1,0 +1,296 @@
+#include "settings/placement.h"
+#include "settings/windowSettings.h"
+
+#include "settingsFiles.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace wyndle;
+using mod_ini::IniEntry;
+
+namespace {
+
+const QSize Designed(8055, 6150);
+
+QStringList keysOf(const QList<IniEntry> &entries) {
+  QStringList keys;
+  for (const IniEntry &e : entries)
+    keys << e.key + u'=' + (e.value.isNull() ? QStringLiteral("<removed>") : e.value);
+  return keys;
+}
+
+// A joint string of n code units that each take the longest form, six characters.
+QString widestText(int n) {
+  QChar widest;
+  for (char16_t c = 0x3042;; ++c) {
+    if (((c & 0xFF) ^ mod_ini::IniTextMask) >= 0x10 && ((c >> 8) ^ mod_ini::IniTextMask) >= 0x10) {
+      widest = QChar(c);
+      break;
+    }
+  }
+  return QString(n, widest);
+}
+
+} // namespace
+
+class TestWindowSettings : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir;
+  QString ini;
+
+private slots:
+  void init() {
+    QVERIFY(dir.isValid());
+    ini = dir.filePath(QStringLiteral("setting.ini"));
+    QFile::remove(ini);
+  }
+
+  void firstStartWithoutFile() {
+    const WindowSettings s = WindowSettings::load(ini, Designed);
+    QCOMPARE(s.frame, QRect(QPoint(0, 0), Designed));
+    QCOMPARE(s.winState, 0);
+    QCOMPARE(s.code, 0);
+    QCOMPARE(s.tag, 0);
+    QCOMPARE(s.name, 0);
+    QCOMPARE(s.text, QString());
+    QVERIFY(!QFileInfo::exists(ini));
+
+    QVERIFY(s.save(ini).ok);
+    QCOMPARE(readBytes(ini), QByteArray("[Wyndle]\r\nWinState=0\r\nX=0\r\nY=0\r\nH=6150\r\nW=8055\r\n"
+                                        "Code=0\r\nTag=0\r\nName=0\r\n"));
+    const WindowSettings again = WindowSettings::load(ini, QSize(1, 1));
+    QCOMPARE(again.frame, s.frame);
+  }
+
+  void formPlacementEntries_data() {
+    QTest::addColumn<int>("winState");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("normal") << 0 << QStringList{"WinState=0", "X=-1200", "Y=45", "H=6000", "W=9000"};
+    QTest::newRow("minimized") << 1 << QStringList{"WinState=1"};
+    QTest::newRow("maximized") << 2 << QStringList{"WinState=2"};
+  }
+  void formPlacementEntries() {
+    QFETCH(int, winState);
+    QFETCH(QStringList, expected);
+    QCOMPARE(keysOf(FormPlacementEntries(winState, QRect(-1200, 45, 9000, 6000))), expected);
+  }
+
+  void closeEntriesInOrder() {
+    WindowSettings s;
+    s.frame = QRect(15, 30, 7000, 5000);
+    s.code = 1;
+    s.tag = 1;
+    s.text = QStringLiteral("A");
+    QCOMPARE(keysOf(CloseEntries(s)), (QStringList{"WinState=0", "X=15", "Y=30", "H=5000", "W=7000", "Code=1",
+                                                   "Text=&E4&A5", "Tag=1", "Name=0"}));
+    s.text.clear();
+    QCOMPARE(keysOf(CloseEntries(s)).at(6), QStringLiteral("Text=<removed>"));
+  }
+
+  void closeWhileMaximizedOrMinimized_data() {
+    QTest::addColumn<int>("winState");
+    QTest::newRow("minimized") << 1;
+    QTest::newRow("maximized") << 2;
+  }
+  void closeWhileMaximizedOrMinimized() {
+    QFETCH(int, winState);
+    WindowSettings normal;
+    normal.frame = QRect(300, 600, 9000, 7000);
+    QVERIFY(normal.save(ini).ok);
+
+    WindowSettings shown = normal;
+    shown.winState = winState;
+    shown.frame = QRect(0, 0, 28800, 16000); // what the window covers now
+    QVERIFY(shown.save(ini).ok);
+
+    const QByteArray file = readBytes(ini);
+    QVERIFY(file.contains("WinState=" + QByteArray::number(winState) + "\r\n"));
+    const WindowSettings next = WindowSettings::load(ini, Designed);
+    QCOMPARE(next.winState, winState);
+    QCOMPARE(next.frame, normal.frame); // restored, it returns to the last normal placement
+  }
+
+  void jointStringThroughTheFile_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    const QString mixed = QStringLiteral("---\r\n\t全角ＡＢ 𠮷\r\n");
+    QTest::newRow("mixed") << mixed << mixed;
+    QTest::newRow("5461 code units") << widestText(5461) << widestText(5461);
+    // Written whole but read back cut, so it is refused.
+    QTest::newRow("5462 code units") << widestText(5462) << QString();
+  }
+  void jointStringThroughTheFile() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QVERIFY(mod_ini::EncodeHexText(widestText(1), mod_ini::IniTextMask).size() == 6);
+    WindowSettings s;
+    s.text = text;
+    QVERIFY(s.save(ini).ok);
+    QCOMPARE(mod_ini::ReadIniValue(mod_ini::AppTitle, QStringLiteral("Text"), ini)->size(),
+             mod_ini::EncodeHexText(text, mod_ini::IniTextMask).size());
+    QCOMPARE(WindowSettings::load(ini, Designed).text, expected);
+  }
+
+  void emptyJointStringRemovesTextLine() {
+    WindowSettings s;
+    s.text = QStringLiteral("joint");
+    QVERIFY(s.save(ini).ok);
+    QVERIFY(readBytes(ini).contains("\r\nText=&"));
+    s.text.clear();
+    QVERIFY(s.save(ini).ok);
+    QVERIFY(!readBytes(ini).contains("Text"));
+    QCOMPARE(WindowSettings::load(ini, Designed).text, QString());
+  }
+
+  void badValuesGiveDefaults_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("Code 2") << QByteArray("Code=2");
+    QTest::newRow("Code -1") << QByteArray("Code=-1");
+    QTest::newRow("WinState 3") << QByteArray("WinState=3");
+    QTest::newRow("WinState -1") << QByteArray("WinState=-1");
+    QTest::newRow("Tag 2") << QByteArray("Tag=2");
+    QTest::newRow("Name -1") << QByteArray("Name=-1");
+    QTest::newRow("W 0") << QByteArray("W=0");
+    QTest::newRow("H negative") << QByteArray("H=-6000");
+    QTest::newRow("Text empty part") << QByteArray("Text=&E4&&A5");
+    QTest::newRow("Text not hexadecimal") << QByteArray("Text=&E4&XY");
+    QTest::newRow("Text above FF") << QByteArray("Text=&E4&1A5");
+    QTest::newRow("Text odd bytes") << QByteArray("Text=&E4&A5&E4");
+    QTest::newRow("Text without mark") << QByteArray("Text=joint");
+    QTest::newRow("Text cut")
+        << "Text=" + mod_ini::EncodeHexText(widestText(5462), mod_ini::IniTextMask).toLatin1();
+  }
+  void badValuesGiveDefaults() {
+    QFETCH(QByteArray, line);
+    // Every other key holds a good value that is not the default.
+    QByteArray file = "[Wyndle]\r\nX=150\r\nY=300\r\nW=9000\r\nH=7000\r\nWinState=2\r\nCode=1\r\nTag=1\r\n"
+                      "Name=1\r\nText=&E4&A5\r\n";
+    const QByteArray key = line.left(line.indexOf('=') + 1);
+    const qsizetype at = file.indexOf("\n" + key) + 1;
+    file.replace(at, file.indexOf('\r', at) - at, line);
+    QVERIFY(writeBytes(ini, file));
+
+    const WindowSettings s = WindowSettings::load(ini, Designed);
+    const QString k = QString::fromLatin1(key.chopped(1));
+    QCOMPARE(s.frame.x(), 150);
+    QCOMPARE(s.frame.y(), 300);
+    QCOMPARE(s.frame.width(), k == u"W" ? Designed.width() : 9000);
+    QCOMPARE(s.frame.height(), k == u"H" ? Designed.height() : 7000);
+    QCOMPARE(s.winState, k == u"WinState" ? 0 : 2);
+    QCOMPARE(s.code, k == u"Code" ? 0 : 1);
+    QCOMPARE(s.tag, k == u"Tag" ? 0 : 1);
+    QCOMPARE(s.name, k == u"Name" ? 0 : 1);
+    QCOMPARE(s.text, k == u"Text" ? QString() : QStringLiteral("A"));
+  }
+
+  void integerValuesReadAsLeadingDecimal() {
+    QVERIFY(
+        writeBytes(ini, "[Wyndle]\r\nX=-12.7\r\nY=99999999999\r\nCode=1.9\r\nWinState= 1 \r\nTag=1x\r\n"));
+    const WindowSettings s = WindowSettings::load(ini, Designed);
+    QCOMPARE(s.frame.x(), -12);
+    QVERIFY(s.frame.y() > 1000000); // far below every screen; the placement rule brings it back
+    QCOMPARE(s.code, 1);
+    QCOMPARE(s.winState, 1);
+    QCOMPARE(s.tag, 1);
+    QCOMPARE(PlaceOnScreens(s.frame, {QRect(0, 0, 28800, 16200)}).topLeft(), QPoint(0, 0));
+  }
+
+  void windowsWrittenFileRoundTrip() {
+    const QByteArray original = "; kept\r\n"
+                                "[Wyndle]\r\n"
+                                "X=1200\r\n"
+                                "Y=900\r\n"
+                                "W=8000\r\n"
+                                "H=6000\r\n"
+                                "WinState=0\r\n"
+                                "Code=1\r\n"
+                                "Tag=0\r\n"
+                                "Name=1\r\n"
+                                "Text=&E4&A5\r\n"
+                                "ExtIndex=3\r\n"
+                                "\r\n"
+                                "[Other]\r\n"
+                                "Text=keep\r\n";
+    QVERIFY(writeBytes(ini, original));
+    WindowSettings s = WindowSettings::load(ini, Designed);
+    QCOMPARE(s.frame, QRect(1200, 900, 8000, 6000));
+    QCOMPARE(s.text, QStringLiteral("A"));
+    QCOMPARE(ReadExtIndex(ini), 3);
+
+    // Unchanged settings leave every byte as it was.
+    QVERIFY(s.save(ini).ok);
+    QCOMPARE(readBytes(ini), original);
+
+    s.frame.moveTo(1500, 900);
+    s.tag = 1;
+    s.text.clear();
+    QVERIFY(s.save(ini).ok);
+    QByteArray expected = original;
+    expected.replace("X=1200", "X=1500").replace("Tag=0", "Tag=1").replace("Text=&E4&A5\r\n", "");
+    QCOMPARE(readBytes(ini), expected);
+  }
+
+  void extIndex() {
+    QCOMPARE(ReadExtIndex(ini), 1);
+    QVERIFY(WriteExtIndex(2, ini).ok);
+    QCOMPARE(readBytes(ini), QByteArray("[Wyndle]\r\nExtIndex=2\r\n"));
+    QCOMPARE(ReadExtIndex(ini), 2);
+    QVERIFY(WriteExtIndex(-3, ini).ok);
+    QCOMPARE(ReadExtIndex(ini), -3);
+    QVERIFY(writeBytes(ini, "[Wyndle]\r\nExtIndex=9\r\n"));
+    QCOMPARE(ReadExtIndex(ini), 9); // handed on unchanged
+    // The close keeps it.
+    QVERIFY(WindowSettings().save(ini).ok);
+    QCOMPARE(ReadExtIndex(ini), 9);
+  }
+
+  void placementRule_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("expected");
+    const QRect size(0, 0, 800, 600);
+    QTest::newRow("on the screen") << QRect(100, 100, 800, 600) << QRect(100, 100, 800, 600);
+    QTest::newRow("partly left") << QRect(-700, 100, 800, 600) << QRect(-700, 100, 800, 600);
+    QTest::newRow("one pixel on") << QRect(1919, 1079, 800, 600) << QRect(1919, 1079, 800, 600);
+    QTest::newRow("second screen") << QRect(2500, 300, 800, 600) << QRect(2500, 300, 800, 600);
+    QTest::newRow("right of all") << QRect(5000, 100, 800, 600) << size;
+    QTest::newRow("above all") << QRect(100, -900, 800, 600) << size;
+    QTest::newRow("touching the edge only") << QRect(-800, 0, 800, 600) << size;
+    QTest::newRow("in the gap below screen two") << QRect(2000, 1300, 800, 300) << QRect(0, 0, 800, 300);
+  }
+  void placementRule() {
+    QFETCH(QRect, frame);
+    QFETCH(QRect, expected);
+    const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    QCOMPARE(PlaceOnScreens(frame, screens), expected);
+  }
+
+  void placementWithoutScreens() {
+    QCOMPARE(PlaceOnScreens(QRect(-5000, -5000, 10, 10), {}), QRect(-5000, -5000, 10, 10));
+  }
+
+  void twips_data() {
+    QTest::addColumn<int>("twips");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("one pixel at 96") << 15 << 96.0 << 1;
+    QTest::newRow("inch at 96") << 1440 << 96.0 << 96;
+    QTest::newRow("designed width") << 8055 << 96.0 << 537;
+    QTest::newRow("negative") << -1200 << 96.0 << -80;
+    QTest::newRow("inch at 144") << 1440 << 144.0 << 144;
+    QTest::newRow("rounds") << 22 << 96.0 << 1;
+  }
+  void twips() {
+    QFETCH(int, twips);
+    QFETCH(double, dpi);
+    QFETCH(int, pixels);
+    QCOMPARE(TwipsToPixels(twips, dpi), pixels);
+    QCOMPARE(TwipsToPixels(PixelsToTwips(pixels, dpi), dpi), pixels);
+    QCOMPARE(TwipsToPixels(QRect(twips, 0, twips, 15), dpi),
+             QRect(pixels, 0, pixels, TwipsToPixels(15, dpi)));
+  }
+};
+
+QTEST_APPLESS_MAIN(TestWindowSettings)
+#include "tst_windowSettings.moc"
