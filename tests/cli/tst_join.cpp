@@ -1,0 +1,212 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+  int exitCode = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+Run runCli(const QStringList &args, const QString &workDir) {
+  QProcess p;
+  p.setWorkingDirectory(workDir);
+  p.start(QStringLiteral(WYNDLE_CLI), QStringList{"join"} + args);
+  Run r;
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+    return r;
+  r.exitCode = p.exitCode();
+  r.out = p.readAllStandardOutput();
+  r.err = p.readAllStandardError();
+  return r;
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes) {
+  QFile f(path);
+  QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+  QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class tst_join : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init();
+  void joins_data();
+  void joins();
+  void usageErrors_data();
+  void usageErrors();
+  void help();
+  void failureKeepsOutput();
+  void missingInputWarns();
+  void noneFoundWarns();
+  void emptyFoldersWriteNothing();
+  void jointFileIsExact();
+
+private:
+  std::unique_ptr<QTemporaryDir> dir;
+  QString path(const QString &name) const { return dir->filePath(name); }
+};
+
+void tst_join::init() {
+  dir = std::make_unique<QTemporaryDir>();
+  writeBytes(path("ab.txt"), "AB");
+  writeBytes(path("cd.txt"), "CD");
+  writeBytes(path("-x.txt"), "X");
+  QVERIFY(QDir(dir->path()).mkpath("in/sub.txt"));
+  writeBytes(path("in/b.txt"), "B1\r\n");
+  writeBytes(path("in/A.TXT"), "A1\r\nA2\r\n");
+  writeBytes(path("in/c.log"), "log");
+  writeBytes(path("in/sub.txt/deep.txt"), "deep");
+  // "日本語" in Shift_JIS.
+  writeBytes(path("sjis.txt"), "\x93\xFA\x96\x7B\x8C\xEA");
+}
+
+// Arguments as a user types them, run in the temporary folder; the output
+// is "out.txt" there.
+void tst_join::joins_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<QByteArray>("expected");
+
+  QTest::newRow("plain, no joint") << QStringList{"-o", "out.txt", "ab.txt", "cd.txt"} << QByteArray("ABCD");
+  QTest::newRow("plain, joint --") << QStringList{"--joint", "--", "-o", "out.txt", "ab.txt", "cd.txt"}
+                                   << QByteArray("AB--CD");
+  QTest::newRow("inline values") << QStringList{"--joint=|", "--output=out.txt", "ab.txt", "cd.txt", "ab.txt"}
+                                 << QByteArray("AB|CD|AB");
+  QTest::newRow("-oFILE and --") << QStringList{"-oout.txt", "--mode", "plain", "--", "-x.txt", "ab.txt"}
+                                 << QByteArray("XAB");
+  QTest::newRow("Shift_JIS joint") << QStringList{"--joint", "→", "-o", "out.txt", "sjis.txt", "sjis.txt"}
+                                   << QByteArray("\x93\xFA\x96\x7B\x8C\xEA\x81\xA8\x93\xFA\x96\x7B\x8C\xEA");
+  QTest::newRow("folder in name order")
+      << QStringList{"-o", "out.txt", "ab.txt", "in", "cd.txt"} << QByteArray("ABA1\r\nA2\r\nB1\r\nCD");
+  QTest::newRow("auto, default UTF-16") << QStringList{"--mode", "auto", "-o", "out.txt", "sjis.txt"}
+                                        << QByteArray("\xFF\xFE\xE5\x65\x2C\x67\x9E\x8A");
+  QTest::newRow("auto, table and headings")
+      << QStringList{"--mode=AUTO", "--charset", "utf-8", "--toc",   "--headings",
+                     "--joint",     "----\r\n",  "-o",    "out.txt", "in"}
+      << QByteArray("\xEF\xBB\xBF"
+                    "out.txt(4): A.TXT\r\nout.txt(9): b.txt\r\n\r\n"
+                    "\xE2\x96\xA0"
+                    "A\r\n\r\nA1\r\nA2\r\n----\r\n"
+                    "\xE2\x96\xA0"
+                    "b\r\n\r\nB1\r\n");
+  QTest::newRow("auto, Shift_JIS output")
+      << QStringList{"--mode", "auto", "--charset", "SHIFT_JIS", "-o", "out.txt", "sjis.txt", "ab.txt"}
+      << QByteArray("\x93\xFA\x96\x7B\x8C\xEA"
+                    "AB");
+  QTest::newRow("toc ignored in plain mode")
+      << QStringList{"--toc", "--headings", "-o", "out.txt", "ab.txt"} << QByteArray("AB");
+  QTest::newRow("output is an input")
+      << QStringList{"-o", "ab.txt", "ab.txt", "cd.txt"} << QByteArray("ABCD");
+}
+
+void tst_join::joins() {
+  QFETCH(QStringList, args);
+  QFETCH(QByteArray, expected);
+  const Run r = runCli(args, dir->path());
+  QCOMPARE(r.exitCode, 0);
+  // Not a terminal: no progress and nothing else on stderr.
+  QCOMPARE(r.err, QByteArray());
+  const QString output = QTest::currentDataTag() == QByteArray("output is an input") ? "ab.txt" : "out.txt";
+  QCOMPARE(readBytes(path(output)), expected);
+}
+
+void tst_join::usageErrors_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::newRow("nothing") << QStringList{};
+  QTest::newRow("no output") << QStringList{"ab.txt"};
+  QTest::newRow("no input") << QStringList{"-o", "out.txt"};
+  QTest::newRow("-o without value") << QStringList{"ab.txt", "-o"};
+  QTest::newRow("unknown option") << QStringList{"--tocs", "-o", "out.txt", "ab.txt"};
+  QTest::newRow("unknown mode") << QStringList{"--mode", "fast", "-o", "out.txt", "ab.txt"};
+  QTest::newRow("unknown charset") << QStringList{"--charset", "EUC", "-o", "out.txt", "ab.txt"};
+  QTest::newRow("both joints") << QStringList{"--joint", "x",       "--joint-file", "ab.txt",
+                                              "-o",      "out.txt", "ab.txt"};
+  QTest::newRow("value for a flag") << QStringList{"--toc=yes", "-o", "out.txt", "ab.txt"};
+}
+
+void tst_join::usageErrors() {
+  QFETCH(QStringList, args);
+  const Run r = runCli(args, dir->path());
+  QCOMPARE(r.exitCode, 2);
+  QVERIFY(r.err.contains("Usage: wyndle-cli join"));
+  QVERIFY(!QFile::exists(path("out.txt")));
+}
+
+void tst_join::help() {
+  const Run r = runCli({"--help"}, dir->path());
+  QCOMPARE(r.exitCode, 0);
+  for (const char *word : {"--mode", "--charset", "--toc", "--headings", "--joint", "--joint-file", "-o",
+                           "*.txt", "Exit status"})
+    QVERIFY2(r.out.contains(word), word);
+}
+
+void tst_join::failureKeepsOutput() {
+  writeBytes(path("out.txt"), "old");
+  // A file that exists but whose reading fails, also for root.
+  const Run r = runCli({"-o", "out.txt", "ab.txt", "/proc/self/mem", "cd.txt"}, dir->path());
+  QCOMPARE(r.exitCode, 1);
+  QVERIFY2(r.err.contains("/proc/self/mem: ") && r.err.contains("left as it was"), r.err.constData());
+  QCOMPARE(readBytes(path("out.txt")), QByteArray("old"));
+
+  const Run r2 = runCli({"-o", "ab.txt/out.txt", "cd.txt"}, dir->path());
+  QCOMPARE(r2.exitCode, 1);
+  QVERIFY2(r2.err.contains("ab.txt/out.txt") && r2.err.contains("Not a directory"), r2.err.constData());
+  QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
+}
+
+void tst_join::missingInputWarns() {
+  const Run r = runCli({"--joint", "-", "-o", "out.txt", "gone.txt", "ab.txt", "cd.txt"}, dir->path());
+  QCOMPARE(r.exitCode, 0);
+  QVERIFY2(r.err.contains("gone.txt") && r.err.contains("warning"), r.err.constData());
+  QCOMPARE(readBytes(path("out.txt")), QByteArray("AB-CD"));
+}
+
+void tst_join::noneFoundWarns() {
+  writeBytes(path("out.txt"), "old");
+  const Run r = runCli({"--mode", "auto", "--toc", "-o", "out.txt", "gone1", "gone2"}, dir->path());
+  QCOMPARE(r.exitCode, 0);
+  QVERIFY2(r.err.contains("none of the listed files was found"), r.err.constData());
+  QCOMPARE(readBytes(path("out.txt")), QByteArray("\xFF\xFE\r\0\n\0", 6));
+}
+
+void tst_join::emptyFoldersWriteNothing() {
+  QVERIFY(QDir(dir->path()).mkpath("empty"));
+  const Run r = runCli({"-o", "out.txt", "empty"}, dir->path());
+  QCOMPARE(r.exitCode, 1);
+  QVERIFY(!r.err.isEmpty());
+  QVERIFY(!QFile::exists(path("out.txt")));
+}
+
+// A mark and a final line break in the joint file are part of the joint.
+void tst_join::jointFileIsExact() {
+  writeBytes(path("joint"), "\xEF\xBB\xBF=\n");
+  const Run r = runCli(
+      {"--mode", "auto", "--charset", "UTF-8", "--joint-file", "joint", "-o", "out.txt", "ab.txt", "cd.txt"},
+      dir->path());
+  QCOMPARE(r.exitCode, 0);
+  QCOMPARE(readBytes(path("out.txt")), QByteArray("\xEF\xBB\xBF"
+                                                  "AB\xEF\xBB\xBF=\nCD"));
+
+  writeBytes(path("bad"), "\xFF\xFF");
+  const Run bad = runCli({"--joint-file", "bad", "-o", "out2.txt", "ab.txt"}, dir->path());
+  QCOMPARE(bad.exitCode, 1);
+  QVERIFY(!QFile::exists(path("out2.txt")));
+  const Run none = runCli({"--joint-file", "nofile", "-o", "out2.txt", "ab.txt"}, dir->path());
+  QCOMPARE(none.exitCode, 1);
+  QVERIFY(none.err.contains("nofile"));
+}
+
+QTEST_APPLESS_MAIN(tst_join)
+#include "tst_join.moc"
