@@ -87,7 +87,14 @@ IniWriteResult WriteIniStrings(const QString &section, const QList<IniEntry> &en
     result.ok = true;
     return result;
   }
-  const QString folder = QFileInfo(path).absolutePath();
+  // A file made read-only keeps its settings, as it does on Windows; the
+  // rename would otherwise replace it.
+  const QFileInfo target(path);
+  if (target.exists() && !target.isWritable()) {
+    result.error = IoError{path, qt_error_string(EACCES)};
+    return result;
+  }
+  const QString folder = target.absolutePath();
   if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
     const int errnum = errno;
     result.error =

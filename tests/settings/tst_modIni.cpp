@@ -282,6 +282,18 @@ private slots:
     QVERIFY(inode(path()) != before);
   }
 
+  void readOnlyFileKeepsItsSettings() {
+    QVERIFY(writeBytes(path(), WindowsFile));
+    QVERIFY(QFile::setPermissions(path(), QFileDevice::ReadOwner));
+    if (::access(QFile::encodeName(path()).constData(), W_OK) == 0)
+      QSKIP("this user can write to any file");
+    const IniWriteResult result =
+        WriteIniString(AppTitle, QStringLiteral("Code"), QStringLiteral("0"), path());
+    QVERIFY(!result.ok);
+    QCOMPARE(result.error.path, path());
+    QCOMPARE(readBytes(path()), WindowsFile);
+  }
+
   void removingFromMissingFileCreatesNothing() {
     QVERIFY(WriteIniString(AppTitle, QStringLiteral("Text"), QString(), path()).ok);
     QVERIFY(!QFileInfo::exists(path()));
