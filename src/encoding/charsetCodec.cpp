@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace modADOS::codec {
 
@@ -188,6 +189,43 @@ void Encoder::runIcu(QStringView text, QByteArray &out, bool flush) {
   }
   if (cs == Charset::ShiftJis || cs == Charset::Jis)
     fixEncodedControls(out.data() + start, out.size() - start);
+  else if (cs == Charset::Utf7)
+    closeUtf7Sections(out, start);
+}
+
+// ICU ends a base64 section without '-' when the next byte cannot be read as
+// base64 (a line break, say). Each section gets its '-' here: the UTF-7 test
+// of the detector accepts only sections closed that way, so Wyndle's own
+// UTF-7 output is recognised when it is joined again.
+void Encoder::closeUtf7Sections(QByteArray &out, qsizetype start) {
+  // Moves the state over byte b; true when a '-' must come before it.
+  auto step = [](int &state, uchar b) {
+    const bool base64 =
+        (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '+' || b == '/';
+    if (state == 0)
+      state = b == '+' ? 1 : 0;
+    else if (state == 1)
+      state = base64 ? 2 : 0;
+    else if (!base64)
+      return std::exchange(state, 0) == 2 && b != '-';
+    return false;
+  };
+  qsizetype missing = 0;
+  int state = utf7State;
+  for (qsizetype i = start; i < out.size(); ++i)
+    missing += step(state, uchar(out[i]));
+  if (missing > 0) {
+    const QByteArray tail = out.sliced(start);
+    out.truncate(start);
+    out.reserve(start + tail.size() + missing);
+    state = utf7State;
+    for (const char c : tail) {
+      if (step(state, uchar(c)))
+        out.append('-');
+      out.append(c);
+    }
+  }
+  utf7State = state;
 }
 
 void Encoder::switchJis(JisMode mode, QByteArray &out) {

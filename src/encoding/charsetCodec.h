@@ -42,6 +42,10 @@ private:
   qsizetype count = 0;
   JisMode jisMode = JisMode::Ascii;
   QByteArray scratch;
+  // UTF-7: where the last output left off (0 direct, 1 just after '+', 2 in
+  // a base64 section).
+  int utf7State = 0;
+  void closeUtf7Sections(QByteArray &out, qsizetype start);
 };
 
 class Decoder {

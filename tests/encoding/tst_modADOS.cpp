@@ -131,6 +131,9 @@ void TestModADOS::encodeText_data() {
   QTest::newRow("JIS controls") << "JIS" << QStringLiteral("\x1a\x1c\x7f") << hex("1a1c7f");
   QTest::newRow("UTF7 あ") << "UTF7"
                            << "あ" << QByteArray("+MEI-");
+  QTest::newRow("UTF-7 section closed before a line break")
+      << "UTF-7"
+      << "あ\r\nい。" << QByteArray("+MEI-\r\n+MEQwAg-");
   QTest::newRow("UTF-7 a+b") << "UTF-7"
                              << "a+b" << QByteArray("a+-b");
 }

@@ -1,0 +1,278 @@
+#include "support/atomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using wyndle::AtomicFile;
+using wyndle::IoError;
+
+namespace {
+
+QByteArray readAll(const QString &path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    return QByteArray("<missing>");
+  return f.readAll();
+}
+
+void writePlain(const QString &path, const QByteArray &data) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(f.write(data), data.size());
+}
+
+// Every entry of the folder, hidden ones too.
+QStringList entries(const QString &folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDir::Name);
+}
+
+mode_t modeOf(const QString &path) {
+  struct stat st;
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    return 0;
+  return st.st_mode & 07777;
+}
+
+// Makes write() fail with EFBIG past the given size, for as long as it lives.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim = saved;
+    lim.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+  }
+
+private:
+  rlimit saved{};
+  void (*oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestAtomicFile : public QObject {
+  Q_OBJECT
+
+private slots:
+  void createsNewFile();
+  void replacesExistingFile_data();
+  void replacesExistingFile();
+  void nothingVisibleBeforeCommit();
+  void writeFailureKeepsTarget();
+  void openFailureReportsPathAndReason_data();
+  void openFailureReportsPathAndReason();
+  void commitOverFolderFails();
+  void cancelAndDestructorRemoveTemporary();
+  void followsSymbolicLink();
+  void bytesAddedThroughHandle();
+  void errorMessage();
+};
+
+void TestAtomicFile::createsNewFile() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("new.txt"));
+  const mode_t mask = ::umask(022);
+  IoError err;
+  const bool ok = wyndle::writeFileAtomically(path, "hello", &err);
+  ::umask(mask);
+  QVERIFY2(ok, qPrintable(err.message()));
+  QVERIFY(!err.isSet());
+  QCOMPARE(readAll(path), QByteArray("hello"));
+  // The bits a plain new file would get, not the temporary file's 0600.
+  QCOMPARE(modeOf(path), mode_t(0644));
+  QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("new.txt")});
+}
+
+void TestAtomicFile::replacesExistingFile_data() {
+  QTest::addColumn<int>("mode");
+  QTest::newRow("0600") << 0600;
+  QTest::newRow("0640") << 0640;
+  QTest::newRow("0755") << 0755;
+  QTest::newRow("0444") << 0444;
+}
+
+void TestAtomicFile::replacesExistingFile() {
+  QFETCH(int, mode);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("Result.txt"));
+  writePlain(path, QByteArray(10000, 'o'));
+  QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+
+  AtomicFile f(path);
+  QVERIFY(f.open());
+  QVERIFY(f.write("new"));
+  QVERIFY(f.write(""));
+  QVERIFY(f.write(" data"));
+  QCOMPARE(f.size(), qint64(8));
+  QVERIFY2(f.commit(), qPrintable(f.error().message()));
+  QCOMPARE(readAll(path), QByteArray("new data"));
+  QCOMPARE(modeOf(path), mode_t(mode));
+  QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Result.txt")});
+}
+
+void TestAtomicFile::nothingVisibleBeforeCommit() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("Result.txt"));
+  writePlain(path, "old");
+  AtomicFile f(path);
+  QVERIFY(f.open());
+  QVERIFY(f.write("new"));
+  QCOMPARE(readAll(path), QByteArray("old"));
+  // The temporary file is hidden and sits beside the target.
+  const QStringList names = entries(dir.path());
+  QCOMPARE(names.size(), 2);
+  const QString temp = names.first() == QLatin1String("Result.txt") ? names.last() : names.first();
+  QVERIFY2(temp.startsWith(QLatin1String(".Result.txt.")), qPrintable(temp));
+  QCOMPARE(modeOf(dir.filePath(temp)), mode_t(0600));
+  QVERIFY(f.commit());
+  QCOMPARE(readAll(path), QByteArray("new"));
+}
+
+void TestAtomicFile::writeFailureKeepsTarget() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("Result.txt"));
+  writePlain(path, "old contents");
+  AtomicFile f(path);
+  QVERIFY(f.open());
+  bool wrote;
+  {
+    FileSizeLimit limit(4096);
+    wrote = f.write(QByteArray(3000, 'a')) && f.write(QByteArray(3000, 'b'));
+  }
+  QVERIFY(!wrote);
+  QCOMPARE(f.error().path, path);
+  QCOMPARE(f.error().reason, qt_error_string(EFBIG));
+  QVERIFY(!f.commit());
+  QCOMPARE(readAll(path), QByteArray("old contents"));
+  QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Result.txt")});
+}
+
+void TestAtomicFile::openFailureReportsPathAndReason_data() {
+  QTest::addColumn<QString>("relative");
+  QTest::addColumn<int>("errnum");
+  QTest::newRow("missing folder") << "no/such/dir/out.txt" << ENOENT;
+  QTest::newRow("file as folder") << "plain.txt/out.txt" << ENOTDIR;
+}
+
+void TestAtomicFile::openFailureReportsPathAndReason() {
+  QFETCH(QString, relative);
+  QFETCH(int, errnum);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  writePlain(dir.filePath(QStringLiteral("plain.txt")), "x");
+  const QString path = dir.filePath(relative);
+  IoError err;
+  QVERIFY(!wyndle::writeFileAtomically(path, "data", &err));
+  QCOMPARE(err.path, path);
+  QCOMPARE(err.reason, qt_error_string(errnum));
+  QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("plain.txt")});
+  QCOMPARE(readAll(dir.filePath(QStringLiteral("plain.txt"))), QByteArray("x"));
+}
+
+void TestAtomicFile::commitOverFolderFails() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("sub"));
+  QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+  writePlain(dir.filePath(QStringLiteral("sub/keep.txt")), "k");
+  AtomicFile f(path);
+  QVERIFY(f.open());
+  QVERIFY(f.write("data"));
+  QVERIFY(!f.commit());
+  QCOMPARE(f.error().path, path);
+  QVERIFY(!f.error().reason.isEmpty());
+  QVERIFY(QFileInfo(path).isDir());
+  QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("sub")});
+  QCOMPARE(readAll(dir.filePath(QStringLiteral("sub/keep.txt"))), QByteArray("k"));
+}
+
+void TestAtomicFile::cancelAndDestructorRemoveTemporary() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("Result.txt"));
+  writePlain(path, "old");
+  {
+    AtomicFile f(path);
+    QVERIFY(f.open());
+    QVERIFY(f.write("abandoned"));
+    QCOMPARE(entries(dir.path()).size(), 2);
+  }
+  QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Result.txt")});
+  QCOMPARE(readAll(path), QByteArray("old"));
+
+  AtomicFile g(path);
+  QVERIFY(g.open());
+  QVERIFY(g.write("cancelled"));
+  g.cancel();
+  QCOMPARE(g.handle(), -1);
+  QVERIFY(!g.commit());
+  QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Result.txt")});
+  QCOMPARE(readAll(path), QByteArray("old"));
+
+  // A new target that was never committed is not created.
+  const QString fresh = dir.filePath(QStringLiteral("fresh.txt"));
+  {
+    AtomicFile h(fresh);
+    QVERIFY(h.open());
+    QVERIFY(h.write("x"));
+  }
+  QVERIFY(!QFile::exists(fresh));
+}
+
+void TestAtomicFile::followsSymbolicLink() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString real = dir.filePath(QStringLiteral("real.txt"));
+  const QString link = dir.filePath(QStringLiteral("link.txt"));
+  writePlain(real, "old");
+  QVERIFY(QFile::link(real, link));
+  QVERIFY(wyndle::writeFileAtomically(link, "new"));
+  QVERIFY(QFileInfo(link).isSymLink());
+  QCOMPARE(readAll(real), QByteArray("new"));
+}
+
+void TestAtomicFile::bytesAddedThroughHandle() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("out.bin"));
+  AtomicFile f(path);
+  QCOMPARE(f.handle(), -1);
+  QVERIFY(f.open());
+  QVERIFY(f.write("ab"));
+  QVERIFY(f.handle() >= 0);
+  QCOMPARE(::write(f.handle(), "cde", 3), ssize_t(3));
+  f.addedThroughHandle(3);
+  QCOMPARE(f.size(), qint64(5));
+  QVERIFY(f.write("f"));
+  QVERIFY(f.commit());
+  QCOMPARE(readAll(path), QByteArray("abcdef"));
+  QCOMPARE(f.targetPath(), path);
+}
+
+void TestAtomicFile::errorMessage() {
+  const IoError e{QStringLiteral("/tmp/x.txt"), QStringLiteral("No space left on device")};
+  QVERIFY(e.isSet());
+  QCOMPARE(e.message(), QStringLiteral("/tmp/x.txt: No space left on device"));
+  QVERIFY(!IoError{}.isSet());
+}
+
+QTEST_APPLESS_MAIN(TestAtomicFile)
+#include "tst_atomicFile.moc"
