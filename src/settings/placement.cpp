@@ -20,7 +20,7 @@ QRect PlaceOnScreens(const QRect &frame, const QList<QRect> &screens) {
 namespace {
 
 int scaled(int value, double factor) {
-  const double result = std::round(double(value) * factor);
+  const double result = std::nearbyint(double(value) * factor); // halves to the even neighbour
   return int(qBound(double(INT_MIN), result, double(INT_MAX)));
 }
 

@@ -10,7 +10,8 @@ namespace wyndle {
 // as does any window when no screen is known. All rectangles in one unit.
 QRect PlaceOnScreens(const QRect &frame, const QList<QRect> &screens);
 
-// 1440 twips make an inch: pixels = twips * dpi / 1440, to the nearest.
+// 1440 twips make an inch: pixels = twips * dpi / 1440, to the nearest
+// (halves to the even neighbour).
 int TwipsToPixels(int twips, double dpi);
 int PixelsToTwips(int pixels, double dpi);
 QRect TwipsToPixels(const QRect &twips, double dpi);

@@ -280,6 +280,8 @@ private slots:
     QTest::newRow("negative") << -1200 << 96.0 << -80;
     QTest::newRow("inch at 144") << 1440 << 144.0 << 144;
     QTest::newRow("rounds") << 22 << 96.0 << 1;
+    QTest::newRow("half to even, down") << 5 << 144.0 << 0;
+    QTest::newRow("half to even, up") << 15 << 144.0 << 2;
   }
   void twips() {
     QFETCH(int, twips);
@@ -287,6 +289,7 @@ private slots:
     QFETCH(int, pixels);
     QCOMPARE(TwipsToPixels(twips, dpi), pixels);
     QCOMPARE(TwipsToPixels(PixelsToTwips(pixels, dpi), dpi), pixels);
+    QCOMPARE(PixelsToTwips(pixels, dpi), qRound(pixels * 1440 / dpi));
     QCOMPARE(TwipsToPixels(QRect(twips, 0, twips, 15), dpi),
              QRect(pixels, 0, pixels, TwipsToPixels(15, dpi)));
   }
