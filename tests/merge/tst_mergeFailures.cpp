@@ -4,6 +4,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace fixtures;
@@ -36,6 +40,8 @@ private slots:
   void outputFolderIsAFile();
   void outputIsAFolder_data() { modes_data(); }
   void outputIsAFolder();
+  void outputCannotGrow_data() { modes_data(); }
+  void outputCannotGrow();
   void cancelAtOnce_data() { modes_data(); }
   void cancelAtOnce();
   void cancelMidway_data() { modes_data(); }
@@ -112,6 +118,35 @@ void tst_mergeFailures::outputIsAFolder() {
   QVERIFY(!r.error.reason.isEmpty());
   QCOMPARE(readBytes(folder + "/keep"), QByteArray("keep"));
   QCOMPARE(entries(dir->path()), (QStringList{"a.txt", "b.txt", "folder", "out.txt"}));
+}
+
+// A file size limit makes writes fail the way a full disk does, also for root.
+void tst_mergeFailures::outputCannotGrow() {
+  QFETCH(bool, unify);
+  struct Limit {
+    rlimit old = {};
+    void (*oldHandler)(int) = nullptr;
+    Limit() {
+      getrlimit(RLIMIT_FSIZE, &old);
+      oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+      rlimit small = old;
+      small.rlim_cur = 1 << 20;
+      setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~Limit() {
+      setrlimit(RLIMIT_FSIZE, &old);
+      std::signal(SIGXFSZ, oldHandler);
+    }
+  };
+  wyndle::MergeResult r;
+  {
+    Limit limit;
+    r = join(unify, {a, b}, output);
+  }
+  QVERIFY(!r.ok);
+  QCOMPARE(r.error.path, output);
+  QCOMPARE(r.error.reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
+  expectUntouched();
 }
 
 void tst_mergeFailures::cancelAtOnce() {
