@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QRect>
+
+#include <optional>
+
+class QObject;
+class QTableView;
+class QWidget;
+
+namespace wyndle {
+
+// The main window's layout rules as pure functions of the sizes, so that they run without a window.
+// Control values are in twips, the group frames and the docked panel in pixels of the client area.
+
+// Nearest whole number, halves to the even neighbour.
+int roundHalfEven(double value);
+int twipsToPixels(double twips, double twipsPerPixel);
+
+enum class WindowState { Normal, Minimized, Maximized };
+
+inline constexpr double minimumWindowHeight = 5955; // twips, the outer frame
+
+// What the handlers read. A skipped step leaves its control as it is, and a later step that reads it
+// reads the value already in place: that is why the current values are part of the input.
+struct LayoutInput {
+  double twipsPerPixelX = 15; // 1440 / logical dpi
+  double twipsPerPixelY = 15;
+  WindowState state = WindowState::Normal;
+  double outerHeight = 0; // the window with its frame and menu bar
+  double scaleWidth = 0;  // the client area below the menu bar; empty while minimized
+  double scaleHeight = 0;
+  double picHeight = 1335; // the bottom panel, no border
+  double cmd0Width = 735;
+  double cmd7Left = 120;
+  double cmd7Top = 720;
+  double cmd6Top = 2520;
+  double fgWidth = 4335;
+  double fgColWidth0 = 500;
+
+  bool operator==(const LayoutInput &) const = default;
+};
+
+// An empty value is a step that does not run: refused (a negative size) or, for the minimum height,
+// not needed.
+struct PanelResult {
+  std::optional<double> cmd7Height;
+  std::optional<double> cmd7Width;
+
+  bool operator==(const PanelResult &) const = default;
+};
+
+struct LayoutResult {
+  std::optional<double> outerHeight; // raised to the minimum
+  std::optional<QRect> pic;          // docked to the bottom edge at the full width
+  std::optional<QRect> frame0;
+  std::optional<QRect> frame1;
+  std::optional<double> cmd6Top;
+  std::optional<double> txtW0Top;
+  std::optional<double> fgHeight;
+  std::optional<double> fgWidth;
+  std::optional<double> fgColWidth0;
+  std::optional<double> fgColWidth1;
+  std::optional<double> txtW0Width;
+  PanelResult panel; // the panel's own handler, run for the docked panel
+
+  bool operator==(const LayoutResult &) const = default;
+};
+
+// The panel's resize handler.
+PanelResult layoutPanel(double picScaleWidth, double picScaleHeight, double cmd7Left, double cmd7Top);
+
+// The window's resize handler, followed by the docking of the panel and the panel's handler.
+LayoutResult layoutWindow(const LayoutInput &in);
+
+// The controls the layout moves, all children of `client` except `window` itself.
+struct LayoutWidgets {
+  QWidget *window = nullptr; // the top-level window: its outer height and state
+  QWidget *client = nullptr; // the area below the menu bar that holds the controls
+  QWidget *pic = nullptr;
+  QWidget *cmd0 = nullptr;
+  QWidget *cmd6 = nullptr;
+  QWidget *cmd7 = nullptr; // a child of pic
+  QWidget *txtW0 = nullptr;
+  QTableView *fg = nullptr;
+  QWidget *frame0 = nullptr; // hFrame(0)
+  QWidget *frame1 = nullptr; // hFrame(1)
+};
+
+// Reads the sizes from the widgets, in twips of the window's logical dpi.
+LayoutInput readLayoutInput(const LayoutWidgets &w);
+// Sets what the result holds and leaves the skipped steps' widgets alone.
+void applyLayout(const LayoutResult &result, const LayoutWidgets &w);
+// One run of the window's handler (with the docking and the panel's handler): read, lay out, apply.
+void runLayout(const LayoutWidgets &w);
+// One run of the panel's handler alone, for the panel's own resize.
+void runPanelLayout(const LayoutWidgets &w);
+// Runs the layout whenever the client area is resized or the window's state changes. The returned
+// filter is owned by `parent`.
+QObject *installLayout(const LayoutWidgets &w, QObject *parent);
+
+} // namespace wyndle

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QMessageBox;
+class QUrl;
+class QWidget;
+
+namespace wyndle {
+
+// The author's home page.
+inline constexpr char homePageAddress[] = "https://quorvan.github.io/wyndle/";
+inline constexpr char readMeName[] = "ReadMe.txt";
+
+// "Wyndle Ver1.0.4", a TAB and the author: from the version set in CMakeLists.txt.
+QString versionMessage();
+// The version message box: caption "Wyndle", OK only, no icon.
+std::unique_ptr<QMessageBox> makeVersionBox(QWidget *owner);
+
+// Where ReadMe.txt is looked for, in order: the program's folder, then the installed documentation
+// folder (beside the program's installed place, then where it was configured to be installed).
+QStringList defaultReadMeFolders();
+// The first ReadMe.txt that exists in the folders, or the empty text.
+QString findReadMe(const QStringList &folders);
+
+// Hands a document or address to the desktop, which opens it in its program or the browser. Does not
+// wait for that program and shows no error; true when the desktop accepted the request.
+using UrlOpener = std::function<bool(const QUrl &)>;
+QUrl shellUrl(const QString &fileOrAddress);
+bool ShellExecuteFile(const QString &fileOrAddress, const UrlOpener &opener = {});
+
+// The Help menu "ヘルプ(&H)" and its three items.
+class HelpMenu : public QObject {
+  Q_OBJECT
+public:
+  // Fills `mnuHelp` (made by the window) with the items; `owner` is the parent of the version box.
+  HelpMenu(QMenu *mnuHelp, QWidget *owner);
+  // Adds the menu "ヘルプ(&H)" to the menu bar and fills it.
+  static HelpMenu *addTo(QMenuBar *menuBar, QWidget *owner);
+
+  QMenu *mnuHelp() const { return menu; }
+  QAction *mnuHelpItem(int index) const { return items.at(index); }
+
+  void setReadMeFolders(const QStringList &folders) { folders_ = folders; }
+  QStringList readMeFolders() const { return folders_; }
+  // Seams: how documents are opened and how the version box is shown (modal by default).
+  void setOpener(UrlOpener opener) { opener_ = std::move(opener); }
+  void setBoxShower(std::function<void(QMessageBox &)> shower) { boxShower = std::move(shower); }
+
+  // Each time the menu opens: item 0 is enabled exactly when ReadMe.txt is there.
+  void mnuHelpClick();
+  void mnuHelpItemClick(int index);
+
+private:
+  QMenu *menu;
+  QWidget *owner;
+  std::array<QAction *, 3> items{};
+  QStringList folders_;
+  UrlOpener opener_;
+  std::function<void(QMessageBox &)> boxShower;
+};
+
+} // namespace wyndle

@@ -1,0 +1,354 @@
+#include "app/frmLayout.h"
+
+#include <QGroupBox>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QtTest>
+
+using namespace wyndle;
+
+namespace {
+
+// The window as designed: a client area of 7935 x 5250 twips (529 x 350 pixels at 96 dpi) and the
+// controls at their creation places.
+LayoutInput designed(double twipsPerPixel = 15) {
+  LayoutInput in;
+  in.twipsPerPixelX = twipsPerPixel;
+  in.twipsPerPixelY = twipsPerPixel;
+  in.outerHeight = 5955;
+  in.scaleWidth = 7935;
+  in.scaleHeight = 5250;
+  return in;
+}
+
+// What a run leaves in place for the next one to read.
+void carry(const LayoutResult &r, LayoutInput &in) {
+  in.cmd6Top = r.cmd6Top.value_or(in.cmd6Top);
+  in.fgWidth = r.fgWidth.value_or(in.fgWidth);
+  in.fgColWidth0 = r.fgColWidth0.value_or(in.fgColWidth0);
+}
+
+QRect pixels(double left, double top, double width, double height, double tpp) {
+  return QRect(twipsToPixels(left, tpp), twipsToPixels(top, tpp), twipsToPixels(width, tpp),
+               twipsToPixels(height, tpp));
+}
+
+} // namespace
+
+class TestFrmLayout : public QObject {
+  Q_OBJECT
+private slots:
+  void roundsHalfToEven_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("0.5") << 0.5 << 0;
+    QTest::newRow("1.5") << 1.5 << 2;
+    QTest::newRow("2.5") << 2.5 << 2;
+    QTest::newRow("2.4") << 2.4 << 2;
+    QTest::newRow("2.6") << 2.6 << 3;
+    QTest::newRow("-1.5") << -1.5 << -2;
+    QTest::newRow("-2.5") << -2.5 << -2;
+    QTest::newRow("1335 / 10") << 1335.0 / 10 << 134;
+  }
+  void roundsHalfToEven() {
+    QFETCH(double, value);
+    QFETCH(int, expected);
+    QCOMPARE(roundHalfEven(value), expected);
+  }
+
+  void designedSizeAt96Dpi() {
+    const LayoutResult r = layoutWindow(designed());
+    QVERIFY(!r.outerHeight);
+    QCOMPARE(r.frame0, QRect(3, 2, 523, 131));
+    QCOMPARE(r.frame1, QRect(3, 141, 523, 107));
+    QCOMPARE(r.cmd6Top, 2415.0);
+    QCOMPARE(r.txtW0Top, 2415.0);
+    QCOMPARE(r.fgHeight, 1665.0);
+    QCOMPARE(r.fgWidth, 6950.0);
+    QCOMPARE(r.fgColWidth0, 500.0);
+    QCOMPARE(r.fgColWidth1, 6150.0);
+    QCOMPARE(r.txtW0Width, 6950.0);
+    QCOMPARE(r.pic, QRect(0, 261, 529, 89));
+    QCOMPARE(r.panel.cmd7Height, 525.0);
+    QCOMPARE(r.panel.cmd7Width, 7935.0 - 240);
+  }
+
+  void panelKeepsItsMargins_data() {
+    QTest::addColumn<double>("width");
+    QTest::addColumn<std::optional<double>>("expectedWidth");
+    QTest::newRow("designed") << 7935.0 << std::optional<double>(7695);
+    QTest::newRow("wider by 1500") << 9435.0 << std::optional<double>(9195);
+    QTest::newRow("just the margins") << 240.0 << std::optional<double>(0);
+    QTest::newRow("narrower than the margins") << 200.0 << std::optional<double>();
+  }
+  void panelKeepsItsMargins() {
+    QFETCH(double, width);
+    QFETCH(std::optional<double>, expectedWidth);
+    const PanelResult p = layoutPanel(width, 1335, 120, 720);
+    QCOMPARE(p.cmd7Width, expectedWidth);
+    QCOMPARE(p.cmd7Height, 525.0);
+  }
+
+  void minimumHeight_data() {
+    QTest::addColumn<double>("outerHeight");
+    QTest::addColumn<WindowState>("state");
+    QTest::addColumn<bool>("snaps");
+    QTest::newRow("dragged above the minimum") << 4500.0 << WindowState::Normal << true;
+    QTest::newRow("one twip short") << 5954.0 << WindowState::Normal << true;
+    QTest::newRow("at the minimum") << 5955.0 << WindowState::Normal << false;
+    QTest::newRow("taller") << 9000.0 << WindowState::Normal << false;
+    QTest::newRow("maximized: not sized") << 4500.0 << WindowState::Maximized << false;
+    QTest::newRow("minimized: not sized") << 4500.0 << WindowState::Minimized << false;
+  }
+  void minimumHeight() {
+    QFETCH(double, outerHeight);
+    QFETCH(WindowState, state);
+    QFETCH(bool, snaps);
+    LayoutInput in = designed();
+    in.state = state;
+    // The frame and menu bar take 705 twips of the outer height.
+    in.outerHeight = outerHeight;
+    in.scaleHeight = outerHeight - 705;
+    const LayoutResult r = layoutWindow(in);
+    QCOMPARE(r.outerHeight.has_value(), snaps);
+    if (snaps) {
+      QCOMPARE(*r.outerHeight, minimumWindowHeight);
+      // The rest of the run lays out the corrected height: the designed client area.
+      LayoutResult rest = r;
+      rest.outerHeight.reset();
+      QCOMPARE(rest, layoutWindow(designed()));
+    }
+  }
+
+  // The frames are placed in pixels and the controls in twips: at any dpi the frames must still
+  // surround their controls, and every place must scale with the dpi.
+  void keepsProportions_data() {
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("96") << 96;
+    QTest::newRow("120") << 120;
+    QTest::newRow("144") << 144;
+    QTest::newRow("192") << 192;
+  }
+  void keepsProportions() {
+    QFETCH(int, dpi);
+    const double tpp = 1440.0 / dpi;
+    const double k = dpi / 96.0;
+    // The same client area of 530 x 350 pixels at 96 dpi, in the pixels of this dpi.
+    LayoutInput in = designed(tpp);
+    in.scaleWidth = roundHalfEven(530 * k) * tpp;
+    in.scaleHeight = roundHalfEven(350 * k) * tpp;
+    in.outerHeight = in.scaleHeight + roundHalfEven(60 * k) * tpp;
+    in.picHeight = twipsToPixels(1335, tpp) * tpp;
+    in.cmd0Width = twipsToPixels(735, tpp) * tpp;
+    const LayoutResult r = layoutWindow(in);
+    const LayoutResult at96 = [] {
+      LayoutInput base = designed();
+      base.scaleWidth = 530 * 15;
+      return layoutWindow(base);
+    }();
+
+    QVERIFY(!r.outerHeight);
+    QVERIFY(r.frame0 && r.frame1 && r.fgHeight && r.fgWidth);
+    const auto near = [k](const QRect &got, const QRect &base) {
+      // Each figure is rounded on its own: allow two pixels.
+      return std::abs(got.left() - base.left() * k) <= 2 && std::abs(got.top() - base.top() * k) <= 2 &&
+             std::abs(got.width() - base.width() * k) <= 2 && std::abs(got.height() - base.height() * k) <= 2;
+    };
+    QVERIFY2(near(*r.frame0, *at96.frame0), qPrintable(QString::number(r.frame0->height())));
+    QVERIFY2(near(*r.frame1, *at96.frame1), qPrintable(QString::number(r.frame1->top())));
+    QVERIFY(near(*r.pic, *at96.pic));
+
+    const QRect fg = pixels(855, 240, *r.fgWidth, *r.fgHeight, tpp);
+    const QRect cmd0 = pixels(120, 240, 735, 375, tpp);
+    const QRect cmd3 = pixels(120, 1320, 735, 375, tpp);
+    const QRect txtW = pixels(840, *r.txtW0Top, *r.txtW0Width, 1215, tpp);
+    const QRect cmd6 = pixels(120, *r.cmd6Top, 735, 375, tpp);
+    QVERIFY(r.frame0->contains(fg));
+    QVERIFY(r.frame0->contains(cmd0));
+    QVERIFY(r.frame0->contains(cmd3));
+    QVERIFY2(r.frame1->contains(txtW),
+             qPrintable(QStringLiteral("frame 1 at %1, box at %2").arg(r.frame1->top()).arg(txtW.top())));
+    QVERIFY(r.frame1->contains(cmd6));
+    QVERIFY(r.frame0->bottom() < r.frame1->top());
+    QVERIFY(r.frame1->bottom() < r.pic->top());
+    QCOMPARE(r.panel.cmd7Height.has_value(), true);
+    QVERIFY(std::abs(*r.panel.cmd7Height - 525) <= tpp);
+  }
+
+  void skipsOnlyTheRefusedSteps() {
+    LayoutInput in = designed();
+    carry(layoutWindow(in), in);
+    in.state = WindowState::Minimized;
+    const LayoutResult r = layoutWindow(in);
+    QVERIFY(!r.outerHeight);
+    QVERIFY(!r.pic);
+    QVERIFY(!r.frame0);
+    QVERIFY(!r.frame1);
+    QVERIFY(!r.fgHeight);
+    QVERIFY(!r.fgWidth);
+    QVERIFY(!r.panel.cmd7Height && !r.panel.cmd7Width);
+    // The empty client area puts the joint row above the window; a top may be negative.
+    QCOMPARE(r.cmd6Top, -1335.0 - 1500);
+    QCOMPARE(r.txtW0Top, -1335.0 - 1500);
+    // The later steps run with the grid width that is in place.
+    QCOMPARE(r.fgColWidth0, 500.0);
+    QCOMPARE(r.fgColWidth1, 6150.0);
+    QCOMPARE(r.txtW0Width, 6950.0);
+  }
+
+  void narrowWindowLeavesTheGridAtItsLastWidth() {
+    LayoutInput in = designed();
+    carry(layoutWindow(in), in);
+    in.scaleWidth = 900; // less than the button column and the allowance
+    const LayoutResult r = layoutWindow(in);
+    QVERIFY(!r.fgWidth);
+    QCOMPARE(r.fgColWidth1, 6150.0);
+    QCOMPARE(r.txtW0Width, 6950.0);
+    QCOMPARE(r.frame0->width(), 54);
+    QCOMPARE(r.panel.cmd7Width, 900.0 - 240);
+    QCOMPARE(r.fgHeight, 1665.0);
+  }
+
+  void maximizeMinimizeRestoreGivesTheSameLayout() {
+    LayoutInput in = designed();
+    const LayoutResult before = layoutWindow(in);
+    carry(before, in);
+    const LayoutInput restored = in;
+
+    LayoutInput maximized = in;
+    maximized.state = WindowState::Maximized;
+    maximized.scaleWidth = 1920 * 15;
+    maximized.scaleHeight = 1000 * 15;
+    maximized.outerHeight = 1050 * 15;
+    const LayoutResult big = layoutWindow(maximized);
+    QCOMPARE(big.fgWidth, 1920 * 15 - 985.0);
+    QCOMPARE(big.frame1, QRect(3, 1000 - 89 - 120, 1914, 107));
+    carry(big, in);
+    QVERIFY(in != restored);
+
+    in.state = WindowState::Minimized;
+    carry(layoutWindow(in), in);
+
+    in.state = WindowState::Normal;
+    in.scaleWidth = restored.scaleWidth;
+    in.scaleHeight = restored.scaleHeight;
+    in.outerHeight = restored.outerHeight;
+    const LayoutResult after = layoutWindow(in);
+    QCOMPARE(after, before);
+    carry(after, in);
+    QCOMPARE(in, restored);
+  }
+
+  void appliesToWidgets() {
+    Rig rig;
+    if (rig.win.logicalDpiY() != 96)
+      QSKIP("the pixel figures below are for 96 dpi");
+    rig.showWithClient(529, 400);
+    const LayoutWidgets &w = rig.widgets;
+    QCOMPARE(w.client->size(), QSize(529, 400));
+    // 6000 twips high: H = 400 - 89 - 120 = 191.
+    QCOMPARE(w.frame0->geometry(), QRect(3, 2, 523, 181));
+    QCOMPARE(w.frame1->geometry(), QRect(3, 191, 523, 107));
+    QCOMPARE(w.pic->geometry(), QRect(0, 311, 529, 89));
+    QCOMPARE(w.cmd6->pos(), QPoint(8, 211));
+    QCOMPARE(w.txtW0->pos(), QPoint(56, 211));
+    QCOMPARE(w.fg->geometry(), QRect(57, 16, 463, 161));
+    QCOMPARE(w.fg->columnWidth(0), 33);
+    QCOMPARE(w.fg->columnWidth(1), 410);
+    QCOMPARE(w.txtW0->size(), QSize(463, 81));
+    QCOMPARE(w.cmd7->geometry(), QRect(8, 48, 513, 35));
+
+    // The panel's own handler: the button keeps its margins and its height.
+    w.pic->resize(700, 89);
+    runPanelLayout(w);
+    QCOMPARE(w.cmd7->geometry(), QRect(8, 48, 684, 35));
+  }
+
+  void widgetsSnapToTheMinimumHeight() {
+    Rig rig;
+    rig.showWithClient(529, 400);
+    const double tpp = 1440.0 / rig.win.logicalDpiY();
+    rig.win.resize(529, 200);
+    QTRY_VERIFY(rig.win.frameGeometry().height() * tpp >= minimumWindowHeight);
+    QVERIFY((rig.win.frameGeometry().height() - 1) * tpp < minimumWindowHeight);
+    // The layout ran for the corrected height: the panel is docked at the bottom.
+    QTRY_COMPARE(rig.widgets.pic->geometry().bottom(), rig.widgets.client->height() - 1);
+    QCOMPARE(rig.widgets.client->width(), 529);
+  }
+
+  void widgetsComeBackAfterMaximizing() {
+    Rig rig;
+    rig.showWithClient(600, 420);
+    const QList<QRect> before = rig.places();
+    rig.win.showMaximized();
+    QTRY_VERIFY(rig.widgets.client->width() > 600);
+    QTRY_COMPARE(rig.widgets.pic->width(), rig.widgets.client->width());
+    QVERIFY(rig.places() != before);
+    rig.win.showNormal();
+    QTRY_COMPARE(rig.widgets.client->size(), QSize(600, 420));
+    QTRY_COMPARE(rig.places(), before);
+  }
+
+  void widgetsComeBackAfterMinimizing() {
+    Rig rig;
+    rig.showWithClient(600, 420);
+    const QList<QRect> before = rig.places();
+    rig.win.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(rig.widgets.cmd6->y() < 0); // the minimized run moved the joint row
+    rig.win.setWindowState(Qt::WindowNoState);
+    QTRY_COMPARE(rig.places(), before);
+  }
+
+private:
+  struct Rig {
+    QMainWindow win;
+    QStandardItemModel model{2, 2};
+    LayoutWidgets widgets;
+
+    Rig() {
+      auto *client = new QWidget;
+      win.setCentralWidget(client);
+      win.menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+      widgets.window = &win;
+      widgets.client = client;
+      widgets.frame0 = new QGroupBox(QStringLiteral("結合するファイル"), client);
+      widgets.frame1 = new QGroupBox(QStringLiteral("ファイルの繋ぎ目に文字列挿入"), client);
+      widgets.cmd0 = new QPushButton(QStringLiteral("参照"), client);
+      widgets.cmd0->setGeometry(8, 16, 49, 25);
+      widgets.fg = new QTableView(client);
+      widgets.fg->setModel(&model);
+      widgets.fg->setGeometry(57, 16, 289, 123);
+      widgets.cmd6 = new QPushButton(QStringLiteral("クリア"), client);
+      widgets.cmd6->setGeometry(8, 168, 49, 25);
+      widgets.txtW0 = new QWidget(client);
+      widgets.txtW0->setGeometry(56, 168, 297, 81);
+      widgets.pic = new QWidget(client);
+      widgets.pic->setGeometry(0, 261, 529, 89);
+      widgets.cmd7 = new QPushButton(QStringLiteral("結合実行"), widgets.pic);
+      widgets.cmd7->setGeometry(8, 48, 49, 33);
+      installLayout(widgets, &win);
+    }
+
+    void showWithClient(int width, int height) {
+      win.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&win));
+      const int menu = win.height() - widgets.client->height();
+      win.resize(width, height + menu);
+      QTRY_COMPARE(widgets.client->size(), QSize(width, height));
+    }
+
+    QList<QRect> places() const {
+      return {
+          widgets.frame0->geometry(), widgets.frame1->geometry(),
+          widgets.pic->geometry(),    widgets.cmd6->geometry(),
+          widgets.txtW0->geometry(),  widgets.fg->geometry(),
+          widgets.cmd7->geometry(),   QRect(widgets.fg->columnWidth(0), widgets.fg->columnWidth(1), 0, 0)};
+    }
+  };
+};
+
+QTEST_MAIN(TestFrmLayout)
+#include "tst_frmLayout.moc"

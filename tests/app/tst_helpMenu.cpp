@@ -1,0 +1,185 @@
+#include "app/helpMenu.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace wyndle;
+
+namespace {
+
+void writeFile(const QString &path) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("ReadMe\n");
+}
+
+// A Help menu on a window, looking for ReadMe.txt in two temporary folders, with its opener and
+// version box recorded instead of shown.
+struct Rig {
+  QTemporaryDir program, docs;
+  QMainWindow win;
+  HelpMenu *help = HelpMenu::addTo(win.menuBar(), &win);
+  QList<QUrl> opened;
+  QStringList boxes;
+
+  Rig() {
+    help->setReadMeFolders({program.path(), docs.path()});
+    help->setOpener([this](const QUrl &url) {
+      opened << url;
+      return true;
+    });
+    help->setBoxShower([this](QMessageBox &box) {
+      boxes << box.windowTitle() << box.text();
+      QCOMPARE(box.icon(), QMessageBox::NoIcon);
+      QCOMPARE(box.standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+      QCOMPARE(box.buttons().size(), 1);
+      QCOMPARE(box.textFormat(), Qt::PlainText);
+      QCOMPARE(box.parentWidget(), &win);
+    });
+  }
+  QString programReadMe() const { return program.filePath(QStringLiteral("ReadMe.txt")); }
+  QString docsReadMe() const { return docs.filePath(QStringLiteral("ReadMe.txt")); }
+  bool readMeEnabledWhenOpened() {
+    emit help->mnuHelp()->aboutToShow();
+    return help->mnuHelpItem(0)->isEnabled();
+  }
+};
+
+} // namespace
+
+class TestHelpMenu : public QObject {
+  Q_OBJECT
+private slots:
+  void captions() {
+    Rig rig;
+    QCOMPARE(rig.help->mnuHelp()->title(), QStringLiteral("ヘルプ(&H)"));
+    const QList<QAction *> actions = rig.help->mnuHelp()->actions();
+    QCOMPARE(actions.size(), 3);
+    QCOMPARE(actions[0]->text(), QStringLiteral("ReadMeを開く(&R)..."));
+    QCOMPARE(actions[1]->text(), QStringLiteral("作者のHPへ(&H)"));
+    QCOMPARE(actions[2]->text(), QStringLiteral("バージョン情報(&V)..."));
+    for (int i = 0; i < 3; ++i)
+      QCOMPARE(rig.help->mnuHelpItem(i), actions[i]);
+  }
+
+  void readMeItemEnabled_data() {
+    QTest::addColumn<bool>("inProgramFolder");
+    QTest::addColumn<bool>("inDocFolder");
+    QTest::addColumn<bool>("folderNamedReadMe");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("nowhere") << false << false << false << false;
+    QTest::newRow("beside the program") << true << false << false << true;
+    QTest::newRow("in the doc folder") << false << true << false << true;
+    QTest::newRow("both") << true << true << false << true;
+    QTest::newRow("a folder of that name") << false << false << true << false;
+  }
+  void readMeItemEnabled() {
+    QFETCH(bool, inProgramFolder);
+    QFETCH(bool, inDocFolder);
+    QFETCH(bool, folderNamedReadMe);
+    QFETCH(bool, enabled);
+    Rig rig;
+    if (inProgramFolder)
+      writeFile(rig.programReadMe());
+    if (inDocFolder)
+      writeFile(rig.docsReadMe());
+    if (folderNamedReadMe)
+      QVERIFY(QDir().mkdir(rig.programReadMe()));
+    QCOMPARE(rig.readMeEnabledWhenOpened(), enabled);
+    QVERIFY(rig.help->mnuHelpItem(1)->isEnabled());
+    QVERIFY(rig.help->mnuHelpItem(2)->isEnabled());
+  }
+
+  void enablingFollowsTheFileAtEveryOpening() {
+    Rig rig;
+    QVERIFY(!rig.readMeEnabledWhenOpened());
+    QVERIFY(!rig.readMeEnabledWhenOpened());
+    writeFile(rig.programReadMe());
+    QVERIFY(rig.readMeEnabledWhenOpened());
+    QVERIFY(QFile::remove(rig.programReadMe()));
+    QVERIFY(!rig.readMeEnabledWhenOpened());
+  }
+
+  void enablingRunsWhenTheMenuReallyOpens() {
+    Rig rig;
+    rig.win.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.win));
+    rig.help->mnuHelpItem(0)->setEnabled(true);
+    rig.help->mnuHelp()->popup(rig.win.geometry().center());
+    QTRY_VERIFY(rig.help->mnuHelp()->isVisible());
+    QVERIFY(!rig.help->mnuHelpItem(0)->isEnabled());
+    rig.help->mnuHelp()->hide();
+  }
+
+  void readMeOpensTheFirstFound() {
+    Rig rig;
+    writeFile(rig.docsReadMe());
+    rig.help->mnuHelpItem(0)->trigger();
+    writeFile(rig.programReadMe());
+    rig.help->mnuHelpItem(0)->trigger();
+    QCOMPARE(rig.opened,
+             QList<QUrl>({QUrl::fromLocalFile(rig.docsReadMe()), QUrl::fromLocalFile(rig.programReadMe())}));
+    QVERIFY(rig.boxes.isEmpty());
+  }
+
+  void readMeGoneMeanwhileDoesNothing() {
+    Rig rig;
+    writeFile(rig.programReadMe());
+    QVERIFY(rig.readMeEnabledWhenOpened());
+    QVERIFY(QFile::remove(rig.programReadMe()));
+    rig.help->mnuHelpItem(0)->trigger();
+    QVERIFY(rig.opened.isEmpty());
+  }
+
+  void homePageOpensTheAddress() {
+    Rig rig;
+    rig.help->mnuHelpItem(1)->trigger();
+    QCOMPARE(rig.opened.size(), 1);
+    QCOMPARE(rig.opened[0], QUrl(QString::fromLatin1(homePageAddress)));
+    QCOMPARE(rig.opened[0].scheme(), QStringLiteral("https"));
+    QVERIFY(!rig.opened[0].host().isEmpty());
+  }
+
+  void versionBox() {
+    Rig rig;
+    rig.help->mnuHelpItem(2)->trigger();
+    QCOMPARE(rig.boxes,
+             QStringList({QStringLiteral("Wyndle"), QStringLiteral("Wyndle Ver1.0.4\t作者 Quorvan")}));
+    QVERIFY(rig.opened.isEmpty());
+  }
+
+  void shellUrls_data() {
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QUrl>("expected");
+    QTest::newRow("path") << QStringLiteral("/opt/wyndle/ReadMe.txt")
+                          << QUrl(QStringLiteral("file:///opt/wyndle/ReadMe.txt"));
+    QTest::newRow("path with # and spaces") << QStringLiteral("/tmp/a #1/ReadMe.txt")
+                                            << QUrl::fromLocalFile(QStringLiteral("/tmp/a #1/ReadMe.txt"));
+    QTest::newRow("Japanese path") << QStringLiteral("/home/ユーザー/ReadMe.txt")
+                                   << QUrl::fromLocalFile(QStringLiteral("/home/ユーザー/ReadMe.txt"));
+    QTest::newRow("address") << QStringLiteral("https://quorvan.github.io/wyndle/")
+                             << QUrl(QStringLiteral("https://quorvan.github.io/wyndle/"));
+  }
+  void shellUrls() {
+    QFETCH(QString, given);
+    QFETCH(QUrl, expected);
+    QCOMPARE(shellUrl(given), expected);
+    if (expected.isLocalFile())
+      QCOMPARE(shellUrl(given).toLocalFile(), given);
+  }
+
+  void readMeFoldersStartWithTheProgramFolder() {
+    const QStringList folders = defaultReadMeFolders();
+    QVERIFY(folders.size() >= 2);
+    QCOMPARE(folders.first(), QCoreApplication::applicationDirPath());
+    QVERIFY2(folders.last().endsWith(QStringLiteral("/doc/wyndle")), qPrintable(folders.join(u' ')));
+  }
+};
+
+QTEST_MAIN(TestHelpMenu)
+#include "tst_helpMenu.moc"
