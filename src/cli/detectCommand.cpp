@@ -1,8 +1,89 @@
 #include "cli/cliCommands.h"
+#include "encoding/modJudge.h"
 
+#include <QByteArray>
+#include <QFile>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
-int runDetect(const QStringList &) {
-  std::fputs("wyndle-cli detect: not available yet\n", stderr);
-  return 1;
+namespace {
+
+const char detectUsage[] = "Usage: wyndle-cli detect FILE...\n"
+                           "\n"
+                           "Prints one line per file: the detected encoding (SJIS, JIS, EUC,\n"
+                           "UNICODE, UTF8 or UTF7), a tab and the path. Only the start of each\n"
+                           "file is read.\n";
+
+// The detector looks at 1000 bytes and at most five more of look-ahead.
+constexpr qsizetype headSize = 1005;
+
+// The first bytes of the file, or the errno that stopped reading.
+int readHead(const QByteArray &path, QByteArray &head) {
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return errno;
+  head.resize(headSize);
+  qsizetype got = 0;
+  int err = 0;
+  while (got < headSize) {
+    const ssize_t n = ::read(fd, head.data() + got, size_t(headSize - got));
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      err = errno;
+      break;
+    }
+    if (n == 0)
+      break;
+    got += n;
+  }
+  ::close(fd);
+  head.resize(got);
+  return err;
+}
+
+} // namespace
+
+int runDetect(const QStringList &args) {
+  QStringList files;
+  bool optionsEnd = false;
+  for (const QString &a : args) {
+    if (!optionsEnd && (a == QLatin1String("-h") || a == QLatin1String("--help"))) {
+      std::fputs(detectUsage, stdout);
+      return 0;
+    }
+    if (!optionsEnd && a == QLatin1String("--")) {
+      optionsEnd = true;
+      continue;
+    }
+    if (!optionsEnd && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+      std::fprintf(stderr, "wyndle-cli detect: unknown option '%s'\n\n%s", qPrintable(a), detectUsage);
+      return 2;
+    }
+    files << a;
+  }
+  if (files.isEmpty()) {
+    std::fputs(detectUsage, stderr);
+    return 2;
+  }
+
+  int status = 0;
+  QByteArray head;
+  for (const QString &file : files) {
+    const QByteArray native = QFile::encodeName(file);
+    if (const int err = readHead(native, head)) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "wyndle-cli detect: %s: %s\n", native.constData(), std::strerror(err));
+      status = 1;
+      continue;
+    }
+    const QByteArray line = modJudge::JudgeCode(head).toLatin1() + '\t' + native + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+  }
+  std::fflush(stdout);
+  return status;
 }
