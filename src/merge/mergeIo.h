@@ -55,7 +55,7 @@ public:
   bool report();
 
 private:
-  const MergeProgressCallback &callback;
+  MergeProgressCallback callback;
   MergeProgress state;
 };
 
