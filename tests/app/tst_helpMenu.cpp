@@ -1,3 +1,4 @@
+#include "app/appIcon.h"
 #include "app/helpMenu.h"
 
 #include <QAction>
@@ -171,6 +172,15 @@ private slots:
     QCOMPARE(shellUrl(given), expected);
     if (expected.isLocalFile())
       QCOMPARE(shellUrl(given).toLocalFile(), given);
+  }
+
+  // The window's icon comes from the library's resources, which a static link can drop.
+  void programIconIsLinked() {
+    const QIcon icon = wyndleIcon();
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
+    QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
+    QCOMPARE(icon.pixmap(QSize(48, 48)).size(), QSize(48, 48));
   }
 
   void readMeFoldersStartWithTheProgramFolder() {
