@@ -107,6 +107,8 @@ LayoutResult layoutWindow(const LayoutInput &in) {
 
 LayoutInput readLayoutInput(const LayoutWidgets &w) {
   LayoutInput in;
+  if (!w.window || !w.client)
+    return in;
   const double tppX = twipsPerPixel(w.window->logicalDpiX());
   const double tppY = twipsPerPixel(w.window->logicalDpiY());
   in.twipsPerPixelX = tppX;
@@ -118,17 +120,27 @@ LayoutInput readLayoutInput(const LayoutWidgets &w) {
   in.outerHeight = w.window->frameGeometry().height() * tppY;
   in.scaleWidth = w.client->width() * tppX;
   in.scaleHeight = w.client->height() * tppY;
-  in.picHeight = w.pic->height() * tppY;
-  in.cmd0Width = w.cmd0->width() * tppX;
-  in.cmd7Left = w.cmd7->x() * tppX;
-  in.cmd7Top = w.cmd7->y() * tppY;
-  in.cmd6Top = w.cmd6->y() * tppY;
-  in.fgWidth = w.fg->width() * tppX;
-  in.fgColWidth0 = w.fg->columnWidth(0) * tppX;
+  // A control not made yet keeps its design value.
+  if (w.pic)
+    in.picHeight = w.pic->height() * tppY;
+  if (w.cmd0)
+    in.cmd0Width = w.cmd0->width() * tppX;
+  if (w.cmd7) {
+    in.cmd7Left = w.cmd7->x() * tppX;
+    in.cmd7Top = w.cmd7->y() * tppY;
+  }
+  if (w.cmd6)
+    in.cmd6Top = w.cmd6->y() * tppY;
+  if (w.fg) {
+    in.fgWidth = w.fg->width() * tppX;
+    in.fgColWidth0 = w.fg->columnWidth(0) * tppX;
+  }
   return in;
 }
 
 void applyLayout(const LayoutResult &r, const LayoutWidgets &w) {
+  if (!w.window)
+    return;
   const double tppX = twipsPerPixel(w.window->logicalDpiX());
   const double tppY = twipsPerPixel(w.window->logicalDpiY());
   const auto pxX = [tppX](double twips) { return twipsToPixels(twips, tppX); };
@@ -150,36 +162,40 @@ void applyLayout(const LayoutResult &r, const LayoutWidgets &w) {
         },
         Qt::QueuedConnection);
   }
-  if (r.pic)
+  if (r.pic && w.pic)
     w.pic->setGeometry(*r.pic);
-  if (r.frame0)
+  if (r.frame0 && w.frame0)
     w.frame0->setGeometry(*r.frame0);
-  if (r.frame1)
+  if (r.frame1 && w.frame1)
     w.frame1->setGeometry(*r.frame1);
-  if (r.cmd6Top)
+  if (r.cmd6Top && w.cmd6)
     w.cmd6->move(w.cmd6->x(), pxY(*r.cmd6Top));
-  if (r.txtW0Top)
+  if (r.txtW0Top && w.txtW0)
     w.txtW0->move(w.txtW0->x(), pxY(*r.txtW0Top));
-  if (r.fgHeight)
-    w.fg->resize(w.fg->width(), pxY(*r.fgHeight));
-  if (r.fgWidth)
-    w.fg->resize(pxX(*r.fgWidth), w.fg->height());
-  const int columns = w.fg->horizontalHeader()->count();
-  if (r.fgColWidth0 && columns > 0)
-    w.fg->setColumnWidth(0, pxX(*r.fgColWidth0));
-  if (r.fgColWidth1 && columns > 1)
-    w.fg->setColumnWidth(1, pxX(*r.fgColWidth1));
-  if (r.txtW0Width)
+  if (w.fg) {
+    if (r.fgHeight)
+      w.fg->resize(w.fg->width(), pxY(*r.fgHeight));
+    if (r.fgWidth)
+      w.fg->resize(pxX(*r.fgWidth), w.fg->height());
+    const int columns = w.fg->horizontalHeader()->count();
+    if (r.fgColWidth0 && columns > 0)
+      w.fg->setColumnWidth(0, pxX(*r.fgColWidth0));
+    if (r.fgColWidth1 && columns > 1)
+      w.fg->setColumnWidth(1, pxX(*r.fgColWidth1));
+  }
+  if (r.txtW0Width && w.txtW0)
     w.txtW0->resize(pxX(*r.txtW0Width), w.txtW0->height());
-  if (r.panel.cmd7Height)
+  if (r.panel.cmd7Height && w.cmd7)
     w.cmd7->resize(w.cmd7->width(), pxY(*r.panel.cmd7Height));
-  if (r.panel.cmd7Width)
+  if (r.panel.cmd7Width && w.cmd7)
     w.cmd7->resize(pxX(*r.panel.cmd7Width), w.cmd7->height());
 }
 
 void runLayout(const LayoutWidgets &w) { applyLayout(layoutWindow(readLayoutInput(w)), w); }
 
 void runPanelLayout(const LayoutWidgets &w) {
+  if (!w.window || !w.pic)
+    return;
   const LayoutInput in = readLayoutInput(w);
   LayoutResult r;
   r.panel = layoutPanel(w.pic->width() * in.twipsPerPixelX, w.pic->height() * in.twipsPerPixelY, in.cmd7Left,
@@ -192,8 +208,10 @@ namespace {
 class LayoutFilter : public QObject {
 public:
   LayoutFilter(const LayoutWidgets &widgets, QObject *parent) : QObject(parent), w(widgets) {
-    w.client->installEventFilter(this);
-    w.window->installEventFilter(this);
+    if (w.client)
+      w.client->installEventFilter(this);
+    if (w.window)
+      w.window->installEventFilter(this);
   }
 
 protected:

@@ -73,7 +73,8 @@ PanelResult layoutPanel(double picScaleWidth, double picScaleHeight, double cmd7
 // The window's resize handler, followed by the docking of the panel and the panel's handler.
 LayoutResult layoutWindow(const LayoutInput &in);
 
-// The controls the layout moves, all children of `client` except `window` itself.
+// The controls the layout moves, all children of `client` except `window` itself. A null control (not
+// made yet) is left out; `window` and `client` are needed for anything to happen.
 struct LayoutWidgets {
   QWidget *window = nullptr; // the top-level window: its outer height and state
   QWidget *client = nullptr; // the area below the menu bar that holds the controls

@@ -267,6 +267,24 @@ private slots:
     QCOMPARE(w.cmd7->geometry(), QRect(8, 48, 684, 35));
   }
 
+  // The window lays itself out before its frames are made: the steps for them are left out.
+  void controlsNotMadeYetAreLeftOut() {
+    Rig rig;
+    if (rig.win.logicalDpiY() != 96)
+      QSKIP("the pixel figures below are for 96 dpi");
+    LayoutWidgets partial = rig.widgets;
+    partial.frame0 = nullptr;
+    partial.frame1 = nullptr;
+    partial.cmd7 = nullptr;
+    rig.widgets.client->resize(529, 400);
+    runLayout(partial);
+    runPanelLayout(partial);
+    QCOMPARE(rig.widgets.fg->geometry(), QRect(57, 16, 463, 161));
+    QCOMPARE(rig.widgets.pic->geometry(), QRect(0, 311, 529, 89));
+    QCOMPARE(rig.widgets.cmd7->geometry(), QRect(8, 48, 49, 33));
+    QVERIFY(rig.widgets.frame0->geometry() != QRect(3, 2, 523, 181));
+  }
+
   void widgetsSnapToTheMinimumHeight() {
     Rig rig;
     rig.showWithClient(529, 400);
