@@ -133,6 +133,67 @@ const NecTable &necTable() {
   return table;
 }
 
+// Code page 932 decoding by table lookup; ICU fills the table once, and the
+// hot loop of a big file's conversion then costs one load per character.
+struct Cp932Table {
+  static constexpr quint8 notLead = 0xFF;
+  // Marks a pair whose second byte cannot follow a lead: the lead alone is
+  // invalid and the byte is read again.
+  static constexpr char16_t badTrail = 0;
+  std::array<char16_t, 256> single{};
+  std::array<quint8, 256> leadIndex{};
+  std::array<char16_t, 60 * 256> pair{};
+};
+
+Cp932Table buildCp932Table() {
+  Cp932Table t;
+  t.leadIndex.fill(Cp932Table::notLead);
+  t.single.fill(0xFFFD);
+  t.pair.fill(0xFFFD);
+  UErrorCode err = U_ZERO_ERROR;
+  UConverter *cnv = ucnv_open(cp932Name, &err);
+  if (U_FAILURE(err))
+    return t;
+  ucnv_setToUCallBack(cnv, substituteReplacementChar, nullptr, nullptr, nullptr, &err);
+  int leads = 0;
+  for (int b = 0; b < 256; ++b) {
+    const char in[1] = {char(b)};
+    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+      t.leadIndex[b] = quint8(leads++);
+      continue;
+    }
+    UChar u[4];
+    err = U_ZERO_ERROR;
+    ucnv_reset(cnv);
+    if (ucnv_toUChars(cnv, u, 4, in, 1, &err) == 1 && U_SUCCESS(err))
+      t.single[b] = u[0];
+  }
+  fixDecodedControls(reinterpret_cast<QChar *>(t.single.data()), 0x80);
+  for (int lead = 0; lead < 256; ++lead) {
+    if (t.leadIndex[lead] == Cp932Table::notLead)
+      continue;
+    for (int trail = 0; trail < 256; ++trail) {
+      const char in[2] = {char(lead), char(trail)};
+      UChar u[4];
+      err = U_ZERO_ERROR;
+      ucnv_reset(cnv);
+      const int32_t n = ucnv_toUChars(cnv, u, 4, in, 2, &err);
+      char16_t &slot = t.pair[t.leadIndex[lead] * 256 + trail];
+      if (U_FAILURE(err) || n != 1)
+        slot = Cp932Table::badTrail; // the lead alone, then the byte itself
+      else
+        slot = u[0];
+    }
+  }
+  ucnv_close(cnv);
+  return t;
+}
+
+const Cp932Table &cp932Table() {
+  static const Cp932Table table = buildCp932Table();
+  return table;
+}
+
 } // namespace
 
 std::optional<Charset> charsetFromName(QStringView name) {
@@ -291,9 +352,72 @@ void Encoder::appendJis(QByteArrayView sjis, QByteArray &out) {
   }
 }
 
+void Encoder::runUtf8(QStringView text, QByteArray &out, bool flush) {
+  const qsizetype old = out.size();
+  out.resize(old + 3 * text.size() + 4);
+  uchar *o = reinterpret_cast<uchar *>(out.data()) + old;
+  const char16_t *p = text.utf16();
+  const char16_t *const end = p + text.size();
+  auto put3 = [&o](char32_t c) {
+    o[0] = uchar(0xE0 | (c >> 12));
+    o[1] = uchar(0x80 | ((c >> 6) & 0x3F));
+    o[2] = uchar(0x80 | (c & 0x3F));
+    o += 3;
+  };
+  auto putPair = [&o](char16_t high, char16_t low) {
+    const char32_t c = QChar::surrogateToUcs4(high, low);
+    o[0] = uchar(0xF0 | (c >> 18));
+    o[1] = uchar(0x80 | ((c >> 12) & 0x3F));
+    o[2] = uchar(0x80 | ((c >> 6) & 0x3F));
+    o[3] = uchar(0x80 | (c & 0x3F));
+    o += 4;
+  };
+  auto unpaired = [&o, this] {
+    *o++ = '?';
+    ++count;
+  };
+  if (pendingHigh && p < end) {
+    if (QChar::isLowSurrogate(*p))
+      putPair(pendingHigh, *p++);
+    else
+      unpaired();
+    pendingHigh = 0;
+  }
+  while (p < end) {
+    const char16_t c = *p++;
+    if (c < 0x80) {
+      *o++ = uchar(c);
+    } else if (c < 0x800) {
+      o[0] = uchar(0xC0 | (c >> 6));
+      o[1] = uchar(0x80 | (c & 0x3F));
+      o += 2;
+    } else if (!QChar::isSurrogate(c)) {
+      put3(c);
+    } else if (QChar::isHighSurrogate(c)) {
+      if (p == end)
+        pendingHigh = c;
+      else if (QChar::isLowSurrogate(*p))
+        putPair(c, *p++);
+      else
+        unpaired();
+    } else {
+      unpaired();
+    }
+  }
+  if (flush && pendingHigh) {
+    unpaired();
+    pendingHigh = 0;
+  }
+  out.resize(reinterpret_cast<char *>(o) - out.data());
+}
+
 void Encoder::encode(QStringView text, QByteArray &out, bool flush) {
   if (!cnv)
     return;
+  if (cs == Charset::Utf8) {
+    runUtf8(text, out, flush);
+    return;
+  }
   if (cs != Charset::Jis) {
     runIcu(text, out, flush);
     return;
@@ -349,8 +473,6 @@ void Decoder::runIcu(QByteArrayView bytes, QString &out, bool flush) {
       break;
     room = (srcEnd - src) + 64;
   }
-  if (cs == Charset::ShiftJis || cs == Charset::Jis)
-    fixDecodedControls(out.data() + start, out.size() - start);
   // The mark of the named charset is not part of the text.
   if (atStart && out.size() > start) {
     atStart = false;
@@ -359,10 +481,57 @@ void Decoder::runIcu(QByteArrayView bytes, QString &out, bool flush) {
   }
 }
 
+void Decoder::runCp932(QByteArrayView bytes, QString &out, bool flush) {
+  const Cp932Table &t = cp932Table();
+  const qsizetype old = out.size();
+  out.resize(old + bytes.size() + 2);
+  char16_t *const base = reinterpret_cast<char16_t *>(out.data());
+  char16_t *o = base + old;
+  const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
+  const uchar *const end = p + bytes.size();
+  if (pendingLead >= 0 && p < end) {
+    const char16_t u = t.pair[t.leadIndex[pendingLead] * 256 + *p];
+    if (u == Cp932Table::badTrail) {
+      *o++ = 0xFFFD;
+    } else {
+      *o++ = u;
+      ++p;
+    }
+    pendingLead = -1;
+  }
+  while (p < end) {
+    const uchar b = *p;
+    const quint8 lead = t.leadIndex[b];
+    if (lead == Cp932Table::notLead) {
+      *o++ = t.single[b];
+      ++p;
+      continue;
+    }
+    if (p + 1 == end) {
+      pendingLead = b;
+      ++p;
+      break;
+    }
+    const char16_t u = t.pair[lead * 256 + p[1]];
+    if (u == Cp932Table::badTrail) {
+      *o++ = 0xFFFD;
+      ++p;
+    } else {
+      *o++ = u;
+      p += 2;
+    }
+  }
+  if (flush && pendingLead >= 0) {
+    *o++ = 0xFFFD;
+    pendingLead = -1;
+  }
+  out.resize(o - base);
+}
+
 void Decoder::flushScratch(QString &out) {
   if (scratch.isEmpty())
     return;
-  runIcu(scratch, out, false);
+  runCp932(scratch, out, false);
   scratch.clear();
 }
 
@@ -474,6 +643,10 @@ void Decoder::feedJis(uchar b, QString &out) {
 void Decoder::decode(QByteArrayView bytes, QString &out, bool flush) {
   if (!cnv)
     return;
+  if (cs == Charset::ShiftJis) {
+    runCp932(bytes, out, flush);
+    return;
+  }
   if (cs != Charset::Jis) {
     runIcu(bytes, out, flush);
     return;

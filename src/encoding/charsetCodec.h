@@ -34,12 +34,14 @@ private:
   enum class JisMode { Ascii, Kana, Kanji };
 
   void runIcu(QStringView text, QByteArray &out, bool flush);
+  void runUtf8(QStringView text, QByteArray &out, bool flush);
   void appendJis(QByteArrayView sjis, QByteArray &out);
   void switchJis(JisMode mode, QByteArray &out);
 
   Charset cs;
   UConverter *cnv = nullptr;
   qsizetype count = 0;
+  char16_t pendingHigh = 0; // UTF-8: a high surrogate at the end of a chunk
   JisMode jisMode = JisMode::Ascii;
   QByteArray scratch;
   // UTF-7: where the last output left off (0 direct, 1 just after '+', 2 in
@@ -64,6 +66,7 @@ private:
   enum class JisMode { Ascii, Kana, Kanji, Unsupported };
 
   void runIcu(QByteArrayView bytes, QString &out, bool flush);
+  void runCp932(QByteArrayView bytes, QString &out, bool flush);
   void feedJis(uchar b, QString &out);
   void endJisEscape(QString &out);
   void emitInvalid(QString &out);
@@ -72,6 +75,7 @@ private:
   Charset cs;
   UConverter *cnv = nullptr;
   bool atStart = true;
+  int pendingLead = -1; // code page 932: a lead byte at the end of a chunk
   // ISO-2022-JP state.
   JisMode jisMode = JisMode::Ascii;
   bool shiftedOut = false;
