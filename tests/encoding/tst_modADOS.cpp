@@ -206,10 +206,6 @@ void TestModADOS::invalidSequences_data() {
   QTest::newRow("UTF-8 cut at end") << "UTF8" << hex("61e381") << "a" + r;
   QTest::newRow("UTF-8 stray continuation") << "UTF8" << hex("61806263") << "a" + r + "bc";
   QTest::newRow("UTF-16 odd byte") << "UNICODE" << hex("610062") << "a" + r;
-  QTest::newRow("UTF-8 high surrogates")
-      << "UTF-8" << lone + lone + pair << QByteArray("??\xF0\x9F\x98\x80") << qsizetype(2);
-  QTest::newRow("UTF-8 low surrogate first")
-      << "UTF8" << QString(QChar(0xDC00)) + "a" << QByteArray("?a") << qsizetype(1);
   QTest::newRow("UTF-16 lone surrogate") << "UNICODE" << hex("00d86100") << r + "a";
   QTest::newRow("JIS cut kanji") << "JIS" << hex("1b244224") << r;
   QTest::newRow("JIS unknown escape") << "JIS" << hex("1b285a6162") << r + "(Zab";
@@ -252,6 +248,10 @@ void TestModADOS::replacement_data() {
                                                << "\ue000" << hex("f040") << qsizetype(0);
   QTest::newRow("UTF-8 lone surrogate") << "UTF-8"
                                         << "a" + lone + "b" << QByteArray("a?b") << qsizetype(1);
+  QTest::newRow("UTF-8 high surrogates")
+      << "UTF-8" << lone + lone + pair << QByteArray("??\xF0\x9F\x98\x80") << qsizetype(2);
+  QTest::newRow("UTF-8 low surrogate first")
+      << "UTF8" << QString(QChar(0xDC00)) + "a" << QByteArray("?a") << qsizetype(1);
   QTest::newRow("UTF-8 high surrogates")
       << "UTF-8" << lone + lone + pair << QByteArray("??\xF0\x9F\x98\x80") << qsizetype(2);
   QTest::newRow("UTF-8 low surrogate first")
