@@ -570,7 +570,8 @@ void usrTextW::paintEvent(QPaintEvent *) {
 }
 
 void usrTextW::mousePressEvent(QMouseEvent *e) {
-  if (!m_hText)
+  // Clicks inside the edit window are its own, even those it passes on.
+  if (!m_hText || (m_hText->isVisible() && m_hText->geometry().contains(e->position().toPoint())))
     return;
   const int X = qRound(e->position().x());
   int Y = qRound(e->position().y());
