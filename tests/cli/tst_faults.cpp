@@ -1,0 +1,416 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// wyndle-cli join when the system gets in the way: the output cannot be
+// written, the disk fills, an input changes under the join, the process is
+// killed. A failed join exits 1 with the reason and leaves an existing output
+// as it was, with no temporary file next to it.
+namespace {
+
+constexpr int Minute = 60000;
+
+void writeBytes(const QString &path, const QByteArray &bytes) {
+  QFile f(path);
+  QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+  QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<cannot read>");
+}
+
+QStringList entries(const QString &folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDir::Name);
+}
+
+QString reasonOf(int errnum) { return QString::fromLocal8Bit(std::strerror(errnum)); }
+
+struct Run {
+  int exitCode = -1;
+  QString err;
+};
+
+Run finish(QProcess &p) {
+  Run r;
+  if (!p.waitForFinished(Minute) || p.exitStatus() != QProcess::NormalExit) {
+    p.kill();
+    p.waitForFinished();
+    return r;
+  }
+  r.exitCode = p.exitCode();
+  r.err = QString::fromLocal8Bit(p.readAllStandardError());
+  return r;
+}
+
+void startCli(QProcess &p, const QStringList &args, const std::function<void()> &inChild = {}) {
+  if (inChild)
+    p.setChildProcessModifier(inChild);
+  p.start(QStringLiteral(WYNDLE_CLI), QStringList{"join"} + args);
+  QVERIFY2(p.waitForStarted(), qPrintable(p.errorString()));
+}
+
+Run runCli(const QStringList &args, const std::function<void()> &inChild = {}) {
+  QProcess p;
+  startCli(p, args, inChild);
+  return finish(p);
+}
+
+QStringList modeArgs(bool unify) {
+  return unify ? QStringList{"--mode", "auto", "--charset", "UTF-16", "--toc", "--headings"}
+               : QStringList{"--mode", "plain"};
+}
+
+// Opens the writing end of a FIFO once the join has opened its reading end:
+// from then on the join waits on us. -1 if the process ended first.
+int openWhenRead(const QString &fifo, QProcess &p) {
+  const QByteArray native = QFile::encodeName(fifo);
+  QDeadlineTimer guard(Minute);
+  while (!guard.hasExpired() && p.state() == QProcess::Running) {
+    const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    p.waitForFinished(5);
+  }
+  return -1;
+}
+
+// A mount table of our own, so that the tmpfs and read-only mounts below
+// vanish with this process whatever happens; the child inherits it.
+bool privateMounts(QString *why) {
+  static int state = -1;
+  static QString reason;
+  if (state < 0) {
+    state = 0;
+    if (::geteuid() != 0)
+      reason = QStringLiteral("mounting needs root");
+    else if (::unshare(CLONE_NEWNS) != 0)
+      reason = QStringLiteral("unshare(CLONE_NEWNS): ") + reasonOf(errno);
+    else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      reason = QStringLiteral("making / private: ") + reasonOf(errno);
+    else
+      state = 1;
+  }
+  *why = reason;
+  return state == 1;
+}
+
+} // namespace
+
+class tst_faults : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void outputFolderCannotBeWritten_data();
+  void outputFolderCannotBeWritten();
+  void outputFilesystemFull_data();
+  void outputFilesystemFull();
+  void inputChangesMidList_data();
+  void inputChangesMidList();
+  void killedDuringLargeJoin_data();
+  void killedDuringLargeJoin();
+  void outputIsOneOfTheInputs_data();
+  void outputIsOneOfTheInputs();
+
+private:
+  std::unique_ptr<QTemporaryDir> dir;
+  QStringList mounts;
+  QString path(const QString &name) const { return dir->filePath(name); }
+  void modes();
+};
+
+void tst_faults::initTestCase() {
+  // Before any child runs: unshare refuses a process that shares its file
+  // system state with threads.
+  QString why;
+  if (!privateMounts(&why))
+    qInfo("mount-based cases will use their fallbacks: %s", qPrintable(why));
+}
+
+void tst_faults::init() {
+  dir = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir->isValid());
+  writeBytes(path("big.txt"), QByteArray(3 << 20, 'a'));
+  writeBytes(path("b.txt"), "b\r\n");
+}
+
+void tst_faults::cleanup() {
+  for (const QString &m : std::as_const(mounts))
+    ::umount2(QFile::encodeName(m).constData(), MNT_DETACH);
+  mounts.clear();
+  dir.reset();
+}
+
+void tst_faults::modes() {
+  QTest::addColumn<bool>("unify");
+  QTest::newRow("plain") << false;
+  QTest::newRow("auto") << true;
+}
+
+void tst_faults::outputFolderCannotBeWritten_data() {
+  QTest::addColumn<bool>("unify");
+  QTest::addColumn<bool>("folderIsAFile");
+  for (bool unify : {false, true}) {
+    const char *mode = unify ? "auto" : "plain";
+    QTest::addRow("%s, folder is a regular file", mode) << unify << true;
+    QTest::addRow("%s, read-only folder", mode) << unify << false;
+  }
+}
+
+void tst_faults::outputFolderCannotBeWritten() {
+  QFETCH(bool, unify);
+  QFETCH(bool, folderIsAFile);
+  const QString folder = path("out");
+  const QByteArray old = "the old output\r\n";
+  int expectedErrno;
+  if (folderIsAFile) {
+    // Refused to root as well.
+    writeBytes(folder, old);
+    expectedErrno = ENOTDIR;
+  } else {
+    QVERIFY(QDir().mkdir(folder));
+    writeBytes(folder + "/out.txt", old);
+    QString why;
+    if (privateMounts(&why)) {
+      // Read-only even for root.
+      const QByteArray native = QFile::encodeName(folder);
+      QVERIFY(::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) == 0);
+      mounts << folder;
+      QVERIFY2(::mount(nullptr, native.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0,
+               std::strerror(errno));
+      expectedErrno = EROFS;
+    } else if (::geteuid() != 0) {
+      QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+      expectedErrno = EACCES;
+    } else {
+      QSKIP(qPrintable("root writes into any folder, and no read-only mount: " + why));
+    }
+  }
+  const QString output = folder + "/out.txt";
+  const Run r =
+      runCli(modeArgs(unify) + QStringList{"--joint", "--", "-o", output, path("big.txt"), path("b.txt")});
+
+  QCOMPARE(r.exitCode, 1);
+  QVERIFY2(r.err.contains(output) && r.err.contains(reasonOf(expectedErrno)), qPrintable(r.err));
+  if (folderIsAFile) {
+    QCOMPARE(readBytes(folder), old);
+  } else {
+    QCOMPARE(readBytes(output), old);
+    QCOMPARE(entries(folder), QStringList{"out.txt"});
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  QCOMPARE(entries(dir->path()), (QStringList{"b.txt", "big.txt", "out"}));
+}
+
+void tst_faults::outputFilesystemFull_data() {
+  QTest::addColumn<bool>("unify");
+  QTest::addColumn<bool>("tmpfs");
+  for (bool unify : {false, true}) {
+    const char *mode = unify ? "auto" : "plain";
+    QTest::addRow("%s, 1 MiB tmpfs", mode) << unify << true;
+    QTest::addRow("%s, 1 MiB file size limit", mode) << unify << false;
+  }
+}
+
+// The 3 MiB input does not fit: by a full file system (ENOSPC) or by the
+// file size limit (EFBIG, with SIGXFSZ ignored so that write() reports it).
+void tst_faults::outputFilesystemFull() {
+  QFETCH(bool, unify);
+  QFETCH(bool, tmpfs);
+  const QString folder = path("small");
+  QVERIFY(QDir().mkdir(folder));
+  std::function<void()> inChild;
+  int expectedErrno = EFBIG;
+  if (tmpfs) {
+    QString why;
+    if (!privateMounts(&why))
+      QSKIP(qPrintable("no tmpfs can be mounted: " + why));
+    QVERIFY2(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=1m") == 0,
+             std::strerror(errno));
+    mounts << folder;
+    expectedErrno = ENOSPC;
+  } else {
+    inChild = [] {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{1 << 20, 1 << 20};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+  }
+  const QString output = folder + "/out.txt";
+  const QByteArray old = "the old output\r\n";
+  writeBytes(output, old);
+
+  const Run r = runCli(
+      modeArgs(unify) + QStringList{"-o", output, path("b.txt"), path("big.txt"), path("b.txt")}, inChild);
+
+  QCOMPARE(r.exitCode, 1);
+  QVERIFY2(r.err.contains(output) && r.err.contains(reasonOf(expectedErrno)), qPrintable(r.err));
+  QCOMPARE(readBytes(output), old);
+  QCOMPARE(entries(folder), QStringList{"out.txt"});
+}
+
+void tst_faults::inputChangesMidList_data() {
+  QTest::addColumn<bool>("unify");
+  QTest::addColumn<bool>("becomesFolder");
+  for (bool unify : {false, true}) {
+    const char *mode = unify ? "auto" : "plain";
+    QTest::addRow("%s, removed", mode) << unify << false;
+    QTest::addRow("%s, turned into a folder", mode) << unify << true;
+  }
+}
+
+// The first input is a FIFO, so the join waits inside it while the second
+// input is taken away; no timing is involved.
+void tst_faults::inputChangesMidList() {
+  QFETCH(bool, unify);
+  QFETCH(bool, becomesFolder);
+  const QString fifo = path("first.txt");
+  QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+  const QString second = path("b.txt");
+  const QString output = path("out.txt");
+  const QByteArray old = "the old output\r\n";
+  writeBytes(output, old);
+
+  QProcess p;
+  startCli(p, modeArgs(unify) + QStringList{"-o", output, fifo, second});
+  const int fd = openWhenRead(fifo, p);
+  QVERIFY2(fd >= 0, "the join ended before reading its first input");
+  QVERIFY(QFile::remove(second));
+  if (becomesFolder)
+    QVERIFY(QDir().mkdir(second));
+  const bool written = ::write(fd, "first\r\n", 7) == 7;
+  ::close(fd);
+  QVERIFY(written);
+  const Run r = finish(p);
+
+  // The file was there when the join started; skipping it now would write
+  // an output that silently lacks it.
+  if (!becomesFolder)
+    QEXPECT_FAIL("", "the engine skips an input that vanished after the join started, as a missing one",
+                 Abort);
+  QCOMPARE(r.exitCode, 1);
+  QVERIFY2(r.err.contains(second), qPrintable(r.err));
+  QCOMPARE(readBytes(output), old);
+  QCOMPARE(entries(dir->path()), (becomesFolder ? QStringList{"b.txt", "big.txt", "first.txt", "out.txt"}
+                                                : QStringList{"big.txt", "first.txt", "out.txt"}));
+}
+
+void tst_faults::killedDuringLargeJoin_data() { modes(); }
+
+// Three sparse 64 MiB inputs and a FIFO that never gets a writer: the join
+// cannot end before it is killed, whatever the machine's speed. A killed
+// process cannot remove its temporary file; it must be the writer's own
+// (hidden, named after the output, private) and the old output untouched.
+void tst_faults::killedDuringLargeJoin() {
+  QFETCH(bool, unify);
+  const QString folder = path("job");
+  QVERIFY(QDir().mkdir(folder));
+  QStringList inputs;
+  for (int i = 1; i <= 3; ++i) {
+    QFile f(folder + QStringLiteral("/part%1.txt").arg(i));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.write("part\r\n") == 6);
+    QVERIFY(f.resize(qint64(64) << 20));
+    inputs << f.fileName();
+  }
+  const QString fifo = folder + "/tail.txt";
+  QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+  inputs << fifo;
+  const QString output = folder + "/out.txt";
+  const QByteArray old = "the old output\r\n";
+  writeBytes(output, old);
+  const QStringList before = entries(folder);
+
+  QProcess p;
+  startCli(p, QStringList{"--mode", unify ? "auto" : "plain", "-o", output} + inputs);
+  // Killed once a good part of the data is in the temporary file.
+  const QRegularExpression tempName(QStringLiteral("^\\.out\\.txt\\.wyndle-[A-Za-z0-9]{6}$"));
+  QString temp;
+  QDeadlineTimer guard(Minute);
+  while (!guard.hasExpired() && p.state() == QProcess::Running) {
+    const QStringList now = entries(folder);
+    for (const QString &name : now)
+      if (tempName.match(name).hasMatch())
+        temp = folder + u'/' + name;
+    if (!temp.isEmpty() && QFileInfo(temp).size() >= (qint64(64) << 20))
+      break;
+    p.waitForFinished(10);
+  }
+  QVERIFY2(p.state() == QProcess::Running, "the join ended on its own");
+  QVERIFY2(!temp.isEmpty(), "no temporary file appeared");
+  p.kill();
+  QVERIFY(p.waitForFinished(Minute));
+  QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+
+  QCOMPARE(readBytes(output), old);
+  QStringList after = entries(folder);
+  after.removeOne(QFileInfo(temp).fileName());
+  QCOMPARE(after, before);
+  QCOMPARE(QFileInfo(temp).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+           QFileDevice::Permissions());
+
+  // The leftover does not stand in the way of the next join.
+  const Run r = runCli({"-o", output, path("b.txt"), path("b.txt")});
+  QCOMPARE(r.exitCode, 0);
+  QCOMPARE(readBytes(output), QByteArray("b\r\nb\r\n"));
+}
+
+void tst_faults::outputIsOneOfTheInputs_data() {
+  QTest::addColumn<bool>("unify");
+  QTest::addColumn<int>("which");
+  for (bool unify : {false, true})
+    for (int which : {0, 1, 2})
+      QTest::addRow("%s, input %d", unify ? "auto" : "plain", which + 1) << unify << which;
+}
+
+// Inputs bigger than the join's chunks: the output must be made of what the
+// files held before the join, not of what it is writing.
+void tst_faults::outputIsOneOfTheInputs() {
+  QFETCH(bool, unify);
+  QFETCH(int, which);
+  QByteArray big;
+  for (int i = 0; big.size() < (3 << 20); ++i)
+    big += "line " + QByteArray::number(i) + "\r\n";
+  const QList<QByteArray> contents{big, "b\r\n", big.left(100000)};
+  QStringList inputs;
+  for (int i = 0; i < 3; ++i) {
+    inputs << path(QStringLiteral("in%1.txt").arg(i));
+    writeBytes(inputs.last(), contents[i]);
+  }
+  QByteArray expected = unify ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+  expected += contents[0] + "--" + contents[1] + "--" + contents[2];
+
+  const QStringList mode = unify ? QStringList{"--mode", "auto", "--charset", "utf-8"} : QStringList{};
+  const Run r = runCli(mode + QStringList{"--joint", "--", "-o", inputs[which]} + inputs);
+
+  QCOMPARE(r.exitCode, 0);
+  QCOMPARE(r.err, QString());
+  for (int i = 0; i < 3; ++i)
+    QCOMPARE(readBytes(inputs[i]), i == which ? expected : contents[i]);
+  QCOMPARE(entries(dir->path()), (QStringList{"b.txt", "big.txt", "in0.txt", "in1.txt", "in2.txt"}));
+}
+
+QTEST_GUILESS_MAIN(tst_faults)
+#include "tst_faults.moc"
