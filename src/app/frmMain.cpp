@@ -1,0 +1,479 @@
+#include "app/frmMain.h"
+
+#include "app/qtFileDialogs.h"
+#include "app/twips.h"
+#include "textbox/usrTextW.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <qdrawutil.h>
+
+using namespace wyndle;
+
+namespace {
+
+// Designed client area and panel height, in twips.
+constexpr int ClientWidth = 7935;
+constexpr int ClientHeight = 5250;
+constexpr int PanelHeight = 1335;
+constexpr int DeleteKeyCode = 46;
+
+struct Place {
+  int left, top, width, height;
+};
+
+struct ButtonDesign {
+  int index;
+  const char16_t *caption;
+  const char16_t *tooltip;
+  Place place;
+};
+
+const ButtonDesign ButtonDesigns[] = {
+    {0, u"参照", u"ファイルを選択ダイアログを表示します", {120, 240, 735, 375}},
+    {1, u"↑", u"リストの順番を入れ替えます", {120, 600, 735, 375}},
+    {2, u"↓", u"リストの順番を入れ替えます", {120, 960, 735, 375}},
+    {3, u"削除", u"選択ファイルをリストから削除します", {120, 1320, 735, 375}},
+    {4, u"クリア", u"リストをクリアします", {120, 1680, 735, 375}},
+    {6, u"クリア", u"繋ぎ目文字列をクリアします", {120, 2520, 735, 375}},
+    {7, u"結合実行", u"テキスト結合を実行します", {120, 720, 735, 495}}, // in pic
+};
+
+struct FrameDesign {
+  const char16_t *caption;
+  bool inPanel;
+  QRect place; // pixels
+};
+
+const FrameDesign FrameDesigns[] = {
+    {u"結合するファイル", false, {3, 2, 350, 180}},
+    {u"ファイルの繋ぎ目に文字列挿入", false, {3, 127, 350, 80}},
+    {u"文字コード", true, {3, 2, 250, 40}},
+    {u"目次作成", true, {255, 2, 200, 40}},
+};
+
+// The list button's command numbers, by button index.
+constexpr std::array<int, 5> ListButtonCommands{1, 4, 5, 7, 8};
+
+QString Text(const char16_t *s) { return QString::fromUtf16(s); }
+
+// Draws the order-number column like the header: the grid's fixed column.
+class FixedColumnDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    if (index.column() != 0) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionHeader header;
+    header.rect = option.rect;
+    header.palette = option.palette;
+    header.fontMetrics = option.fontMetrics;
+    header.direction = option.direction;
+    header.state = QStyle::State_Enabled | QStyle::State_Raised;
+    header.orientation = Qt::Vertical;
+    header.section = index.row();
+    header.position = QStyleOptionHeader::Middle;
+    header.text = index.data().toString();
+    header.textAlignment = Qt::AlignCenter;
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : nullptr;
+    if (style)
+      style->drawControl(QStyle::CE_Header, &header, painter, widget);
+  }
+};
+
+// A captioned frame drawn as the system's group box: the caption sits on
+// the top line, whose height is that of the caption's ink, so that the
+// controls placed just below it stay clear of it.
+class FrameBox : public QGroupBox {
+public:
+  using QGroupBox::QGroupBox;
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    const QFontMetrics fm(font());
+    const QRect ink = fm.tightBoundingRect(title());
+    const int baseline = -ink.top();
+    const int line = ink.height() / 2;
+    // An etched line, as the system draws it.
+    qDrawShadeRect(&painter, rect().adjusted(0, line, 0, 0), palette(), true, 1, 0);
+    const int left = 8;
+    const QRect caption(left - 2, 0, fm.horizontalAdvance(title()) + 4, ink.height() + 1);
+    painter.fillRect(caption, palette().window());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(left, baseline, title());
+  }
+};
+
+} // namespace
+
+frmMain::frmMain(QWidget *parent) : QMainWindow(parent) {
+  setWindowTitle(QStringLiteral("Wyndle"));
+  list = new FileList(this);
+  dialogs = std::make_unique<QtFileDialogs>(this);
+  CreateControls();
+  CreateMenus();
+  ConnectGrid();
+  resize(TwipsToPixelsX(this, ClientWidth),
+         TwipsToPixelsY(this, ClientHeight) + menuBar()->sizeHint().height());
+  Form_Load();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::setFileDialogs(std::unique_ptr<FileDialogs> replacement) {
+  if (replacement)
+    dialogs = std::move(replacement);
+}
+
+void frmMain::CreateControls() {
+  client = new QWidget(this);
+  setCentralWidget(client);
+  client->installEventFilter(this);
+
+  pic = new QWidget(client);
+  pic->setObjectName(QStringLiteral("pic"));
+  pic->installEventFilter(this);
+
+  for (const ButtonDesign &d : ButtonDesigns) {
+    auto *button = new QPushButton(Text(d.caption), d.index == 7 ? pic : client);
+    button->setObjectName(QStringLiteral("cmd%1").arg(d.index));
+    button->setToolTip(Text(d.tooltip));
+    button->setGeometry(TwipsToPixels(this, d.place.left, d.place.top, d.place.width, d.place.height));
+    const int index = d.index;
+    connect(button, &QPushButton::clicked, this, [this, index] { cmd_Click(index); });
+    cmd[d.index] = button;
+  }
+
+  fg = new QTableView(client);
+  fg->setObjectName(QStringLiteral("fg"));
+  fg->setGeometry(TwipsToPixels(this, 855, 240, 4335, 1845));
+
+  txtW[0] = new usrTextW(client);
+  txtW[0]->setObjectName(QStringLiteral("txtW0"));
+  txtW[0]->setToolTip(QStringLiteral("繋ぎ目に挿入する文字列を入力して下さい"));
+  txtW[0]->setGeometry(TwipsToPixels(this, 840, 2520, 4455, 1215));
+
+  const struct {
+    const char16_t *caption, *tooltip;
+    Place place;
+  } options[] = {
+      {u"文字コードを意識せず結合",
+       u"全ファイルが同じ文字コードの時はこれを選択した方がいいです（高速）",
+       {240, 270, 2415, 255}},
+      {u"自動", u"文字コードを統一して結合します（低速）", {2760, 270, 855, 255}},
+  };
+  for (int i = 0; i < 2; ++i) {
+    opt[i] = new QRadioButton(Text(options[i].caption), pic);
+    opt[i]->setObjectName(QStringLiteral("opt%1").arg(i));
+    opt[i]->setToolTip(Text(options[i].tooltip));
+    const Place &p = options[i].place;
+    opt[i]->setGeometry(TwipsToPixels(this, p.left, p.top, p.width, p.height));
+    connect(opt[i], &QRadioButton::clicked, this, [this, i] { opt_Click(i); });
+  }
+  opt[0]->setChecked(true);
+
+  const struct {
+    const char16_t *caption, *tooltip;
+    Place place;
+  } checks[] = {
+      {u"タグ", u"秀丸やサクラエディタでタグジャンプが使えます", {4080, 270, 1095, 255}},
+      {u"ファイル名", u"各テキストの先頭にファイル名を付与します", {5160, 270, 1095, 255}},
+  };
+  for (int i = 0; i < 2; ++i) {
+    chk[i] = new QCheckBox(Text(checks[i].caption), pic);
+    chk[i]->setObjectName(QStringLiteral("chk%1").arg(i));
+    chk[i]->setToolTip(Text(checks[i].tooltip));
+    const Place &p = checks[i].place;
+    chk[i]->setGeometry(TwipsToPixels(this, p.left, p.top, p.width, p.height));
+  }
+}
+
+void frmMain::CreateMenus() {
+  mnuFile = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+  const struct {
+    int index;
+    const char16_t *caption;
+    QKeySequence shortcut;
+  } fileItems[] = {
+      {1, u"ファイル参照(&O)", QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {7, u"結合(&U)", QKeySequence(Qt::Key_F5)},
+      {98, u"-", QKeySequence()},
+      {99, u"終了(&X)", QKeySequence()},
+  };
+  for (const auto &item : fileItems) {
+    QAction *action = mnuFile->addAction(Text(item.caption));
+    action->setShortcut(item.shortcut);
+    action->setSeparator(action->text() == QStringLiteral("-"));
+    const int index = item.index;
+    connect(action, &QAction::triggered, this, [this, index] { mnuFileItem_Click(index); });
+    mnuFileItem[item.index] = action;
+  }
+
+  mnuHelp = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+  CreateHelpMenu();
+
+  // Part of the menu bar but never shown there.
+  mnuPop = menuBar()->addMenu(QStringLiteral("pop"));
+  mnuPop->menuAction()->setVisible(false);
+  const struct {
+    int index;
+    const char16_t *caption;
+  } popItems[] = {
+      {1, u"参照(&O)"},
+      {3, u"-"},
+      {4, u"選択ファイルを上に移動(&U)"},
+      {5, u"選択ファイルを下に移動(&D)"},
+      {6, u"-"},
+      {7, u"削除(&R)"},
+      {8, u"クリア(&C)"},
+  };
+  for (const auto &item : popItems) {
+    QAction *action = mnuPop->addAction(Text(item.caption));
+    action->setSeparator(action->text() == QStringLiteral("-"));
+    const int index = item.index;
+    connect(action, &QAction::triggered, this, [this, index] { mnuPopItem_Click(index); });
+    mnuPopItem[item.index] = action;
+  }
+}
+
+void frmMain::ConnectGrid() {
+  // While rows come and go the view moves its own current index; the list
+  // keeps its own rule for the current row, so those moves are not taken
+  // back into it. Connected before the view's own handlers run.
+  const auto changing = [this] { gridRowsChanging = true; };
+  const auto changed = [this] {
+    gridRowsChanging = false;
+    SelectGridRow(list->Row());
+  };
+  connect(list, &FileList::rowsAboutToBeInserted, this, changing);
+  connect(list, &FileList::rowsAboutToBeRemoved, this, changing);
+  connect(list, &FileList::rowsInserted, this, changed);
+  connect(list, &FileList::rowsRemoved, this, changed);
+
+  fg->setModel(list);
+  fg->setItemDelegate(new FixedColumnDelegate(fg));
+  fg->setSelectionBehavior(QAbstractItemView::SelectRows);
+  fg->setSelectionMode(QAbstractItemView::SingleSelection);
+  fg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  fg->setWordWrap(false);
+  fg->setCornerButtonEnabled(false);
+  fg->setContextMenuPolicy(Qt::PreventContextMenu);
+  fg->verticalHeader()->hide();
+  fg->verticalHeader()->setMinimumSectionSize(1);
+  fg->verticalHeader()->setDefaultSectionSize(fg->fontMetrics().height() + 4);
+  QHeaderView *header = fg->horizontalHeader();
+  header->setSectionsClickable(false);
+  header->setHighlightSections(false);
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::Fixed);
+  header->setContextMenuPolicy(Qt::PreventContextMenu);
+  header->setMinimumSectionSize(0);
+
+  fg->installEventFilter(this);
+  fg->viewport()->installEventFilter(this);
+  header->viewport()->installEventFilter(this);
+
+  connect(list, &FileList::currentRowChanged, this, &frmMain::SelectGridRow);
+  connect(fg->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex &current) {
+            if (!gridRowsChanging && current.isValid())
+              list->setRow(current.row() + 1);
+          });
+}
+
+void frmMain::SelectGridRow(int row) {
+  if (gridRowsChanging)
+    return;
+  const QModelIndex cell = list->index(row - 1, 1);
+  if (!cell.isValid() || fg->currentIndex() == cell)
+    return;
+  fg->selectionModel()->setCurrentIndex(cell,
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// Runs before the window is first shown, in this order.
+void frmMain::Form_Load() {
+  PrepareList();
+  LoadIniFilePath();
+  CreateFrames();
+  LoadSettings();
+  InstallGridProc();
+}
+
+void frmMain::PrepareList() {
+  list->WriteHeader(); // the list supplies the alignments of both columns
+  ApplyColumnWidths();
+  SelectGridRow(list->Row());
+}
+
+void frmMain::ApplyColumnWidths() {
+  fg->setColumnWidth(0, TwipsToPixelsX(this, 500));
+  // Column 1 is measured from the width column 0 really got.
+  const double col0 = PixelsToTwipsX(this, fg->columnWidth(0));
+  const double width = PixelsToTwipsX(this, fg->width());
+  const int col1 = RoundHalfEven(width - col0 - 300);
+  fg->setColumnWidth(1, std::max(0, TwipsToPixelsX(this, col1)));
+}
+
+void frmMain::CreateFrames() {
+  for (std::size_t i = 0; i < hFrame.size(); ++i) {
+    const FrameDesign &d = FrameDesigns[i];
+    auto *box = new FrameBox(Text(d.caption), d.inPanel ? pic : client);
+    box->setObjectName(QStringLiteral("hFrame%1").arg(i));
+    box->setGeometry(d.place);
+    // A frame around the controls, never in front of them.
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    box->lower();
+    box->show();
+    hFrame[i] = box;
+  }
+}
+
+void frmMain::DockPanel() {
+  const int height = TwipsToPixelsY(this, PanelHeight);
+  pic->setGeometry(0, client->height() - height, client->width(), height);
+}
+
+void frmMain::ApplyCheckBoxVisibility() {
+  const bool automatic = opt[1]->isChecked();
+  chk[0]->setVisible(automatic);
+  chk[1]->setVisible(automatic);
+}
+
+void frmMain::sAddFG(const QString &path) { list->sAddFG(path); }
+
+void frmMain::setGridRedraw(bool on) { fg->setUpdatesEnabled(on); }
+
+bool frmMain::gridRedraw() const { return fg->updatesEnabled(); }
+
+int frmMain::MouseRow(const QPoint &globalPos) const {
+  const QHeaderView *header = fg->horizontalHeader();
+  if (header->isVisible() && header->rect().contains(header->mapFromGlobal(globalPos)))
+    return 0;
+  const QWidget *view = fg->viewport();
+  const QPoint pos = view->mapFromGlobal(globalPos);
+  if (!view->rect().contains(pos))
+    return -1;
+  const int row = fg->rowAt(pos.y());
+  return row < 0 ? -1 : row + 1;
+}
+
+void frmMain::cmd_Click(int index) {
+  if (index >= 0 && index < int(ListButtonCommands.size())) {
+    mnuPopItem_Click(ListButtonCommands[index]);
+    return;
+  }
+  if (index == 6)
+    txtW[0]->setText(QString()); // the joint string only; the list stays
+  else if (index == 7)
+    mnuFileItem_Click(7);
+}
+
+void frmMain::opt_Click(int) { ApplyCheckBoxVisibility(); }
+
+void frmMain::fg_KeyDown(int keyCode, Qt::KeyboardModifiers) {
+  if (keyCode == DeleteKeyCode)
+    mnuPopItem_Click(7);
+}
+
+void frmMain::fg_MouseUp(Qt::MouseButton button, const QPoint &globalPos) {
+  if (button != Qt::RightButton)
+    return;
+  const int row = MouseRow(globalPos);
+  if (row <= 0)
+    return;
+  list->setRow(row);
+  PopupMenu(mnuPop, globalPos);
+}
+
+void frmMain::PopupMenu(QMenu *menu, const QPoint &globalPos) { menu->exec(globalPos); }
+
+void frmMain::mnuFileItem_Click(int index) {
+  switch (index) {
+  case 1:
+    mnuPopItem_Click(1);
+    break;
+  case 7:
+    sJoin();
+    break;
+  case 99:
+    close(); // the same close sequence as the close box
+    break;
+  default:
+    break;
+  }
+}
+
+void frmMain::mnuPopItem_Click(int index) {
+  switch (index) {
+  case 1:
+    list->AddThroughOpenDialog(*dialogs);
+    break;
+  case 4:
+    if (list->MoveUp())
+      fg->setFocus();
+    break;
+  case 5:
+    if (list->MoveDown())
+      fg->setFocus();
+    break;
+  case 7:
+    list->DeleteCurrent();
+    break;
+  case 8:
+    list->ClearList();
+    break;
+  default:
+    break;
+  }
+}
+
+void frmMain::closeEvent(QCloseEvent *event) {
+  RemoveGridProc();
+  SaveSettings();
+  event->accept(); // never cancelled
+  emit unloaded();
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event) {
+  if (!fg) // still being built
+    return QMainWindow::eventFilter(watched, event);
+  if (watched == client && event->type() == QEvent::Resize) {
+    DockPanel();
+    Form_Resize();
+  } else if (watched == pic && event->type() == QEvent::Resize) {
+    pic_Resize();
+  } else if (watched == fg && event->type() == QEvent::KeyPress) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Delete) {
+      fg_KeyDown(DeleteKeyCode, key->modifiers());
+      return true;
+    }
+  } else if (watched == fg->viewport() || watched == fg->horizontalHeader()->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+      // The right button picks its row when it is released.
+      if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+        return true;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      const auto *mouse = static_cast<QMouseEvent *>(event);
+      fg_MouseUp(mouse->button(), mouse->globalPosition().toPoint());
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

@@ -1,13 +1,15 @@
+#include "app/frmMain.h"
+#include "app/japaneseFonts.h"
 #include "support/appVersion.h"
 
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Wyndle"));
   QApplication::setApplicationVersion(wyndle::versionString());
-  QLabel label(QStringLiteral("Wyndle"));
-  label.show();
-  return app.exec();
+  wyndle::InstallJapaneseFontSubstitutes();
+  frmMain window;
+  window.show();
+  return app.exec(); // ends when the window has closed
 }

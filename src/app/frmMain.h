@@ -1,0 +1,109 @@
+#pragma once
+
+#include "filelist/fileList.h"
+#include "support/fileDialogs.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class usrTextW;
+
+// The main window: the file list, its buttons, the joint string, the joining
+// options and the menus. Every list command goes through mnuPopItem_Click
+// with its number, the join through mnuFileItem_Click(7).
+class frmMain : public QMainWindow {
+  Q_OBJECT
+public:
+  explicit frmMain(QWidget *parent = nullptr);
+  ~frmMain() override;
+
+  // Controls, by their design names; arrays are indexed as designed and the
+  // unused slots are null.
+  std::array<QPushButton *, 8> cmd{}; // 0-4 list buttons, 6 clears the joint string, 7 joins
+  std::array<QRadioButton *, 2> opt{};
+  std::array<QCheckBox *, 2> chk{};
+  std::array<usrTextW *, 1> txtW{};
+  QWidget *pic = nullptr; // the panel docked at the bottom
+  QTableView *fg = nullptr;
+  std::array<QGroupBox *, 4> hFrame{};
+  QMenu *mnuFile = nullptr;
+  std::array<QAction *, 100> mnuFileItem{}; // 1, 7, 98 (separator), 99
+  QMenu *mnuHelp = nullptr;
+  QMenu *mnuPop = nullptr;               // hidden; its items are the list's pop-up menu
+  std::array<QAction *, 9> mnuPopItem{}; // 1, 3 (separator), 4, 5, 6 (separator), 7, 8
+
+  // The settings file's full path, computed once at load.
+  QString IniFilePath;
+
+  // The list the grid shows; there is no other copy.
+  wyndle::FileList &fileList() const { return *list; }
+  // The dialogs the commands use; tests put scripted ones in.
+  wyndle::FileDialogs &fileDialogs() const { return *dialogs; }
+  void setFileDialogs(std::unique_ptr<wyndle::FileDialogs> replacement);
+
+  // Adds one existing path as a new row.
+  void sAddFG(const QString &path);
+  // The grid's Redraw: turned off while many rows are added, then on again.
+  void setGridRedraw(bool on);
+  bool gridRedraw() const;
+  // Column 0 is 500 twips wide, column 1 the grid's width - column 0 - 300.
+  void ApplyColumnWidths();
+  // The grid row under a screen point: 0 over the header, -1 where there is no row.
+  int MouseRow(const QPoint &globalPos) const;
+
+public slots:
+  void cmd_Click(int index);
+  void opt_Click(int index);
+  void fg_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
+  void fg_MouseUp(Qt::MouseButton button, const QPoint &globalPos);
+  void mnuFileItem_Click(int index);
+  void mnuPopItem_Click(int index);
+
+signals:
+  // The close sequence has run; the window is closing.
+  void unloaded();
+
+protected:
+  // Shows a pop-up menu at a screen point; the chosen item runs its handler.
+  virtual void PopupMenu(QMenu *menu, const QPoint &globalPos);
+  void closeEvent(QCloseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+  // Steps that other files fill in.
+  void LoadIniFilePath(); // load step 2 (frmMainSettings.cpp)
+  void LoadSettings();    // load step 4 (frmMainSettings.cpp)
+  void SaveSettings();    // close sequence, after RemoveGridProc (frmMainSettings.cpp)
+  void InstallGridProc(); // load step 5 (frmMainDrop.cpp)
+  void RemoveGridProc();  // close sequence, first (frmMainDrop.cpp)
+  void Form_Resize();     // after every size change of the client area (frmMainLayout.cpp)
+  void pic_Resize();      // after every size change of the panel (frmMainLayout.cpp)
+  virtual void sJoin();   // the join (frmMainJoin.cpp)
+  void CreateHelpMenu();  // fills mnuHelp (frmMainHelp.cpp)
+
+  // Shows chk(0) and chk(1) exactly when opt(1) is selected.
+  void ApplyCheckBoxVisibility();
+
+private:
+  QWidget *client = nullptr; // the client area
+  wyndle::FileList *list = nullptr;
+  std::unique_ptr<wyndle::FileDialogs> dialogs;
+  bool gridRowsChanging = false;
+
+  void CreateControls();
+  void CreateMenus();
+  void ConnectGrid();
+  void Form_Load();
+  void PrepareList();  // load step 1
+  void CreateFrames(); // load step 3
+  void DockPanel();
+  void SelectGridRow(int row);
+};

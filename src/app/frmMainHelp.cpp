@@ -1,0 +1,7 @@
+#include "app/frmMain.h"
+
+#include <QMenu>
+
+// The Help menu's items.
+
+void frmMain::CreateHelpMenu() {}

@@ -1,0 +1,5 @@
+#include "app/frmMain.h"
+
+// The join: asks for the output file and runs the selected merge.
+
+void frmMain::sJoin() {}

@@ -1,0 +1,590 @@
+#include "app/frmMain.h"
+#include "app/twips.h"
+#include "textbox/usrTextW.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace wyndle;
+
+namespace {
+
+class ScriptedDialogs : public FileDialogs {
+public:
+  FileDialogResult answer;
+  int *calls;
+  explicit ScriptedDialogs(int *calls) : calls(calls) {}
+  FileDialogResult pickFile(const FileDialogRequest &) override {
+    ++*calls;
+    return answer;
+  }
+  bool askYesNo(const YesNoQuestion &) override { return false; }
+};
+
+// The real window, with the pop-up menu and the join observable.
+class TestableMain : public frmMain {
+public:
+  QList<QPoint> popups;
+  int popupChoice = 0; // the mnuPopItem the user picks; 0 picks nothing
+  int joins = 0;
+  int dialogCalls = 0;
+  ScriptedDialogs *dialogs;
+
+  TestableMain() {
+    auto scripted = std::make_unique<ScriptedDialogs>(&dialogCalls);
+    dialogs = scripted.get();
+    setFileDialogs(std::move(scripted));
+  }
+
+protected:
+  void PopupMenu(QMenu *menu, const QPoint &globalPos) override {
+    QCOMPARE(menu, mnuPop);
+    popups << globalPos;
+    if (popupChoice)
+      mnuPopItem[popupChoice]->trigger();
+  }
+  void sJoin() override { ++joins; }
+};
+
+} // namespace
+
+class TestFrmMain : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+
+  QString P(int n) const { return dir.filePath(QStringLiteral("P%1.txt").arg(n)); }
+  QStringList Ps(const QStringList &labels) const {
+    QStringList paths;
+    for (const QString &label : labels)
+      paths << (label.isEmpty() ? QString() : P(label.mid(1).toInt()));
+    return paths;
+  }
+  void fill(frmMain &w, int n, int row) const {
+    for (int i = 1; i <= n; ++i)
+      w.sAddFG(P(i));
+    QVERIFY(w.fileList().setRow(row));
+  }
+  static QWidget *control(frmMain &w, const QString &name) {
+    if (name == "fg")
+      return w.fg;
+    if (name == "pic")
+      return w.pic;
+    if (name == "txtW0")
+      return w.txtW[0];
+    const int i = name.back().digitValue();
+    if (name.startsWith("cmd"))
+      return w.cmd[i];
+    if (name.startsWith("opt"))
+      return w.opt[i];
+    return w.chk[i];
+  }
+  static void show(frmMain &w) {
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(dir.isValid());
+    for (int i = 1; i <= 4; ++i) {
+      QFile f(P(i));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+  }
+
+  void controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<QRect>("place"); // twips
+    QTest::addColumn<bool>("inPanel");
+    QTest::newRow("cmd0") << "cmd0"
+                          << "参照"
+                          << "ファイルを選択ダイアログを表示します" << QRect(120, 240, 735, 375) << false;
+    QTest::newRow("cmd1") << "cmd1"
+                          << "↑"
+                          << "リストの順番を入れ替えます" << QRect(120, 600, 735, 375) << false;
+    QTest::newRow("cmd2") << "cmd2"
+                          << "↓"
+                          << "リストの順番を入れ替えます" << QRect(120, 960, 735, 375) << false;
+    QTest::newRow("cmd3") << "cmd3"
+                          << "削除"
+                          << "選択ファイルをリストから削除します" << QRect(120, 1320, 735, 375) << false;
+    QTest::newRow("cmd4") << "cmd4"
+                          << "クリア"
+                          << "リストをクリアします" << QRect(120, 1680, 735, 375) << false;
+    QTest::newRow("fg") << "fg"
+                        << ""
+                        << "" << QRect(855, 240, 4335, 1845) << false;
+    QTest::newRow("cmd6") << "cmd6"
+                          << "クリア"
+                          << "繋ぎ目文字列をクリアします" << QRect(120, 2520, 735, 375) << false;
+    QTest::newRow("txtW0") << "txtW0"
+                           << ""
+                           << "繋ぎ目に挿入する文字列を入力して下さい" << QRect(840, 2520, 4455, 1215)
+                           << false;
+    QTest::newRow("opt0") << "opt0"
+                          << "文字コードを意識せず結合"
+                          << "全ファイルが同じ文字コードの時はこれを選択した方がいいです（高速）"
+                          << QRect(240, 270, 2415, 255) << true;
+    QTest::newRow("opt1") << "opt1"
+                          << "自動"
+                          << "文字コードを統一して結合します（低速）" << QRect(2760, 270, 855, 255) << true;
+    QTest::newRow("chk0") << "chk0"
+                          << "タグ"
+                          << "秀丸やサクラエディタでタグジャンプが使えます" << QRect(4080, 270, 1095, 255)
+                          << true;
+    QTest::newRow("chk1") << "chk1"
+                          << "ファイル名"
+                          << "各テキストの先頭にファイル名を付与します" << QRect(5160, 270, 1095, 255)
+                          << true;
+    QTest::newRow("cmd7") << "cmd7"
+                          << "結合実行"
+                          << "テキスト結合を実行します" << QRect(120, 720, 735, 495) << true;
+  }
+  void controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, tooltip);
+    QFETCH(QRect, place);
+    QFETCH(bool, inPanel);
+    frmMain w;
+    QWidget *c = control(w, name);
+    QVERIFY(c);
+    if (auto *button = qobject_cast<QAbstractButton *>(c))
+      QCOMPARE(button->text(), caption);
+    QCOMPARE(c->toolTip(), tooltip);
+    QCOMPARE(c->geometry(), TwipsToPixels(&w, place.x(), place.y(), place.width(), place.height()));
+    QCOMPARE(c->parentWidget() == w.pic, inPanel);
+    QVERIFY(c->isEnabled());
+  }
+
+  void initialState() {
+    frmMain w;
+    show(w);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Wyndle"));
+    QVERIFY(w.opt[0]->isChecked());
+    QVERIFY(!w.opt[1]->isChecked());
+    for (QCheckBox *c : w.chk) {
+      QVERIFY(!c->isChecked());
+      QVERIFY(!c->isVisible()); // shown only in the automatic mode
+    }
+    QVERIFY(w.cmd[7]->isEnabled());
+    QVERIFY(w.fileList().IsEmptyList());
+    QCOMPARE(w.fileList().Row(), 1);
+    QCOMPARE(w.txtW[0]->Text(), QString());
+    QCOMPARE(w.fg->model(), &w.fileList());
+    QCOMPARE(w.fg->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("順番"));
+    QCOMPARE(w.fg->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("ファイルパス"));
+    QVERIFY(w.fg->horizontalHeader()->isVisible());
+    QVERIFY(!w.fg->verticalHeader()->isVisible());
+    QCOMPARE(w.fg->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(w.fg->currentIndex().row(), 0); // grid row 1
+  }
+
+  void clientAreaAndPanel() {
+    frmMain w;
+    show(w);
+    const QWidget *client = w.centralWidget();
+    QCOMPARE(client->size(), QSize(TwipsToPixelsX(&w, 7935), TwipsToPixelsY(&w, 5250)));
+    const int panel = TwipsToPixelsY(&w, 1335);
+    QCOMPARE(w.pic->parentWidget(), client);
+    QCOMPARE(w.pic->geometry(), QRect(0, client->height() - panel, client->width(), panel));
+    w.resize(w.width() + 40, w.height() + 30);
+    QTRY_COMPARE(w.pic->geometry(), QRect(0, client->height() - panel, client->width(), panel));
+  }
+
+  void frames_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("inPanel");
+    QTest::addColumn<QRect>("place"); // pixels
+    QTest::newRow("0") << 0 << "結合するファイル" << false << QRect(3, 2, 350, 180);
+    QTest::newRow("1") << 1 << "ファイルの繋ぎ目に文字列挿入" << false << QRect(3, 127, 350, 80);
+    QTest::newRow("2") << 2 << "文字コード" << true << QRect(3, 2, 250, 40);
+    QTest::newRow("3") << 3 << "目次作成" << true << QRect(255, 2, 200, 40);
+  }
+  void frames() {
+    QFETCH(int, index);
+    QFETCH(QString, caption);
+    QFETCH(bool, inPanel);
+    QFETCH(QRect, place);
+    frmMain w;
+    show(w);
+    QGroupBox *box = w.hFrame[index];
+    QVERIFY(box);
+    QCOMPARE(box->title(), caption);
+    QCOMPARE(box->parentWidget(), inPanel ? w.pic : w.centralWidget());
+    QCOMPARE(box->geometry(), place);
+    QVERIFY(box->isVisible());
+    // Behind the controls it surrounds, and deaf to the mouse.
+    const QObjectList siblings = box->parentWidget()->children();
+    QCOMPARE(siblings.indexOf(box) < siblings.indexOf(inPanel ? (QObject *)w.opt[0] : (QObject *)w.fg), true);
+    QVERIFY(box->testAttribute(Qt::WA_TransparentForMouseEvents));
+  }
+
+  void menus_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::newRow("file 1") << "file" << 1 << "ファイル参照(&O)" << QKeySequence("Ctrl+O");
+    QTest::newRow("file 7") << "file" << 7 << "結合(&U)" << QKeySequence("F5");
+    QTest::newRow("file 98") << "file" << 98 << "" << QKeySequence();
+    QTest::newRow("file 99") << "file" << 99 << "終了(&X)" << QKeySequence();
+    QTest::newRow("pop 1") << "pop" << 1 << "参照(&O)" << QKeySequence();
+    QTest::newRow("pop 3") << "pop" << 3 << "" << QKeySequence();
+    QTest::newRow("pop 4") << "pop" << 4 << "選択ファイルを上に移動(&U)" << QKeySequence();
+    QTest::newRow("pop 5") << "pop" << 5 << "選択ファイルを下に移動(&D)" << QKeySequence();
+    QTest::newRow("pop 6") << "pop" << 6 << "" << QKeySequence();
+    QTest::newRow("pop 7") << "pop" << 7 << "削除(&R)" << QKeySequence();
+    QTest::newRow("pop 8") << "pop" << 8 << "クリア(&C)" << QKeySequence();
+  }
+  void menus() {
+    QFETCH(QString, menu);
+    QFETCH(int, index);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    frmMain w;
+    QAction *item = menu == "file" ? w.mnuFileItem[index] : w.mnuPopItem[index];
+    QVERIFY(item);
+    QCOMPARE(item->isSeparator(), caption.isEmpty());
+    if (!caption.isEmpty())
+      QCOMPARE(item->text(), caption);
+    QCOMPARE(item->shortcut(), shortcut);
+    QVERIFY(item->isEnabled());
+    QVERIFY(item->isVisible());
+    const QList<QAction *> actions = (menu == "file" ? w.mnuFile : w.mnuPop)->actions();
+    QVERIFY(actions.contains(item));
+  }
+
+  void menuBar() {
+    frmMain w;
+    QCOMPARE(w.mnuFile->title(), QStringLiteral("ファイル(&F)"));
+    QCOMPARE(w.mnuHelp->title(), QStringLiteral("ヘルプ(&H)"));
+    QCOMPARE(w.mnuPop->title(), QStringLiteral("pop"));
+    QList<QAction *> shown;
+    for (QAction *a : w.menuBar()->actions())
+      if (a->isVisible())
+        shown << a;
+    QCOMPARE(shown, (QList<QAction *>{w.mnuFile->menuAction(), w.mnuHelp->menuAction()}));
+    // The File menu in order: 1, 7, separator, 99.
+    QCOMPARE(w.mnuFile->actions(),
+             (QList<QAction *>{w.mnuFileItem[1], w.mnuFileItem[7], w.mnuFileItem[98], w.mnuFileItem[99]}));
+    QCOMPARE(w.mnuPop->actions(),
+             (QList<QAction *>{w.mnuPopItem[1], w.mnuPopItem[3], w.mnuPopItem[4], w.mnuPopItem[5],
+                               w.mnuPopItem[6], w.mnuPopItem[7], w.mnuPopItem[8]}));
+  }
+
+  // From P1, P2, P3 with row 2 current and the open dialog answering P4.
+  void routing_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<int>("joins");
+    const QStringList same{"P1", "P2", "P3"};
+    const QStringList added{"P1", "P2", "P3", "P4"};
+    const QStringList up{"P2", "P1", "P3"}, down{"P1", "P3", "P2"}, deleted{"P1", "P3"}, cleared{""};
+    QTest::newRow("cmd0") << "cmd0" << added << 2 << 1 << 0;
+    QTest::newRow("cmd1") << "cmd1" << up << 1 << 0 << 0;
+    QTest::newRow("cmd2") << "cmd2" << down << 3 << 0 << 0;
+    QTest::newRow("cmd3") << "cmd3" << deleted << 2 << 0 << 0;
+    QTest::newRow("cmd4") << "cmd4" << cleared << 1 << 0 << 0;
+    QTest::newRow("cmd7") << "cmd7" << same << 2 << 0 << 1;
+    QTest::newRow("pop1") << "pop1" << added << 2 << 1 << 0;
+    QTest::newRow("pop4") << "pop4" << up << 1 << 0 << 0;
+    QTest::newRow("pop5") << "pop5" << down << 3 << 0 << 0;
+    QTest::newRow("pop7") << "pop7" << deleted << 2 << 0 << 0;
+    QTest::newRow("pop8") << "pop8" << cleared << 1 << 0 << 0;
+    QTest::newRow("file1") << "file1" << added << 2 << 1 << 0;
+    QTest::newRow("file7") << "file7" << same << 2 << 0 << 1;
+    QTest::newRow("Ctrl+O") << "Ctrl+O" << added << 2 << 1 << 0;
+    QTest::newRow("F5") << "F5" << same << 2 << 0 << 1;
+    QTest::newRow("Delete") << "Delete" << deleted << 2 << 0 << 0;
+    QTest::newRow("Shift+Delete") << "Shift+Delete" << deleted << 2 << 0 << 0;
+    QTest::newRow("Ctrl+Delete") << "Ctrl+Delete" << deleted << 2 << 0 << 0;
+    QTest::newRow("Alt+Delete") << "Alt+Delete" << deleted << 2 << 0 << 0;
+    QTest::newRow("Ctrl+Shift+Alt+Delete") << "Ctrl+Shift+Alt+Delete" << deleted << 2 << 0 << 0;
+    for (int other : {0, 2, 3, 6, 9, 99})
+      QTest::addRow("pop handler %d", other) << QStringLiteral("handler%1").arg(other) << same << 2 << 0 << 0;
+  }
+  void routing() {
+    QFETCH(QString, source);
+    QFETCH(QStringList, expected);
+    QFETCH(int, row);
+    QFETCH(int, dialogs);
+    QFETCH(int, joins);
+    TestableMain w;
+    show(w);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    fill(w, 3, 2);
+    w.dialogs->answer = {true, P(4), QStringLiteral("P4.txt"), 1};
+    w.txtW[0]->setText(QStringLiteral("joint"));
+
+    const int n = source.back().digitValue();
+    if (source.startsWith("cmd"))
+      QTest::mouseClick(w.cmd[n], Qt::LeftButton);
+    else if (source.startsWith("pop"))
+      w.mnuPopItem[n]->trigger();
+    else if (source.startsWith("file"))
+      w.mnuFileItem[n]->trigger();
+    else if (source.startsWith("handler"))
+      w.mnuPopItem_Click(source.mid(7).toInt());
+    else {
+      const QKeySequence keys(source);
+      const QKeyCombination combination = keys[0];
+      w.fg->setFocus();
+      QTest::keyClick(w.fg, combination.key(), combination.keyboardModifiers());
+    }
+    QCOMPARE(w.fileList().Paths(), Ps(expected));
+    QCOMPARE(w.fileList().Row(), row);
+    QCOMPARE(w.fg->currentIndex().row(), row - 1);
+    QCOMPARE(w.dialogCalls, dialogs);
+    QCOMPARE(w.joins, joins);
+    QCOMPARE(w.txtW[0]->Text(), QStringLiteral("joint"));
+  }
+
+  void deleteKeyOnTheEmptyList() {
+    TestableMain w;
+    show(w);
+    QTest::keyClick(w.fg, Qt::Key_Delete, Qt::ShiftModifier);
+    QVERIFY(w.fileList().IsEmptyList());
+  }
+
+  void movesGiveTheListFocus_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("up moves") << 1 << 2 << true;
+    QTest::newRow("down moves") << 2 << 2 << true;
+    QTest::newRow("up on first") << 1 << 1 << false;
+    QTest::newRow("down on last") << 2 << 3 << false;
+  }
+  void movesGiveTheListFocus() {
+    QFETCH(int, button);
+    QFETCH(int, row);
+    QFETCH(bool, focused);
+    TestableMain w;
+    show(w);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    fill(w, 3, row);
+    w.cmd[6]->setFocus();
+    w.cmd_Click(button);
+    QCOMPARE(QApplication::focusWidget() == w.fg, focused);
+  }
+
+  // From P1, P2, P3 with row 1 current.
+  void rightClickRule_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("menu");
+    QTest::addColumn<int>("row");
+    QTest::newRow("right on row 3") << "row3" << int(Qt::RightButton) << true << 3;
+    QTest::newRow("right on row 2") << "row2" << int(Qt::RightButton) << true << 2;
+    QTest::newRow("right on row 1") << "row1" << int(Qt::RightButton) << true << 1;
+    QTest::newRow("right on header") << "header" << int(Qt::RightButton) << false << 1;
+    QTest::newRow("right below last row") << "below" << int(Qt::RightButton) << false << 1;
+    QTest::newRow("left on row 3") << "row3" << int(Qt::LeftButton) << false << 3; // the grid's own selection
+  }
+  void rightClickRule() {
+    QFETCH(QString, where);
+    QFETCH(int, button);
+    QFETCH(bool, menu);
+    QFETCH(int, row);
+    TestableMain w;
+    show(w);
+    fill(w, 3, 1);
+    QWidget *target = w.fg->viewport();
+    QPoint pos;
+    if (where == "header") {
+      target = w.fg->horizontalHeader()->viewport();
+      pos = QPoint(w.fg->columnWidth(0) + 10, target->height() / 2);
+    } else if (where == "below") {
+      pos = QPoint(40, target->height() - 3);
+      QVERIFY(w.fg->rowAt(pos.y()) < 0);
+    } else {
+      pos = w.fg->visualRect(w.fileList().index(where.back().digitValue() - 1, 1)).center();
+    }
+    QTest::mouseClick(target, Qt::MouseButton(button), {}, pos);
+    QCOMPARE(w.popups.size(), menu ? 1 : 0);
+    if (menu)
+      QCOMPARE(w.popups.first(), target->mapToGlobal(pos));
+    QCOMPARE(w.fileList().Row(), row);
+    QCOMPARE(w.fileList().Paths(), Ps({"P1", "P2", "P3"}));
+  }
+
+  void popupDeletesTheClickedRow_data() {
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("row 3") << 3 << QStringList{"P1", "P2"};
+    QTest::newRow("row 2") << 2 << QStringList{"P1", "P3"};
+  }
+  void popupDeletesTheClickedRow() {
+    QFETCH(int, clicked);
+    QFETCH(QStringList, expected);
+    TestableMain w;
+    show(w);
+    fill(w, 3, 1);
+    w.popupChoice = 7;
+    QTest::mouseClick(w.fg->viewport(), Qt::RightButton, {},
+                      w.fg->visualRect(w.fileList().index(clicked - 1, 1)).center());
+    QCOMPARE(w.fileList().Paths(), Ps(expected));
+    for (int i = 1; i < w.fileList().Rows(); ++i)
+      QCOMPARE(w.fileList().TextMatrix(i, 0), QString::number(i));
+  }
+
+  void optionButtons_data() {
+    QTest::addColumn<QList<int>>("clicks"); // option button indices
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("automatic") << QList<int>{1} << true;
+    QTest::newRow("automatic twice") << QList<int>{1, 1} << true;
+    QTest::newRow("back to plain") << QList<int>{1, 0} << false;
+    QTest::newRow("plain") << QList<int>{0} << false;
+    QTest::newRow("plain again") << QList<int>{1, 0, 0} << false;
+  }
+  void optionButtons() {
+    QFETCH(QList<int>, clicks);
+    QFETCH(bool, visible);
+    frmMain w;
+    show(w);
+    for (int i : clicks)
+      QTest::mouseClick(w.opt[i], Qt::LeftButton, {}, QPoint(8, w.opt[i]->height() / 2));
+    QCOMPARE(w.opt[1]->isChecked(), clicks.last() == 1);
+    QCOMPARE(w.opt[0]->isChecked(), clicks.last() == 0);
+    QCOMPARE(w.chk[0]->isVisible(), visible);
+    QCOMPARE(w.chk[1]->isVisible(), visible);
+  }
+
+  void hiddenCheckBoxKeepsItsValue() {
+    frmMain w;
+    show(w);
+    w.opt[1]->click();
+    QVERIFY(w.chk[0]->isVisible());
+    w.chk[0]->click();
+    QVERIFY(w.chk[0]->isChecked());
+    w.opt[0]->click();
+    QVERIFY(!w.chk[0]->isVisible());
+    QVERIFY(w.chk[0]->isChecked());
+    QVERIFY(!w.chk[1]->isChecked());
+    w.opt[1]->click();
+    QVERIFY(w.chk[0]->isVisible());
+    QVERIFY(w.chk[0]->isChecked());
+    QVERIFY(!w.chk[1]->isChecked());
+  }
+
+  void theTwoClearButtons_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("listCleared");
+    QTest::addColumn<bool>("textCleared");
+    QTest::newRow("cmd4") << 4 << true << false;
+    QTest::newRow("cmd6") << 6 << false << true;
+  }
+  void theTwoClearButtons() {
+    QFETCH(int, button);
+    QFETCH(bool, listCleared);
+    QFETCH(bool, textCleared);
+    TestableMain w;
+    show(w);
+    fill(w, 2, 1);
+    w.txtW[0]->setText(QStringLiteral("---\n"));
+    QTest::mouseClick(w.cmd[button], Qt::LeftButton);
+    QCOMPARE(w.fileList().IsEmptyList(), listCleared);
+    QCOMPARE(w.fileList().Paths(), listCleared ? QStringList{QString()} : Ps({"P1", "P2"}));
+    QCOMPARE(w.txtW[0]->Text(), textCleared ? QString() : QStringLiteral("---\n"));
+  }
+
+  void closing_data() {
+    QTest::addColumn<bool>("throughMenu");
+    QTest::newRow("終了") << true;
+    QTest::newRow("close box") << false;
+  }
+  void closing() {
+    QFETCH(bool, throughMenu);
+    frmMain w;
+    show(w);
+    QSignalSpy unloaded(&w, &frmMain::unloaded);
+    if (throughMenu)
+      w.mnuFileItem[99]->trigger();
+    else
+      w.windowHandle()->close();
+    QTRY_VERIFY(!w.isVisible());
+    QCOMPARE(unloaded.size(), 1);
+  }
+
+  void columnWidths_data() {
+    QTest::addColumn<int>("gridWidth"); // pixels at 96 dpi
+    QTest::addColumn<int>("col0");
+    QTest::addColumn<int>("col1");
+    QTest::newRow("designed") << 289 << 33 << 236; // 4335 - 495 - 300 = 3540 twips
+    QTest::newRow("wider") << 500 << 33 << 447;
+    QTest::newRow("too narrow") << 40 << 33 << 0;
+  }
+  void columnWidths() {
+    QFETCH(int, gridWidth);
+    QFETCH(int, col0);
+    QFETCH(int, col1);
+    frmMain w;
+    if (w.logicalDpiX() != 96)
+      QSKIP("the figures are for 96 dpi");
+    w.fg->resize(gridWidth, w.fg->height());
+    w.ApplyColumnWidths();
+    QCOMPARE(w.fg->columnWidth(0), col0);
+    QCOMPARE(w.fg->columnWidth(1), col1);
+  }
+
+  void designedColumnWidths() {
+    frmMain w;
+    const double tpp = TwipsPerPixelX(&w);
+    QCOMPARE(w.fg->columnWidth(0), TwipsToPixelsX(&w, 500));
+    const int col1 = RoundHalfEven(w.fg->width() * tpp - w.fg->columnWidth(0) * tpp - 300);
+    QCOMPARE(w.fg->columnWidth(1), TwipsToPixelsX(&w, col1));
+  }
+
+  void gridRedraw() {
+    frmMain w;
+    show(w);
+    QVERIFY(w.gridRedraw());
+    w.setGridRedraw(false);
+    QVERIFY(!w.gridRedraw());
+    QVERIFY(!w.fg->viewport()->updatesEnabled());
+    w.fileList().AddMany(Ps({"P1", "P2", "P3"}));
+    w.setGridRedraw(true);
+    QVERIFY(w.fg->viewport()->updatesEnabled());
+    QCOMPARE(w.fg->model()->rowCount(), 3);
+  }
+
+  void gridFollowsTheCurrentRow() {
+    TestableMain w;
+    show(w);
+    fill(w, 4, 4);
+    QCOMPARE(w.fg->currentIndex().row(), 3);
+    w.cmd_Click(3); // delete the last row: the new last row is current
+    QCOMPARE(w.fileList().Row(), 3);
+    QCOMPARE(w.fg->currentIndex().row(), 2);
+    QVERIFY(w.fileList().setRow(1));
+    w.cmd_Click(3); // delete the first row: row 1 stays current
+    QCOMPARE(w.fileList().Row(), 1);
+    QCOMPARE(w.fg->currentIndex().row(), 0);
+    QCOMPARE(w.fileList().Paths(), Ps({"P2", "P3"}));
+    // Keyboard navigation in the grid moves the list's current row.
+    w.fg->setFocus();
+    QTest::keyClick(w.fg, Qt::Key_Down);
+    QCOMPARE(w.fileList().Row(), 2);
+  }
+};
+
+QTEST_MAIN(TestFrmMain)
+#include "tst_frmMain.moc"
