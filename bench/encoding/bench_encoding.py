@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""Times encoding detection and charset conversion of an already-built wyndle-cli.
+
+Usage: bench/encoding/bench_encoding.py [WYNDLE_CLI] [--runs N] [--files N]
+                                        [--mib M] [--tmp DIR]
+
+WYNDLE_CLI defaults to build/bin/wyndle-cli (build it first). In one run:
+
+  detect   N small files (default 10,000) in the six encodings:
+           wyndle-cli detect FILES..., against `file -b --mime-encoding FILES...`
+           as a point of reference; prints the time per file.
+  convert  M MiB (default 256) of Shift_JIS text in 8 files to UTF-8:
+           wyndle-cli join --mode auto --charset UTF-8 -o OUT FILES...
+           against iconv -f CP932 -t UTF-8 FILES... > OUT; the outputs are
+           checked to be equal (but for the UTF-8 mark wyndle writes).
+
+Each case runs both commands N times (default 5), alternating which goes
+first, writing new output files each time; the ratio of each pair is
+wyndle / anchor, and the median ratio is printed. The data lives in a
+temporary folder that is deleted at the end.
+"""
+
+import argparse
+import os
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+WORDS = ["日本語の文章を結合します。", "ファイル", "文字コード", "テキスト", "漢字かな交じり文",
+         "ｶﾀｶﾅﾃﾞｽ", "ASCII text 0123456789", "①②③", "～", "表示", "改行", "試験データ",
+         "纊褜鍈銈", "ⅰⅱⅲ", "￢∵", "吾輩は猫である。", "名前はまだ無い。"]
+
+# Python codec, the mark wyndle's SaveTextAs would write, the detector's name.
+ENCODINGS = [("cp932", b"", "SJIS"), ("iso2022_jp", b"", "JIS"), ("euc_jp", b"", "EUC"),
+             ("utf-16-le", b"\xff\xfe", "UNICODE"), ("utf-8", b"", "UTF8"), ("utf-7", b"", "UTF7")]
+
+
+def text_lines(rng, count):
+    return ["".join(rng.choice(WORDS) for _ in range(rng.randint(3, 9))) + "\r\n" for _ in range(count)]
+
+
+def encode(text, codec):
+    if codec == "utf-7":
+        # Line by line, so that each base64 section ends with '-' as in the
+        # UTF-7 files wyndle writes (Python leaves it out before CR LF).
+        return b"".join(line.encode("utf-7") + b"\r\n" for line in text.split("\r\n")[:-1])
+    if codec == "iso2022_jp":
+        # Python's codec has no half-width katakana or NEC/IBM rows.
+        text = "".join(c for c in text if c.encode("iso2022_jp", "ignore") or c in "\r\n")
+    return text.encode(codec, "replace")
+
+
+def make_small_files(folder, count):
+    os.makedirs(folder)
+    rng = random.Random(7)
+    paths, expected = [], []
+    for i in range(count):
+        codec, mark, name = ENCODINGS[i % len(ENCODINGS)]
+        data = mark + encode("".join(text_lines(rng, rng.randint(1, 40))), codec)
+        path = os.path.join(folder, f"s{i:05d}.txt")
+        with open(path, "wb") as f:
+            f.write(data)
+        paths.append(path)
+        expected.append(name)
+    return paths, expected
+
+
+def make_sjis_files(folder, total_mib, count=8):
+    os.makedirs(folder)
+    rng = random.Random(1)
+    size = (total_mib << 20) // count
+    block = "".join(text_lines(rng, 4000)).encode("cp932")
+    paths = []
+    for i in range(count):
+        path = os.path.join(folder, f"big{i}.txt")
+        with open(path, "wb") as f:
+            left = size
+            turn = (i * 7919) % len(block)
+            piece = block[turn:] + block[:turn]
+            while left > 0:
+                f.write(piece[:left])
+                left -= len(piece)
+        paths.append(path)
+    # Whole lines only: cut each file after its last line break.
+    for path in paths:
+        with open(path, "rb+") as f:
+            data = f.read()
+            f.truncate(data.rfind(b"\r\n") + 2)
+    return paths
+
+
+def timed(argv, stdout=subprocess.DEVNULL):
+    start = time.perf_counter()
+    p = subprocess.run(argv, stdout=stdout, stderr=subprocess.PIPE)
+    wall = time.perf_counter() - start
+    if p.returncode != 0:
+        sys.exit(f"command failed ({p.returncode}): {' '.join(argv)[:300]}\n{p.stderr.decode()[-2000:]}")
+    return wall
+
+
+def batches(paths, size=2000):
+    return [paths[i:i + size] for i in range(0, len(paths), size)]
+
+
+def run_detect(cli, paths):
+    return sum(timed([cli, "detect"] + b) for b in batches(paths))
+
+
+def run_file(paths):
+    return sum(timed(["file", "-b", "--mime-encoding"] + b) for b in batches(paths))
+
+
+def check_detect(cli, paths, expected):
+    names = []
+    for b in batches(paths):
+        out = subprocess.run([cli, "detect"] + b, stdout=subprocess.PIPE, check=True).stdout.decode()
+        names += [line.split("\t", 1)[0] for line in out.splitlines()]
+    hits = sum(1 for n, e in zip(names, expected) if n == e)
+    return hits, len(names)
+
+
+def remove(path):
+    try:
+        os.remove(path)
+    except FileNotFoundError:
+        pass
+
+
+def median_ratio(label, runs, wyndle, anchor):
+    ratios, ws, as_ = [], [], []
+    for r in range(runs):
+        order = [("w", wyndle), ("a", anchor)] if r % 2 == 0 else [("a", anchor), ("w", wyndle)]
+        got = {}
+        for key, fn in order:
+            got[key] = fn()
+        ws.append(got["w"])
+        as_.append(got["a"])
+        ratios.append(got["w"] / got["a"])
+        print(f"  {label} run {r + 1}: wyndle {got['w']:.3f} s, anchor {got['a']:.3f} s, ratio {ratios[-1]:.3f}")
+    return statistics.median(ws), statistics.median(as_), statistics.median(ratios)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("cli", nargs="?", default=os.path.join(ROOT, "build", "bin", "wyndle-cli"))
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--files", type=int, default=10000)
+    ap.add_argument("--mib", type=int, default=256)
+    ap.add_argument("--tmp", default=None)
+    args = ap.parse_args()
+    cli = os.path.abspath(args.cli)
+    if not os.access(cli, os.X_OK):
+        sys.exit(f"no wyndle-cli at {cli}: build it first or pass its path")
+    for tool in ("iconv", "file"):
+        if shutil.which(tool) is None:
+            sys.exit(f"{tool} is needed")
+
+    work = tempfile.mkdtemp(prefix="wyndle-bench-enc-", dir=args.tmp)
+    try:
+        print(f"data in {work}")
+        small, expected = make_small_files(os.path.join(work, "small"), args.files)
+        hits, seen = check_detect(cli, small, expected)
+        print(f"detect: {hits} of {seen} files named as written")
+        w, a, ratio = median_ratio("detect", args.runs, lambda: run_detect(cli, small), lambda: run_file(small))
+        print(f"detect {args.files} files: wyndle {w:.3f} s ({w / args.files * 1e6:.1f} us a file), "
+              f"file(1) {a:.3f} s, median ratio wyndle/file {ratio:.3f}")
+
+        big = make_sjis_files(os.path.join(work, "big"), args.mib)
+        total = sum(os.path.getsize(p) for p in big)
+        out_w = os.path.join(work, "wyndle.out")
+        out_a = os.path.join(work, "iconv.out")
+
+        def wyndle():
+            remove(out_w)
+            return timed([cli, "join", "--mode", "auto", "--charset", "UTF-8", "-o", out_w] + big)
+
+        def iconv():
+            remove(out_a)
+            with open(out_a, "wb") as f:
+                return timed(["iconv", "-f", "CP932", "-t", "UTF-8"] + big, stdout=f)
+
+        wyndle()
+        iconv()
+        with open(out_w, "rb") as fw, open(out_a, "rb") as fa:
+            if fw.read(3) != b"\xef\xbb\xbf":
+                sys.exit("wyndle output lacks the UTF-8 mark")
+            while True:
+                x, y = fw.read(1 << 24), fa.read(1 << 24)
+                if x != y:
+                    sys.exit("wyndle and iconv outputs differ")
+                if not x:
+                    break
+        print(f"convert: outputs equal ({os.path.getsize(out_a) / 2**20:.0f} MiB of UTF-8)")
+        w, a, ratio = median_ratio("convert", args.runs, wyndle, iconv)
+        print(f"convert {total / 2**20:.0f} MiB Shift_JIS -> UTF-8: wyndle {w:.3f} s "
+              f"({total / 2**20 / w:.0f} MiB/s), iconv {a:.3f} s ({total / 2**20 / a:.0f} MiB/s), "
+              f"median ratio wyndle/iconv {ratio:.3f}")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
