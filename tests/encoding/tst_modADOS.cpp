@@ -35,6 +35,8 @@ private slots:
   void encodeText();
   void roundTrip_data();
   void roundTrip();
+  void decodeJis_data();
+  void decodeJis();
   void decodeDropsOwnMark_data();
   void decodeDropsOwnMark();
   void invalidSequences_data();
@@ -165,6 +167,33 @@ void TestModADOS::roundTrip() {
   QCOMPARE(replaced, 0);
   QVERIFY(!bytes->isEmpty());
   QCOMPARE(DecodeBytes(charset, *bytes), sample);
+}
+
+void TestModADOS::decodeJis_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("ESC ( B ASCII") << hex("1b28425c7e") << "\\~";
+  // JIS X 0201 Roman reads as ASCII, as code page 932 reads 0x5C and 0x7E.
+  QTest::newRow("ESC ( J Roman") << hex("1b284a415c7e1b2842") << "A\\~";
+  QTest::newRow("ESC ( I katakana") << hex("1b284931325e1b2842") << "ｱｲﾞ";
+  QTest::newRow("ESC $ @ kanji") << hex("1b244030211b2842") << "亜";
+  QTest::newRow("ESC $ B kanji") << hex("1b244224222423") << "あぃ";
+  QTest::newRow("NEC row 13 and wave dash") << hex("1b24422d2121411b2842") << "①～";
+  QTest::newRow("NEC-selected IBM rows") << hex("1b244279217c711b2842") << "纊ⅰ";
+  QTest::newRow("SO and SI katakana") << hex("610e31320f62") << "aｱｲb";
+  QTest::newRow("eight-bit katakana") << hex("61b1b262") << "aｱｲb";
+  QTest::newRow("line break inside kanji mode") << hex("1b24422422") + "\r\n" + hex("2424") << "あ\r\nい";
+  QTest::newRow("JIS X 0212 is not held") << hex("1b2428442d2d1b284241")
+                                          << QStringLiteral("\xfffd"
+                                                            "A");
+  QTest::newRow("katakana mode, byte past 0x5F") << hex("1b284931601b2842") << QStringLiteral("ｱ\xfffd");
+}
+
+void TestModADOS::decodeJis() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, text);
+  QCOMPARE(DecodeBytes(QStringLiteral("JIS"), bytes), text);
+  QCOMPARE(DecodeBytes(QStringLiteral("jis"), bytes), text);
 }
 
 void TestModADOS::decodeDropsOwnMark_data() {
