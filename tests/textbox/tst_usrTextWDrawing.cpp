@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 using namespace textbox;
 
 class TestUsrTextWDrawing : public QObject {
@@ -29,6 +31,8 @@ private slots:
   void markersInvertPixels();
   void fontSize_data();
   void fontSize();
+  void fontSizeOutOfRange_data();
+  void fontSizeOutOfRange();
   void gutterClick_data();
   void gutterClick();
   void rulerClick();
@@ -361,6 +365,24 @@ void TestUsrTextWDrawing::fontSize() {
   QVERIFY(notices.contains(QVariantList{QStringLiteral("FontSize")}));
   QVERIFY(redraws.count() >= 1);
   QCOMPARE(box->DrawingFont().pointSizeF(), double(readBack));
+}
+
+void TestUsrTextWDrawing::fontSizeOutOfRange_data() {
+  QTest::addColumn<float>("fontSize");
+  QTest::addColumn<float>("readBack");
+  QTest::newRow("0 is ignored") << 0.0f << 9.0f;
+  QTest::newRow("negative is ignored") << -4.0f << 9.0f;
+  QTest::newRow("NaN is ignored") << std::numeric_limits<float>::quiet_NaN() << 9.0f;
+  QTest::newRow("huge is capped") << 1e9f << 1000.0f;
+}
+
+void TestUsrTextWDrawing::fontSizeOutOfRange() {
+  QFETCH(float, fontSize);
+  QFETCH(float, readBack);
+  usrTextW box;
+  box.setFontSize(fontSize);
+  QCOMPARE(box.FontSize(), readBack);
+  QVERIFY(box.hText()->font().pixelSize() > 0);
 }
 
 void TestUsrTextWDrawing::gutterClick_data() {

@@ -39,6 +39,8 @@ private slots:
   void noRedrawForAReplacedWindow();
   void inputMethod();
   void tooltipShowsOverTheEditWindow();
+  void droppedFilesAreLeftAlone_data();
+  void droppedFilesAreLeftAlone();
 };
 
 void TestUsrTextWHost::placement_data() {
@@ -504,6 +506,28 @@ void TestUsrTextWHost::tooltipShowsOverTheEditWindow() {
   QCOMPARE(box->hText()->toolTip(), box->toolTip());
   box->setScrollBars(1);
   QCOMPARE(box->hText()->toolTip(), box->toolTip());
+}
+
+void TestUsrTextWHost::droppedFilesAreLeftAlone_data() {
+  QTest::addColumn<bool>("file");
+  QTest::addColumn<bool>("accepted");
+  QTest::newRow("a file") << true << false;
+  QTest::newRow("text") << false << true;
+}
+
+void TestUsrTextWHost::droppedFilesAreLeftAlone() {
+  QFETCH(bool, file);
+  QFETCH(bool, accepted);
+  auto box = makeBox(1);
+  QVERIFY(box);
+  QMimeData data;
+  data.setText(QStringLiteral("/tmp/a.txt"));
+  if (file)
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+  enter.setAccepted(false);
+  QCoreApplication::sendEvent(box->hText()->viewport(), &enter);
+  QCOMPARE(enter.isAccepted(), accepted);
 }
 
 QTEST_MAIN(TestUsrTextWHost)
