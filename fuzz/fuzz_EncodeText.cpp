@@ -1,0 +1,44 @@
+#include "encoding/modADOS.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+static const char *const charsets[] = {"SJIS", "JIS", "EUC", "UNICODE", "UTF8", "UTF7"};
+
+// The first byte picks the charset, the second where the text is cut; the
+// rest decoded in that charset is a text the charset holds. It must encode
+// to bytes that decode to it again, at once and in two chunks cut anywhere
+// (inside a surrogate pair too), as the join feeds its pieces.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size < 2)
+    return 0;
+  const QString charset = QLatin1String(charsets[data[0] % 6]);
+  const QByteArrayView bytes(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
+  const QString text = modADOS::DecodeBytes(charset, bytes);
+  // U+FFFD has no bytes to come back from; a leading U+FEFF would be read
+  // back as the mark, which decoding drops.
+  if (text.contains(QChar(QChar::ReplacementCharacter)) || text.startsWith(QChar(QChar::ByteOrderMark)))
+    return 0;
+
+  qsizetype replaced = -1;
+  const std::optional<QByteArray> whole = modADOS::EncodeText(charset, text, &replaced);
+  if (!whole)
+    std::abort();
+  if (replaced == 0 && modADOS::DecodeBytes(charset, *whole) != text)
+    std::abort();
+
+  modADOS::StreamEncoder encoder(charset);
+  if (!encoder.isValid())
+    std::abort();
+  QByteArray chunked;
+  const qsizetype cut = text.size() * data[1] / 256;
+  encoder.encode(QStringView(text).first(cut), chunked);
+  encoder.encode(QStringView(text).sliced(cut), chunked);
+  encoder.finish(chunked);
+  if (encoder.replacedCount() != replaced)
+    std::abort();
+  if (replaced == 0 && modADOS::DecodeBytes(charset, chunked) != text)
+    std::abort();
+  return 0;
+}

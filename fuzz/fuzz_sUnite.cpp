@@ -1,0 +1,119 @@
+#include "encoding/modADOS.h"
+#include "merge/merge.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// One folder for the whole run.
+const QString &folder() {
+  // Memory-backed where there is one: the writer's flush costs nothing there.
+  static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                               ? QStringLiteral("/dev/shm/wyndle-fuzz-XXXXXX")
+                               : QDir::tempPath() + QStringLiteral("/wyndle-fuzz-XXXXXX"));
+  static const QString path = dir.path();
+  return path;
+}
+
+void writeFile(const QString &path, QByteArrayView bytes) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      f.write(bytes.data(), bytes.size()) != bytes.size())
+    std::abort();
+}
+
+QByteArray readAll(const QString &path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    std::abort();
+  return f.readAll();
+}
+
+// Lines as an editor numbers them: CR LF, a lone CR and a lone LF each end one.
+QStringList lines(const QString &text) {
+  QStringList out;
+  QString line;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'\r' || c == u'\n') {
+      out << line;
+      line.clear();
+      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+        ++i;
+    } else {
+      line += c;
+    }
+  }
+  out << line;
+  return out;
+}
+
+struct Output {
+  const char *charset;
+  const char *name;
+};
+const Output outputs[] = {
+    {"UTF-16", "out16.txt"}, {"UTF-8", "out8.txt"}, {"UTF-7", "out7.txt"}, {"Shift_JIS", "outsj.txt"}};
+
+} // namespace
+
+// The first byte picks 1 to 3 files, the next two where the rest is cut
+// between them. The files are joined with a table of contents and headings
+// into every output charset; each table line must name the line where its
+// file's heading stands.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size < 3)
+    return 0;
+  const int count = 1 + data[0] % 3;
+  const QByteArrayView rest(reinterpret_cast<const char *>(data + 3), qsizetype(size - 3));
+  const qsizetype cut1 = count == 1 ? rest.size() : rest.size() * data[1] / 256;
+  const qsizetype cut2 = count == 3 ? cut1 + (rest.size() - cut1) * data[2] / 256 : rest.size();
+  const QByteArrayView pieces[] = {rest.first(cut1), rest.sliced(cut1, cut2 - cut1), rest.sliced(cut2)};
+
+  const QString &dir = folder();
+  QStringList paths;
+  for (int i = 0; i < count; ++i) {
+    paths << dir + QStringLiteral("/f%1.txt").arg(i + 1);
+    writeFile(paths.last(), pieces[i]);
+  }
+
+  for (const Output &o : outputs) {
+    const QString charset = QLatin1String(o.charset);
+    const QString output = dir + u'/' + QLatin1String(o.name);
+    const wyndle::MergeResult r =
+        wyndle::sUnite(paths, QStringLiteral("\r\n--\r\n"), {true, true}, output, charset);
+    if (!r.ok || r.mergedFiles != count || !r.missing.isEmpty())
+      std::abort();
+    const QByteArray bytes = readAll(output);
+    QFile::remove(output); // a new file each time: no flush for a replaced one
+
+    const QString firstLine = QLatin1String(o.name) + QStringLiteral("(%1): f1.txt\r\n").arg(count + 2);
+    if (!bytes.startsWith(modADOS::ByteOrderMark(charset) + *modADOS::EncodeText(charset, firstLine)))
+      std::abort();
+
+    const QStringList got = lines(modADOS::DecodeBytes(charset, bytes));
+    if (got.size() < count + 2 || !got[count].isEmpty())
+      std::abort();
+    for (int i = 0; i < count; ++i) {
+      const QString prefix = QLatin1String(o.name) + u'(';
+      const QString &entry = got[i];
+      const QString tail = QStringLiteral("): f%1.txt").arg(i + 1);
+      if (!entry.startsWith(prefix) || !entry.endsWith(tail))
+        std::abort();
+      bool number = false;
+      const qsizetype at =
+          entry.mid(prefix.size(), entry.size() - prefix.size() - tail.size()).toLongLong(&number);
+      if (!number || at < 1 || at > got.size() ||
+          got[at - 1] != QChar(0x25A0) + QStringLiteral("f%1").arg(i + 1))
+        std::abort();
+    }
+  }
+  return 0;
+}
