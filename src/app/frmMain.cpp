@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 
+#include "app/appIcon.h"
 #include "app/qtFileDialogs.h"
 #include "app/twips.h"
 #include "textbox/usrTextW.h"
@@ -69,6 +70,13 @@ constexpr std::array<int, 5> ListButtonCommands{1, 4, 5, 7, 8};
 
 QString Text(const char16_t *s) { return QString::fromUtf16(s); }
 
+// An item captioned "-" is a separator; it is drawn as a line only.
+QAction *AddMenuItem(QMenu *menu, const QString &caption) {
+  if (caption == QStringLiteral("-"))
+    return menu->addSeparator();
+  return menu->addAction(caption);
+}
+
 // Draws the order-number column like the header: the grid's fixed column.
 class FixedColumnDelegate : public QStyledItemDelegate {
 public:
@@ -91,8 +99,12 @@ public:
     header.textAlignment = Qt::AlignCenter;
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : nullptr;
-    if (style)
-      style->drawControl(QStyle::CE_Header, &header, painter, widget);
+    if (!style)
+      return;
+    // The header's drawing leaves its clip behind; the next cell needs the painter as it was.
+    painter->save();
+    style->drawControl(QStyle::CE_Header, &header, painter, widget);
+    painter->restore();
   }
 };
 
@@ -124,6 +136,7 @@ protected:
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("Wyndle"));
+  setWindowIcon(wyndleIcon());
   list = new FileList(this);
   dialogs = std::make_unique<QtFileDialogs>(this);
   CreateControls();
@@ -217,9 +230,8 @@ void frmMain::CreateMenus() {
       {99, u"終了(&X)", QKeySequence()},
   };
   for (const auto &item : fileItems) {
-    QAction *action = mnuFile->addAction(Text(item.caption));
+    QAction *action = AddMenuItem(mnuFile, Text(item.caption));
     action->setShortcut(item.shortcut);
-    action->setSeparator(action->text() == QStringLiteral("-"));
     const int index = item.index;
     connect(action, &QAction::triggered, this, [this, index] { mnuFileItem_Click(index); });
     mnuFileItem[item.index] = action;
@@ -244,8 +256,7 @@ void frmMain::CreateMenus() {
       {8, u"クリア(&C)"},
   };
   for (const auto &item : popItems) {
-    QAction *action = mnuPop->addAction(Text(item.caption));
-    action->setSeparator(action->text() == QStringLiteral("-"));
+    QAction *action = AddMenuItem(mnuPop, Text(item.caption));
     const int index = item.index;
     connect(action, &QAction::triggered, this, [this, index] { mnuPopItem_Click(index); });
     mnuPopItem[item.index] = action;
@@ -449,6 +460,12 @@ void frmMain::closeEvent(QCloseEvent *event) {
   SaveSettings();
   event->accept(); // never cancelled
   emit unloaded();
+}
+
+void frmMain::changeEvent(QEvent *event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && fg)
+    Form_Resize();
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event) {

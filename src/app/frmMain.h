@@ -17,6 +17,10 @@ class QRadioButton;
 class QTableView;
 class usrTextW;
 
+namespace wyndle {
+class HelpMenu;
+}
+
 // The main window: the file list, its buttons, the joint string, the joining
 // options and the menus. Every list command goes through mnuPopItem_Click
 // with its number, the join through mnuFileItem_Click(7).
@@ -38,6 +42,8 @@ public:
   QMenu *mnuFile = nullptr;
   std::array<QAction *, 100> mnuFileItem{}; // 1, 7, 98 (separator), 99
   QMenu *mnuHelp = nullptr;
+  std::array<QAction *, 3> mnuHelpItem{};
+  wyndle::HelpMenu *helpMenu = nullptr;  // the Help menu's handlers
   QMenu *mnuPop = nullptr;               // hidden; its items are the list's pop-up menu
   std::array<QAction *, 9> mnuPopItem{}; // 1, 3 (separator), 4, 5, 6 (separator), 7, 8
 
@@ -76,6 +82,7 @@ protected:
   // Shows a pop-up menu at a screen point; the chosen item runs its handler.
   virtual void PopupMenu(QMenu *menu, const QPoint &globalPos);
   void closeEvent(QCloseEvent *event) override;
+  void changeEvent(QEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
   // Steps that other files fill in.
@@ -84,7 +91,7 @@ protected:
   void SaveSettings();    // close sequence, after RemoveGridProc (frmMainSettings.cpp)
   void InstallGridProc(); // load step 5 (frmMainDrop.cpp)
   void RemoveGridProc();  // close sequence, first (frmMainDrop.cpp)
-  void Form_Resize();     // after every size change of the client area (frmMainLayout.cpp)
+  void Form_Resize();     // after every size or state change of the window (frmMainLayout.cpp)
   void pic_Resize();      // after every size change of the panel (frmMainLayout.cpp)
   virtual void sJoin();   // the join (frmMainJoin.cpp)
   void CreateHelpMenu();  // fills mnuHelp (frmMainHelp.cpp)

@@ -1,7 +1,11 @@
 #include "app/frmMain.h"
 
-#include <QMenu>
+#include "app/helpMenu.h"
 
 // The Help menu's items.
 
-void frmMain::CreateHelpMenu() {}
+void frmMain::CreateHelpMenu() {
+  helpMenu = new wyndle::HelpMenu(mnuHelp, this);
+  for (std::size_t i = 0; i < mnuHelpItem.size(); ++i)
+    mnuHelpItem[i] = helpMenu->mnuHelpItem(int(i));
+}

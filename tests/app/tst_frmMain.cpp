@@ -192,16 +192,29 @@ private slots:
     QCOMPARE(w.fg->currentIndex().row(), 0); // grid row 1
   }
 
-  void clientAreaAndPanel() {
+  void designedSize() {
+    frmMain w;
+    QCOMPARE(w.size(),
+             QSize(TwipsToPixelsX(&w, 7935), TwipsToPixelsY(&w, 5250) + w.menuBar()->sizeHint().height()));
+    QVERIFY(!w.windowIcon().isNull());
+  }
+
+  void panelDockedAtTheBottom() {
     frmMain w;
     show(w);
     const QWidget *client = w.centralWidget();
-    QCOMPARE(client->size(), QSize(TwipsToPixelsX(&w, 7935), TwipsToPixelsY(&w, 5250)));
     const int panel = TwipsToPixelsY(&w, 1335);
     QCOMPARE(w.pic->parentWidget(), client);
     QCOMPARE(w.pic->geometry(), QRect(0, client->height() - panel, client->width(), panel));
     w.resize(w.width() + 40, w.height() + 30);
     QTRY_COMPARE(w.pic->geometry(), QRect(0, client->height() - panel, client->width(), panel));
+  }
+
+  void helpMenuItems() {
+    frmMain w;
+    QCOMPARE(w.mnuHelp->actions().size(), 3);
+    for (std::size_t i = 0; i < w.mnuHelpItem.size(); ++i)
+      QCOMPARE(w.mnuHelpItem[i], w.mnuHelp->actions().at(qsizetype(i)));
   }
 
   void frames_data() {
@@ -220,12 +233,14 @@ private slots:
     QFETCH(bool, inPanel);
     QFETCH(QRect, place);
     frmMain w;
-    show(w);
     QGroupBox *box = w.hFrame[index];
     QVERIFY(box);
     QCOMPARE(box->title(), caption);
     QCOMPARE(box->parentWidget(), inPanel ? w.pic : w.centralWidget());
-    QCOMPARE(box->geometry(), place);
+    QCOMPARE(box->geometry(), place); // as created; the layout moves boxes 0 and 1
+    show(w);
+    if (inPanel)
+      QCOMPARE(box->geometry(), place);
     QVERIFY(box->isVisible());
     // Behind the controls it surrounds, and deaf to the mouse.
     const QObjectList siblings = box->parentWidget()->children();
@@ -564,6 +579,32 @@ private slots:
     w.setGridRedraw(true);
     QVERIFY(w.fg->viewport()->updatesEnabled());
     QCOMPARE(w.fg->model()->rowCount(), 3);
+  }
+
+  // Both cells of a row are drawn: the number as a fixed cell, the path as text.
+  void gridPaintsBothColumns_data() {
+    QTest::addColumn<int>("col");
+    QTest::newRow("order number") << 0;
+    QTest::newRow("path") << 1;
+  }
+  void gridPaintsBothColumns() {
+    QFETCH(int, col);
+    frmMain w;
+    show(w);
+    w.sAddFG(P(1));
+    w.sAddFG(P(2));
+    const auto inked = [&](int row) {
+      const QRect cell = w.fg->visualRect(w.fileList().index(row, col)).adjusted(2, 2, -2, -2);
+      const QImage image = w.fg->viewport()->grab().toImage().copy(cell);
+      const QRgb background = image.pixel(image.width() - 1, image.height() / 2);
+      int count = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          count += image.pixel(x, y) != background;
+      return count;
+    };
+    QVERIFY(inked(0) > 10);
+    QVERIFY(inked(1) > 10);
   }
 
   void gridFollowsTheCurrentRow() {
