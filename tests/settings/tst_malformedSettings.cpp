@@ -1,0 +1,173 @@
+#include "settings/mod_ini.h"
+#include "settings/windowSettings.h"
+
+#include "settingsFiles.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace wyndle;
+
+Q_DECLARE_METATYPE(wyndle::WindowSettings)
+
+namespace {
+
+const QSize Designed(8055, 6150);
+const QStringList ClosedKeys{"WinState", "X", "Y", "H", "W", "Code", "Text", "Tag", "Name"};
+
+WindowSettings defaults() {
+  WindowSettings s;
+  s.frame = QRect(QPoint(0, 0), Designed);
+  return s;
+}
+
+WindowSettings settings(QRect frame, int winState, int code, int tag, int name, const QString &text) {
+  WindowSettings s;
+  s.frame = frame;
+  s.winState = winState;
+  s.code = code;
+  s.tag = tag;
+  s.name = name;
+  s.text = text;
+  return s;
+}
+
+QString describe(const WindowSettings &s) {
+  return QStringLiteral("frame %1,%2 %3x%4 state %5 code %6 tag %7 name %8 text \"%9\"")
+      .arg(s.frame.x())
+      .arg(s.frame.y())
+      .arg(s.frame.width())
+      .arg(s.frame.height())
+      .arg(s.winState)
+      .arg(s.code)
+      .arg(s.tag)
+      .arg(s.name)
+      .arg(s.text);
+}
+
+QByteArray randomBytes(int size, quint32 seed) {
+  QRandomGenerator random(seed);
+  QByteArray bytes(size, Qt::Uninitialized);
+  random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+  return bytes;
+}
+
+// How many times each key occurs in the first section of the application's
+// name, read from the bytes (the files here are single-byte).
+QMap<QString, int> keysInSection(const QByteArray &file) {
+  QMap<QString, int> count;
+  bool inside = false, seen = false;
+  for (QByteArray line : file.split('\n')) {
+    line = line.trimmed();
+    if (line.startsWith('[')) {
+      const qsizetype close = line.lastIndexOf(']');
+      const QByteArray name = (close > 0 ? line.mid(1, close - 1) : line.mid(1)).trimmed();
+      if (seen && inside)
+        break;
+      inside = !seen && name.compare(mod_ini::AppTitle.toLatin1(), Qt::CaseInsensitive) == 0;
+      seen = seen || inside;
+    } else if (inside && line.contains('=') && !line.startsWith(';')) {
+      ++count[QString::fromLatin1(line.left(line.indexOf('=')).trimmed())];
+    }
+  }
+  return count;
+}
+
+} // namespace
+
+// Whatever the settings file holds, the window gets the defaults for what is
+// bad and the good values for the rest, and its close writes a file that
+// reads back as written.
+class tst_malformedSettings : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir;
+  QString ini;
+
+private slots:
+  void init() {
+    QVERIFY(dir.isValid());
+    ini = dir.filePath(QStringLiteral("setting.ini"));
+    QFile::remove(ini);
+  }
+
+  void loadGivesDefaultsForWhatIsBad_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<WindowSettings>("expected");
+    const WindowSettings good = settings(QRect(150, 300, 9000, 7000), 2, 1, 1, 1, QStringLiteral("AB"));
+    // "AB" under the mask.
+    const QByteArray ab = "&E4&A5&E7&A5";
+    const auto section = [&](const QByteArray &title, const QByteArray &text) {
+      return "[" + title +
+             "]\r\nX=150\r\nY=300\r\nW=9000\r\nH=7000\r\nWinState=2\r\nCode=1\r\nTag=1\r\nName=1\r\n" + text;
+    };
+    const auto withText = [&](const QString &text) {
+      WindowSettings s = good;
+      s.text = text;
+      return s;
+    };
+
+    QTest::newRow("random bytes") << randomBytes(64 << 10, 8) << defaults();
+    QTest::newRow("random bytes after the section")
+        << section("Wyndle", "Text=" + ab + "\r\n") + randomBytes(64 << 10, 9) << good;
+    QTest::newRow("random bytes with a mark, then the section")
+        << "\xEF\xBB\xBF" + randomBytes(4 << 10, 10) + "\r\n" + section("Wyndle", "Text=" + ab + "\r\n")
+        << good;
+
+    QTest::newRow("long line before the keys") << "[Wyndle]\r\n" + QByteArray(4 << 20, 'x') + "\r\n" +
+                                                      section("Wyndle", "Text=" + ab + "\r\n").mid(10)
+                                               << good;
+    QTest::newRow("long key name") << section("Wyndle",
+                                              QByteArray(1 << 20, 'K') + "=1\r\nText=" + ab + "\r\n")
+                                   << good;
+    QTest::newRow("long section name")
+        << "[" + QByteArray(1 << 20, 'W') + "]\r\nCode=1\r\n" + section("Wyndle", "Text=" + ab + "\r\n")
+        << good;
+    // Well formed, but longer than the reader takes: its end would be lost.
+    QTest::newRow("long Text")
+        << section("Wyndle",
+                   "Text=" +
+                       mod_ini::EncodeHexText(QString(8192, QChar(0x3042)), mod_ini::IniTextMask).toLatin1())
+        << withText(QString());
+
+    // A file cut short inside the Text value, as a full disk leaves it.
+    QTest::newRow("Text cut inside a low byte") << section("Wyndle", "Text=&E4&A5&E") << withText(QString());
+    QTest::newRow("Text cut after a separator") << section("Wyndle", "Text=&E4&A5&") << withText(QString());
+    QTest::newRow("Text cut inside a high byte")
+        << section("Wyndle", "Text=&E4&A5&E7&A") << withText(QString());
+
+    QTest::newRow("other section name") << section("Wyndle2", "Text=" + ab + "\r\n") << defaults();
+    QTest::newRow("misspelt section name") << section("Wynd1e", "Text=" + ab + "\r\n") << defaults();
+    QTest::newRow("keys before any section") << section("Wyndle", "").mid(10) << defaults();
+    // The names match without regard to case, as the Windows functions match them.
+    QTest::newRow("section name in capitals") << section("WYNDLE", "Text=" + ab + "\r\n") << good;
+  }
+
+  void loadGivesDefaultsForWhatIsBad() {
+    QFETCH(QByteArray, file);
+    QFETCH(WindowSettings, expected);
+    QVERIFY(writeBytes(ini, file));
+
+    const WindowSettings loaded = WindowSettings::load(ini, Designed);
+    if (QByteArray(QTest::currentDataTag()) == "Text cut inside a high byte")
+      QEXPECT_FAIL("", "a cut after the first digit of a part's two reads as a well-formed shorter value",
+                   Continue);
+    QCOMPARE(describe(loaded), describe(expected));
+
+    // The close writes what the window holds then; it reads back the same,
+    // and the section holds each of its keys once.
+    const WindowSettings closing =
+        settings(QRect(1500, 900, 8000, 6000), 0, 1, 0, 1, QStringLiteral("\u7D99\u304E\u76EE\r\n--"));
+    const mod_ini::IniWriteResult written = closing.save(ini);
+    QVERIFY2(written.ok, qPrintable(written.error.message()));
+    QCOMPARE(describe(WindowSettings::load(ini, Designed)), describe(closing));
+    const QMap<QString, int> keys = keysInSection(readBytes(ini));
+    for (const QString &key : ClosedKeys)
+      QVERIFY2(keys.value(key) == 1,
+               qPrintable(key + QStringLiteral(" occurs %1 times").arg(keys.value(key))));
+  }
+};
+
+QTEST_APPLESS_MAIN(tst_malformedSettings)
+#include "tst_malformedSettings.moc"
