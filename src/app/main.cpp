@@ -1,6 +1,6 @@
 #include "app/frmMain.h"
-#include "app/japaneseFonts.h"
 #include "support/appVersion.h"
+#include "textbox/japaneseFonts.h"
 
 #include <QApplication>
 
@@ -8,7 +8,7 @@ int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Wyndle"));
   QApplication::setApplicationVersion(wyndle::versionString());
-  wyndle::InstallJapaneseFontSubstitutes();
+  installJapaneseFontSubstitutions(); // "ＭＳ Ｐゴシック", "ＭＳ ゴシック"
   frmMain window;
   window.show();
   return app.exec(); // ends when the window has closed
