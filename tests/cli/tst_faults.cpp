@@ -196,10 +196,11 @@ void tst_faults::outputFolderCannotBeWritten() {
     if (privateMounts(&why)) {
       // Read-only even for root.
       const QByteArray native = QFile::encodeName(folder);
-      QVERIFY(::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) == 0);
+      if (::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) != 0)
+        QSKIP(qPrintable("bind mount: " + reasonOf(errno)));
       mounts << folder;
-      QVERIFY2(::mount(nullptr, native.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0,
-               std::strerror(errno));
+      if (::mount(nullptr, native.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        QSKIP(qPrintable("read-only remount: " + reasonOf(errno)));
       expectedErrno = EROFS;
     } else if (::geteuid() != 0) {
       QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
@@ -247,8 +248,8 @@ void tst_faults::outputFilesystemFull() {
     QString why;
     if (!privateMounts(&why))
       QSKIP(qPrintable("no tmpfs can be mounted: " + why));
-    QVERIFY2(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=1m") == 0,
-             std::strerror(errno));
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=1m") != 0)
+      QSKIP(qPrintable("mounting a tmpfs: " + reasonOf(errno)));
     mounts << folder;
     expectedErrno = ENOSPC;
   } else {
