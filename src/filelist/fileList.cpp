@@ -154,7 +154,8 @@ void FileList::DeleteCurrent() {
   }
   RemoveItem(current);
   for (int i = current; i < Rows(); ++i)
-    setTextMatrix(i, 0, QString::number(i));
+    cells[i][0] = QString::number(i);
+  emit dataChanged(index(current - 1, 0), index(Rows() - 2, 0));
 }
 
 void FileList::ClearList() {
