@@ -35,7 +35,7 @@ struct MergeResult {
   qsizetype replaced = 0; // characters written as "?"
   int mergedFiles = 0;
   bool noneFound = false; // no listed file existed (the output was still written)
-  QStringList missing;    // listed paths skipped because nothing existed there
+  QStringList missing;    // listed paths skipped: nothing was there when the join started
 };
 
 // The bytes of every listed file that exists, in order, with the joint string

@@ -37,14 +37,16 @@ bool InputFile::fail(int errnum) {
   return false;
 }
 
-InputFile::Status InputFile::open(const QString &path) {
+InputFile::Status InputFile::open(const QString &path, bool existedAtStart) {
   name = path;
   const QByteArray native = QFile::encodeName(path);
   do {
     fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR)
+    // Skipping a file that was there when the join started would give an
+    // output that silently lacks it.
+    if ((errno == ENOENT || errno == ENOTDIR) && !existedAtStart)
       return Status::Missing;
     fail(errno);
     return Status::Failed;
@@ -82,11 +84,12 @@ qint64 InputFile::readFull(char *buffer, qint64 max) {
 
 Progress::Progress(const QStringList &paths, const MergeProgressCallback &callback) : callback(callback) {
   state.filesTotal = int(paths.size());
-  if (!callback)
-    return;
+  existed.reserve(paths.size());
   for (const QString &path : paths) {
     struct stat st = {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    existed.append(exists);
+    if (exists && S_ISREG(st.st_mode))
       state.bytesTotal += st.st_size;
   }
 }

@@ -24,9 +24,10 @@ public:
   InputFile(const InputFile &) = delete;
   InputFile &operator=(const InputFile &) = delete;
 
-  // Missing when nothing exists at path; Failed (see error()) when something
-  // exists but cannot be read as a file.
-  Status open(const QString &path);
+  // Missing when nothing exists at path and nothing existed there when the
+  // join started; Failed (see error()) when something exists but cannot be
+  // read as a file, or when a file that existed at the start is gone.
+  Status open(const QString &path, bool existedAtStart);
   // Reads until max bytes or the end; -1 on failure.
   qint64 readFull(char *buffer, qint64 max);
 
@@ -46,9 +47,11 @@ private:
 };
 
 // Counts files and bytes and asks the caller's callback whether to go on.
+// It also notes which listed paths exist when the join starts.
 class Progress {
 public:
   Progress(const QStringList &paths, const MergeProgressCallback &callback);
+  bool existedAtStart(qsizetype index) const { return index < existed.size() && existed[index]; }
   // False when the callback asks to cancel.
   bool addBytes(qint64 bytes);
   bool fileDone();
@@ -57,6 +60,7 @@ public:
 private:
   MergeProgressCallback callback;
   MergeProgress state;
+  QList<bool> existed;
 };
 
 enum class CopyStatus { Done, InputFailed, OutputFailed, Cancelled };

@@ -43,9 +43,10 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const Q
   std::optional<QByteArray> jointBytes;
   qsizetype jointReplaced = 0;
 
-  for (const QString &path : paths) {
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    const QString &path = paths[i];
     InputFile in;
-    switch (in.open(path)) {
+    switch (in.open(path, progress.existedAtStart(i))) {
     case InputFile::Status::Missing:
       result.missing << path;
       if (!progress.fileDone())

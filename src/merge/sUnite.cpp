@@ -238,9 +238,10 @@ MergeResult Unite::run() {
     return finish(fail(out.error()));
   TextWriter body(strCode, options.tableOfContents, sink);
 
-  for (const QString &path : paths) {
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    const QString &path = paths[i];
     InputFile in;
-    switch (in.open(path)) {
+    switch (in.open(path, progress.existedAtStart(i))) {
     case InputFile::Status::Missing:
       result.missing << path;
       break;

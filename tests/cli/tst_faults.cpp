@@ -308,11 +308,9 @@ void tst_faults::inputChangesMidList() {
 
   // The file was there when the join started; skipping it now would write
   // an output that silently lacks it.
-  if (!becomesFolder)
-    QEXPECT_FAIL("", "the engine skips an input that vanished after the join started, as a missing one",
-                 Abort);
   QCOMPARE(r.exitCode, 1);
-  QVERIFY2(r.err.contains(second), qPrintable(r.err));
+  QVERIFY2(r.err.contains(second + ": " + reasonOf(becomesFolder ? EISDIR : ENOENT)), qPrintable(r.err));
+  QVERIFY2(!r.err.contains("skipped"), qPrintable(r.err));
   QCOMPARE(readBytes(output), old);
   QCOMPARE(entries(dir->path()), (becomesFolder ? QStringList{"b.txt", "big.txt", "first.txt", "out.txt"}
                                                 : QStringList{"big.txt", "first.txt", "out.txt"}));

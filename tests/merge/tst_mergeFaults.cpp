@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
 using namespace fixtures;
 
 // Inputs that change while a join runs. The progress callback gives the
@@ -55,13 +57,11 @@ void tst_mergeFaults::nextInputChanges() {
 
   // b existed when the join started: skipping it now would give an output
   // that silently lacks it.
-  if (!becomesFolder)
-    QEXPECT_FAIL("", "the engine skips an input that vanished after the join started, as a missing one",
-                 Abort);
   QVERIFY(!r.ok);
   QVERIFY(!r.cancelled);
   QCOMPARE(r.error.path, b);
-  QVERIFY(!r.error.reason.isEmpty());
+  QCOMPARE(r.error.reason, qt_error_string(becomesFolder ? EISDIR : ENOENT));
+  QVERIFY(r.missing.isEmpty());
   QCOMPARE(readBytes(output), old);
   QCOMPARE(entries(dir.path()), (becomesFolder ? QStringList{"a.txt", "b.txt", "c.txt", "out.txt"}
                                                : QStringList{"a.txt", "c.txt", "out.txt"}));
