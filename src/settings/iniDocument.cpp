@@ -138,15 +138,21 @@ qsizetype IniDocument::sectionEnd(qsizetype header) const {
   return i;
 }
 
-std::optional<QString> IniDocument::value(QStringView section, QStringView key) const {
+std::optional<IniDocument::KeyValue> IniDocument::keyValue(QStringView section, QStringView key) const {
   const qsizetype header = findSection(section);
   if (header < 0)
     return std::nullopt;
   const qsizetype end = sectionEnd(header);
   for (qsizetype i = header + 1; i < end; ++i) {
     if (lines[i].kind == Kind::Key && QStringView(lines[i].name).compare(key, Qt::CaseInsensitive) == 0)
-      return lines[i].value;
+      return KeyValue{lines[i].value, lines[i].end != End::None};
   }
+  return std::nullopt;
+}
+
+std::optional<QString> IniDocument::value(QStringView section, QStringView key) const {
+  if (std::optional<KeyValue> found = keyValue(section, key))
+    return std::move(found->value);
   return std::nullopt;
 }
 
@@ -195,10 +201,17 @@ bool IniDocument::setValue(QStringView section, QStringView key, const QString &
     return true;
   }
   if (!matches.isEmpty()) {
+    // A written key's line always ends: a reader takes a last line without
+    // its end for a cut file.
     Line &line = lines[matches.front()];
-    if (line.value == value)
+    if (line.value == value) {
+      if (line.end == End::None) {
+        endLastLine();
+        modified = true;
+      }
       return true;
-    const End end = line.end;
+    }
+    const End end = line.end == End::None ? newLineEnd() : line.end;
     line = makeLine(line.name + u'=' + value);
     line.end = end;
     modified = true;

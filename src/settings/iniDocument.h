@@ -29,6 +29,14 @@ public:
   // white space around it and one pair of enclosing quotes dropped.
   std::optional<QString> value(QStringView section, QStringView key) const;
 
+  // The same, and whether the key's line ended with a line break. Every
+  // writer ends its lines, so a last line without one may be a cut file.
+  struct KeyValue {
+    QString value;
+    bool lineEnded = true;
+  };
+  std::optional<KeyValue> keyValue(QStringView section, QStringView key) const;
+
   // Replaces the key's value, or adds the key after the last key of its
   // section, or adds the section at the end. A null value removes the key's
   // lines. False, with *reason set and nothing changed, for a name or a value

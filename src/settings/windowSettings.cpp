@@ -44,11 +44,13 @@ WindowSettings WindowSettings::load(const QString &iniPath, QSize designedSize) 
   s.code = readChoice(doc, QStringLiteral("Code"), 1);
   s.tag = readChoice(doc, QStringLiteral("Tag"), 1);
   s.name = readChoice(doc, QStringLiteral("Name"), 1);
-  // A value longer than GetIniString returns was cut on reading: its last
-  // character would come back wrong, so it is refused like a malformed one.
-  const std::optional<QString> text = doc.value(AppTitle, QStringLiteral("Text"));
-  if (text && text->size() <= mod_ini::MaxIniString)
-    s.text = mod_ini::DecodeHexText(*text, mod_ini::IniTextMask).value_or(QString());
+  // The whole value, not GetIniString's cut one: a joint string of more
+  // than 5,461 code units is written whole and must come back whole. A
+  // value on a last line without its line end is a cut file; a cut inside
+  // a part can still look well formed, so it is refused.
+  const std::optional<IniDocument::KeyValue> text = doc.keyValue(AppTitle, QStringLiteral("Text"));
+  if (text && text->lineEnded)
+    s.text = mod_ini::DecodeHexText(text->value, mod_ini::IniTextMask).value_or(QString());
   return s;
 }
 

@@ -22,8 +22,9 @@ struct WindowSettings {
   // default: (0, 0), designedSize, normal, plain, both boxes clear, no joint
   // string. A value the program never writes (Code, Tag or Name not 0 or 1,
   // WinState not 0 to 2, W or H not above 0, a Text that is not a
-  // well-formed encoding or is longer than GetIniString returns) is ignored
-  // and the default used.
+  // well-formed encoding or stands on the file's last line without a line
+  // end, as a cut file leaves it) is ignored and the default used. Text is
+  // read whole, however long.
   static WindowSettings load(const QString &iniPath, QSize designedSize);
 
   // The close sequence's writes, in one replacement of the file.

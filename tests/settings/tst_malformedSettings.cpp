@@ -124,18 +124,25 @@ private slots:
     QTest::newRow("long section name")
         << "[" + QByteArray(1 << 20, 'W') + "]\r\nCode=1\r\n" + section("Wyndle", "Text=" + ab + "\r\n")
         << good;
-    // Well formed, but longer than the reader takes: its end would be lost.
-    QTest::newRow("long Text")
-        << section("Wyndle",
-                   "Text=" +
-                       mod_ini::EncodeHexText(QString(8192, QChar(0x3042)), mod_ini::IniTextMask).toLatin1())
-        << withText(QString());
+    // Longer than GetIniString returns: read whole. Its first 32,766
+    // characters are well formed, so only the whole value shows the fault
+    // of the second one.
+    const QByteArray longText =
+        mod_ini::EncodeHexText(QString(8192, QChar(0x3042)), mod_ini::IniTextMask).toLatin1();
+    QTest::newRow("long Text") << section("Wyndle", "Text=" + longText + "\r\n")
+                               << withText(QString(8192, QChar(0x3042)));
+    QTest::newRow("long Text, bad past the cut")
+        << section("Wyndle", "Text=" + longText + "&1A5\r\n") << withText(QString());
 
     // A file cut short inside the Text value, as a full disk leaves it.
     QTest::newRow("Text cut inside a low byte") << section("Wyndle", "Text=&E4&A5&E") << withText(QString());
     QTest::newRow("Text cut after a separator") << section("Wyndle", "Text=&E4&A5&") << withText(QString());
     QTest::newRow("Text cut inside a high byte")
         << section("Wyndle", "Text=&E4&A5&E7&A") << withText(QString());
+    // Every writer ends its lines: a last line without its end was cut.
+    QTest::newRow("Text cut after a whole part") << section("Wyndle", "Text=" + ab) << withText(QString());
+    QTest::newRow("Text with LF only") << section("Wyndle", "Text=" + ab + "\n") << good;
+    QTest::newRow("Text before a cut line") << section("Wyndle", "Text=" + ab + "\r\nExtIndex=2") << good;
 
     QTest::newRow("other section name") << section("Wyndle2", "Text=" + ab + "\r\n") << defaults();
     QTest::newRow("misspelt section name") << section("Wynd1e", "Text=" + ab + "\r\n") << defaults();
@@ -150,9 +157,6 @@ private slots:
     QVERIFY(writeBytes(ini, file));
 
     const WindowSettings loaded = WindowSettings::load(ini, Designed);
-    if (QByteArray(QTest::currentDataTag()) == "Text cut inside a high byte")
-      QEXPECT_FAIL("", "a cut after the first digit of a part's two reads as a well-formed shorter value",
-                   Continue);
     QCOMPARE(describe(loaded), describe(expected));
 
     // The close writes what the window holds then; it reads back the same,

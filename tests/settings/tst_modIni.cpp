@@ -318,6 +318,11 @@ private slots:
                                    << QByteArray("[x]\nA=1\n[Wyndle]\nB=2\n");
     QTest::newRow("no line end at all")
         << QByteArray("; note") << AppTitle << QByteArray("; note\r\n[Wyndle]\r\nB=2\r\n");
+    // The written key's line ends too, so that it does not read as cut.
+    QTest::newRow("last key replaced")
+        << QByteArray("[Wyndle]\r\nB=1") << AppTitle << QByteArray("[Wyndle]\r\nB=2\r\n");
+    QTest::newRow("last key written unchanged")
+        << QByteArray("[Wyndle]\nB= \"2\"") << AppTitle << QByteArray("[Wyndle]\nB= \"2\"\n");
   }
   void lastLineWithoutLineEnd() {
     QFETCH(QByteArray, original);
@@ -326,6 +331,35 @@ private slots:
     QVERIFY(writeBytes(path(), original));
     QVERIFY(WriteIniString(section, QStringLiteral("B"), QStringLiteral("2"), path()).ok);
     QCOMPARE(readBytes(path()), expected);
+  }
+
+  void keyValueSaysWhetherItsLineEnded_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("lineEnded");
+    const auto utf16 = [](const QString &text) {
+      QByteArray bytes = "\xFF\xFE";
+      for (QChar c : text)
+        bytes += char(c.unicode() & 0xFF), bytes += char(c.unicode() >> 8);
+      return bytes;
+    };
+    QTest::newRow("CR LF") << QByteArray("[Wyndle]\r\nText=&E4&A5\r\n") << true;
+    QTest::newRow("LF") << QByteArray("[Wyndle]\nText=&E4&A5\n") << true;
+    QTest::newRow("a line follows without its end") << QByteArray("[Wyndle]\r\nText=&E4&A5\r\nA=1") << true;
+    QTest::newRow("last line, no end") << QByteArray("[Wyndle]\r\nText=&E4&A5") << false;
+    QTest::newRow("last line, a CR only") << QByteArray("[Wyndle]\r\nText=&E4&A5\r") << false;
+    QTest::newRow("UTF-16, CR LF") << utf16(QStringLiteral("[Wyndle]\r\nText=&E4&A5\r\n")) << true;
+    QTest::newRow("UTF-16, no end") << utf16(QStringLiteral("[Wyndle]\r\nText=&E4&A5")) << false;
+  }
+  void keyValueSaysWhetherItsLineEnded() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, lineEnded);
+    const wyndle::IniDocument doc = wyndle::IniDocument::fromBytes(file);
+    const std::optional<wyndle::IniDocument::KeyValue> found = doc.keyValue(AppTitle, QStringLiteral("text"));
+    QVERIFY(found);
+    QCOMPARE(found->value, QStringLiteral("&E4&A5"));
+    QCOMPARE(found->lineEnded, lineEnded);
+    QCOMPARE(doc.value(AppTitle, QStringLiteral("Text")), std::optional<QString>(found->value));
+    QVERIFY(!doc.keyValue(AppTitle, QStringLiteral("Missing")));
   }
 
   void ansiFileKeepsCodePage932() {

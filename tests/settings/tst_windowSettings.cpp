@@ -118,8 +118,9 @@ private slots:
     const QString mixed = QStringLiteral("---\r\n\t全角ＡＢ 𠮷\r\n");
     QTest::newRow("mixed") << mixed << mixed;
     QTest::newRow("5461 code units") << widestText(5461) << widestText(5461);
-    // Written whole but read back cut, so it is refused.
-    QTest::newRow("5462 code units") << widestText(5462) << QString();
+    // Longer than GetIniString returns: read whole, not cut.
+    QTest::newRow("5462 code units") << widestText(5462) << widestText(5462);
+    QTest::newRow("20000 code units") << widestText(20000) << widestText(20000);
   }
   void jointStringThroughTheFile() {
     QFETCH(QString, text);
@@ -159,8 +160,9 @@ private slots:
     QTest::newRow("Text above FF") << QByteArray("Text=&E4&1A5");
     QTest::newRow("Text odd bytes") << QByteArray("Text=&E4&A5&E4");
     QTest::newRow("Text without mark") << QByteArray("Text=joint");
-    QTest::newRow("Text cut")
-        << "Text=" + mod_ini::EncodeHexText(widestText(5462), mod_ini::IniTextMask).toLatin1();
+    // Its first 32,766 characters alone would be well formed.
+    QTest::newRow("long Text, bad past the cut")
+        << "Text=" + mod_ini::EncodeHexText(widestText(6000), mod_ini::IniTextMask).toLatin1() + "&XY";
   }
   void badValuesGiveDefaults() {
     QFETCH(QByteArray, line);
