@@ -18,8 +18,9 @@ class QTableView;
 class usrTextW;
 
 namespace wyndle {
+class GridWndProc;
 class HelpMenu;
-}
+} // namespace wyndle
 
 // The main window: the file list, its buttons, the joint string, the joining
 // options and the menus. Every list command goes through mnuPopItem_Click
@@ -58,6 +59,8 @@ public:
 
   // Adds one existing path as a new row.
   void sAddFG(const QString &path);
+  // Adds the entries directly inside a folder whose names match the pattern.
+  void sSearchFile(const QString &strPath, const QString &strWildCard);
   // The grid's Redraw: turned off while many rows are added, then on again.
   void setGridRedraw(bool on);
   bool gridRedraw() const;
@@ -104,6 +107,7 @@ private:
   wyndle::FileList *list = nullptr;
   std::unique_ptr<wyndle::FileDialogs> dialogs;
   bool gridRowsChanging = false;
+  wyndle::GridWndProc *gridProc = nullptr; // the grid's drop and wheel filter; null when not installed
 
   void CreateControls();
   void CreateMenus();

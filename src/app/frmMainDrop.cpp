@@ -1,7 +1,36 @@
 #include "app/frmMain.h"
+#include "app/gridWndProc.h"
+#include "filelist/folderSearch.h"
+
+#include <QTableView>
 
 // Files and folders dropped on the list, and the wheel over it.
 
-void frmMain::InstallGridProc() {}
+using namespace wyndle;
 
-void frmMain::RemoveGridProc() {}
+void frmMain::InstallGridProc() {
+  if (gridProc)
+    return;
+  gridProc = new GridWndProc(*this, this);
+  fg->viewport()->setAcceptDrops(true);
+  for (QWidget *widget : gridProc->watchedWidgets())
+    widget->installEventFilter(gridProc);
+}
+
+void frmMain::RemoveGridProc() {
+  if (!gridProc)
+    return;
+  for (QWidget *widget : gridProc->watchedWidgets())
+    widget->removeEventFilter(gridProc);
+  delete gridProc;
+  gridProc = nullptr;
+}
+
+void frmMain::sSearchFile(const QString &strPath, const QString &strWildCard) {
+  const GridSearchGuard busy(*this);
+  QStringList paths;
+  // A subfolder whose name matches goes in like a file.
+  for (const FolderEntry &entry : SearchFolder(strPath, strWildCard))
+    paths.append(entry.path);
+  list->AddMany(paths);
+}

@@ -1,0 +1,128 @@
+#include "app/gridWndProc.h"
+
+#include "app/frmMain.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTableView>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <exception>
+
+namespace wyndle {
+
+namespace {
+
+bool hasLocalFile(const QMimeData *mime) {
+  if (!mime || !mime->hasUrls())
+    return false;
+  const QList<QUrl> urls = mime->urls();
+  return std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
+}
+
+// Always a copy (or a link): a file manager that is told "moved" may delete
+// the files it dropped.
+bool acceptAsCopy(QDropEvent *event) {
+  for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+    if (event->possibleActions() & action) {
+      event->setDropAction(action);
+      event->accept();
+      return true;
+    }
+  }
+  event->ignore();
+  return false;
+}
+
+// A vertical wheel step; horizontal tilts and the empty start and end
+// markers of a scrolling gesture are left to the grid.
+bool isVerticalWheel(const QWheelEvent &event) {
+  const QPoint delta = event.angleDelta();
+  if (delta.y() != 0)
+    return true;
+  return delta.x() == 0 && event.phase() != Qt::ScrollBegin && event.phase() != Qt::ScrollEnd;
+}
+
+} // namespace
+
+GridWndProc::GridWndProc(frmMain &window, QObject *parent) : QObject(parent), window(window) {}
+
+QList<QWidget *> GridWndProc::watchedWidgets() const {
+  QTableView *grid = window.fg;
+  return {grid->viewport(), grid->horizontalHeader()->viewport(), grid->verticalScrollBar()};
+}
+
+bool GridWndProc::eventFilter(QObject *watched, QEvent *event) {
+  switch (event->type()) {
+  case QEvent::DragEnter:
+  case QEvent::DragMove:
+  case QEvent::Drop: {
+    if (watched != window.fg->viewport())
+      return false;
+    auto *drag = static_cast<QDropEvent *>(event);
+    if (!hasLocalFile(drag->mimeData()))
+      return false;
+    if (acceptAsCopy(drag) && event->type() == QEvent::Drop)
+      drop(drag);
+    return true;
+  }
+  case QEvent::Wheel: {
+    const auto *wheelEvent = static_cast<QWheelEvent *>(event);
+    if (!isVerticalWheel(*wheelEvent))
+      return false;
+    wheel(wheelEvent);
+    // The grid's own wheel scrolling would add to the three lines; the
+    // event still travels on to the widgets that hold the grid.
+    event->ignore();
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
+void GridWndProc::drop(QDropEvent *event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  for (const QUrl &url : urls) {
+    // Each item on its own: one that fails leaves the others to be added.
+    try {
+      if (!url.isLocalFile())
+        continue;
+      const QString path = url.toLocalFile();
+      const QFileInfo info(path);
+      if (info.isDir())
+        window.sSearchFile(path, QStringLiteral("*.txt"));
+      else if (info.exists())
+        window.sAddFG(path);
+    } catch (const std::exception &) {
+    }
+  }
+}
+
+void GridWndProc::wheel(const QWheelEvent *event) {
+  QScrollBar *bar = window.fg->verticalScrollBar();
+  if (!bar->isVisibleTo(window.fg) || bar->maximum() <= bar->minimum())
+    return;
+  const auto step = event->angleDelta().y() > 0 ? QAbstractSlider::SliderSingleStepSub
+                                                : QAbstractSlider::SliderSingleStepAdd;
+  for (int i = 0; i < WheelLines; ++i)
+    bar->triggerAction(step);
+}
+
+GridSearchGuard::GridSearchGuard(frmMain &window) : window(window), redraw(window.gridRedraw()) {
+  window.setGridRedraw(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+GridSearchGuard::~GridSearchGuard() {
+  QApplication::restoreOverrideCursor();
+  window.setGridRedraw(redraw);
+}
+
+} // namespace wyndle

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+
+class QDropEvent;
+class QEvent;
+class QWheelEvent;
+class QWidget;
+class frmMain;
+
+namespace wyndle {
+
+// The file list grid's event filter: files and folders dropped from a file
+// manager, and the mouse wheel. Installed on the widgets of the grid that
+// receive these events (its viewport, its header and its vertical scroll bar).
+class GridWndProc : public QObject {
+  Q_OBJECT
+public:
+  static constexpr int WheelLines = 3;
+
+  explicit GridWndProc(frmMain &window, QObject *parent = nullptr);
+
+  // The grid's widgets this filter is put on; drops are accepted on the first.
+  QList<QWidget *> watchedWidgets() const;
+
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  frmMain &window;
+
+  void drop(QDropEvent *event);
+  void wheel(const QWheelEvent *event);
+};
+
+// Turns the grid's repainting off and shows the busy cursor while it lives;
+// both go back to what they were on every way out.
+class GridSearchGuard {
+public:
+  explicit GridSearchGuard(frmMain &window);
+  ~GridSearchGuard();
+  GridSearchGuard(const GridSearchGuard &) = delete;
+  GridSearchGuard &operator=(const GridSearchGuard &) = delete;
+
+private:
+  frmMain &window;
+  bool redraw;
+};
+
+} // namespace wyndle

@@ -1,0 +1,344 @@
+#include "app/frmMain.h"
+#include "app/gridWndProc.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <stdexcept>
+
+using namespace wyndle;
+
+namespace {
+
+// The real window, with its hook steps reachable.
+class TestableMain : public frmMain {
+public:
+  using frmMain::InstallGridProc;
+  using frmMain::RemoveGridProc;
+};
+
+struct DropResult {
+  bool enterAccepted = false;
+  bool dropAccepted = false;
+  Qt::DropAction action = Qt::IgnoreAction;
+};
+
+// A drag from a file manager that enters the widget, moves over it and drops.
+DropResult dragAndDrop(QWidget *target, const QMimeData &mime,
+                       Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction) {
+  DropResult result;
+  const QPoint pos = target->rect().center();
+  QDragEnterEvent enter(pos, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+  enter.setDropAction(Qt::MoveAction); // what a file manager proposes for a plain drag
+  QApplication::sendEvent(target, &enter);
+  result.enterAccepted = enter.isAccepted();
+  QDragMoveEvent move(pos, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+  move.setDropAction(Qt::MoveAction);
+  QApplication::sendEvent(target, &move);
+  QDropEvent drop(pos, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+  drop.setDropAction(Qt::MoveAction);
+  QApplication::sendEvent(target, &drop);
+  result.dropAccepted = drop.isAccepted();
+  result.action = drop.dropAction();
+  return result;
+}
+
+void sendWheel(QWidget *target, QPoint angleDelta, Qt::ScrollPhase phase = Qt::NoScrollPhase) {
+  const QPointF pos = target->rect().center();
+  QWheelEvent wheel(pos, target->mapToGlobal(pos), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier, phase,
+                    false);
+  QApplication::sendEvent(target, &wheel);
+}
+
+} // namespace
+
+class TestGridWndProc : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+
+  QString at(const QString &relative) const { return dir.filePath(relative); }
+  void makeFile(const QString &relative) const {
+    QFile f(at(relative));
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(relative));
+  }
+  // Labels are paths inside the fixture; one with a scheme is taken as it is.
+  QList<QUrl> urls(const QStringList &labels) const {
+    QList<QUrl> list;
+    for (const QString &label : labels)
+      list << (label.contains(QStringLiteral("://")) ? QUrl(label) : QUrl::fromLocalFile(at(label)));
+    return list;
+  }
+  QStringList paths(const QStringList &relatives) const {
+    QStringList list;
+    for (const QString &relative : relatives)
+      list << at(relative);
+    return list;
+  }
+  static void show(frmMain &w) {
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+  }
+  static void verifyNumbers(const FileList &list) {
+    for (int row = 1; row < list.Rows(); ++row)
+      QCOMPARE(list.TextMatrix(row, 0), list.IsEmptyList() ? QString() : QString::number(row));
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(dir.isValid());
+    const QDir root(dir.path());
+    for (const char *folder : {"dirA", "dirA/sub", "dirA/x.txt", "dirB", "dirEmpty"})
+      QVERIFY(root.mkpath(QString::fromLatin1(folder)));
+    for (const char *file : {"f1.txt", "f2.log", "f3.txt", "dirA/a.txt", "dirA/b.TXT", "dirA/c.log",
+                             "dirA/Z.txt", "dirA/txt", "dirA/sub/d.txt", "dirB/m.txt", "dirEmpty/c.log"})
+      makeFile(QString::fromLatin1(file));
+  }
+
+  void dropOrder_data() {
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList dirA{"dirA/a.txt", "dirA/b.TXT", "dirA/x.txt", "dirA/Z.txt"};
+    QTest::newRow("three files in drop order")
+        << QStringList{"f3.txt", "f1.txt", "f2.log"} << QStringList{"f3.txt", "f1.txt", "f2.log"};
+    QTest::newRow("folder between files")
+        << QStringList{"f1.txt", "dirA", "f3.txt"} << QStringList{"f1.txt"} + dirA + QStringList{"f3.txt"};
+    QTest::newRow("folders in drop order")
+        << QStringList{"dirB", "dirA", "f1.txt", "dirB"}
+        << QStringList{"dirB/m.txt"} + dirA + QStringList{"f1.txt", "dirB/m.txt"};
+    QTest::newRow("missing item skipped")
+        << QStringList{"f1.txt", "gone.txt", "gone", "f3.txt"} << QStringList{"f1.txt", "f3.txt"};
+    QTest::newRow("folder without matches") << QStringList{"dirEmpty", "f2.log"} << QStringList{"f2.log"};
+    QTest::newRow("same file twice") << QStringList{"f1.txt", "f1.txt"} << QStringList{"f1.txt", "f1.txt"};
+    QTest::newRow("folder with a trailing separator") << QStringList{"dirA/"} << dirA;
+    QTest::newRow("remote item skipped")
+        << QStringList{"https://example.org/a.txt", "f3.txt"} << QStringList{"f3.txt"};
+    QTest::newRow("nothing that exists") << QStringList{"gone.txt"} << QStringList{};
+  }
+  void dropOrder() {
+    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, expected);
+    TestableMain w;
+    show(w);
+    QMimeData mime;
+    mime.setUrls(urls(dropped));
+    const DropResult result = dragAndDrop(w.fg->viewport(), mime);
+    QVERIFY(result.enterAccepted);
+    QVERIFY(result.dropAccepted);
+    const QStringList want = expected.isEmpty() ? QStringList{QString()} : paths(expected);
+    QCOMPARE(w.fileList().Paths(), want);
+    verifyNumbers(w.fileList());
+  }
+
+  void dropAddsAfterExistingRows() {
+    TestableMain w;
+    w.sAddFG(at("f2.log"));
+    QMimeData mime;
+    mime.setUrls(urls({"dirB", "f1.txt"}));
+    QVERIFY(dragAndDrop(w.fg->viewport(), mime).dropAccepted);
+    QCOMPARE(w.fileList().Paths(), paths({"f2.log", "dirB/m.txt", "f1.txt"}));
+    verifyNumbers(w.fileList());
+  }
+
+  void dropActions_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("actions");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("action");
+    const int all = int(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    QTest::newRow("move proposed, taken as a copy") << "files" << all << true << int(Qt::CopyAction);
+    QTest::newRow("link when copy is not offered")
+        << "files" << int(Qt::MoveAction | Qt::LinkAction) << true << int(Qt::LinkAction);
+    QTest::newRow("move only refused") << "files" << int(Qt::MoveAction) << false << int(Qt::IgnoreAction);
+    QTest::newRow("text refused") << "text" << all << false << int(Qt::IgnoreAction);
+    QTest::newRow("remote addresses refused") << "remote" << all << false << int(Qt::IgnoreAction);
+  }
+  void dropActions() {
+    QFETCH(QString, kind);
+    QFETCH(int, actions);
+    QFETCH(bool, accepted);
+    QFETCH(int, action);
+    TestableMain w;
+    QMimeData mime;
+    if (kind == "files")
+      mime.setUrls(urls({"f1.txt"}));
+    else if (kind == "remote")
+      mime.setUrls({QUrl(QStringLiteral("https://example.org/f1.txt"))});
+    else
+      mime.setText(at("f1.txt"));
+    const DropResult result = dragAndDrop(w.fg->viewport(), mime, Qt::DropActions(actions));
+    QCOMPARE(result.enterAccepted, accepted);
+    QCOMPARE(result.dropAccepted, accepted);
+    if (accepted)
+      QCOMPARE(int(result.action), action);
+    QCOMPARE(w.fileList().Paths(), accepted ? paths({"f1.txt"}) : QStringList{QString()});
+  }
+
+  void searchFolder_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("wildCard");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("mixed case, name order, matching subfolder, one level")
+        << "dirA"
+        << "*.txt" << QStringList{"dirA/a.txt", "dirA/b.TXT", "dirA/x.txt", "dirA/Z.txt"};
+    QTest::newRow("separator not doubled")
+        << "dirA/"
+        << "*.txt" << QStringList{"dirA/a.txt", "dirA/b.TXT", "dirA/x.txt", "dirA/Z.txt"};
+    QTest::newRow("other pattern") << "dirA"
+                                   << "*.LOG" << QStringList{"dirA/c.log"};
+    QTest::newRow("no match") << "dirEmpty"
+                              << "*.txt" << QStringList{};
+    QTest::newRow("missing folder") << "gone"
+                                    << "*.txt" << QStringList{};
+  }
+  void searchFolder() {
+    QFETCH(QString, folder);
+    QFETCH(QString, wildCard);
+    QFETCH(QStringList, expected);
+    TestableMain w;
+    w.sSearchFile(at(folder), wildCard);
+    QCOMPARE(w.fileList().Paths(), expected.isEmpty() ? QStringList{QString()} : paths(expected));
+    verifyNumbers(w.fileList());
+  }
+
+  void searchBusyState_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("redrawBefore");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("matches") << "dirA" << true << 4;
+    QTest::newRow("no match") << "dirEmpty" << true << 0;
+    QTest::newRow("missing folder") << "gone" << true << 0;
+    QTest::newRow("repainting already off") << "dirB" << false << 1;
+  }
+  void searchBusyState() {
+    QFETCH(QString, folder);
+    QFETCH(bool, redrawBefore);
+    QFETCH(int, rows);
+    TestableMain w;
+    w.sAddFG(at("f1.txt"));
+    w.setGridRedraw(redrawBefore);
+    // What the grid and the pointer are while rows come in.
+    QList<QPair<bool, int>> seen;
+    connect(&w.fileList(), &FileList::rowsInserted, this, [&] {
+      const QCursor *cursor = QApplication::overrideCursor();
+      seen.append({w.gridRedraw(), cursor ? int(cursor->shape()) : -1});
+    });
+    w.sSearchFile(at(folder), QStringLiteral("*.txt"));
+    QCOMPARE(w.fileList().Rows(), 2 + rows);
+    QCOMPARE(seen.isEmpty(), rows == 0);
+    for (const auto &[redraw, shape] : std::as_const(seen)) {
+      QVERIFY(!redraw);
+      QCOMPARE(shape, int(Qt::WaitCursor));
+    }
+    QCOMPARE(w.gridRedraw(), redrawBefore);
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void guardRestoresOnException() {
+    TestableMain w;
+    try {
+      const GridSearchGuard busy(w);
+      QVERIFY(!w.gridRedraw());
+      QVERIFY(QApplication::overrideCursor());
+      throw std::runtime_error("listing failed");
+    } catch (const std::runtime_error &) {
+    }
+    QVERIFY(w.gridRedraw());
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void wheel_data() {
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("barAllowed");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QPoint>("delta");
+    QTest::addColumn<int>("events");
+    QTest::addColumn<int>("expected"); // the top row after the events; -1: where it started
+    QTest::newRow("notch up") << 50 << true << "viewport" << 10 << QPoint(0, 120) << 1 << 7;
+    QTest::newRow("notch down") << 50 << true << "viewport" << 10 << QPoint(0, -120) << 1 << 13;
+    QTest::newRow("two notches down") << 50 << true << "viewport" << 10 << QPoint(0, -120) << 2 << 16;
+    QTest::newRow("high resolution up") << 50 << true << "viewport" << 10 << QPoint(0, 15) << 1 << 7;
+    QTest::newRow("high resolution down") << 50 << true << "viewport" << 10 << QPoint(0, -8) << 1 << 13;
+    QTest::newRow("large distance") << 50 << true << "viewport" << 10 << QPoint(0, 1200) << 1 << 7;
+    QTest::newRow("zero distance scrolls down") << 50 << true << "viewport" << 10 << QPoint(0, 0) << 1 << 13;
+    QTest::newRow("stops at the top") << 50 << true << "viewport" << 1 << QPoint(0, 120) << 1 << 0;
+    QTest::newRow("over the header") << 50 << true << "header" << 10 << QPoint(0, -120) << 1 << 13;
+    QTest::newRow("over the scroll bar") << 50 << true << "scrollbar" << 10 << QPoint(0, 40) << 1 << 7;
+    QTest::newRow("sideways tilt left to the grid")
+        << 50 << true << "viewport" << 10 << QPoint(120, 0) << 1 << -1;
+    QTest::newRow("gesture start marker") << 50 << true << "viewport" << 10 << QPoint(0, 0) << 0 << -1;
+    QTest::newRow("no vertical scroll bar") << 2 << true << "viewport" << 0 << QPoint(0, -120) << 1 << -1;
+    QTest::newRow("scroll bar turned off") << 50 << false << "viewport" << 10 << QPoint(0, -120) << 1 << -1;
+  }
+  void wheel() {
+    QFETCH(int, entries);
+    QFETCH(bool, barAllowed);
+    QFETCH(QString, target);
+    QFETCH(int, start);
+    QFETCH(QPoint, delta);
+    QFETCH(int, events);
+    QFETCH(int, expected);
+    TestableMain w;
+    if (!barAllowed)
+      w.fg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    show(w);
+    QStringList many;
+    for (int i = 0; i < entries; ++i)
+      many << at("f1.txt");
+    w.fileList().AddMany(many);
+    QScrollBar *bar = w.fg->verticalScrollBar();
+    // The grid shows its scroll bar once it has laid out the new rows.
+    if (entries > 10 && barAllowed)
+      QTRY_VERIFY(bar->isVisible());
+    else
+      QTRY_VERIFY(!bar->isVisible() && (bar->maximum() > 0) == (entries > 10));
+    w.fg->scrollTo(w.fileList().index(start, 1), QAbstractItemView::PositionAtTop);
+    QCOMPARE(w.fg->rowAt(0), start);
+    QWidget *widget = target == "header"      ? w.fg->horizontalHeader()->viewport()
+                      : target == "scrollbar" ? static_cast<QWidget *>(bar)
+                                              : w.fg->viewport();
+    if (events == 0)
+      sendWheel(widget, delta, Qt::ScrollBegin);
+    for (int i = 0; i < events; ++i)
+      sendWheel(widget, delta);
+    QCOMPARE(w.fg->rowAt(0), expected < 0 ? start : expected);
+  }
+
+  void removeGridProc() {
+    TestableMain w;
+    show(w);
+    QStringList many;
+    for (int i = 0; i < 50; ++i)
+      many << at("f1.txt");
+    w.fileList().AddMany(many);
+    QTRY_VERIFY(w.fg->verticalScrollBar()->isVisible());
+    w.InstallGridProc(); // already installed at load: no second filter
+    w.fg->scrollTo(w.fileList().index(10, 1), QAbstractItemView::PositionAtTop);
+    sendWheel(w.fg->viewport(), QPoint(0, -15));
+    QCOMPARE(w.fg->rowAt(0), 13);
+
+    w.RemoveGridProc();
+    w.RemoveGridProc(); // a second removal does nothing
+    sendWheel(w.fg->viewport(), QPoint(0, -15));
+    QVERIFY(w.fg->rowAt(0) != 16);
+    QMimeData mime;
+    mime.setUrls(urls({"f3.txt"}));
+    QVERIFY(!dragAndDrop(w.fg->viewport(), mime).dropAccepted);
+    QCOMPARE(w.fileList().Rows(), 51);
+
+    w.InstallGridProc();
+    QVERIFY(dragAndDrop(w.fg->viewport(), mime).dropAccepted);
+    QCOMPARE(w.fileList().TextMatrix(51, 1), at("f3.txt"));
+  }
+};
+
+QTEST_MAIN(TestGridWndProc)
+#include "tst_gridWndProc.moc"
