@@ -17,6 +17,8 @@ namespace {
 
 QString systemReason(int errnum) { return qt_error_string(errnum); }
 
+QByteArray procFdPath(int fd) { return "/proc/self/fd/" + QByteArray::number(fd); }
+
 QString randomSuffix() {
   static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   QString s;
@@ -58,21 +60,54 @@ bool AtomicFile::open() {
     return fail(target, ENOENT);
   const QFileInfo real(resolvedTarget(target));
   const QString folder = real.absolutePath();
-  const QString name = real.fileName();
+  tempStem = folder + QStringLiteral("/.") + real.fileName() + QStringLiteral(".wyndle-");
+  // Created with 0666 so that fstat shows the bits a new file gets (umask,
+  // default ACL); having no name, nobody opens it before the fchmod below.
+  const int h = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (h >= 0) {
+    // commit() names it through /proc; without /proc it never could.
+    if (::access(procFdPath(h).constData(), F_OK) == 0)
+      fd = h;
+    else
+      ::close(h);
+  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return fail(target, errno);
+  }
+  if (fd < 0 && !openNamed())
+    return false;
+  // Until commit() the half-written data is for the owner only.
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || ::fchmod(fd, 0600) != 0)
+    return fail(target, errno);
+  newFileMode = st.st_mode & 07777;
+  return true;
+}
+
+// The file system has no O_TMPFILE: a hidden name beside the target.
+bool AtomicFile::openNamed() {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const QString candidate =
-        folder + QLatin1Char('/') + QLatin1Char('.') + name + QStringLiteral(".wyndle-") + randomSuffix();
-    const QByteArray native = QFile::encodeName(candidate);
-    const int h = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const QString candidate = tempStem + randomSuffix();
+    const int h =
+        ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (h >= 0) {
       fd = h;
       tempPath = candidate;
-      // The bits a plain creat() gives (the umask applied) serve a new file;
-      // until commit() the half-written data is for the owner only.
-      struct stat st;
-      if (::fstat(fd, &st) != 0 || ::fchmod(fd, 0600) != 0)
-        return fail(target, errno);
-      newFileMode = st.st_mode & 07777;
+      return true;
+    }
+    if (errno != EEXIST)
+      return fail(target, errno);
+  }
+  return fail(target, EEXIST);
+}
+
+// Gives the unnamed file a fresh hidden name, for the rename over the target.
+bool AtomicFile::nameUnnamed() {
+  const QByteArray self = procFdPath(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QString candidate = tempStem + randomSuffix();
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(candidate).constData(),
+                 AT_SYMLINK_FOLLOW) == 0) {
+      tempPath = candidate;
       return true;
     }
     if (errno != EEXIST)
@@ -126,6 +161,8 @@ bool AtomicFile::commit() {
   }
   if (::fchmod(fd, mode) != 0)
     return fail(target, errno);
+  if (tempPath.isEmpty() && !nameUnnamed())
+    return false;
   const int h = fd;
   fd = -1;
   if (::close(h) != 0) {

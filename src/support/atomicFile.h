@@ -16,7 +16,10 @@ struct IoError {
 // Writes a file whole or not at all. Data goes to a temporary file in the
 // target's folder, which commit() renames over the target. Until then, and
 // after any failure, an existing target is untouched; the destructor removes
-// a temporary file that was not committed.
+// a temporary file that was not committed. Where the file system offers
+// O_TMPFILE the temporary file has no name until commit(), so even a killed
+// process leaves nothing behind; elsewhere it is a hidden
+// ".NAME.wyndle-XXXXXX" beside the target.
 class AtomicFile {
 public:
   explicit AtomicFile(QString targetPath);
@@ -42,12 +45,15 @@ public:
 
 private:
   QString target;
-  QString tempPath;
+  QString tempStem; // folder + "/." + name + ".wyndle-"
+  QString tempPath; // the temporary file's name, once it has one
   int fd = -1;
   qint64 written = 0;
   unsigned newFileMode = 0644;
   IoError err;
   bool fail(const QString &path, int errnum);
+  bool openNamed();
+  bool nameUnnamed();
 };
 
 // One-shot form of the above.

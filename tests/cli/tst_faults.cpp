@@ -94,6 +94,38 @@ int openWhenRead(const QString &fifo, QProcess &p) {
   return -1;
 }
 
+// The name the writer gives a temporary file where it cannot leave it unnamed.
+const QRegularExpression TempName(QStringLiteral("^\\.out\\.txt\\.wyndle-[A-Za-z0-9]{6}$"));
+
+// Whether the folder's file system makes unnamed files (O_TMPFILE).
+bool offersTmpFile(const QString &folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return false;
+  ::close(fd);
+  return true;
+}
+
+// The join's temporary file in folder, as "/proc/PID/fd/N": a descriptor on
+// a named temporary file, or on an unnamed one ("folder/#INODE (deleted)").
+QString temporaryOf(qint64 pid, const QString &folder) {
+  const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+  for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    char link[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(fds + u'/' + fd).constData(), link, sizeof link - 1);
+    if (n <= 0)
+      continue;
+    const QString target = QFile::decodeName(QByteArray(link, n));
+    if (!target.startsWith(folder + u'/'))
+      continue;
+    const QString name = target.mid(folder.size() + 1);
+    if (TempName.match(name).hasMatch() ||
+        (name.startsWith(u'#') && name.endsWith(QLatin1String(" (deleted)"))))
+      return fds + u'/' + fd;
+  }
+  return QString();
+}
+
 // A mount table of our own, so that the tmpfs and read-only mounts below
 // vanish with this process whatever happens; the child inherits it.
 bool privateMounts(QString *why) {
@@ -320,8 +352,10 @@ void tst_faults::killedDuringLargeJoin_data() { modes(); }
 
 // Three sparse 64 MiB inputs and a FIFO that never gets a writer: the join
 // cannot end before it is killed, whatever the machine's speed. A killed
-// process cannot remove its temporary file; it must be the writer's own
-// (hidden, named after the output, private) and the old output untouched.
+// process cannot remove a temporary file. Where the file system makes
+// unnamed files there is none to remove; elsewhere the one left is the
+// writer's own (hidden, named after the output, private). The old output is
+// untouched either way.
 void tst_faults::killedDuringLargeJoin() {
   QFETCH(bool, unify);
   const QString folder = path("job");
@@ -341,18 +375,17 @@ void tst_faults::killedDuringLargeJoin() {
   const QByteArray old = "the old output\r\n";
   writeBytes(output, old);
   const QStringList before = entries(folder);
+  const bool unnamed = offersTmpFile(folder);
+  qInfo("the output's file system %s O_TMPFILE", unnamed ? "offers" : "does not offer");
 
   QProcess p;
   startCli(p, QStringList{"--mode", unify ? "auto" : "plain", "-o", output} + inputs);
-  // Killed once a good part of the data is in the temporary file.
-  const QRegularExpression tempName(QStringLiteral("^\\.out\\.txt\\.wyndle-[A-Za-z0-9]{6}$"));
+  // Killed once a good part of the data is in the temporary file, found
+  // through the join's descriptors whether it has a name or not.
   QString temp;
   QDeadlineTimer guard(Minute);
   while (!guard.hasExpired() && p.state() == QProcess::Running) {
-    const QStringList now = entries(folder);
-    for (const QString &name : now)
-      if (tempName.match(name).hasMatch())
-        temp = folder + u'/' + name;
+    temp = temporaryOf(p.processId(), folder);
     if (!temp.isEmpty() && QFileInfo(temp).size() >= (qint64(64) << 20))
       break;
     p.waitForFinished(10);
@@ -365,12 +398,19 @@ void tst_faults::killedDuringLargeJoin() {
 
   QCOMPARE(readBytes(output), old);
   QStringList after = entries(folder);
-  after.removeOne(QFileInfo(temp).fileName());
+  if (!unnamed) {
+    const QStringList left = after.filter(TempName);
+    QVERIFY2(left.size() <= 1, qPrintable(left.join(u' ')));
+    for (const QString &name : left) {
+      QCOMPARE(QFileInfo(folder + u'/' + name).permissions() &
+                   (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+               QFileDevice::Permissions());
+      after.removeOne(name);
+    }
+  }
   QCOMPARE(after, before);
-  QCOMPARE(QFileInfo(temp).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
-           QFileDevice::Permissions());
 
-  // The leftover does not stand in the way of the next join.
+  // Nothing left stands in the way of the next join.
   const Run r = runCli({"-o", output, path("b.txt"), path("b.txt")});
   QCOMPARE(r.exitCode, 0);
   QCOMPARE(readBytes(output), QByteArray("b\r\nb\r\n"));

@@ -3,10 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +48,52 @@ mode_t modeOf(const QString &path) {
   return st.st_mode & 07777;
 }
 
+mode_t modeOf(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Whether the folder's file system makes unnamed files.
+bool offersTmpFile(const QString &folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return false;
+  ::close(fd);
+  return true;
+}
+
+// Without /proc an unnamed file could not be named at commit, so the writer
+// uses a named one: a way to take that path on any file system. Hides /proc
+// in a mount table of this process's own for as long as it lives.
+class HiddenProc {
+public:
+  explicit HiddenProc(bool hide) {
+    if (!hide)
+      return;
+    static bool privateTable = false;
+    if (::geteuid() != 0) {
+      reason = QStringLiteral("hiding /proc needs root");
+    } else if (!privateTable && (::unshare(CLONE_NEWNS) != 0 ||
+                                 ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)) {
+      reason = QStringLiteral("no mount table of our own: ") + QString::fromLocal8Bit(std::strerror(errno));
+    } else if (privateTable = true; ::mount("none", "/proc", "tmpfs", 0, "size=4k") != 0) {
+      reason = QStringLiteral("mounting over /proc: ") + QString::fromLocal8Bit(std::strerror(errno));
+    } else {
+      mounted = true;
+    }
+  }
+  ~HiddenProc() {
+    if (mounted)
+      ::umount2("/proc", MNT_DETACH);
+  }
+  bool ready() const { return reason.isEmpty(); }
+  const QString &why() const { return reason; }
+
+private:
+  bool mounted = false;
+  QString reason;
+};
+
 // Makes write() fail with EFBIG past the given size, for as long as it lives.
 class FileSizeLimit {
 public:
@@ -68,21 +120,37 @@ class TestAtomicFile : public QObject {
   Q_OBJECT
 
 private slots:
+  void createsNewFile_data() { temporaryKinds(); }
   void createsNewFile();
   void replacesExistingFile_data();
   void replacesExistingFile();
+  void nothingVisibleBeforeCommit_data() { temporaryKinds(); }
   void nothingVisibleBeforeCommit();
   void writeFailureKeepsTarget();
   void openFailureReportsPathAndReason_data();
   void openFailureReportsPathAndReason();
   void commitOverFolderFails();
+  void cancelAndDestructorRemoveTemporary_data() { temporaryKinds(); }
   void cancelAndDestructorRemoveTemporary();
   void followsSymbolicLink();
   void bytesAddedThroughHandle();
   void errorMessage();
+
+private:
+  // Each test runs with the unnamed temporary file where the file system
+  // offers one, and with the named one that is used elsewhere.
+  static void temporaryKinds() {
+    QTest::addColumn<bool>("named");
+    QTest::newRow("unnamed where offered") << false;
+    QTest::newRow("named") << true;
+  }
 };
 
 void TestAtomicFile::createsNewFile() {
+  QFETCH(bool, named);
+  const HiddenProc proc(named);
+  if (!proc.ready())
+    QSKIP(qPrintable(proc.why()));
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("new.txt"));
@@ -99,15 +167,21 @@ void TestAtomicFile::createsNewFile() {
 }
 
 void TestAtomicFile::replacesExistingFile_data() {
+  QTest::addColumn<bool>("named");
   QTest::addColumn<int>("mode");
-  QTest::newRow("0600") << 0600;
-  QTest::newRow("0640") << 0640;
-  QTest::newRow("0755") << 0755;
-  QTest::newRow("0444") << 0444;
+  for (bool named : {false, true}) {
+    const char *kind = named ? "named" : "unnamed where offered";
+    for (int mode : {0600, 0640, 0755, 0444})
+      QTest::addRow("%s, %o", kind, mode) << named << mode;
+  }
 }
 
 void TestAtomicFile::replacesExistingFile() {
+  QFETCH(bool, named);
   QFETCH(int, mode);
+  const HiddenProc proc(named);
+  if (!proc.ready())
+    QSKIP(qPrintable(proc.why()));
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("Result.txt"));
@@ -127,6 +201,10 @@ void TestAtomicFile::replacesExistingFile() {
 }
 
 void TestAtomicFile::nothingVisibleBeforeCommit() {
+  QFETCH(bool, named);
+  const HiddenProc proc(named);
+  if (!proc.ready())
+    QSKIP(qPrintable(proc.why()));
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("Result.txt"));
@@ -135,14 +213,24 @@ void TestAtomicFile::nothingVisibleBeforeCommit() {
   QVERIFY(f.open());
   QVERIFY(f.write("new"));
   QCOMPARE(readAll(path), QByteArray("old"));
-  // The temporary file is hidden and sits beside the target.
+  QCOMPARE(modeOf(f.handle()), mode_t(0600));
   const QStringList names = entries(dir.path());
-  QCOMPARE(names.size(), 2);
-  const QString temp = names.first() == QLatin1String("Result.txt") ? names.last() : names.first();
-  QVERIFY2(temp.startsWith(QLatin1String(".Result.txt.")), qPrintable(temp));
-  QCOMPARE(modeOf(dir.filePath(temp)), mode_t(0600));
+  if (!named && offersTmpFile(dir.path())) {
+    // No name at all: a killed writer leaves nothing behind.
+    QCOMPARE(names, QStringList{QStringLiteral("Result.txt")});
+  } else {
+    // A hidden name beside the target.
+    QCOMPARE(names.size(), 2);
+    const QString temp = names.first() == QLatin1String("Result.txt") ? names.last() : names.first();
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\.Result\\.txt\\.wyndle-[A-Za-z0-9]{6}$"))
+                 .match(temp)
+                 .hasMatch(),
+             qPrintable(temp));
+    QCOMPARE(modeOf(dir.filePath(temp)), mode_t(0600));
+  }
   QVERIFY(f.commit());
   QCOMPARE(readAll(path), QByteArray("new"));
+  QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Result.txt")});
 }
 
 void TestAtomicFile::writeFailureKeepsTarget() {
@@ -205,6 +293,10 @@ void TestAtomicFile::commitOverFolderFails() {
 }
 
 void TestAtomicFile::cancelAndDestructorRemoveTemporary() {
+  QFETCH(bool, named);
+  const HiddenProc proc(named);
+  if (!proc.ready())
+    QSKIP(qPrintable(proc.why()));
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("Result.txt"));
@@ -213,7 +305,7 @@ void TestAtomicFile::cancelAndDestructorRemoveTemporary() {
     AtomicFile f(path);
     QVERIFY(f.open());
     QVERIFY(f.write("abandoned"));
-    QCOMPARE(entries(dir.path()).size(), 2);
+    QCOMPARE(entries(dir.path()).size(), !named && offersTmpFile(dir.path()) ? 1 : 2);
   }
   QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Result.txt")});
   QCOMPARE(readAll(path), QByteArray("old"));
