@@ -3,6 +3,8 @@
 #include "app/appIcon.h"
 #include "app/qtFileDialogs.h"
 #include "app/twips.h"
+#include "textbox/japaneseFonts.h"
+#include "textbox/propertyBag.h"
 #include "textbox/usrTextW.h"
 
 #include <QAction>
@@ -181,6 +183,17 @@ void frmMain::CreateControls() {
   txtW[0]->setObjectName(QStringLiteral("txtW0"));
   txtW[0]->setToolTip(QStringLiteral("繋ぎ目に挿入する文字列を入力して下さい"));
   txtW[0]->setGeometry(TwipsToPixels(this, 840, 2520, 4455, 1215));
+  {
+    // Multi-line can only be set through the stored properties in a running program.
+    QFont font(MsPGothic);
+    font.setPointSize(9);
+    PropertyBag bag;
+    bag.WriteProperty(QStringLiteral("Font"), font);
+    bag.WriteProperty(QStringLiteral("MultiLine"), true);
+    bag.WriteProperty(QStringLiteral("ScrollBars"), 3);
+    bag.WriteProperty(QStringLiteral("Mode"), 1);
+    txtW[0]->ReadProperties(bag);
+  }
 
   const struct {
     const char16_t *caption, *tooltip;
@@ -456,6 +469,11 @@ void frmMain::mnuPopItem_Click(int index) {
 }
 
 void frmMain::closeEvent(QCloseEvent *event) {
+  if (joinRunning) { // the join ends first, then the window closes
+    closeAfterJoin = true;
+    event->ignore();
+    return;
+  }
   RemoveGridProc();
   SaveSettings();
   event->accept(); // never cancelled

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/joinRunner.h"
 #include "filelist/fileList.h"
 #include "support/fileDialogs.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
 
 #include <array>
 #include <memory>
@@ -50,6 +52,9 @@ public:
 
   // The settings file's full path, computed once at load.
   QString IniFilePath;
+  // Windows made after this call keep their settings in this file instead of
+  // the usual place; the empty text restores that (frmMainSettings.cpp).
+  static void setIniFilePathOverride(const QString &path);
 
   // The list the grid shows; there is no other copy.
   wyndle::FileList &fileList() const { return *list; }
@@ -97,7 +102,12 @@ protected:
   void Form_Resize();     // after every size or state change of the window (frmMainLayout.cpp)
   void pic_Resize();      // after every size change of the panel (frmMainLayout.cpp)
   virtual void sJoin();   // the join (frmMainJoin.cpp)
-  void CreateHelpMenu();  // fills mnuHelp (frmMainHelp.cpp)
+  // Runs a merge off the user-interface thread, with a progress dialog when
+  // it takes long (frmMainJoin.cpp).
+  virtual wyndle::MergeResult RunMerge(const wyndle::MergeJob &job);
+  // A message box captioned "Wyndle" with the button OK (frmMainJoin.cpp).
+  virtual void ShowMessage(QMessageBox::Icon icon, const QString &text);
+  void CreateHelpMenu(); // fills mnuHelp (frmMainHelp.cpp)
 
   // Shows chk(0) and chk(1) exactly when opt(1) is selected.
   void ApplyCheckBoxVisibility();
@@ -107,6 +117,8 @@ private:
   wyndle::FileList *list = nullptr;
   std::unique_ptr<wyndle::FileDialogs> dialogs;
   bool gridRowsChanging = false;
+  bool joinRunning = false;                // one join at a time
+  bool closeAfterJoin = false;             // a close asked for while a join ran
   wyndle::GridWndProc *gridProc = nullptr; // the grid's drop and wheel filter; null when not installed
 
   void CreateControls();

@@ -1,5 +1,125 @@
 #include "app/frmMain.h"
 
+#include "settings/windowSettings.h"
+#include "support/pathHelpers.h"
+
+#include "textbox/usrTextW.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <optional>
+
 // The join: asks for the output file and runs the selected merge.
 
-void frmMain::sJoin() {}
+using namespace wyndle;
+
+namespace {
+
+const QString SaveTitle = QStringLiteral("名前を付けて保存");
+
+// The output charset of each type of the automatic mode's save dialog.
+QString OutputCharset(int extIndex) {
+  switch (extIndex) {
+  case 1:
+    return QStringLiteral("UTF-16");
+  case 2:
+    return QStringLiteral("UTF-8");
+  case 3:
+    return QStringLiteral("UTF-7");
+  case 4:
+    return QStringLiteral("Shift_JIS");
+  default:
+    return QString();
+  }
+}
+
+// An arrow over the save dialog, as over any dialog the system draws; the
+// hourglass comes back when it closes.
+QString AskOutputPath(FileDialogs &dialogs, const QString &initialName, const QString &filterList,
+                      int &index) {
+  QApplication::setOverrideCursor(Qt::ArrowCursor);
+  // One NUL as the folder leaves the folder to the initial name.
+  const QString path =
+      ShowSaveDialog(dialogs, initialName, SaveTitle, filterList, index, QString(QChar(u'\0')));
+  QApplication::restoreOverrideCursor();
+  return path;
+}
+
+QString FailureText(const IoError &error) {
+  QString text = QStringLiteral("結合に失敗しました。");
+  if (error.isSet())
+    text += u'\n' + (error.path.isEmpty() ? error.reason : error.message());
+  return text;
+}
+
+} // namespace
+
+void frmMain::sJoin() {
+  if (joinRunning) // F5 while a join runs
+    return;
+  if (list->IsEmptyList())
+    return;
+
+  joinRunning = true;
+  cmd[7]->setEnabled(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+
+  // Row 1's folder, also when its file has gone.
+  const QString initialName =
+      GetFolderPart(list->TextMatrix(1, 1)) + FolderSeparator + QStringLiteral("Result.txt");
+  const QStringList paths = list->Paths();
+  const QString joint = txtW[0]->Text();
+
+  std::optional<MergeResult> result;
+  if (opt[0]->isChecked()) {
+    int index = 0; // names no pair: the dialog starts on the first
+    const QString strRes = AskOutputPath(*dialogs, initialName, PlainFilterList(), index);
+    if (!strRes.isEmpty())
+      result = RunMerge([=](const MergeProgressCallback &progress) {
+        return sSimpleUnite(paths, joint, strRes, progress);
+      });
+  } else if (opt[1]->isChecked()) {
+    int index = ReadExtIndex(IniFilePath);
+    const QString strRes = AskOutputPath(*dialogs, initialName, AutomaticFilterList(), index);
+    WriteExtIndex(index, IniFilePath); // also after a cancel; a failed write is ignored
+    const QString strCode = OutputCharset(index);
+    if (!strRes.isEmpty() && !strCode.isEmpty()) {
+      const UniteOptions options{chk[1]->isChecked(), chk[0]->isChecked()};
+      result = RunMerge([=](const MergeProgressCallback &progress) {
+        return sUnite(paths, joint, options, strRes, strCode, progress);
+      });
+    }
+  }
+  if (result)
+    QApplication::beep(); // every merge ends with one
+
+  QApplication::restoreOverrideCursor();
+  cmd[7]->setEnabled(true);
+  joinRunning = false;
+
+  if (result) {
+    if (!result->ok && !result->cancelled)
+      ShowMessage(QMessageBox::Warning, FailureText(result->error));
+    else if (result->ok && result->noneFound)
+      ShowMessage(QMessageBox::Warning, QStringLiteral("リストのファイルが見つかりませんでした。"));
+    else if (result->ok && result->replaced > 0)
+      ShowMessage(QMessageBox::Information,
+                  QStringLiteral("出力の文字コードで表せない文字 %1 個を「?」に置き換えました。")
+                      .arg(result->replaced));
+  }
+
+  if (closeAfterJoin) {
+    closeAfterJoin = false;
+    close();
+  }
+}
+
+MergeResult frmMain::RunMerge(const MergeJob &job) { return JoinRunner(this).run(job); }
+
+void frmMain::ShowMessage(QMessageBox::Icon icon, const QString &text) {
+  QMessageBox box(icon, QStringLiteral("Wyndle"), text, QMessageBox::Ok, this);
+  box.exec();
+}

@@ -1,12 +1,123 @@
 #include "app/frmMain.h"
 
+#include "settings/placement.h"
+#include "settings/windowSettings.h"
+#include "textbox/usrTextW.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QRadioButton>
+#include <QScreen>
+
 // The settings file: read at load, written at close.
 
-void frmMain::LoadIniFilePath() {}
+using namespace wyndle;
 
-void frmMain::LoadSettings() {
-  // Reading the placement, the mode and the options comes first, then:
-  ApplyCheckBoxVisibility();
+namespace {
+
+QString &IniFilePathOverride() {
+  static QString path;
+  return path;
 }
 
-void frmMain::SaveSettings() {}
+// The settings hold the outer frame, but a window is sized by its inside,
+// and its frame is known only once the window manager has framed it. Until
+// then the inside takes the whole size; then it shrinks by the frame, once.
+class OuterSizeKeeper : public QObject {
+public:
+  OuterSizeKeeper(QWidget *window, QSize outer) : QObject(window), window(window), outer(outer) {
+    window->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == window) {
+      switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::WindowStateChange:
+        apply();
+        break;
+      default:
+        break;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QWidget *window;
+  QSize outer;
+
+  void apply() {
+    if (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+      return;
+    const QSize frame = window->frameGeometry().size() - window->size();
+    if (frame.width() <= 0 && frame.height() <= 0)
+      return; // not framed yet
+    window->removeEventFilter(this);
+    window->resize((outer - frame).expandedTo(QSize(1, 1)));
+    deleteLater();
+  }
+};
+
+QList<QRect> ScreenGeometries() {
+  QList<QRect> screens;
+  for (const QScreen *screen : QGuiApplication::screens())
+    screens << screen->geometry();
+  return screens;
+}
+
+} // namespace
+
+void frmMain::setIniFilePathOverride(const QString &path) { IniFilePathOverride() = path; }
+
+void frmMain::LoadIniFilePath() {
+  IniFilePath = IniFilePathOverride().isEmpty() ? mod_ini::IniFilePath(QCoreApplication::applicationDirPath())
+                                                : IniFilePathOverride();
+}
+
+void frmMain::LoadSettings() {
+  const double dpi = logicalDpiX();
+  // Not framed yet: the outer size is the designed size of the inside.
+  const QSize designed = PixelsToTwips(frameGeometry(), dpi).size();
+  const WindowSettings s = WindowSettings::load(IniFilePath, designed);
+
+  // A placement wholly off every screen could not be reached.
+  const QRect place = PlaceOnScreens(TwipsToPixels(s.frame, dpi), ScreenGeometries());
+  move(place.topLeft()); // a window's position is that of its frame
+  resize(place.size());
+  // Without a saved size the inside keeps its designed size and the frame comes around it.
+  if (s.frame.size() != designed)
+    new OuterSizeKeeper(this, place.size());
+
+  if (s.winState == 1)
+    setWindowState(Qt::WindowMinimized);
+  else if (s.winState == 2)
+    setWindowState(Qt::WindowMaximized);
+
+  opt[s.code]->setChecked(true);
+  ApplyCheckBoxVisibility();
+  chk[0]->setChecked(s.tag != 0);
+  chk[1]->setChecked(s.name != 0);
+  txtW[0]->setText(s.text);
+}
+
+void frmMain::SaveSettings() {
+  WindowSettings s;
+  const Qt::WindowStates state = windowState();
+  if (state & Qt::WindowMinimized)
+    s.winState = 1;
+  else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
+    s.winState = 2;
+  // Written only in the normal state: the file keeps the last normal placement.
+  s.frame = PixelsToTwips(frameGeometry(), logicalDpiX());
+  s.code = opt[0]->isChecked() ? 0 : 1;
+  s.tag = chk[0]->isChecked() ? 1 : 0;
+  s.name = chk[1]->isChecked() ? 1 : 0;
+  s.text = txtW[0]->Text();
+  s.save(IniFilePath); // a write that fails loses this run's settings, silently
+}

@@ -1,0 +1,124 @@
+#include "app/joinRunner.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLocale>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace wyndle {
+
+namespace {
+
+constexpr int ProgressSteps = 1000;
+constexpr std::chrono::milliseconds RefreshInterval{100};
+
+// What the worker and the user-interface thread share.
+struct Shared {
+  std::mutex mutex;
+  MergeProgress progress;
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> finished{false};
+
+  MergeProgress last() {
+    const std::lock_guard lock(mutex);
+    return progress;
+  }
+};
+
+int ProgressValue(const MergeProgress &p) {
+  if (p.bytesTotal > 0)
+    return int(qBound<qint64>(0, p.bytesDone * ProgressSteps / p.bytesTotal, qint64(ProgressSteps)));
+  if (p.filesTotal > 0)
+    return qBound(0, p.filesDone * ProgressSteps / p.filesTotal, ProgressSteps);
+  return 0;
+}
+
+} // namespace
+
+QString JoinRunner::ProgressText(const MergeProgress &p) {
+  const QLocale locale(QLocale::Japanese, QLocale::Japan);
+  return QStringLiteral("結合しています…\nファイル %1 / %2\n%3 / %4 バイト")
+      .arg(locale.toString(p.filesDone), locale.toString(p.filesTotal), locale.toString(p.bytesDone),
+           locale.toString(p.bytesTotal));
+}
+
+MergeResult JoinRunner::run(const MergeJob &job) {
+  auto shared = std::make_shared<Shared>();
+  MergeResult result;
+  QEventLoop loop;
+  QObject receiver; // lives on this thread; the worker's end is posted to it
+
+  std::thread worker([&, shared] {
+    try {
+      result = job([shared](const MergeProgress &p) {
+        {
+          const std::lock_guard lock(shared->mutex);
+          shared->progress = p;
+        }
+        return !shared->cancel.load();
+      });
+    } catch (const std::exception &e) {
+      // The merges report their own failures; this is what escapes them (no memory).
+      result = MergeResult{};
+      result.error.reason = QString::fromLocal8Bit(e.what());
+    }
+    shared->finished = true;
+    QMetaObject::invokeMethod(
+        &receiver, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+  });
+
+  // Until the dialog shows the windows only paint: a short join leaves no
+  // trace, and no input reaches the window while its join runs.
+  QTimer::singleShot(dialogDelay, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+  if (!shared->finished) {
+    QProgressDialog dialog(owner);
+    dialog.setWindowTitle(QStringLiteral("Wyndle"));
+    dialog.setCancelButtonText(QStringLiteral("中止"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(0);
+    dialog.setRange(0, ProgressSteps);
+    const auto refresh = [&] {
+      const MergeProgress p = shared->last();
+      dialog.setLabelText(ProgressText(p));
+      dialog.setValue(ProgressValue(p));
+    };
+    refresh();
+    // The dialog hides itself when cancelled; the merge stops at its next report.
+    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&] {
+      shared->cancel = true;
+      loop.quit();
+    });
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &dialog, [&] {
+      if (!shared->cancel && !shared->finished)
+        refresh();
+    });
+    timer.start(RefreshInterval);
+    // The arrow with the hourglass, so that the button can be pressed.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    dialog.show();
+    if (!shared->finished)
+      loop.exec();
+    QApplication::restoreOverrideCursor();
+    timer.stop();
+  }
+  // After a cancel, only paint again until the merge has stopped.
+  if (!shared->finished)
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+  worker.join();
+  return result;
+}
+
+} // namespace wyndle

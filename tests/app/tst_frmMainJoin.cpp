@@ -1,0 +1,559 @@
+#include "app/frmMain.h"
+#include "app/joinRunner.h"
+#include "encoding/modADOS.h"
+#include "support/fileDialogs.h"
+#include "textbox/usrTextW.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace wyndle;
+
+namespace {
+
+Qt::CursorShape OverrideShape() {
+  const QCursor *cursor = QApplication::overrideCursor();
+  return cursor ? cursor->shape() : Qt::BitmapCursor; // BitmapCursor: none
+}
+
+// Answers the save dialog from a script and notes what it was asked.
+class ScriptedDialogs : public FileDialogs {
+public:
+  QList<FileDialogResult> answers; // one per dialog; none left: cancel
+  QList<FileDialogRequest> requests;
+  QList<bool> joinButtonEnabled;
+  QList<Qt::CursorShape> cursors;
+  QPushButton *joinButton = nullptr;
+
+  FileDialogResult pickFile(const FileDialogRequest &request) override {
+    requests << request;
+    joinButtonEnabled << (joinButton && joinButton->isEnabled());
+    cursors << OverrideShape();
+    return answers.isEmpty() ? FileDialogResult{} : answers.takeFirst();
+  }
+  bool askYesNo(const YesNoQuestion &) override { return true; }
+};
+
+struct Message {
+  QMessageBox::Icon icon;
+  QString text;
+};
+
+// The real window with a scripted save dialog; its messages are noted
+// instead of shown, and its merges may be run by the test.
+class TestableMain : public frmMain {
+public:
+  ScriptedDialogs *dialogs;
+  QList<Message> messages;
+  bool realMessages = false;
+  int merges = 0;
+  Qt::CursorShape cursorDuringMerge = Qt::BitmapCursor;
+  bool buttonDuringMerge = true;
+  std::function<MergeResult(TestableMain &, const MergeJob &)> runner; // empty: the real runner
+
+  TestableMain() {
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    dialogs = scripted.get();
+    dialogs->joinButton = cmd[7];
+    setFileDialogs(std::move(scripted));
+  }
+  void answer(const QString &path, int filterIndex) {
+    dialogs->answers << FileDialogResult{true, path, QFileInfo(path).fileName(), filterIndex};
+  }
+
+protected:
+  MergeResult RunMerge(const MergeJob &job) override {
+    ++merges;
+    cursorDuringMerge = OverrideShape();
+    buttonDuringMerge = cmd[7]->isEnabled();
+    return runner ? runner(*this, job) : frmMain::RunMerge(job);
+  }
+  void ShowMessage(QMessageBox::Icon icon, const QString &text) override {
+    if (realMessages)
+      frmMain::ShowMessage(icon, text);
+    else
+      messages << Message{icon, text};
+  }
+};
+
+QByteArray Bytes(std::initializer_list<int> values) {
+  QByteArray bytes;
+  for (int v : values)
+    bytes.append(char(v));
+  return bytes;
+}
+
+} // namespace
+
+class TestFrmMainJoin : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+  QString ini;
+
+  QString path(const QString &name) const { return dir.filePath(name); }
+  QString write(const QString &name, const QByteArray &bytes) const {
+    QFile f(path(name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+      qFatal("cannot write %s", qPrintable(f.fileName()));
+    return f.fileName();
+  }
+  static QByteArray read(const QString &file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  // A Shift_JIS "あ" file and a UTF-8 "い" file, in that order.
+  void addTwoFiles(frmMain &w) const {
+    w.sAddFG(write(QStringLiteral("a.txt"), Bytes({0x82, 0xA0})));
+    w.sAddFG(write(QStringLiteral("b.txt"), Bytes({0xE3, 0x81, 0x84})));
+  }
+  static void show(QWidget &w) {
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+  }
+
+private slots:
+  void initTestCase() { QVERIFY(dir.isValid()); }
+
+  void init() {
+    // Every test starts without a settings file.
+    ini = path(QStringLiteral("setting-%1.ini").arg(QTest::currentTestFunction()));
+    QFile::remove(ini);
+    QFile::remove(path(QStringLiteral("Result.txt")));
+    QFile::remove(path(QStringLiteral("out.txt")));
+    frmMain::setIniFilePathOverride(ini);
+  }
+
+  void triggers_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("cmd(7)") << "button";
+    QTest::newRow("F5") << "F5";
+    QTest::newRow("結合(&U)") << "menu";
+  }
+  void triggers() {
+    QFETCH(QString, how);
+    TestableMain w;
+    show(w);
+    addTwoFiles(w);
+    w.txtW[0]->setText(QStringLiteral("--"));
+    const QString out = path(QStringLiteral("out.txt"));
+    w.answer(out, 1);
+    if (how == "button") {
+      QTest::mouseClick(w.cmd[7], Qt::LeftButton);
+    } else if (how == "F5") {
+      w.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&w));
+      QTest::keyClick(&w, Qt::Key_F5);
+    } else {
+      QCOMPARE(w.mnuFileItem[7]->text(), QStringLiteral("結合(&U)"));
+      w.mnuFileItem[7]->trigger();
+    }
+    QCOMPARE(w.dialogs->requests.size(), 1);
+    const FileDialogRequest &r = w.dialogs->requests[0];
+    QCOMPARE(r.kind, FileDialogRequest::Kind::Save);
+    QCOMPARE(r.title, QStringLiteral("名前を付けて保存"));
+    QCOMPARE(r.filters, ParseFilterList(PlainFilterList()));
+    QCOMPARE(r.filterIndex, 0);
+    QCOMPARE(r.initialName, path(QStringLiteral("Result.txt")));
+    QCOMPARE(r.initialFolder, QString()); // left to the initial name
+    // Busy from before the dialog until the merge has ended.
+    QCOMPARE(w.dialogs->joinButtonEnabled, QList<bool>{false});
+    QCOMPARE(w.merges, 1);
+    QCOMPARE(w.cursorDuringMerge, Qt::WaitCursor);
+    QVERIFY(!w.buttonDuringMerge);
+    QVERIFY(w.cmd[7]->isEnabled());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    // The plain join: the bytes as they are, the joint in the first file's encoding.
+    QCOMPARE(read(out), Bytes({0x82, 0xA0, '-', '-', 0xE3, 0x81, 0x84}));
+    QVERIFY(w.messages.isEmpty());
+    QVERIFY(!QFile::exists(ini)); // the plain mode leaves the settings alone
+  }
+
+  void emptyList_data() { triggers_data(); }
+  void emptyList() {
+    QFETCH(QString, how);
+    TestableMain w;
+    show(w);
+    w.answer(path(QStringLiteral("out.txt")), 1);
+    if (how == "button") {
+      QTest::mouseClick(w.cmd[7], Qt::LeftButton);
+    } else if (how == "F5") {
+      w.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&w));
+      QTest::keyClick(&w, Qt::Key_F5);
+    } else {
+      w.mnuFileItem[7]->trigger();
+    }
+    QVERIFY(w.dialogs->requests.isEmpty());
+    QCOMPARE(w.merges, 0);
+    QVERIFY(w.cmd[7]->isEnabled());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(!QFile::exists(path(QStringLiteral("out.txt"))));
+  }
+
+  void defaultName_data() {
+    QTest::addColumn<bool>("firstStillThere");
+    QTest::newRow("row 1 there") << true;
+    QTest::newRow("row 1 gone") << false;
+  }
+  void defaultName() {
+    QFETCH(bool, firstStillThere);
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("d")));
+    TestableMain w;
+    const QString first = write(QStringLiteral("d/a.txt"), "a");
+    w.sAddFG(first);
+    w.sAddFG(write(QStringLiteral("b.txt"), "b")); // another folder, second
+    if (!firstStillThere)
+      QVERIFY(QFile::remove(first));
+    w.cmd_Click(7);
+    QCOMPARE(w.dialogs->requests.size(), 1);
+    QCOMPARE(w.dialogs->requests[0].initialName, path(QStringLiteral("d/Result.txt")));
+  }
+
+  // The automatic mode: the type chosen last opens the dialog and picks the charset.
+  void extIndex_data() {
+    QTest::addColumn<QByteArray>("stored"); // the settings file's ExtIndex line; empty: none
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("dialogIndex");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QByteArray>("output"); // empty: no merge
+    const QByteArray utf16 = Bytes({0xFF, 0xFE, 0x42, 0x30, '-', 0, 0x44, 0x30});
+    const QByteArray utf8 = Bytes({0xEF, 0xBB, 0xBF, 0xE3, 0x81, 0x82, '-', 0xE3, 0x81, 0x84});
+    const QByteArray sjis = Bytes({0x82, 0xA0, '-', 0x82, 0xA2});
+    QTest::newRow("missing, cancelled") << QByteArray() << false << 0 << 1 << QByteArray("1") << QByteArray();
+    QTest::newRow("missing, UTF-16") << QByteArray() << true << 1 << 1 << QByteArray("1") << utf16;
+    QTest::newRow("missing, UTF-8 chosen") << QByteArray() << true << 2 << 1 << QByteArray("2") << utf8;
+    QTest::newRow("UTF-8 kept") << QByteArray("2") << true << 2 << 2 << QByteArray("2") << utf8;
+    QTest::newRow("Shift_JIS") << QByteArray("4") << true << 4 << 4 << QByteArray("4") << sjis;
+    QTest::newRow("3 cancelled") << QByteArray("3") << false << 0 << 3 << QByteArray("3") << QByteArray();
+    QTest::newRow("12.7 read as 12") << QByteArray("12.7") << true << 12 << 12 << QByteArray("12")
+                                     << QByteArray();
+    QTest::newRow("0 returned") << QByteArray("0") << true << 0 << 0 << QByteArray("0") << QByteArray();
+    QTest::newRow("negative") << QByteArray("-3") << true << -3 << -3 << QByteArray("-3") << QByteArray();
+    QTest::newRow("5 returned") << QByteArray("1") << true << 5 << 1 << QByteArray("5") << QByteArray();
+  }
+  void extIndex() {
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, confirm);
+    QFETCH(int, chosen);
+    QFETCH(int, dialogIndex);
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, output);
+    if (!stored.isEmpty())
+      write(QFileInfo(ini).fileName(), "[Wyndle]\r\nExtIndex=" + stored + "\r\n");
+    TestableMain w;
+    w.opt[1]->click();
+    w.sAddFG(write(QStringLiteral("a.txt"), Bytes({0x82, 0xA0})));       // "あ" in Shift_JIS
+    w.sAddFG(write(QStringLiteral("b.txt"), Bytes({0xE3, 0x81, 0x84}))); // "い" in UTF-8
+    w.txtW[0]->setText(QStringLiteral("-"));
+    const QString out = path(QStringLiteral("out.txt"));
+    if (confirm)
+      w.answer(out, chosen);
+    w.cmd_Click(7);
+
+    QCOMPARE(w.dialogs->requests.size(), 1);
+    QCOMPARE(w.dialogs->requests[0].filters, ParseFilterList(AutomaticFilterList()));
+    QCOMPARE(w.dialogs->requests[0].filterIndex, dialogIndex);
+    QCOMPARE(read(ini), "[Wyndle]\r\nExtIndex=" + written + "\r\n");
+    QCOMPARE(w.merges, output.isEmpty() ? 0 : 1);
+    QCOMPARE(read(out), output.isEmpty() ? QByteArray("<missing>") : output);
+    QVERIFY(w.cmd[7]->isEnabled());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(w.messages.isEmpty());
+  }
+
+  void utf7Output() {
+    TestableMain w;
+    w.opt[1]->click();
+    addTwoFiles(w);
+    w.txtW[0]->setText(QStringLiteral("-"));
+    const QString out = path(QStringLiteral("out.txt"));
+    w.answer(out, 3);
+    w.cmd_Click(7);
+    const QByteArray bytes = read(out);
+    for (char c : bytes)
+      QVERIFY(uchar(c) < 0x80);
+    QCOMPARE(modADOS::DecodeBytes(QStringLiteral("UTF-7"), bytes), QStringLiteral("あ-い"));
+  }
+
+  void nextDialogOpensOnTheLastType() {
+    TestableMain w;
+    w.opt[1]->click();
+    addTwoFiles(w);
+    w.answer(path(QStringLiteral("out.txt")), 2);
+    w.cmd_Click(7);
+    w.cmd_Click(7); // cancelled
+    QCOMPARE(w.dialogs->requests.size(), 2);
+    QCOMPARE(w.dialogs->requests[0].filterIndex, 1);
+    QCOMPARE(w.dialogs->requests[1].filterIndex, 2);
+  }
+
+  void plainModeLeavesExtIndex_data() {
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+  }
+  void plainModeLeavesExtIndex() {
+    QFETCH(bool, confirm);
+    const QByteArray before = "; mine\r\n[Wyndle]\r\nExtIndex=3\r\n";
+    write(QFileInfo(ini).fileName(), before);
+    TestableMain w;
+    addTwoFiles(w);
+    if (confirm)
+      w.answer(path(QStringLiteral("out.txt")), 1);
+    w.cmd_Click(7);
+    QCOMPARE(w.dialogs->requests.size(), 1);
+    QCOMPARE(w.dialogs->requests[0].filterIndex, 0);
+    QCOMPARE(read(ini), before);
+  }
+
+  void typedName_data() {
+    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("すべてのファイル(*.*)") << 2 << "out.dat"
+                                           << "out.dat";
+    QTest::newRow("すべてのファイル(*.*), no extension") << 2 << "out"
+                                                         << "out";
+    QTest::newRow("テキストファイル(*.txt)") << 1 << "out"
+                                             << "out.txt";
+  }
+  void typedName() {
+    QFETCH(int, filterIndex);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    const QString folder = path(QStringLiteral("typed-%1").arg(QTest::currentDataTag()).replace(u'*', u'_'));
+    QVERIFY(QDir().mkpath(folder));
+    TestableMain w;
+    addTwoFiles(w);
+    w.answer(folder + u'/' + typed, filterIndex);
+    w.cmd_Click(7);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
+  }
+
+  void failingJoin_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("plain") << 0;
+    QTest::newRow("automatic") << 1;
+  }
+  void failingJoin() {
+    QFETCH(int, mode);
+    const QString notAFolder = write(QStringLiteral("plainfile"), "x");
+    TestableMain w;
+    w.opt[mode]->click();
+    addTwoFiles(w);
+    const QString out = notAFolder + QStringLiteral("/out.txt");
+    w.answer(out, 2);
+    w.cmd_Click(7);
+    QCOMPARE(w.merges, 1);
+    QCOMPARE(w.messages.size(), 1);
+    QCOMPARE(w.messages[0].icon, QMessageBox::Warning);
+    const QStringList lines = w.messages[0].text.split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("結合に失敗しました。"));
+    QVERIFY2(lines[1].contains(QStringLiteral("plainfile")), qPrintable(lines[1]));
+    QVERIFY(lines[1].size() > out.size()); // the file and the reason
+    QVERIFY(w.cmd[7]->isEnabled());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QCOMPARE(read(notAFolder), QByteArray("x"));
+  }
+
+  // The message box itself: captioned "Wyndle", warning icon, text as given.
+  void failureMessageBox() {
+    const QString notAFolder = write(QStringLiteral("plainfile2"), "x");
+    TestableMain w;
+    w.realMessages = true;
+    show(w);
+    addTwoFiles(w);
+    w.answer(notAFolder + QStringLiteral("/out.txt"), 1);
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        box->button(QMessageBox::Ok)->click();
+      }
+    });
+    closer.start(10);
+    w.cmd_Click(7);
+    closer.stop();
+    QCOMPARE(caption, QStringLiteral("Wyndle"));
+    QCOMPARE(icon, QMessageBox::Warning);
+    QVERIFY(text.startsWith(QStringLiteral("結合に失敗しました。\n")));
+  }
+
+  void replacedCharacters_data() {
+    QTest::addColumn<int>("extIndex");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Shift_JIS") << 4 << QByteArray("x??y")
+                               << "出力の文字コードで表せない文字 2 個を「?」に置き換えました。";
+    QTest::newRow("UTF-8") << 2 << QByteArray("\xEF\xBB\xBFx\xED\x95\x9C\xEA\xB8\x80y") << QString();
+  }
+  void replacedCharacters() {
+    QFETCH(int, extIndex);
+    QFETCH(QByteArray, output);
+    QFETCH(QString, message);
+    TestableMain w;
+    w.opt[1]->click();
+    w.sAddFG(write(QStringLiteral("hangul.txt"), "\xEF\xBB\xBFx\xED\x95\x9C\xEA\xB8\x80y")); // x한글y
+    const QString out = path(QStringLiteral("replaced.txt"));
+    w.answer(out, extIndex);
+    w.cmd_Click(7);
+    QCOMPARE(read(out), output);
+    if (message.isEmpty()) {
+      QVERIFY(w.messages.isEmpty());
+    } else {
+      QCOMPARE(w.messages.size(), 1);
+      QCOMPARE(w.messages[0].icon, QMessageBox::Information);
+      QCOMPARE(w.messages[0].text, message);
+    }
+  }
+
+  void noneFound() {
+    TestableMain w;
+    const QString gone = write(QStringLiteral("gone.txt"), "g");
+    w.sAddFG(gone);
+    QVERIFY(QFile::remove(gone));
+    w.answer(path(QStringLiteral("none.txt")), 1);
+    w.cmd_Click(7);
+    QCOMPARE(w.messages.size(), 1);
+    QCOMPARE(w.messages[0].text, QStringLiteral("リストのファイルが見つかりませんでした。"));
+  }
+
+  // A merge cancelled through its progress callback writes nothing.
+  void cancelled_data() { failingJoin_data(); }
+  void cancelled() {
+    QFETCH(int, mode);
+    const QString out = write(QStringLiteral("existing.txt"), "old output");
+    TestableMain w;
+    w.opt[mode]->click();
+    addTwoFiles(w);
+    w.answer(out, 1);
+    int reports = 0;
+    w.runner = [&](TestableMain &, const MergeJob &job) {
+      return job([&](const MergeProgress &) {
+        ++reports;
+        return false;
+      });
+    };
+    w.cmd_Click(7);
+    QVERIFY(reports > 0);
+    QCOMPARE(read(out), QByteArray("old output"));
+    QVERIFY(w.messages.isEmpty());
+    QVERIFY(w.cmd[7]->isEnabled());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
+
+  // While a join runs, F5 starts no second one and a close waits for its end.
+  void oneJoinAtATime() {
+    TestableMain w;
+    show(w);
+    addTwoFiles(w);
+    w.answer(path(QStringLiteral("first.txt")), 1);
+    w.answer(path(QStringLiteral("second.txt")), 1);
+    QSignalSpy unloaded(&w, &frmMain::unloaded);
+    bool visibleAfterClose = false;
+    w.runner = [&](TestableMain &self, const MergeJob &job) {
+      self.mnuFileItem[7]->trigger();
+      self.close();
+      visibleAfterClose = self.isVisible();
+      return job({});
+    };
+    w.cmd_Click(7);
+    QCOMPARE(w.dialogs->requests.size(), 1);
+    QVERIFY(visibleAfterClose);
+    QVERIFY(QFile::exists(path(QStringLiteral("first.txt"))));
+    QVERIFY(!QFile::exists(path(QStringLiteral("second.txt"))));
+    QCOMPARE(unloaded.size(), 1); // closed once the join had ended
+    QVERIFY(!w.isVisible());
+  }
+
+  void runnerRunsOffTheUiThread() {
+    QWidget owner;
+    JoinRunner runner(&owner);
+    std::atomic<bool> uiRan{false};
+    QTimer::singleShot(0, &owner, [&] { uiRan = true; });
+    QThread *jobThread = nullptr;
+    const MergeResult result = runner.run([&](const MergeProgressCallback &progress) {
+      jobThread = QThread::currentThread();
+      // Ends only once the user-interface thread has run its events (bounded, so a fault fails).
+      for (int i = 0; i < 10000 && !uiRan; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      MergeResult r;
+      r.ok = progress(MergeProgress{1, 1, 5, 5});
+      r.mergedFiles = 7;
+      return r;
+    });
+    QVERIFY(jobThread && jobThread != QThread::currentThread());
+    QVERIFY(uiRan);
+    QVERIFY(result.ok);
+    QCOMPARE(result.mergedFiles, 7);
+  }
+
+  // The progress dialog shows what is done; 中止 makes the callback say stop.
+  void progressDialogCancels() {
+    QWidget owner;
+    owner.show();
+    JoinRunner runner(&owner);
+    runner.setDialogDelay(std::chrono::milliseconds(0));
+    QString label, button;
+    bool modal = false;
+    QTimer presser;
+    connect(&presser, &QTimer::timeout, this, [&] {
+      auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->labelText().contains(QStringLiteral("バイト")) ||
+          !dialog->labelText().contains(QStringLiteral("2 / 3")))
+        return;
+      label = dialog->labelText();
+      modal = dialog->isModal();
+      const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+      if (buttons.size() == 1) {
+        button = buttons[0]->text();
+        buttons[0]->click();
+      }
+    });
+    presser.start(10);
+    int reportsAfterCancel = 0;
+    const MergeResult result = runner.run([&](const MergeProgressCallback &progress) {
+      MergeResult r;
+      for (int i = 0; i < 60000; ++i) { // runs until cancelled (bounded, so a fault fails)
+        if (!progress(MergeProgress{2, 3, 1500, 4000})) {
+          ++reportsAfterCancel;
+          r.cancelled = true;
+          return r;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      return r;
+    });
+    presser.stop();
+    QVERIFY(result.cancelled);
+    QCOMPARE(reportsAfterCancel, 1);
+    QCOMPARE(button, QStringLiteral("中止"));
+    QVERIFY(modal);
+    QCOMPARE(label, JoinRunner::ProgressText(MergeProgress{2, 3, 1500, 4000}));
+    QVERIFY(label.contains(QStringLiteral("1,500 / 4,000")));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
+};
+
+QTEST_MAIN(TestFrmMainJoin)
+#include "tst_frmMainJoin.moc"

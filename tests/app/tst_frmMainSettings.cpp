@@ -1,0 +1,362 @@
+#include "app/frmMain.h"
+#include "settings/mod_ini.h"
+#include "settings/placement.h"
+#include "textbox/japaneseFonts.h"
+#include "textbox/usrTextW.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace wyndle;
+
+namespace {
+
+// The lines of the section as KEY=VALUE, in file order.
+QStringList SectionLines(const QByteArray &file) {
+  QStringList lines;
+  bool inside = false;
+  for (const QByteArray &raw : file.split('\n')) {
+    const QString line = QString::fromUtf8(raw).remove(u'\r');
+    if (line.startsWith(u'['))
+      inside = line.compare(QStringLiteral("[Wyndle]"), Qt::CaseInsensitive) == 0;
+    else if (inside && line.contains(u'='))
+      lines << line;
+  }
+  return lines;
+}
+
+} // namespace
+
+class TestFrmMainSettings : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+  QString ini;
+
+  void writeIni(const QByteArray &bytes) const {
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+  }
+  QByteArray readIni() const {
+    QFile f(ini);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  static void show(QWidget &w) {
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+  }
+  static void closeWindow(frmMain &w) {
+    QSignalSpy unloaded(&w, &frmMain::unloaded);
+    w.mnuFileItem[99]->trigger();
+    QCOMPARE(unloaded.size(), 1);
+  }
+  static double dpi(const QWidget &w) { return w.logicalDpiX(); }
+  // The designed outer size in twips.
+  static QSize designedTwips() {
+    frmMain w;
+    return PixelsToTwips(QRect(QPoint(), w.frameGeometry().size()), dpi(w)).size();
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(dir.isValid());
+    installJapaneseFontSubstitutions();
+  }
+  void init() {
+    ini =
+        dir.filePath(QStringLiteral("%1-%2.ini")
+                         .arg(QTest::currentTestFunction(), QString::number(qHash(QTest::currentDataTag()))));
+    QFile::remove(ini);
+    frmMain::setIniFilePathOverride(ini);
+  }
+
+  void settingsLocation() {
+    frmMain::setIniFilePathOverride(QString());
+    const QString usual = frmMain().IniFilePath; // only read
+    frmMain::setIniFilePathOverride(ini);
+    QCOMPARE(usual, mod_ini::IniFilePath(QCoreApplication::applicationDirPath()));
+    QCOMPARE(frmMain().IniFilePath, ini);
+  }
+
+  void jointStringBox() {
+    frmMain w;
+    usrTextW *t = w.txtW[0];
+    QVERIFY(t->MultiLine());
+    QCOMPARE(t->ScrollBars(), 3);
+    QCOMPARE(t->BorderStyle(), 0);
+    QCOMPARE(t->Mode(), 1);
+    QCOMPARE(t->Font().family(), MsPGothic);
+    QCOMPARE(t->Font().pointSize(), 9);
+  }
+
+  void firstStart() {
+    if (QGuiApplication::primaryScreen()->logicalDotsPerInchX() != 96)
+      QSKIP("the figures are for 96 dpi");
+    QRect frame;
+    {
+      frmMain w;
+      show(w);
+      QCOMPARE(w.frameGeometry().topLeft(), QPoint(0, 0));
+      QCOMPARE(w.centralWidget()->width(), 529); // the designed 7935 twips inside the frame
+      QCOMPARE(w.windowState(), Qt::WindowNoState);
+      QVERIFY(w.opt[0]->isChecked());
+      for (QCheckBox *c : w.chk) {
+        QVERIFY(!c->isChecked());
+        QVERIFY(!c->isVisible());
+      }
+      QCOMPARE(w.txtW[0]->Text(), QString());
+      QVERIFY(!QFile::exists(ini)); // reading creates nothing
+      frame = PixelsToTwips(w.frameGeometry(), dpi(w));
+      closeWindow(w);
+    }
+    QCOMPARE(SectionLines(readIni()),
+             (QStringList{"WinState=0", "X=0", "Y=0", QStringLiteral("H=%1").arg(frame.height()),
+                          QStringLiteral("W=%1").arg(frame.width()), "Code=0", "Tag=0", "Name=0"}));
+    // The next start comes back the same size.
+    frmMain again;
+    show(again);
+    QCOMPARE(PixelsToTwips(again.frameGeometry(), dpi(again)), frame);
+  }
+
+  void roundTrip_data() {
+    QTest::addColumn<QRect>("place"); // twips
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("tag");
+    QTest::addColumn<bool>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("automatic, both, lines") << QRect(1500, 750, 9000, 6000) << 1 << true << true
+                                            << QString::fromUtf16(u"---\r\n\tｶﾅ全角\r\n\U0001F600 end");
+    QTest::newRow("plain keeps the hidden boxes") << QRect(300, 450, 8400, 6300) << 0 << true << false << "x";
+    QTest::newRow("nothing") << QRect(0, 0, 7935, 6000) << 0 << false << false << QString();
+  }
+  void roundTrip() {
+    QFETCH(QRect, place);
+    QFETCH(int, code);
+    QFETCH(bool, tag);
+    QFETCH(bool, name);
+    QFETCH(QString, text);
+    {
+      frmMain w;
+      show(w);
+      const QRect px = TwipsToPixels(place, dpi(w));
+      w.move(px.topLeft());                                        // the frame's place
+      w.resize(px.size() - (w.frameGeometry().size() - w.size())); // the inside's size
+      QCOMPARE(w.frameGeometry(), px);
+      w.opt[code]->click();
+      if (code == 0) { // set in the automatic mode, then hidden
+        w.opt[1]->click();
+        w.chk[0]->setChecked(tag);
+        w.chk[1]->setChecked(name);
+        w.opt[0]->click();
+      } else {
+        w.chk[0]->setChecked(tag);
+        w.chk[1]->setChecked(name);
+      }
+      w.txtW[0]->setText(text);
+      closeWindow(w);
+    }
+    frmMain w;
+    show(w);
+    QCOMPARE(PixelsToTwips(w.frameGeometry(), dpi(w)), place);
+    QVERIFY(w.opt[code]->isChecked());
+    QCOMPARE(w.chk[0]->isVisible(), code == 1);
+    QCOMPARE(w.chk[1]->isVisible(), code == 1);
+    QCOMPARE(w.chk[0]->isChecked(), tag);
+    QCOMPARE(w.chk[1]->isChecked(), name);
+    QCOMPARE(w.txtW[0]->Text(), text);
+    QCOMPARE(SectionLines(readIni()).filter(QRegularExpression("^Text=")).size(), text.isEmpty() ? 0 : 1);
+  }
+
+  void textRemovedWhenEmptied() {
+    writeIni("[Wyndle]\r\nText=" + mod_ini::EncodeHexText(u"abc", mod_ini::IniTextMask).toLatin1() +
+             "\r\nCode=1\r\n");
+    {
+      frmMain w;
+      QCOMPARE(w.txtW[0]->Text(), QStringLiteral("abc"));
+      w.cmd_Click(6);
+      closeWindow(w);
+    }
+    QVERIFY(!readIni().contains("Text"));
+    frmMain w;
+    QCOMPARE(w.txtW[0]->Text(), QString());
+    QVERIFY(w.opt[1]->isChecked());
+  }
+
+  // Closed maximized or minimized: the state is kept, the normal placement stays.
+  void closedInAState_data() {
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QByteArray>("winState");
+    QTest::newRow("maximized") << int(Qt::WindowMaximized) << QByteArray("2");
+    QTest::newRow("minimized") << int(Qt::WindowMinimized) << QByteArray("1");
+  }
+  void closedInAState() {
+    QFETCH(int, state);
+    QFETCH(QByteArray, winState);
+    writeIni("[Wyndle]\r\nWinState=0\r\nX=1500\r\nY=1500\r\nH=6000\r\nW=9000\r\nCode=0\r\n");
+    const QRect normal(1500, 1500, 9000, 6000);
+    {
+      frmMain w;
+      show(w);
+      w.setWindowState(Qt::WindowStates(state));
+      closeWindow(w);
+    }
+    QCOMPARE(SectionLines(readIni()).mid(0, 5),
+             (QStringList{"WinState=" + winState, "X=1500", "Y=1500", "H=6000", "W=9000"}));
+    frmMain w;
+    QCOMPARE(int(w.windowState()), state);
+    QCOMPARE(w.normalGeometry().topLeft(), TwipsToPixels(normal, dpi(w)).topLeft());
+    show(w);
+    w.showNormal();
+    QTRY_COMPARE(w.windowState(), Qt::WindowNoState);
+    // Where it goes back to is the platform's; its outer size is the saved one.
+    QCOMPARE(PixelsToTwips(w.frameGeometry(), dpi(w)).size(), normal.size());
+  }
+
+  // A value the program never writes gives that key's default; the others still count.
+  void badValue_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("check");
+    QTest::newRow("Code 2") << QByteArray("Code=2") << "code";
+    QTest::newRow("Code -1") << QByteArray("Code=-1") << "code";
+    QTest::newRow("Code empty") << QByteArray("Code=") << "code";
+    QTest::newRow("WinState 3") << QByteArray("WinState=3") << "state";
+    QTest::newRow("WinState x") << QByteArray("WinState=x") << "state";
+    QTest::newRow("Tag 5") << QByteArray("Tag=5") << "tag";
+    QTest::newRow("Name 2") << QByteArray("Name=2") << "name";
+    QTest::newRow("Text not hex") << QByteArray("Text=&ZZ&A5") << "text";
+    QTest::newRow("Text odd bytes") << QByteArray("Text=&E4") << "text";
+    QTest::newRow("Text above FF") << QByteArray("Text=&100&A5") << "text";
+    QTest::newRow("Text empty part") << QByteArray("Text=&E4&&A5") << "text";
+    QTest::newRow("W 0") << QByteArray("W=0") << "size";
+    QTest::newRow("H -5") << QByteArray("H=-5") << "size";
+  }
+  void badValue() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, check);
+    // The rest is good and must still be read.
+    QByteArray file = "[Wyndle]\r\n";
+    for (const QByteArray &good : {QByteArray("Code=1"), QByteArray("WinState=0"), QByteArray("Tag=1"),
+                                   QByteArray("Name=1"), QByteArray("X=30"), QByteArray("Y=45")})
+      if (!line.startsWith(good.left(good.indexOf('=') + 1)))
+        file += good + "\r\n";
+    file += line + "\r\n";
+    writeIni(file);
+    const QSize designed = designedTwips();
+    frmMain w;
+    QCOMPARE(w.opt[1]->isChecked(), check != "code");
+    QCOMPARE(w.windowState(), Qt::WindowNoState);
+    QCOMPARE(w.chk[0]->isChecked(), check != "tag");
+    QCOMPARE(w.chk[1]->isChecked(), check != "name");
+    QCOMPARE(w.txtW[0]->Text(), QString());
+    if (check == "size")
+      QCOMPARE(PixelsToTwips(w.frameGeometry(), dpi(w)).size(), designed);
+  }
+
+  void integerWithFraction() {
+    writeIni("[Wyndle]\nCode=1.9\nTag=1abc\nX=-15.5\n");
+    frmMain w;
+    QVERIFY(w.opt[1]->isChecked());
+    QVERIFY(w.chk[0]->isChecked());
+    QCOMPARE(w.frameGeometry().x(), TwipsToPixels(-15, dpi(w)));
+  }
+
+  // A placement off every screen opens at (0, 0) with its size; one partly on
+  // a screen stays as it was.
+  void offScreen_data() {
+    QTest::addColumn<int>("dx"); // pixels from the screen's right edge
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("partly on") << -40 << false;
+    QTest::newRow("wholly off") << 200 << true;
+  }
+  void offScreen() {
+    QFETCH(int, dx);
+    QFETCH(bool, moved);
+    QRect virtualDesktop;
+    for (const QScreen *s : QGuiApplication::screens())
+      virtualDesktop |= s->geometry();
+    const double d = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    const QRect px(virtualDesktop.right() + 1 + dx, 20, 600, 400);
+    const QRect twips = PixelsToTwips(px, d);
+    writeIni(QStringLiteral("[Wyndle]\r\nX=%1\r\nY=%2\r\nW=%3\r\nH=%4\r\n")
+                 .arg(twips.x())
+                 .arg(twips.y())
+                 .arg(twips.width())
+                 .arg(twips.height())
+                 .toLatin1());
+    frmMain w;
+    const QRect expected = TwipsToPixels(twips, d);
+    QCOMPARE(w.frameGeometry(), moved ? QRect(QPoint(0, 0), expected.size()) : expected);
+  }
+
+  // A file the Windows program wrote: CR LF lines, its key order, another
+  // section, a comment and a blank line, names in other cases.
+  void windowsFile() {
+    const QByteArray before = "; written by hand\r\n"
+                              "[Other]\r\n"
+                              "Keep=this\r\n"
+                              "\r\n"
+                              "[wyndle]\r\n"
+                              "winstate=0\r\n"
+                              "x=1500\r\n"
+                              "y=750\r\n"
+                              "h=6000\r\n"
+                              "w=9000\r\n"
+                              "code=1\r\n"
+                              "text=" +
+                              mod_ini::EncodeHexText(u"--\r\n", mod_ini::IniTextMask).toLatin1() +
+                              "\r\n"
+                              "tag=0\r\n"
+                              "name=1\r\n"
+                              "ExtIndex=2\r\n"
+                              "[Last]\r\n"
+                              "k=v\r\n";
+    writeIni(before);
+    {
+      frmMain w;
+      QCOMPARE(PixelsToTwips(w.frameGeometry(), dpi(w)), QRect(1500, 750, 9000, 6000));
+      QVERIFY(w.opt[1]->isChecked());
+      QVERIFY(!w.chk[0]->isChecked());
+      QVERIFY(w.chk[1]->isChecked());
+      QCOMPARE(w.txtW[0]->Text(), QStringLiteral("--\r\n"));
+      w.chk[0]->setChecked(true);
+      closeWindow(w);
+    }
+    const QByteArray after = readIni();
+    QVERIFY(after.startsWith("; written by hand\r\n[Other]\r\nKeep=this\r\n\r\n"));
+    QVERIFY(after.endsWith("[Last]\r\nk=v\r\n"));
+    QCOMPARE(after.count('\n'), after.count("\r\n"));
+    QCOMPARE(after.count("[wyndle]") + after.count("[Wyndle]"), 1);
+    const QStringList lines = SectionLines(after);
+    QVERIFY(lines.contains(QStringLiteral("ExtIndex=2")));
+    QCOMPARE(
+        lines.filter(QRegularExpression("^tag=", QRegularExpression::CaseInsensitiveOption)),
+        QStringList{
+            lines.filter(QRegularExpression("^tag=", QRegularExpression::CaseInsensitiveOption)).value(0)});
+    QVERIFY(lines.filter(QRegularExpression("^tag=1$", QRegularExpression::CaseInsensitiveOption)).size() ==
+            1);
+    frmMain again;
+    QVERIFY(again.chk[0]->isChecked());
+    QCOMPARE(again.txtW[0]->Text(), QStringLiteral("--\r\n"));
+  }
+
+  // A file that cannot be written loses the settings quietly.
+  void unwritable() {
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    frmMain::setIniFilePathOverride(blocker.fileName() + QStringLiteral("/setting.ini"));
+    frmMain w;
+    show(w);
+    closeWindow(w);
+    QVERIFY(!w.isVisible());
+    QVERIFY(QFileInfo(blocker.fileName()).isFile());
+  }
+};
+
+QTEST_MAIN(TestFrmMainSettings)
+#include "tst_frmMainSettings.moc"
