@@ -12,9 +12,10 @@ void frmMain::InstallGridProc() {
   if (gridProc)
     return;
   gridProc = new GridWndProc(*this, this);
-  fg->viewport()->setAcceptDrops(true);
-  for (QWidget *widget : gridProc->watchedWidgets())
+  for (QWidget *widget : gridProc->watchedWidgets()) {
+    widget->setAcceptDrops(true);
     widget->installEventFilter(gridProc);
+  }
 }
 
 void frmMain::RemoveGridProc() {

@@ -58,13 +58,11 @@ QList<QWidget *> GridWndProc::watchedWidgets() const {
   return {grid->viewport(), grid->horizontalHeader()->viewport(), grid->verticalScrollBar()};
 }
 
-bool GridWndProc::eventFilter(QObject *watched, QEvent *event) {
+bool GridWndProc::eventFilter(QObject *, QEvent *event) {
   switch (event->type()) {
   case QEvent::DragEnter:
   case QEvent::DragMove:
   case QEvent::Drop: {
-    if (watched != window.fg->viewport())
-      return false;
     auto *drag = static_cast<QDropEvent *>(event);
     if (!hasLocalFile(drag->mimeData()))
       return false;

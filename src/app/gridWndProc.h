@@ -20,7 +20,7 @@ public:
 
   explicit GridWndProc(frmMain &window, QObject *parent = nullptr);
 
-  // The grid's widgets this filter is put on; drops are accepted on the first.
+  // The grid's widgets this filter is put on; each of them takes drops.
   QList<QWidget *> watchedWidgets() const;
 
   bool eventFilter(QObject *watched, QEvent *event) override;

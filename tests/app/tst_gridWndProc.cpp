@@ -137,6 +137,25 @@ private slots:
     verifyNumbers(w.fileList());
   }
 
+  void dropTargets_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("rows") << "viewport";
+    QTest::newRow("header") << "header";
+    QTest::newRow("scroll bar") << "scrollbar";
+  }
+  void dropTargets() {
+    QFETCH(QString, target);
+    TestableMain w;
+    show(w);
+    QWidget *widget = target == "header"      ? w.fg->horizontalHeader()->viewport()
+                      : target == "scrollbar" ? static_cast<QWidget *>(w.fg->verticalScrollBar())
+                                              : w.fg->viewport();
+    QMimeData mime;
+    mime.setUrls(urls({"f1.txt", "dirB"}));
+    QVERIFY(dragAndDrop(widget, mime).dropAccepted);
+    QCOMPARE(w.fileList().Paths(), paths({"f1.txt", "dirB/m.txt"}));
+  }
+
   void dropAddsAfterExistingRows() {
     TestableMain w;
     w.sAddFG(at("f2.log"));
