@@ -7,7 +7,7 @@ wyndle_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 wyndle_build_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libicu-dev
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
 )
 
 wyndle_ensure_packages() {

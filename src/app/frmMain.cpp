@@ -79,6 +79,14 @@ QAction *AddMenuItem(QMenu *menu, const QString &caption) {
   return menu->addAction(caption);
 }
 
+// The designed widths fit the original system font's narrow glyphs and small
+// indicator; here a caption would be clipped, so the button grows to its text.
+void WidenToCaption(QAbstractButton *button) {
+  const int needed = button->sizeHint().width();
+  if (needed > button->width())
+    button->resize(needed, button->height());
+}
+
 // Draws the order-number column like the header: the grid's fixed column.
 class FixedColumnDelegate : public QStyledItemDelegate {
 public:
@@ -210,6 +218,7 @@ void frmMain::CreateControls() {
     opt[i]->setToolTip(Text(options[i].tooltip));
     const Place &p = options[i].place;
     opt[i]->setGeometry(TwipsToPixels(this, p.left, p.top, p.width, p.height));
+    WidenToCaption(opt[i]);
     connect(opt[i], &QRadioButton::clicked, this, [this, i] { opt_Click(i); });
   }
   opt[0]->setChecked(true);
@@ -227,6 +236,7 @@ void frmMain::CreateControls() {
     chk[i]->setToolTip(Text(checks[i].tooltip));
     const Place &p = checks[i].place;
     chk[i]->setGeometry(TwipsToPixels(this, p.left, p.top, p.width, p.height));
+    WidenToCaption(chk[i]);
   }
 }
 

@@ -164,7 +164,15 @@ private slots:
     if (auto *button = qobject_cast<QAbstractButton *>(c))
       QCOMPARE(button->text(), caption);
     QCOMPARE(c->toolTip(), tooltip);
-    QCOMPARE(c->geometry(), TwipsToPixels(&w, place.x(), place.y(), place.width(), place.height()));
+    const QRect designed = TwipsToPixels(&w, place.x(), place.y(), place.width(), place.height());
+    if (qobject_cast<QRadioButton *>(c) || qobject_cast<QCheckBox *>(c)) {
+      // Placed as designed, widened only as far as the caption needs.
+      QCOMPARE(c->pos(), designed.topLeft());
+      QCOMPARE(c->height(), designed.height());
+      QCOMPARE(c->width(), qMax(designed.width(), c->sizeHint().width()));
+    } else {
+      QCOMPARE(c->geometry(), designed);
+    }
     QCOMPARE(c->parentWidget() == w.pic, inPanel);
     QVERIFY(c->isEnabled());
   }
