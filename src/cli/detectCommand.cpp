@@ -1,8 +1,8 @@
 #include "cli/cliCommands.h"
 #include "encoding/modJudge.h"
+#include "support/pathCodec.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -61,7 +61,8 @@ int runDetect(const QStringList &args) {
       continue;
     }
     if (!optionsEnd && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-      std::fprintf(stderr, "wyndle-cli detect: unknown option '%s'\n\n%s", qPrintable(a), detectUsage);
+      std::fprintf(stderr, "wyndle-cli detect: unknown option '%s'\n\n%s", wyndle::encodePath(a).constData(),
+                   detectUsage);
       return 2;
     }
     files << a;
@@ -74,7 +75,7 @@ int runDetect(const QStringList &args) {
   int status = 0;
   QByteArray head;
   for (const QString &file : files) {
-    const QByteArray native = QFile::encodeName(file);
+    const QByteArray native = wyndle::encodePath(file);
     if (const int err = readHead(native, head)) {
       std::fflush(stdout);
       std::fprintf(stderr, "wyndle-cli detect: %s: %s\n", native.constData(), std::strerror(err));

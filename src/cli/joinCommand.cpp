@@ -2,14 +2,16 @@
 #include "encoding/modADOS.h"
 #include "filelist/folderSearch.h"
 #include "merge/merge.h"
+#include "support/pathCodec.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <optional>
 #include <unistd.h>
 
@@ -55,7 +57,10 @@ volatile std::sig_atomic_t interrupted = 0;
 
 void onSignal(int) { interrupted = 1; }
 
-void printError(const QString &text) { std::fprintf(stderr, "wyndle-cli join: %s\n", qPrintable(text)); }
+// Paths in the text go out as the bytes they came in as.
+void printError(const QString &text) {
+  std::fprintf(stderr, "wyndle-cli join: %s\n", wyndle::encodePath(text).constData());
+}
 
 int usageError(const QString &text) {
   printError(text);
@@ -164,8 +169,14 @@ std::optional<QString> parse(const QStringList &args, Arguments *a) {
 
 // The exact text of a UTF-8 file: a leading mark stays in the text.
 std::optional<QString> readJointFile(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  const int fd = ::open(wyndle::encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    printError(QStringLiteral("%1: %2").arg(path, qt_error_string(errno)));
+    return std::nullopt;
+  }
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
     printError(QStringLiteral("%1: %2").arg(path, file.errorString()));
     return std::nullopt;
   }
@@ -188,14 +199,14 @@ std::optional<QString> readJointFile(const QString &path) {
 QStringList expandInputs(const QStringList &inputs) {
   QStringList paths;
   for (const QString &input : inputs) {
-    const QFileInfo info(input);
-    if (info.isDir()) {
-      for (const wyndle::FolderEntry &entry : wyndle::SearchFolder(info.absoluteFilePath()))
+    // Absolute, so that headings and the table always find a file name.
+    const QString absolute = wyndle::absolutePath(input);
+    if (wyndle::isFolder(input)) {
+      for (const wyndle::FolderEntry &entry : wyndle::SearchFolder(absolute))
         if (!entry.isFolder)
           paths << entry.path;
     } else {
-      // Absolute, so that headings and the table always find a file name.
-      paths << info.absoluteFilePath();
+      paths << absolute;
     }
   }
   return paths;
@@ -259,7 +270,7 @@ int runJoin(const QStringList &args) {
     printError(QStringLiteral("the folders hold no *.txt files; nothing was written"));
     return 1;
   }
-  const QString output = QFileInfo(a.output).absoluteFilePath();
+  const QString output = wyndle::absolutePath(a.output);
 
   // An interrupt cancels the join cleanly instead of leaving a temporary file.
   struct sigaction action = {};
@@ -285,7 +296,7 @@ int runJoin(const QStringList &args) {
     return 1;
   }
   if (!result.ok) {
-    const bool existed = QFileInfo::exists(output);
+    const bool existed = wyndle::pathExists(output);
     printError(QStringLiteral("%1 (%2)").arg(result.error.message(),
                                              existed ? QStringLiteral("%1 was left as it was").arg(a.output)
                                                      : QStringLiteral("nothing was written")));

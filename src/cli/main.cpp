@@ -1,5 +1,6 @@
 #include "cli/cliCommands.h"
 #include "support/appVersion.h"
+#include "support/pathCodec.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -25,8 +26,11 @@ int main(int argc, char *argv[]) {
   QCoreApplication::setApplicationName(QStringLiteral("wyndle-cli"));
   QCoreApplication::setApplicationVersion(wyndle::versionString());
 
-  QStringList args = QCoreApplication::arguments();
-  args.removeFirst();
+  // From the bytes themselves: QCoreApplication::arguments() loses those of a
+  // file name that is not UTF-8.
+  QStringList args;
+  for (int i = 1; i < argc; ++i)
+    args << wyndle::decodePath(argv[i]);
   if (args.isEmpty()) {
     std::fputs(usageText, stderr);
     return 2;
@@ -44,6 +48,7 @@ int main(int argc, char *argv[]) {
     return runDetect(args);
   if (command == QLatin1String("join"))
     return runJoin(args);
-  std::fprintf(stderr, "wyndle-cli: unknown command '%s'\n\n%s", qPrintable(command), usageText);
+  std::fprintf(stderr, "wyndle-cli: unknown command '%s'\n\n%s", wyndle::encodePath(command).constData(),
+               usageText);
   return 2;
 }

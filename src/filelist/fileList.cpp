@@ -1,8 +1,7 @@
 #include "filelist/fileList.h"
 
 #include "support/fileDialogs.h"
-
-#include <QFileInfo>
+#include "support/pathCodec.h"
 
 #include <algorithm>
 #include <utility>
@@ -81,7 +80,7 @@ void FileList::WriteHeader() {
 }
 
 void FileList::sAddFG(const QString &path) {
-  if (!QFileInfo::exists(path))
+  if (!pathExists(path))
     return;
   if (cells[1][0].isEmpty()) {
     cells[1] = {QStringLiteral("1"), path};
@@ -97,7 +96,7 @@ void FileList::sAddFG(const QString &path) {
 void FileList::AddMany(const QStringList &paths) {
   QStringList existing;
   for (const QString &path : paths)
-    if (QFileInfo::exists(path))
+    if (pathExists(path))
       existing.append(path);
   if (existing.isEmpty())
     return;

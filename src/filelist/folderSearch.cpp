@@ -1,11 +1,14 @@
 #include "filelist/folderSearch.h"
 
+#include "support/pathCodec.h"
 #include "support/pathHelpers.h"
 
-#include <QDirIterator>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace wyndle {
@@ -22,6 +25,26 @@ QString sortKey(const QString &name) {
   return key;
 }
 
+// The pattern engine refuses text with lone surrogates, so a raw byte is
+// matched as one ordinary character.
+QString matchable(const QString &name) {
+  QString text = name;
+  for (QChar &c : text)
+    if (isEscapedByte(c))
+      c = QChar::ReplacementCharacter;
+  return text;
+}
+
+// A symbolic link counts as what it points to.
+bool isFolderEntry(DIR *dir, const dirent *entry) {
+  if (entry->d_type == DT_DIR)
+    return true;
+  if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK)
+    return false;
+  struct stat st;
+  return ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
 } // namespace
 
 QList<FolderEntry> SearchFolder(const QString &folder, const QString &wildCard) {
@@ -32,14 +55,21 @@ QList<FolderEntry> SearchFolder(const QString &folder, const QString &wildCard) 
     FolderEntry entry;
   };
   std::vector<Keyed> found;
-  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  while (it.hasNext()) {
-    it.next();
-    const QString name = it.fileName();
-    if (!pattern.match(name).hasMatch())
+  // The names are read as bytes: one that is not UTF-8 must still name its
+  // file when the join opens it.
+  DIR *dir = ::opendir(encodePath(folder).constData());
+  if (!dir)
+    return {};
+  while (const dirent *entry = ::readdir(dir)) {
+    const QByteArrayView bytes(entry->d_name);
+    if (bytes == "." || bytes == "..")
       continue;
-    found.push_back({sortKey(name), FolderEntry{CombinePath(folder, name), name, it.fileInfo().isDir()}});
+    const QString name = decodePath(bytes);
+    if (!pattern.match(matchable(name)).hasMatch())
+      continue;
+    found.push_back({sortKey(name), FolderEntry{CombinePath(folder, name), name, isFolderEntry(dir, entry)}});
   }
+  ::closedir(dir);
   std::sort(found.begin(), found.end(), [](const Keyed &a, const Keyed &b) {
     if (const int c = a.key.compare(b.key); c != 0)
       return c < 0;

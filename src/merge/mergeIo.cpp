@@ -1,6 +1,5 @@
 #include "merge/mergeIo.h"
-
-#include <QFile>
+#include "support/pathCodec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,7 +38,7 @@ bool InputFile::fail(int errnum) {
 
 InputFile::Status InputFile::open(const QString &path, bool existedAtStart) {
   name = path;
-  const QByteArray native = QFile::encodeName(path);
+  const QByteArray native = encodePath(path);
   do {
     fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
@@ -87,7 +86,7 @@ Progress::Progress(const QStringList &paths, const MergeProgressCallback &callba
   existed.reserve(paths.size());
   for (const QString &path : paths) {
     struct stat st = {};
-    const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    const bool exists = ::stat(encodePath(path).constData(), &st) == 0;
     existed.append(exists);
     if (exists && S_ISREG(st.st_mode))
       state.bytesTotal += st.st_size;
@@ -164,7 +163,7 @@ SpoolFile::~SpoolFile() {
 }
 
 bool SpoolFile::open(const QString &folder) {
-  QByteArray pattern = QFile::encodeName(folder);
+  QByteArray pattern = encodePath(folder);
   if (!pattern.endsWith('/'))
     pattern += '/';
   pattern += ".wyndle-spool-XXXXXX";

@@ -2,9 +2,8 @@
 #include "encoding/modJudge.h"
 #include "merge/merge.h"
 #include "merge/mergeIo.h"
+#include "support/pathCodec.h"
 #include "support/pathHelpers.h"
-
-#include <QFileInfo>
 
 #include <vector>
 
@@ -209,7 +208,7 @@ MergeResult Unite::run() {
     return finish(fail(IoError{strRes, QStringLiteral("unknown charset \"%1\"").arg(strCode)}));
   if (!out.open())
     return finish(fail(out.error()));
-  if (options.tableOfContents && !spool.open(QFileInfo(strRes).absolutePath()))
+  if (options.tableOfContents && !spool.open(folderOf(absolutePath(strRes))))
     return finish(failOutput(spool.lastErrno()));
   if (!progress.report())
     return finish(Step::Cancelled);

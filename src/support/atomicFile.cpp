@@ -1,7 +1,7 @@
 #include "support/atomicFile.h"
+#include "support/pathCodec.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QDir>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -27,16 +27,26 @@ QString randomSuffix() {
   return s;
 }
 
-// Where the data really goes: a symbolic link is followed, so that the link
-// stays a link and its target is replaced.
+// Where the data really goes, as an absolute path: symbolic links are
+// followed, so that a link stays a link and its final target is replaced.
 QString resolvedTarget(const QString &path) {
-  QFileInfo info(path);
-  if (info.isSymLink()) {
-    const QString linked = info.symLinkTarget();
-    if (!linked.isEmpty())
-      return linked;
+  QString current = absolutePath(path);
+  // The kernel's own limit on a chain of links.
+  for (int hop = 0; hop < 40; ++hop) {
+    const QByteArray native = encodePath(current);
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+      break;
+    // A link's text is shorter than PATH_MAX.
+    char linked[4096];
+    const ssize_t n = ::readlink(native.constData(), linked, sizeof linked);
+    if (n <= 0 || size_t(n) >= sizeof linked)
+      break;
+    const QString next = decodePath(QByteArrayView(linked, n));
+    current =
+        next.startsWith(u'/') ? QDir::cleanPath(next) : QDir::cleanPath(folderOf(current) + u'/' + next);
   }
-  return info.absoluteFilePath();
+  return current;
 }
 
 } // namespace
@@ -58,12 +68,13 @@ bool AtomicFile::open() {
   written = 0;
   if (target.isEmpty())
     return fail(target, ENOENT);
-  const QFileInfo real(resolvedTarget(target));
-  const QString folder = real.absolutePath();
-  tempStem = folder + QStringLiteral("/.") + real.fileName() + QStringLiteral(".wyndle-");
+  const QString real = resolvedTarget(target);
+  const QString folder = folderOf(real);
+  const qsizetype slash = real.lastIndexOf(u'/');
+  tempStem = real.left(slash) + QStringLiteral("/.") + real.mid(slash + 1) + QStringLiteral(".wyndle-");
   // Created with 0666 so that fstat shows the bits a new file gets (umask,
   // default ACL); having no name, nobody opens it before the fchmod below.
-  const int h = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  const int h = ::open(encodePath(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (h >= 0) {
     // commit() names it through /proc; without /proc it never could.
     if (::access(procFdPath(h).constData(), F_OK) == 0)
@@ -87,8 +98,7 @@ bool AtomicFile::open() {
 bool AtomicFile::openNamed() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QString candidate = tempStem + randomSuffix();
-    const int h =
-        ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int h = ::open(encodePath(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (h >= 0) {
       fd = h;
       tempPath = candidate;
@@ -105,7 +115,7 @@ bool AtomicFile::nameUnnamed() {
   const QByteArray self = procFdPath(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QString candidate = tempStem + randomSuffix();
-    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(candidate).constData(),
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, encodePath(candidate).constData(),
                  AT_SYMLINK_FOLLOW) == 0) {
       tempPath = candidate;
       return true;
@@ -145,7 +155,7 @@ bool AtomicFile::commit() {
   if (fd < 0)
     return err.isSet() ? false : fail(target, EBADF);
   const QString real = resolvedTarget(target);
-  const QByteArray nativeTarget = QFile::encodeName(real);
+  const QByteArray nativeTarget = encodePath(real);
   struct stat old;
   mode_t mode;
   if (::stat(nativeTarget.constData(), &old) == 0) {
@@ -167,13 +177,13 @@ bool AtomicFile::commit() {
   fd = -1;
   if (::close(h) != 0) {
     const int e = errno;
-    ::unlink(QFile::encodeName(tempPath).constData());
+    ::unlink(encodePath(tempPath).constData());
     tempPath.clear();
     return fail(target, e);
   }
-  if (::rename(QFile::encodeName(tempPath).constData(), nativeTarget.constData()) != 0) {
+  if (::rename(encodePath(tempPath).constData(), nativeTarget.constData()) != 0) {
     const int e = errno;
-    ::unlink(QFile::encodeName(tempPath).constData());
+    ::unlink(encodePath(tempPath).constData());
     tempPath.clear();
     return fail(target, e);
   }
@@ -187,7 +197,7 @@ void AtomicFile::cancel() {
     fd = -1;
   }
   if (!tempPath.isEmpty()) {
-    ::unlink(QFile::encodeName(tempPath).constData());
+    ::unlink(encodePath(tempPath).constData());
     tempPath.clear();
   }
 }

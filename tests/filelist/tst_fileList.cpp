@@ -1,5 +1,7 @@
 #include "filelist/fileList.h"
+#include "rawNames.h"
 #include "support/fileDialogs.h"
+#include "support/pathCodec.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -107,6 +109,20 @@ private slots:
     list.sAddFG(odd);
     list.sAddFG(dir.path()); // a folder exists too
     QCOMPARE(list.Paths(), (QStringList{odd, dir.path()}));
+  }
+
+  // A name that is not UTF-8 exists under its own bytes only.
+  void addRawByteName() {
+    rawnames::RawTempDir raw;
+    QVERIFY(rawnames::writeRaw(raw.raw("caf\xE9.txt"), "x"));
+    FileList list;
+    list.WriteHeader();
+    list.sAddFG(decodePath(raw.raw("caf\xE9.txt")));
+    list.sAddFG(QFile::decodeName(raw.raw("caf\xE9.txt")));
+    list.AddMany({QFile::decodeName(raw.raw("caf\xE9.txt")), decodePath(raw.raw("caf\xE9.txt"))});
+    QCOMPARE(list.Paths().size(), 2);
+    for (const QString &path : list.Paths())
+      QCOMPARE(encodePath(path), raw.raw("caf\xE9.txt"));
   }
 
   void addMissing_data() {

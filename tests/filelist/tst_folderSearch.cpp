@@ -1,4 +1,6 @@
 #include "filelist/folderSearch.h"
+#include "rawNames.h"
+#include "support/pathCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +38,8 @@ private slots:
   void nothingToList();
   void unreadableFolderGivesNothing();
   void manyEntries();
+  void rawByteNames();
+  void rawByteFolder();
 };
 
 void tst_folderSearch::matchesOneLevelWithoutRegardToCase() {
@@ -132,6 +136,37 @@ void tst_folderSearch::manyEntries() {
       touch(dir.filePath(QStringLiteral("skip%1.dat").arg(i)));
   }
   QCOMPARE(names(wyndle::SearchFolder(dir.path())), expected);
+}
+
+// Names that are not UTF-8 are listed, matched and ordered like the others,
+// and their paths name the very files.
+void tst_folderSearch::rawByteNames() {
+  rawnames::RawTempDir dir;
+  for (const char *name : {"caf\xE9.txt", "\xFF\xFE.TXT", "b.txt", "\xE9.log", "x\xE9.txt.bak"})
+    QVERIFY(rawnames::writeRaw(dir.raw(name), name));
+  QVERIFY(::mkdir(dir.raw("\x93\xFA.Txt").constData(), 0700) == 0);
+  QVERIFY(::symlink("caf\xE9.txt", dir.raw("l\xE9.txt").constData()) == 0);
+
+  const QList<wyndle::FolderEntry> found = wyndle::SearchFolder(dir.path());
+  QList<QByteArray> listed;
+  for (const wyndle::FolderEntry &e : found) {
+    listed << wyndle::encodePath(e.name);
+    QCOMPARE(wyndle::encodePath(e.path), dir.raw(wyndle::encodePath(e.name)));
+    QCOMPARE(e.isFolder, e.name.startsWith(QChar(0xDC93)));
+    QVERIFY(wyndle::pathExists(e.path));
+  }
+  // Upper-case forms compared by units: a raw byte sorts as U+DC80 + byte.
+  QCOMPARE(listed, (QList<QByteArray>{"b.txt", "caf\xE9.txt", "l\xE9.txt", "\x93\xFA.Txt", "\xFF\xFE.TXT"}));
+}
+
+void tst_folderSearch::rawByteFolder() {
+  rawnames::RawTempDir dir;
+  const QByteArray folder = dir.raw("d\xE9j\xE0");
+  QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+  QVERIFY(rawnames::writeRaw(folder + "/a.txt", "A"));
+  const QList<wyndle::FolderEntry> found = wyndle::SearchFolder(wyndle::decodePath(folder) + u'/');
+  QCOMPARE(found.size(), 1);
+  QCOMPARE(wyndle::encodePath(found[0].path), folder + "/a.txt");
 }
 
 QTEST_APPLESS_MAIN(tst_folderSearch)

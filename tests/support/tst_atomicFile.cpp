@@ -1,4 +1,6 @@
+#include "rawNames.h"
 #include "support/atomicFile.h"
+#include "support/pathCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -51,6 +54,27 @@ mode_t modeOf(const QString &path) {
 mode_t modeOf(int fd) {
   struct stat st;
   return ::fstat(fd, &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The names in a folder as bytes.
+QList<QByteArray> rawEntries(const QByteArray &folder) {
+  QList<QByteArray> names;
+  if (DIR *d = ::opendir(folder.constData())) {
+    while (const dirent *e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        names << QByteArray(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+QByteArray readRaw(const QByteArray &path) {
+  QFile f;
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    return QByteArray("<missing>");
+  return f.readAll();
 }
 
 // Whether the folder's file system makes unnamed files.
@@ -133,6 +157,9 @@ private slots:
   void cancelAndDestructorRemoveTemporary_data() { temporaryKinds(); }
   void cancelAndDestructorRemoveTemporary();
   void followsSymbolicLink();
+  void rawByteNames_data() { temporaryKinds(); }
+  void rawByteNames();
+  void followsChainOfRawLinks();
   void bytesAddedThroughHandle();
   void errorMessage();
 
@@ -339,6 +366,40 @@ void TestAtomicFile::followsSymbolicLink() {
   QVERIFY(wyndle::writeFileAtomically(link, "new"));
   QVERIFY(QFileInfo(link).isSymLink());
   QCOMPARE(readAll(real), QByteArray("new"));
+}
+
+// A target and folder whose names are not UTF-8 are written under exactly
+// those bytes, and the temporary file goes away.
+void TestAtomicFile::rawByteNames() {
+  QFETCH(bool, named);
+  const HiddenProc proc(named);
+  if (!proc.ready())
+    QSKIP(qPrintable(proc.why()));
+  rawnames::RawTempDir dir;
+  const QByteArray folder = dir.raw("d\xE9j\xE0");
+  QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+  const QByteArray target = folder + "/r\xE9sum\xE9.txt";
+  QVERIFY(wyndle::writeFileAtomically(wyndle::decodePath(target), "first"));
+  QCOMPARE(readRaw(target), QByteArray("first"));
+  QVERIFY(wyndle::writeFileAtomically(wyndle::decodePath(target), "second"));
+  QCOMPARE(readRaw(target), QByteArray("second"));
+  QCOMPARE(rawEntries(folder), QList<QByteArray>{"r\xE9sum\xE9.txt"});
+}
+
+// Links are followed to the end, relative ones from their own folder, and
+// stay links.
+void TestAtomicFile::followsChainOfRawLinks() {
+  rawnames::RawTempDir dir;
+  QVERIFY(::mkdir(dir.raw("s\xFF").constData(), 0700) == 0);
+  QVERIFY(rawnames::writeRaw(dir.raw("s\xFF/r\xE9.txt"), "old"));
+  QVERIFY(::symlink("s\xFF/r\xE9.txt", dir.raw("m\xE9").constData()) == 0);
+  QVERIFY(::symlink("m\xE9", dir.raw("l\xE9").constData()) == 0);
+  QVERIFY(wyndle::writeFileAtomically(wyndle::decodePath(dir.raw("l\xE9")), "new"));
+  QCOMPARE(readRaw(dir.raw("s\xFF/r\xE9.txt")), QByteArray("new"));
+  struct stat st;
+  QVERIFY(::lstat(dir.raw("l\xE9").constData(), &st) == 0 && S_ISLNK(st.st_mode));
+  QVERIFY(::lstat(dir.raw("m\xE9").constData(), &st) == 0 && S_ISLNK(st.st_mode));
+  QCOMPARE(rawEntries(dir.raw("s\xFF")), QList<QByteArray>{"r\xE9.txt"});
 }
 
 void TestAtomicFile::bytesAddedThroughHandle() {
