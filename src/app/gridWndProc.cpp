@@ -1,10 +1,10 @@
 #include "app/gridWndProc.h"
 
 #include "app/frmMain.h"
+#include "support/pathCodec.h"
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QScrollBar>
@@ -92,11 +92,15 @@ void GridWndProc::drop(QDropEvent *event) {
     try {
       if (!url.isLocalFile())
         continue;
-      const QString path = url.toLocalFile();
-      const QFileInfo info(path);
-      if (info.isDir())
+      // From the URL's own bytes: toLocalFile() loses those of a name that
+      // is not UTF-8.
+      const QString path =
+          url.host().isEmpty()
+              ? decodePath(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()))
+              : url.toLocalFile();
+      if (isFolder(path))
         window.sSearchFile(path, QStringLiteral("*.txt"));
-      else if (info.exists())
+      else if (pathExists(path))
         window.sAddFG(path);
     } catch (const std::exception &) {
     }
