@@ -73,6 +73,18 @@ private:
   QByteArray bytes;
 };
 
+// A byte of a file name that is not UTF-8 stands for no character, so it is
+// written as "?", counted like any character the charset cannot hold.
+QString writableName(QString text, qsizetype &replaced) {
+  for (QChar &c : text) {
+    if (isEscapedByte(c)) {
+      c = u'?';
+      ++replaced;
+    }
+  }
+  return text;
+}
+
 struct TocEntry {
   qint64 lineBreaksBefore;
   QString name;
@@ -119,7 +131,8 @@ Unite::Step Unite::mergeOne(InputFile &in, TextWriter &body) {
     return Step::Failed;
   if (options.tableOfContents)
     toc.push_back({body.lineBreaks(), GetFileNamePart(in.path())});
-  if (options.headings && !body.put(QChar(0x25A0) + GetBaseName(in.path()) + QStringLiteral("\r\n\r\n")))
+  if (options.headings && !body.put(QChar(0x25A0) + writableName(GetBaseName(in.path()), result.replaced) +
+                                    QStringLiteral("\r\n\r\n")))
     return Step::Failed;
 
   qint64 n = in.readFull(buffer.data(), buffer.size());
@@ -162,7 +175,7 @@ Unite::Step Unite::writeTableAndBody() {
   for (const TocEntry &entry : toc) {
     const QString line = outputName + u'(' + QString::number(tableLines + 2 + entry.lineBreaksBefore) +
                          QStringLiteral("): ") + entry.name + QStringLiteral("\r\n");
-    encoder.encode(line, bytes);
+    encoder.encode(writableName(line, result.replaced), bytes);
     if (bytes.size() >= ChunkSize) {
       if (!writeOut(bytes))
         return fail(out.error());

@@ -1,0 +1,123 @@
+#include "rawNames.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct Run {
+  int status = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+// A shell word that printf turns into exactly these bytes.
+QByteArray shellWord(const QByteArray &bytes) {
+  QByteArray word = "\"$(printf '";
+  for (const char c : bytes)
+    word += '\\' + QByteArray::number(uchar(c), 8).rightJustified(3, '0');
+  return word + "')\"";
+}
+
+// QProcess passes its arguments and working folder through Qt's file-name
+// codec, which loses bytes that are not UTF-8; a shell rebuilds them from
+// printf escapes instead, so the command gets exactly these bytes.
+Run runCli(const QList<QByteArray> &args, const QByteArray &workDir) {
+  QByteArray script = "cd " + shellWord(workDir) + " && exec \"$0\"";
+  for (const QByteArray &arg : args)
+    script += ' ' + shellWord(arg);
+  QProcess p;
+  p.start(QStringLiteral("/bin/sh"),
+          {QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral(WYNDLE_CLI)});
+  Run r;
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+    return r;
+  r.status = p.exitCode();
+  r.out = p.readAllStandardOutput();
+  r.err = p.readAllStandardError();
+  return r;
+}
+
+QByteArray readRaw(const QByteArray &path) {
+  QFile f;
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    return QByteArray("<missing>");
+  return f.readAll();
+}
+
+} // namespace
+
+// Names given on the command line that are not UTF-8 name the very files,
+// and the messages show them as they were typed.
+class tst_rawNameArgs : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init();
+  void cleanup() { dir.reset(); }
+  void detectPrintsTheBytes();
+  void plainJoin();
+  void autoJoinOfAFolder();
+  void messagesKeepTheBytes();
+
+private:
+  std::unique_ptr<rawnames::RawTempDir> dir;
+};
+
+void tst_rawNameArgs::init() {
+  dir = std::make_unique<rawnames::RawTempDir>();
+  QVERIFY(::mkdir(dir->raw("in\xE9").constData(), 0700) == 0);
+  // "日本語" in Shift_JIS.
+  QVERIFY(rawnames::writeRaw(dir->raw("in\xE9/caf\xE9.txt"), "\x93\xFA\x96\x7B\x8C\xEA\r\n"));
+  QVERIFY(rawnames::writeRaw(dir->raw("in\xE9/\xFF\xFE.TXT"), "B\r\n"));
+  QVERIFY(rawnames::writeRaw(dir->raw("j\xE9.txt"), "=="));
+}
+
+void tst_rawNameArgs::detectPrintsTheBytes() {
+  const Run r = runCli({"detect", "in\xE9/caf\xE9.txt", dir->raw("in\xE9/\xFF\xFE.TXT")}, dir->base());
+  QCOMPARE(r.status, 0);
+  QCOMPARE(r.out,
+           "SJIS\tin\xE9/caf\xE9.txt\n" + QByteArray("SJIS\t") + dir->raw("in\xE9/\xFF\xFE.TXT") + '\n');
+  QCOMPARE(r.err, QByteArray());
+}
+
+void tst_rawNameArgs::plainJoin() {
+  const Run r = runCli(
+      {"join", "--joint-file", "j\xE9.txt", "-o", "out\xE9.txt", "in\xE9/\xFF\xFE.TXT", "in\xE9/caf\xE9.txt"},
+      dir->base());
+  QCOMPARE(r.status, 0);
+  QCOMPARE(r.err, QByteArray());
+  QCOMPARE(readRaw(dir->raw("out\xE9.txt")), QByteArray("B\r\n==\x93\xFA\x96\x7B\x8C\xEA\r\n"));
+}
+
+// The folder's names, made absolute against a current folder whose name is
+// not UTF-8 either, reach the headings and the table as "?".
+void tst_rawNameArgs::autoJoinOfAFolder() {
+  const Run r =
+      runCli({"join", "--mode", "auto", "--charset", "utf-8", "--headings", "--toc", "-o", "R\xE9.txt", "."},
+             dir->raw("in\xE9"));
+  QCOMPARE(r.status, 0);
+  QVERIFY2(r.err.contains("8 character(s) cannot be written in UTF-8"), r.err.constData());
+  const QString text = QStringLiteral("R?.txt(4): caf?.txt\r\nR?.txt(7): ??.TXT\r\n\r\n"
+                                      "■caf?\r\n\r\n日本語\r\n■??\r\n\r\nB\r\n");
+  QCOMPARE(readRaw(dir->raw("in\xE9/R\xE9.txt")), "\xEF\xBB\xBF" + text.toUtf8());
+}
+
+void tst_rawNameArgs::messagesKeepTheBytes() {
+  const Run r = runCli({"join", "-o", "out.txt", "gone\xE9.txt", "in\xE9/caf\xE9.txt"}, dir->base());
+  QCOMPARE(r.status, 0);
+  QVERIFY2(r.err.contains("warning: " + dir->raw("gone\xE9.txt") + ": not found, skipped"),
+           r.err.constData());
+  const Run bad = runCli({"join", "--joint-file", "none\xE9", "-o", "out.txt", "j\xE9.txt"}, dir->base());
+  QCOMPARE(bad.status, 1);
+  QVERIFY2(bad.err.startsWith("wyndle-cli join: none\xE9: "), bad.err.constData());
+  const Run unknown = runCli({"detect", "-\xE9"}, dir->base());
+  QCOMPARE(unknown.status, 2);
+  QVERIFY2(unknown.err.startsWith("wyndle-cli detect: unknown option '-\xE9'"), unknown.err.constData());
+}
+
+QTEST_APPLESS_MAIN(tst_rawNameArgs)
+#include "tst_rawNameArgs.moc"
