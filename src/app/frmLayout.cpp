@@ -1,5 +1,7 @@
 #include "app/frmLayout.h"
 
+#include "support/twips.h"
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QPointer>
@@ -18,12 +20,10 @@ constexpr double tolerance = 1e-9;
 
 // The frames' offsets are pixels at 96 dpi (15 twips a pixel); they grow with the dpi so that the
 // frames keep surrounding the controls, which are placed in twips.
-constexpr double designTwipsPerPixel = 15;
-
-double twipsPerPixel(int dpi) { return dpi > 0 ? 1440.0 / dpi : designTwipsPerPixel; }
+constexpr double designTwipsPerPixel = TwipsPerInch / DesignDpi;
 
 int scaled(double pixelsAt96, double twipsPerPixel) {
-  return roundHalfEven(pixelsAt96 * designTwipsPerPixel / twipsPerPixel);
+  return RoundHalfEven(pixelsAt96 * designTwipsPerPixel / twipsPerPixel);
 }
 
 // A size below zero is refused, as the window system refuses it: the step is skipped.
@@ -35,18 +35,7 @@ std::optional<double> size(double value) {
 
 } // namespace
 
-int roundHalfEven(double value) {
-  const double low = std::floor(value);
-  const double rest = value - low;
-  double result = low;
-  if (std::abs(rest - 0.5) <= tolerance)
-    result = std::fmod(low, 2.0) == 0 ? low : low + 1;
-  else if (rest > 0.5)
-    result = low + 1;
-  return static_cast<int>(result);
-}
-
-int twipsToPixels(double twips, double twipsPerPixel) { return roundHalfEven(twips / twipsPerPixel); }
+int twipsToPixels(double twips, double twipsPerPixel) { return RoundHalfEven(twips / twipsPerPixel); }
 
 PanelResult layoutPanel(double picScaleWidth, double picScaleHeight, double cmd7Left, double cmd7Top) {
   PanelResult r;
@@ -82,8 +71,8 @@ LayoutResult layoutWindow(const LayoutInput &in) {
   }
 
   // 2. to 4. The frames, in pixels.
-  const int frameW = roundHalfEven(scaleWidth / tppX - 6 * designTwipsPerPixel / tppX);
-  const int frameH = roundHalfEven((scaleHeight - in.picHeight) / tppY - 120 * designTwipsPerPixel / tppY);
+  const int frameW = RoundHalfEven(scaleWidth / tppX - 6 * designTwipsPerPixel / tppX);
+  const int frameH = RoundHalfEven((scaleHeight - in.picHeight) / tppY - 120 * designTwipsPerPixel / tppY);
   const int frameLeft = scaled(3, tppX);
   const int frame0Height = frameH - scaled(10, tppY);
   if (frameW >= 0 && frame0Height >= 0)
@@ -99,7 +88,7 @@ LayoutResult layoutWindow(const LayoutInput &in) {
   r.fgWidth = size(scaleWidth - in.cmd0Width - 250);
   const double fgWidth = r.fgWidth.value_or(in.fgWidth);
   r.fgColWidth0 = 500;
-  const double colWidth1 = roundHalfEven(fgWidth - *r.fgColWidth0 - 300);
+  const double colWidth1 = RoundHalfEven(fgWidth - *r.fgColWidth0 - 300);
   r.fgColWidth1 = size(colWidth1);
   r.txtW0Width = size(fgWidth);
   return r;
@@ -109,8 +98,8 @@ LayoutInput readLayoutInput(const LayoutWidgets &w) {
   LayoutInput in;
   if (!w.window || !w.client)
     return in;
-  const double tppX = twipsPerPixel(w.window->logicalDpiX());
-  const double tppY = twipsPerPixel(w.window->logicalDpiY());
+  const double tppX = TwipsPerPixel(w.window->logicalDpiX());
+  const double tppY = TwipsPerPixel(w.window->logicalDpiY());
   in.twipsPerPixelX = tppX;
   in.twipsPerPixelY = tppY;
   if (w.window->isMinimized())
@@ -141,8 +130,8 @@ LayoutInput readLayoutInput(const LayoutWidgets &w) {
 void applyLayout(const LayoutResult &r, const LayoutWidgets &w) {
   if (!w.window)
     return;
-  const double tppX = twipsPerPixel(w.window->logicalDpiX());
-  const double tppY = twipsPerPixel(w.window->logicalDpiY());
+  const double tppX = TwipsPerPixel(w.window->logicalDpiX());
+  const double tppY = TwipsPerPixel(w.window->logicalDpiY());
   const auto pxX = [tppX](double twips) { return twipsToPixels(twips, tppX); };
   const auto pxY = [tppY](double twips) { return twipsToPixels(twips, tppY); };
 

@@ -13,8 +13,7 @@ namespace wyndle {
 // The main window's layout rules as pure functions of the sizes, so that they run without a window.
 // Control values are in twips, the group frames and the docked panel in pixels of the client area.
 
-// Nearest whole number, halves to the even neighbour.
-int roundHalfEven(double value);
+// Twips at so many twips a pixel in whole pixels, halves to the even neighbour.
 int twipsToPixels(double twips, double twipsPerPixel);
 
 enum class WindowState { Normal, Minimized, Maximized };

@@ -2,6 +2,7 @@
 
 #include "settings/placement.h"
 #include "settings/windowSettings.h"
+#include "support/twips.h"
 #include "textbox/usrTextW.h"
 
 #include <QCheckBox>

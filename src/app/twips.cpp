@@ -2,39 +2,20 @@
 
 #include <QWidget>
 
-#include <cfenv>
-#include <cmath>
-
 namespace wyndle {
 
 namespace {
 
-constexpr double TwipsPerInch = 1440.0;
-
-double DpiX(const QWidget *widget) { return widget ? widget->logicalDpiX() : 96.0; }
-double DpiY(const QWidget *widget) { return widget ? widget->logicalDpiY() : 96.0; }
+double DpiX(const QWidget *widget) { return widget ? widget->logicalDpiX() : DesignDpi; }
+double DpiY(const QWidget *widget) { return widget ? widget->logicalDpiY() : DesignDpi; }
 
 } // namespace
 
-int RoundHalfEven(double value) {
-  // std::nearbyint rounds in the current mode, which is to-nearest-even
-  // unless someone changed it.
-  const int mode = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  const double rounded = std::nearbyint(value);
-  std::fesetround(mode);
-  return int(rounded);
-}
+double TwipsPerPixelX(const QWidget *widget) { return TwipsPerPixel(DpiX(widget)); }
+double TwipsPerPixelY(const QWidget *widget) { return TwipsPerPixel(DpiY(widget)); }
 
-double TwipsPerPixelX(const QWidget *widget) { return TwipsPerInch / DpiX(widget); }
-double TwipsPerPixelY(const QWidget *widget) { return TwipsPerInch / DpiY(widget); }
-
-int TwipsToPixelsX(const QWidget *widget, double twips) {
-  return RoundHalfEven(twips / TwipsPerPixelX(widget));
-}
-int TwipsToPixelsY(const QWidget *widget, double twips) {
-  return RoundHalfEven(twips / TwipsPerPixelY(widget));
-}
+int TwipsToPixelsX(const QWidget *widget, double twips) { return TwipsToPixels(twips, DpiX(widget)); }
+int TwipsToPixelsY(const QWidget *widget, double twips) { return TwipsToPixels(twips, DpiY(widget)); }
 
 double PixelsToTwipsX(const QWidget *widget, int pixels) { return pixels * TwipsPerPixelX(widget); }
 double PixelsToTwipsY(const QWidget *widget, int pixels) { return pixels * TwipsPerPixelY(widget); }

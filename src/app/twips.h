@@ -1,15 +1,13 @@
 #pragma once
 
+#include "support/twips.h"
+
 #include <QRect>
 
 class QWidget;
 
-// Twips are 1/1440 inch: pixels = twips * logical dpi / 1440, so 15 twips
-// make one pixel at 96 dpi. Pixel values are rounded to the nearest whole
-// number, halves to the even neighbour.
+// The twips conversions at a widget's logical dpi (96 without a widget).
 namespace wyndle {
-
-int RoundHalfEven(double value);
 
 double TwipsPerPixelX(const QWidget *widget);
 double TwipsPerPixelY(const QWidget *widget);

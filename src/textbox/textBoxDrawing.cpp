@@ -1,5 +1,7 @@
 #include "textbox/textBoxDrawing.h"
 
+#include "support/twips.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -88,12 +90,7 @@ Markers ComputeMarkers(int mode, QPoint caret, QSize view, QSize cell) {
   return markers;
 }
 
-int RoundHalfEven(double value) {
-  // nearbyint follows the default rounding mode: to nearest, ties to even.
-  return static_cast<int>(std::nearbyint(value));
-}
-
-int EditFontPoint(double fontSize) { return RoundHalfEven(fontSize * 2.0 / 3.0); }
+int EditFontPoint(double fontSize) { return wyndle::RoundHalfEven(fontSize * 2.0 / 3.0); }
 
 int EditFontHeight(double fontSize) { return -2 * EditFontPoint(fontSize); }
 

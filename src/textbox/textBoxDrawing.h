@@ -83,9 +83,6 @@ struct SurfaceDrawing {
   std::vector<PrintedNumber> lineNumbers; // in the drawing font
 };
 
-// Rounds to the nearest whole number, halves to the even neighbour.
-int RoundHalfEven(double value);
-
 // The point value and pixel height of the edit window's font for a FontSize.
 int EditFontPoint(double fontSize);
 int EditFontHeight(double fontSize);

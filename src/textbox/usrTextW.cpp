@@ -1,5 +1,6 @@
 #include "textbox/usrTextW.h"
 
+#include "support/twips.h"
 #include "textbox/japaneseFonts.h"
 
 #include <QApplication>
@@ -503,7 +504,7 @@ SurfaceDrawing usrTextW::CurrentDrawing() const {
 }
 
 void usrTextW::DrawRuler(QPainter &painter) {
-  const float saved = RoundHalfEven(m_fontSize);
+  const float saved = wyndle::RoundHalfEven(m_fontSize);
   const SurfaceDrawing drawing = CurrentDrawing();
   drawSurfaceLine(painter, drawing.ruler.gutterEdge);
   for (const RulerTick &tick : drawing.ruler.ticks)

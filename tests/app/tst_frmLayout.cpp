@@ -1,4 +1,5 @@
 #include "app/frmLayout.h"
+#include "support/twips.h"
 
 #include <QGroupBox>
 #include <QMainWindow>
@@ -41,24 +42,6 @@ QRect pixels(double left, double top, double width, double height, double tpp) {
 class TestFrmLayout : public QObject {
   Q_OBJECT
 private slots:
-  void roundsHalfToEven_data() {
-    QTest::addColumn<double>("value");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("0.5") << 0.5 << 0;
-    QTest::newRow("1.5") << 1.5 << 2;
-    QTest::newRow("2.5") << 2.5 << 2;
-    QTest::newRow("2.4") << 2.4 << 2;
-    QTest::newRow("2.6") << 2.6 << 3;
-    QTest::newRow("-1.5") << -1.5 << -2;
-    QTest::newRow("-2.5") << -2.5 << -2;
-    QTest::newRow("1335 / 10") << 1335.0 / 10 << 134;
-  }
-  void roundsHalfToEven() {
-    QFETCH(double, value);
-    QFETCH(int, expected);
-    QCOMPARE(roundHalfEven(value), expected);
-  }
-
   void designedSizeAt96Dpi() {
     const LayoutResult r = layoutWindow(designed());
     QVERIFY(!r.outerHeight);
@@ -138,9 +121,9 @@ private slots:
     const double k = dpi / 96.0;
     // The same client area of 530 x 350 pixels at 96 dpi, in the pixels of this dpi.
     LayoutInput in = designed(tpp);
-    in.scaleWidth = roundHalfEven(530 * k) * tpp;
-    in.scaleHeight = roundHalfEven(350 * k) * tpp;
-    in.outerHeight = in.scaleHeight + roundHalfEven(60 * k) * tpp;
+    in.scaleWidth = RoundHalfEven(530 * k) * tpp;
+    in.scaleHeight = RoundHalfEven(350 * k) * tpp;
+    in.outerHeight = in.scaleHeight + RoundHalfEven(60 * k) * tpp;
     in.picHeight = twipsToPixels(1335, tpp) * tpp;
     in.cmd0Width = twipsToPixels(735, tpp) * tpp;
     const LayoutResult r = layoutWindow(in);

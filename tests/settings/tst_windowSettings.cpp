@@ -271,30 +271,6 @@ private slots:
   void placementWithoutScreens() {
     QCOMPARE(PlaceOnScreens(QRect(-5000, -5000, 10, 10), {}), QRect(-5000, -5000, 10, 10));
   }
-
-  void twips_data() {
-    QTest::addColumn<int>("twips");
-    QTest::addColumn<double>("dpi");
-    QTest::addColumn<int>("pixels");
-    QTest::newRow("one pixel at 96") << 15 << 96.0 << 1;
-    QTest::newRow("inch at 96") << 1440 << 96.0 << 96;
-    QTest::newRow("designed width") << 8055 << 96.0 << 537;
-    QTest::newRow("negative") << -1200 << 96.0 << -80;
-    QTest::newRow("inch at 144") << 1440 << 144.0 << 144;
-    QTest::newRow("rounds") << 22 << 96.0 << 1;
-    QTest::newRow("half to even, down") << 5 << 144.0 << 0;
-    QTest::newRow("half to even, up") << 15 << 144.0 << 2;
-  }
-  void twips() {
-    QFETCH(int, twips);
-    QFETCH(double, dpi);
-    QFETCH(int, pixels);
-    QCOMPARE(TwipsToPixels(twips, dpi), pixels);
-    QCOMPARE(TwipsToPixels(PixelsToTwips(pixels, dpi), dpi), pixels);
-    QCOMPARE(PixelsToTwips(pixels, dpi), qRound(pixels * 1440 / dpi));
-    QCOMPARE(TwipsToPixels(QRect(twips, 0, twips, 15), dpi),
-             QRect(pixels, 0, pixels, TwipsToPixels(15, dpi)));
-  }
 };
 
 QTEST_APPLESS_MAIN(TestWindowSettings)

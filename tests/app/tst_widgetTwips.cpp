@@ -5,26 +5,9 @@
 
 using namespace wyndle;
 
-class TestTwips : public QObject {
+class TestWidgetTwips : public QObject {
   Q_OBJECT
 private slots:
-  void roundHalfEven_data() {
-    QTest::addColumn<double>("value");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("half down to even") << 0.5 << 0;
-    QTest::newRow("half up to even") << 1.5 << 2;
-    QTest::newRow("two and a half") << 2.5 << 2;
-    QTest::newRow("negative half") << -0.5 << 0;
-    QTest::newRow("negative one and a half") << -1.5 << -2;
-    QTest::newRow("below half") << 33.33 << 33;
-    QTest::newRow("above half") << 33.67 << 34;
-  }
-  void roundHalfEven() {
-    QFETCH(double, value);
-    QFETCH(int, expected);
-    QCOMPARE(RoundHalfEven(value), expected);
-  }
-
   void atTheScreensDpi_data() {
     QTest::addColumn<int>("twips");
     QTest::newRow("500") << 500;
@@ -42,7 +25,13 @@ private slots:
     if (dpi == 96)
       QCOMPARE(TwipsToPixelsX(&w, twips), RoundHalfEven(twips / 15.0));
   }
+
+  void withoutAWidget() {
+    QCOMPARE(TwipsPerPixelY(nullptr), 15.0);
+    QCOMPARE(TwipsToPixelsY(nullptr, 1335), 89);
+    QCOMPARE(TwipsToPixels(nullptr, 15, 30, 1440, 22), QRect(1, 2, 96, 1));
+  }
 };
 
-QTEST_MAIN(TestTwips)
-#include "tst_twips.moc"
+QTEST_MAIN(TestWidgetTwips)
+#include "tst_widgetTwips.moc"
