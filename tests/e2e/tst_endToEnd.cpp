@@ -1,0 +1,420 @@
+#include "app/frmMain.h"
+#include "settings/mod_ini.h"
+#include "settings/windowSettings.h"
+#include "textbox/japaneseFonts.h"
+#include "textbox/textEditWindow.h"
+#include "textbox/usrTextW.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStyleOptionButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+// A user's way through the real window on a real X display: files added
+// through the open dialog, a joint string typed, the automatic mode and the
+// table of contents chosen, the join started with F5 and the save dialog
+// answered, the window closed from its menu; then the output's bytes and the
+// settings file are checked, and the window is started again on them.
+
+using namespace wyndle;
+
+namespace {
+
+constexpr int Timeout = 20000; // ms; generous for a loaded two-core machine
+
+// "こんにちは、世界。" and "2行目です。", each ended by CR LF, in Shift_JIS.
+const QByteArray SjisBytes =
+    QByteArray::fromHex("82b182f182c982bf82cd814190a28a4581420d0a328d7396da82c582b781420d0a");
+const QString SjisText = QStringLiteral("こんにちは、世界。\r\n2行目です。\r\n");
+const QString Utf8Text = QStringLiteral("二つ目のファイル（UTF-8）\r\n終わり\r\n");
+const QByteArray Utf8Bytes = Utf8Text.toUtf8();
+
+bool WriteFile(const QString &path, const QByteArray &bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// How many times each key occurs in the first section named "Wyndle".
+QMap<QString, int> KeysInSection(const QByteArray &file) {
+  QMap<QString, int> count;
+  bool inside = false, seen = false;
+  for (QByteArray line : file.split('\n')) {
+    line = line.trimmed();
+    if (line.startsWith('[')) {
+      const bool wyndle = line.compare("[Wyndle]", Qt::CaseInsensitive) == 0;
+      if (inside)
+        break;
+      inside = wyndle && !seen;
+      seen = seen || wyndle;
+    } else if (inside && line.contains('=') && !line.startsWith(';')) {
+      ++count[QString::fromLatin1(line.left(line.indexOf('=')).trimmed())];
+    }
+  }
+  return count;
+}
+
+// Answers the modal dialogs as they come up, from the event loop that runs
+// them: each step is tried on every tick until it says it is done. Message
+// boxes are noted and dismissed; the progress dialog of a long join is left
+// to run.
+class ModalAnswerer : public QObject {
+public:
+  using Step = std::function<bool(QWidget *)>;
+  QStringList messages;
+  QStringList failures;
+
+  ModalAnswerer() {
+    timer.setInterval(20);
+    connect(&timer, &QTimer::timeout, this, &ModalAnswerer::tick);
+    timer.start();
+  }
+  void expect(Step step) { steps << std::move(step); }
+  bool done() const { return steps.isEmpty(); }
+
+private:
+  QTimer timer;
+  QList<Step> steps;
+  QPointer<QWidget> current;
+  QElapsedTimer shownFor;
+
+  void tick() {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || qobject_cast<QProgressDialog *>(modal))
+      return;
+    if (modal->windowHandle() && !modal->windowHandle()->isExposed())
+      return;
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+      messages << box->text();
+      QTest::keyClick(box, Qt::Key_Escape);
+      return;
+    }
+    if (modal != current) {
+      current = modal;
+      shownFor.start();
+    }
+    if (steps.isEmpty() || shownFor.elapsed() > Timeout) {
+      // Nothing to answer it with: it must not hang the test.
+      failures << QStringLiteral("unanswered %1 \"%2\"")
+                      .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle());
+      if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
+      return;
+    }
+    if (steps.first()(modal))
+      steps.removeFirst();
+  }
+};
+
+// A file dialog answered as a user does: the file type chosen from its list
+// by the keyboard (when asked for), the name typed over the proposed one,
+// then Enter. Done once the dialog has closed.
+ModalAnswerer::Step TypeIntoFileDialog(const QString &path, QStringList *failures,
+                                       const QString &fileType = QString()) {
+  auto typed = std::make_shared<bool>(false);
+  return [=](QWidget *modal) {
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    if (!dialog) {
+      *failures << QStringLiteral("expected a file dialog, got %1").arg(modal->metaObject()->className());
+      static_cast<QDialog *>(modal)->reject();
+      return true;
+    }
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    if (!name || !types) {
+      *failures << QStringLiteral("the file dialog has no name box or type list");
+      dialog->reject();
+      return true;
+    }
+    if (!*typed) {
+      if (!fileType.isEmpty()) {
+        types->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < types->count() && !types->currentText().startsWith(fileType); ++i)
+          QTest::keyClick(types, Qt::Key_Down);
+        if (!types->currentText().startsWith(fileType)) {
+          *failures
+              << QStringLiteral("no file type %1 in %2").arg(fileType, dialog->nameFilters().join(u'|'));
+          dialog->reject();
+          return true;
+        }
+      }
+      name->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(name, path);
+      *typed = true;
+    }
+    // The name's completion list may have changed what was typed.
+    if (name->text() != path) {
+      QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(name, path);
+      return false;
+    }
+    QAbstractItemView *popup = name->completer() ? name->completer()->popup() : nullptr;
+    QTest::keyClick(popup && popup->isVisible() ? static_cast<QWidget *>(popup) : name, Qt::Key_Return);
+    return !dialog->isVisible();
+  };
+}
+
+// Where a click lands on the check mark of an option button or a check box.
+QPoint IndicatorCenter(QAbstractButton *button, QStyle::SubElement element) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  return button->style()->subElementRect(element, &option, button).center();
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+
+  // The joint string the user types: ASCII keys around a word committed by the
+  // input method, then Enter.
+  const QString Joint = QStringLiteral("-- 継ぎ目 --\r\n");
+
+  void waitActive(QWidget *window) {
+    window->activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window, Timeout);
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(dir.isValid());
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    installJapaneseFontSubstitutions();
+    // The dialogs the test answers are Qt's own, whatever the desktop.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+  }
+
+  void joinThroughTheWindow() {
+    const QString root = QDir(dir.path()).absolutePath();
+    QVERIFY(QDir(root).mkpath(QStringLiteral("in")));
+    const QString sjis = root + QStringLiteral("/in/a-sjis.txt");
+    const QString utf8 = root + QStringLiteral("/in/b-utf8.txt");
+    QVERIFY(WriteFile(sjis, SjisBytes));
+    QVERIFY(WriteFile(utf8, Utf8Bytes));
+    // A settings file from an earlier run: plain mode, no table of contents,
+    // another section that must survive.
+    const QString ini = root + QStringLiteral("/setting.ini");
+    QVERIFY(
+        WriteFile(ini, "[Other]\r\nKeep=1\r\n[Wyndle]\r\nX=300\r\nY=300\r\nCode=0\r\nTag=0\r\nName=0\r\n"));
+    frmMain::setIniFilePathOverride(ini);
+
+    ModalAnswerer answerer;
+    {
+      frmMain w;
+      QSignalSpy unloaded(&w, &frmMain::unloaded);
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w, Timeout));
+      QVERIFY(w.opt[0]->isChecked());
+      QVERIFY(!w.chk[0]->isVisible());
+
+      // Two files through Ctrl+O and the open dialog.
+      for (const QString &path : {sjis, utf8}) {
+        waitActive(&w);
+        answerer.expect(TypeIntoFileDialog(path, &answerer.failures));
+        QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), Timeout);
+      }
+      QCOMPARE(answerer.failures, QStringList());
+      QCOMPARE(w.fileList().Paths(), (QStringList{sjis, utf8}));
+      QCOMPARE(w.fg->model()->index(1, 1).data().toString(), utf8);
+
+      // The joint string, typed into the box.
+      TextEditWindow *edit = w.txtW[0]->hText();
+      QVERIFY(edit);
+      waitActive(&w);
+      QTest::mouseClick(edit->viewport(), Qt::LeftButton);
+      QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), Timeout);
+      QTest::keyClicks(edit, QStringLiteral("-- "));
+      QInputMethodEvent commit;
+      commit.setCommitString(QStringLiteral("継ぎ目"));
+      QApplication::sendEvent(edit, &commit);
+      QTest::keyClicks(edit, QStringLiteral(" --"));
+      QTest::keyClick(edit, Qt::Key_Return);
+      QCOMPARE(w.txtW[0]->Text(), Joint);
+
+      // 自動, then タグ, which only then shows.
+      QTest::mouseClick(w.opt[1], Qt::LeftButton, {},
+                        IndicatorCenter(w.opt[1], QStyle::SE_RadioButtonIndicator));
+      QTRY_VERIFY_WITH_TIMEOUT(w.opt[1]->isChecked(), Timeout);
+      QTRY_VERIFY_WITH_TIMEOUT(w.chk[0]->isVisible(), Timeout);
+      QTest::mouseClick(w.chk[0], Qt::LeftButton, {},
+                        IndicatorCenter(w.chk[0], QStyle::SE_CheckBoxIndicator));
+      QTRY_VERIFY_WITH_TIMEOUT(w.chk[0]->isChecked(), Timeout);
+      QVERIFY(!w.chk[1]->isChecked());
+
+      // F5; the save dialog gets the UTF-8 type and a name without its
+      // extension, which the join adds.
+      waitActive(&w);
+      answerer.expect(
+          TypeIntoFileDialog(root + QStringLiteral("/out"), &answerer.failures, QStringLiteral("UTF-8")));
+      QTest::keyClick(&w, Qt::Key_F5);
+      QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), Timeout);
+      QTRY_VERIFY_WITH_TIMEOUT(w.cmd[7]->isEnabled(), Timeout); // the join has ended
+      QVERIFY(QFile::exists(root + QStringLiteral("/out.txt")));
+      QCOMPARE(answerer.failures, QStringList());
+      QCOMPARE(answerer.messages, QStringList());
+
+      // 終了(&X) from the File menu, by the keyboard.
+      waitActive(&w);
+      QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier);
+      QTRY_COMPARE_WITH_TIMEOUT(QApplication::activePopupWidget(), static_cast<QWidget *>(w.mnuFile),
+                                Timeout);
+      QTest::keyClick(w.mnuFile, Qt::Key_X);
+      QTRY_COMPARE_WITH_TIMEOUT(unloaded.size(), 1, Timeout);
+      QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), Timeout);
+    }
+
+    // The output: the UTF-8 mark, the table of contents pointing at each
+    // file's first line, the empty line, both texts decoded, the joint string
+    // between them.
+    const QString expected = QStringLiteral("out.txt(4): a-sjis.txt\r\n"
+                                            "out.txt(7): b-utf8.txt\r\n"
+                                            "\r\n") +
+                             SjisText + Joint + Utf8Text;
+    QCOMPARE(ReadFile(root + QStringLiteral("/out.txt")), "\xEF\xBB\xBF" + expected.toUtf8());
+    QCOMPARE(QDir(root).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"out.txt", "setting.ini"})); // no temporary file left
+
+    // The settings as the window left them.
+    const QByteArray written = ReadFile(ini);
+    QVERIFY(written.startsWith("[Other]\r\nKeep=1\r\n"));
+    const QMap<QString, int> keys = KeysInSection(written);
+    for (const char *key : {"WinState", "X", "Y", "W", "H", "Code", "Tag", "Name", "Text", "ExtIndex"})
+      QVERIFY2(keys.value(QString::fromLatin1(key)) == 1, key);
+    const auto value = [&](const char *key) {
+      return mod_ini::ReadIniValue(mod_ini::AppTitle, QString::fromLatin1(key), ini)
+          .value_or(QStringLiteral("-"));
+    };
+    QCOMPARE(value("Code"), QStringLiteral("1"));
+    QCOMPARE(value("Tag"), QStringLiteral("1"));
+    QCOMPARE(value("Name"), QStringLiteral("0"));
+    QCOMPARE(value("WinState"), QStringLiteral("0"));
+    QCOMPARE(value("ExtIndex"), QStringLiteral("2")); // UTF-8
+    QCOMPARE(mod_ini::DecodeHexText(value("Text"), mod_ini::IniTextMask), std::optional<QString>(Joint));
+
+    // Started again on the same file, the window comes back as it was left.
+    {
+      frmMain again;
+      again.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&again, Timeout));
+      QVERIFY(again.opt[1]->isChecked());
+      QVERIFY(again.chk[0]->isVisible());
+      QVERIFY(again.chk[0]->isChecked());
+      QVERIFY(!again.chk[1]->isChecked());
+      QCOMPARE(again.txtW[0]->Text(), Joint);
+      again.close();
+    }
+    frmMain::setIniFilePathOverride(QString());
+  }
+
+  // The program itself, a portable copy with its settings file beside it:
+  // started, closed from its menu with keys from outside, it writes back
+  // what it showed.
+  void programKeepsItsSettings() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString program = home.filePath(QStringLiteral("wyndle"));
+    QVERIFY(QFile::copy(QStringLiteral(WYNDLE_APP), program));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    // Written the way the program never writes it, though it reads it the
+    // same: so what the close writes shows through.
+    const QString ini = home.filePath(QStringLiteral("setting.ini"));
+    const QString text = mod_ini::EncodeHexText(Joint, mod_ini::IniTextMask);
+    QVERIFY(WriteFile(ini, "[Wyndle]\r\nX=300\r\nY=300\r\nW=9000\r\nH=6600\r\nCode=1.5\r\nTag=1abc\r\n"
+                           "Text=" +
+                               text.toLower().replace(u'&', QStringLiteral("&0")).toLatin1() +
+                               "\r\nExtIndex=2\r\n"));
+
+    QProcess wyndle;
+    wyndle.setProgram(program);
+    wyndle.setWorkingDirectory(home.path());
+    // Should it look elsewhere for its settings, it must not touch the user's.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    wyndle.setProcessEnvironment(env);
+    wyndle.start();
+    QVERIFY2(wyndle.waitForStarted(Timeout), qPrintable(wyndle.errorString()));
+    const auto xdotool = [](const QStringList &args) {
+      QProcess p;
+      p.start(QStringLiteral("xdotool"), args);
+      if (!p.waitForFinished(Timeout)) {
+        p.kill();
+        p.waitForFinished();
+      }
+      return QString::fromLatin1(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    };
+    // Its window; without a window manager it gets the focus when asked.
+    QStringList windows;
+    QElapsedTimer waited;
+    waited.start();
+    while (windows.isEmpty() && waited.elapsed() < Timeout && wyndle.state() == QProcess::Running) {
+      windows = xdotool({"search", "--onlyvisible", "--name", "^Wyndle$"});
+      if (windows.isEmpty())
+        QTest::qWait(50);
+    }
+    QCOMPARE(windows.size(), 1);
+    // Alt+F opens the File menu; X chooses 終了(&X) once the menu is up. A key
+    // that comes too early lands on a button of the window and does nothing.
+    for (int attempt = 0; attempt < 10 && wyndle.state() == QProcess::Running; ++attempt) {
+      xdotool({"windowfocus", "--sync", windows.first()});
+      xdotool({"key", "--clearmodifiers", "alt+f"});
+      QElapsedTimer menu;
+      menu.start();
+      while (xdotool({"search", "--onlyvisible", "--class", "wyndle"}).size() < 2 && menu.elapsed() < 3000)
+        QTest::qWait(20);
+      xdotool({"key", "x"});
+      if (wyndle.waitForFinished(3000))
+        break;
+      xdotool({"key", "Escape"});
+    }
+    QVERIFY2(wyndle.state() == QProcess::NotRunning || wyndle.waitForFinished(Timeout),
+             "the program did not close");
+    QCOMPARE(wyndle.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(wyndle.exitCode(), 0);
+
+    const auto value = [&](const char *key) {
+      return mod_ini::ReadIniValue(mod_ini::AppTitle, QString::fromLatin1(key), ini)
+          .value_or(QStringLiteral("-"));
+    };
+    QCOMPARE(value("Code"), QStringLiteral("1"));
+    QCOMPARE(value("Tag"), QStringLiteral("1"));
+    QCOMPARE(value("Name"), QStringLiteral("0"));
+    QCOMPARE(value("ExtIndex"), QStringLiteral("2"));
+    QCOMPARE(value("Text"), text);
+    QCOMPARE(mod_ini::DecodeHexText(value("Text"), mod_ini::IniTextMask), std::optional<QString>(Joint));
+    const QMap<QString, int> keys = KeysInSection(ReadFile(ini));
+    for (const char *key : {"WinState", "X", "Y", "W", "H", "Code", "Tag", "Name", "Text", "ExtIndex"})
+      QVERIFY2(keys.value(QString::fromLatin1(key)) == 1, key);
+    QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("config"))));
+  }
+};
+
+QTEST_MAIN(TestEndToEnd)
+#include "tst_endToEnd.moc"
