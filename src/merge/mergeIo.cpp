@@ -163,6 +163,15 @@ SpoolFile::~SpoolFile() {
 }
 
 bool SpoolFile::open(const QString &folder) {
+  // Unnamed from the start: nothing is left behind, whatever happens next.
+  fd = openUnnamedFile(folder, O_RDWR, 0600);
+  if (fd >= 0)
+    return true;
+  if (!unnamedFilesUnsupported(errno)) {
+    errnum = errno;
+    return false;
+  }
+  // Otherwise named for the instant until the unlink.
   QByteArray pattern = encodePath(folder);
   if (!pattern.endsWith('/'))
     pattern += '/';
@@ -172,7 +181,6 @@ bool SpoolFile::open(const QString &folder) {
     errnum = errno;
     return false;
   }
-  // Unnamed from the start: nothing is left behind, whatever happens next.
   ::unlink(pattern.constData());
   return true;
 }

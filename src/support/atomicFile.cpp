@@ -51,6 +51,14 @@ QString resolvedTarget(const QString &path) {
 
 } // namespace
 
+int openUnnamedFile(const QString &folder, int accessMode, unsigned mode) {
+  return ::open(encodePath(folder).constData(), O_TMPFILE | accessMode | O_CLOEXEC, mode_t(mode));
+}
+
+bool unnamedFilesUnsupported(int errnum) {
+  return errnum == EOPNOTSUPP || errnum == EISDIR || errnum == EINVAL;
+}
+
 AtomicFile::AtomicFile(QString targetPath) : target(std::move(targetPath)) {}
 
 AtomicFile::~AtomicFile() { cancel(); }
@@ -74,14 +82,14 @@ bool AtomicFile::open() {
   tempStem = real.left(slash) + QStringLiteral("/.") + real.mid(slash + 1) + QStringLiteral(".wyndle-");
   // Created with 0666 so that fstat shows the bits a new file gets (umask,
   // default ACL); having no name, nobody opens it before the fchmod below.
-  const int h = ::open(encodePath(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  const int h = openUnnamedFile(folder, O_WRONLY, 0666);
   if (h >= 0) {
     // commit() names it through /proc; without /proc it never could.
     if (::access(procFdPath(h).constData(), F_OK) == 0)
       fd = h;
     else
       ::close(h);
-  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+  } else if (!unnamedFilesUnsupported(errno)) {
     return fail(target, errno);
   }
   if (fd < 0 && !openNamed())

@@ -56,6 +56,13 @@ private:
   bool nameUnnamed();
 };
 
+// A file with no name in folder (O_TMPFILE), opened for accessMode (O_WRONLY
+// or O_RDWR), close-on-exec, created with mode: its descriptor, or -1 with
+// errno set. Where unnamedFilesUnsupported(errno), the file system has no
+// such files and a named one has to do.
+int openUnnamedFile(const QString &folder, int accessMode, unsigned mode);
+bool unnamedFilesUnsupported(int errnum);
+
 // One-shot form of the above.
 bool writeFileAtomically(const QString &path, QByteArrayView data, IoError *error = nullptr);
 

@@ -1,12 +1,14 @@
 #include "merge/merge.h"
 #include "mergeFixtures.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -20,6 +22,21 @@ wyndle::MergeResult join(bool unify, const QStringList &paths, const QString &ou
     return wyndle::sUnite(paths, QStringLiteral("--"), {true, true}, output, QStringLiteral("UTF-8"),
                           progress);
   return wyndle::sSimpleUnite(paths, QStringLiteral("--"), output, progress);
+}
+
+// What this process's open descriptors name, as /proc tells ("... (deleted)"
+// for a file whose name is gone).
+QStringList openFileNames() {
+  QStringList names;
+  const QDir fds(QStringLiteral("/proc/self/fd"));
+  for (const QString &fd :
+       fds.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    char target[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
+    if (n > 0)
+      names << QFile::decodeName(QByteArray(target, n));
+  }
+  return names;
 }
 
 } // namespace
@@ -47,6 +64,8 @@ private slots:
   void cancelMidway_data() { modes_data(); }
   void cancelMidway();
   void unknownCharset();
+  void spoolNeverHasAName_data();
+  void spoolNeverHasAName();
 
 private:
   std::unique_ptr<QTemporaryDir> dir;
@@ -180,6 +199,52 @@ void tst_mergeFailures::unknownCharset() {
   QVERIFY(!r.ok);
   QVERIFY(r.error.reason.contains("KOI8-R"));
   expectUntouched();
+}
+
+void tst_mergeFailures::spoolNeverHasAName_data() {
+  QTest::addColumn<bool>("fails");
+  QTest::newRow("joined") << false;
+  QTest::newRow("failed") << true;
+}
+
+// The table of contents is spooled in the output's folder. A file without a
+// name cannot be left behind by a process killed at any instant.
+void tst_mergeFailures::spoolNeverHasAName() {
+  QFETCH(bool, fails);
+  const int probe = ::open(QFile::encodeName(dir->path()).constData(), O_TMPFILE | O_RDWR, 0600);
+  if (probe < 0)
+    QSKIP("the file system has no unnamed files");
+  ::close(probe);
+  if (fails) {
+    QVERIFY(QFile::remove(b));
+    QVERIFY(QDir().mkdir(b));
+  }
+  // As /proc names them.
+  const QString folder = QFileInfo(dir->path()).canonicalFilePath();
+  const QString input = QFileInfo(a).canonicalFilePath();
+  int calls = 0;
+  bool sawInput = false;
+  QStringList named;
+  const wyndle::MergeResult r = wyndle::sUnite({a, b}, QStringLiteral("--"), {true, true}, output,
+                                               QStringLiteral("UTF-8"), [&](const wyndle::MergeProgress &) {
+                                                 ++calls;
+                                                 for (const QString &name : openFileNames()) {
+                                                   sawInput = sawInput || name == input;
+                                                   if (name.startsWith(folder) && name.contains(".wyndle-"))
+                                                     named << name;
+                                                 }
+                                                 return true;
+                                               });
+  QVERIFY(calls > 1);
+  QVERIFY(sawInput);
+  QCOMPARE(named, QStringList());
+  QCOMPARE(r.ok, !fails);
+  if (fails) {
+    expectUntouched();
+  } else {
+    QVERIFY(readBytes(output).startsWith("\xEF\xBB\xBFout.txt(4): a.txt\r\nout.txt("));
+    QCOMPARE(entries(dir->path()), (QStringList{"a.txt", "b.txt", "out.txt"}));
+  }
 }
 
 QTEST_APPLESS_MAIN(tst_mergeFailures)
