@@ -1,5 +1,7 @@
 #include "app/frmMain.h"
 #include "app/gridWndProc.h"
+#include "rawNames.h"
+#include "support/pathCodec.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,7 +14,9 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <cerrno>
 #include <stdexcept>
+#include <sys/stat.h>
 
 using namespace wyndle;
 
@@ -135,6 +139,41 @@ private slots:
     const QStringList want = expected.isEmpty() ? QStringList{QString()} : paths(expected);
     QCOMPARE(w.fileList().Paths(), want);
     verifyNumbers(w.fileList());
+  }
+
+  // A name that is not UTF-8 comes as percent-encoded bytes; the listed path
+  // must give those bytes back, or the join could not open the file.
+  void dropRawName_data() {
+    QTest::addColumn<QByteArray>("dropped");
+    // Made in the fixture first; what the list must hold, as bytes.
+    QTest::addColumn<QByteArrayList>("expected");
+    QTest::newRow("file") << QByteArray("caf\xE9.txt") << QByteArrayList{"caf\xE9.txt"};
+    QTest::newRow("folder") << QByteArray("r\xE9p") << QByteArrayList{"r\xE9p/a.txt", "r\xE9p/n\xFF.txt"};
+  }
+  void dropRawName() {
+    QFETCH(QByteArray, dropped);
+    QFETCH(QByteArrayList, expected);
+    rawnames::RawTempDir raw;
+    QVERIFY(raw.isValid());
+    for (const QByteArray &name : expected) {
+      const qsizetype slash = name.lastIndexOf('/');
+      if (slash > 0 && ::mkdir(raw.raw(name.left(slash)).constData(), 0700) != 0)
+        QCOMPARE(errno, EEXIST);
+      QVERIFY(rawnames::writeRaw(raw.raw(name), "x"));
+    }
+    TestableMain w;
+    show(w);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromEncoded("file://" + raw.raw(dropped).toPercentEncoding("/"))});
+    QVERIFY(mime.urls().first().isLocalFile());
+    QVERIFY(dragAndDrop(w.fg->viewport(), mime).dropAccepted);
+    QByteArrayList listed;
+    for (const QString &path : w.fileList().Paths())
+      listed << encodePath(path);
+    QByteArrayList want;
+    for (const QByteArray &name : expected)
+      want << raw.raw(name);
+    QCOMPARE(listed, want);
   }
 
   void dropTargets_data() {
