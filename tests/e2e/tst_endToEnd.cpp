@@ -121,8 +121,7 @@ private:
       // Nothing to answer it with: it must not hang the test.
       failures << QStringLiteral("unanswered %1 \"%2\"")
                       .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle());
-      if (auto *dialog = qobject_cast<QDialog *>(modal))
-        dialog->reject();
+      modal->close();
       return;
     }
     if (steps.first()(modal))
@@ -140,7 +139,7 @@ ModalAnswerer::Step TypeIntoFileDialog(const QString &path, QStringList *failure
     auto *dialog = qobject_cast<QFileDialog *>(modal);
     if (!dialog) {
       *failures << QStringLiteral("expected a file dialog, got %1").arg(modal->metaObject()->className());
-      static_cast<QDialog *>(modal)->reject();
+      modal->close();
       return true;
     }
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
