@@ -31,12 +31,20 @@ wyndle_jobs() {
   nproc 2>/dev/null || echo 2
 }
 
-# wyndle_build BUILD_DIR [cmake options...]
-wyndle_build() {
+# wyndle_configure BUILD_DIR [cmake options...]: configures once; later runs
+# reuse the folder (options given then are applied too).
+wyndle_configure() {
   local dir=$1
   shift
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$wyndle_root" -B "$dir" -G Ninja "$@" || return 1
+    cmake -S "$wyndle_root" -B "$dir" -G Ninja "$@"
+  elif [ $# -gt 0 ]; then
+    cmake "$dir" "$@" >/dev/null
   fi
-  cmake --build "$dir" -j "$(wyndle_jobs)"
+}
+
+# wyndle_build BUILD_DIR [cmake options...]: configures and builds everything.
+wyndle_build() {
+  wyndle_configure "$@" || return 1
+  cmake --build "$1" -j "$(wyndle_jobs)"
 }
