@@ -473,10 +473,12 @@ void Decoder::runIcu(QByteArrayView bytes, QString &out, bool flush) {
       break;
     room = (srcEnd - src) + 64;
   }
-  // The mark of the named charset is not part of the text.
+  // The mark of the named charset is not part of the text; UTF-7 spells it
+  // "+/v8", which may come in pieces, so wait for the first decoded unit.
   if (atStart && out.size() > start) {
     atStart = false;
-    if ((cs == Charset::Utf16Le || cs == Charset::Utf8) && out.at(start) == QChar(0xFEFF))
+    if ((cs == Charset::Utf16Le || cs == Charset::Utf8 || cs == Charset::Utf7) &&
+        out.at(start) == QChar(0xFEFF))
       out.remove(start, 1);
   }
 }

@@ -211,6 +211,15 @@ void TestModADOS::decodeDropsOwnMark_data() {
                                              << QStringLiteral("a\xfeff"
                                                                "b");
   QTest::newRow("UTF-8 no mark") << "utf8" << hex("6162") << "ab";
+  QTest::newRow("UTF-7 mark") << "UTF7" << QByteArray("+/v8-ab") << "ab";
+  QTest::newRow("UTF-7 mark only") << "UTF-7" << QByteArray("+/v8-") << "";
+  QTest::newRow("UTF-7 mark in one section") << "UTF7" << QByteArray("+/v8AYQBi-") << "ab";
+  QTest::newRow("UTF-7 second mark kept") << "UTF7" << QByteArray("+/v8-+/v8-a")
+                                          << QStringLiteral("\xfeff"
+                                                            "a");
+  QTest::newRow("UTF-7 mark in middle kept") << "UTF7" << QByteArray("a+/v8-b")
+                                             << QStringLiteral("a\xfeff"
+                                                               "b");
 }
 
 void TestModADOS::decodeDropsOwnMark() {
@@ -218,6 +227,21 @@ void TestModADOS::decodeDropsOwnMark() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, text);
   QCOMPARE(DecodeBytes(charset, bytes), text);
+  // The same when the mark comes in pieces.
+  for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+    StreamDecoder d(charset);
+    QString out;
+    d.decode(QByteArrayView(bytes).first(cut), out);
+    d.decode(QByteArrayView(bytes).sliced(cut), out);
+    d.finish(out);
+    QCOMPARE(out, text);
+  }
+  StreamDecoder d(charset);
+  QString out;
+  for (const char c : bytes)
+    d.decode(QByteArrayView(&c, 1), out);
+  d.finish(out);
+  QCOMPARE(out, text);
 }
 
 void TestModADOS::invalidSequences_data() {
