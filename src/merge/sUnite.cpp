@@ -74,10 +74,12 @@ private:
 };
 
 // A byte of a file name that is not UTF-8 stands for no character, so it is
-// written as "?", counted like any character the charset cannot hold.
+// written as "?", counted like any character the charset cannot hold. A CR
+// or LF in a name would add lines to the heading and throw the table's line
+// numbers off, so it goes the same way.
 QString writableName(QString text, qsizetype &replaced) {
   for (QChar &c : text) {
-    if (isEscapedByte(c)) {
+    if (isEscapedByte(c) || c == u'\r' || c == u'\n') {
       c = u'?';
       ++replaced;
     }
@@ -174,8 +176,8 @@ Unite::Step Unite::writeTableAndBody() {
   bytes.reserve(2 * ChunkSize);
   for (const TocEntry &entry : toc) {
     const QString line = outputName + u'(' + QString::number(tableLines + 2 + entry.lineBreaksBefore) +
-                         QStringLiteral("): ") + entry.name + QStringLiteral("\r\n");
-    encoder.encode(writableName(line, result.replaced), bytes);
+                         QStringLiteral("): ") + entry.name;
+    encoder.encode(writableName(line, result.replaced) + QStringLiteral("\r\n"), bytes);
     if (bytes.size() >= ChunkSize) {
       if (!writeOut(bytes))
         return fail(out.error());

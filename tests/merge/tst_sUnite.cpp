@@ -34,6 +34,8 @@ private slots:
   void noneFound_data();
   void noneFound();
   void runsOnWorkerThreads();
+  void lineBreaksInNames_data();
+  void lineBreaksInNames();
 };
 
 // Files are named in the in/ folder; a name starting with "!" is listed but
@@ -283,6 +285,43 @@ void tst_sUnite::runsOnWorkerThreads() {
                              section + QStringLiteral("\r\n") + section;
     QVERIFY(readBytes(dir.filePath(QStringLiteral("out%1.txt").arg(t))) == withUtf8Mark(expected));
   }
+}
+
+// A CR or LF in a name is written as "?", so the heading stays one line and
+// the table's line numbers still point at the headings.
+void tst_sUnite::lineBreaksInNames_data() {
+  QTest::addColumn<QString>("output");
+  QTest::addColumn<QStringList>("names");
+  QTest::addColumn<QString>("expected");
+  QTest::addColumn<int>("replaced");
+  QTest::newRow("input names") << "Result.txt" << QStringList{"a\nb.txt", "c\r\nd.txt"}
+                               << QStringLiteral("Result.txt(4): a?b.txt\r\nResult.txt(7): c??d.txt\r\n\r\n"
+                                                 "■a?b\r\n\r\nA\r\n■c??d\r\n\r\nB\r\n")
+                               << 6;
+  QTest::newRow("output name") << "R\result.txt" << QStringList{"a.txt", "b.txt"}
+                               << QStringLiteral("R?esult.txt(4): a.txt\r\nR?esult.txt(7): b.txt\r\n\r\n"
+                                                 "■a\r\n\r\nA\r\n■b\r\n\r\nB\r\n")
+                               << 2;
+}
+
+void tst_sUnite::lineBreaksInNames() {
+  QFETCH(QString, output);
+  QFETCH(QStringList, names);
+  QFETCH(QString, expected);
+  QFETCH(int, replaced);
+
+  QTemporaryDir dir;
+  QStringList paths;
+  const QByteArrayList contents = {"A\r\n", "B\r\n"};
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    paths << dir.filePath(names[i]);
+    writeBytes(paths.last(), contents[i]);
+  }
+  const QString out = dir.filePath(output);
+  const wyndle::MergeResult r = wyndle::sUnite(paths, QString(), {true, true}, out, QStringLiteral("UTF-8"));
+  QVERIFY2(r.ok, qPrintable(r.error.message()));
+  QCOMPARE(QString::fromUtf8(readBytes(out)), expected);
+  QCOMPARE(r.replaced, replaced);
 }
 
 QTEST_APPLESS_MAIN(tst_sUnite)
