@@ -1,5 +1,6 @@
 #include "textbox/usrTextW.h"
 
+#include "encoding/modADOS.h"
 #include "support/twips.h"
 #include "textbox/japaneseFonts.h"
 
@@ -19,31 +20,12 @@ using namespace textbox;
 
 namespace {
 
-// Bytes a character takes in code page 932 (Windows-31J): single-byte ASCII
-// and half-width katakana, two bytes for the double-byte set. Latin-1 letters
-// are written with one byte (their best-fit ASCII or "?"), as are characters
-// outside the Basic Multilingual Plane, which become one "?".
-int cp932Bytes(char32_t c) {
-  if (c <= 0x80 || c == 0xA0 || (c >= 0xFF61 && c <= 0xFF9F) || (c >= 0xF8F0 && c <= 0xF8F3) || c == 0x203E)
-    return 1;
-  if (c <= 0xFF) {
-    switch (c) {
-    case 0xA7: // the Latin-1 signs that have a double-byte form
-    case 0xA8:
-    case 0xB0:
-    case 0xB1:
-    case 0xB4:
-    case 0xB6:
-    case 0xD7:
-    case 0xF7:
-      return 2;
-    default:
-      return 1;
-    }
-  }
-  if (c > 0xFFFF)
-    return 1;
-  return 2;
+// Bytes a character takes in code page 932 (Windows-31J), as the conversion
+// writes it: a character the code page cannot hold (a surrogate pair among
+// them) becomes one "?".
+qsizetype cp932Bytes(QStringView character) {
+  const auto bytes = modADOS::EncodeText(QStringLiteral("SJIS"), character);
+  return bytes ? bytes->size() : 1;
 }
 
 void drawSurfaceLine(QPainter &painter, const SurfaceLine &line) {
@@ -409,16 +391,13 @@ QString usrTextW::UzLeft(const QString &strText, int Length, bool *ok) {
     *ok = Length >= 0;
   if (Length < 0)
     return {};
-  int bytes = 0;
+  qsizetype bytes = 0;
   qsizetype i = 0;
   while (i < strText.size()) {
-    char32_t c = strText[i].unicode();
     qsizetype units = 1;
-    if (strText[i].isHighSurrogate() && i + 1 < strText.size() && strText[i + 1].isLowSurrogate()) {
-      c = QChar::surrogateToUcs4(strText[i], strText[i + 1]);
+    if (strText[i].isHighSurrogate() && i + 1 < strText.size() && strText[i + 1].isLowSurrogate())
       units = 2;
-    }
-    const int size = cp932Bytes(c);
+    const qsizetype size = cp932Bytes(QStringView(strText).mid(i, units));
     if (bytes + size > Length)
       break; // a character cut in two is left out
     bytes += size;

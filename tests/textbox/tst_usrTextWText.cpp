@@ -308,6 +308,12 @@ void TestUsrTextWText::uzLeft_data() {
   QTest::newRow("longer than the text") << QStringLiteral("abc") << 10 << QStringLiteral("abc");
   QTest::newRow("0") << QStringLiteral("abc") << 0 << QString();
   QTest::newRow("line break counts 2") << QStringLiteral("a\r\nb") << 3 << QStringLiteral("a\r\n");
+  // What code page 932 cannot hold is written as one "?".
+  QTest::newRow("한 counts 1") << QStringLiteral("한한한") << 2 << QStringLiteral("한한");
+  QTest::newRow("€ counts 1") << QStringLiteral("€あ€") << 4 << QStringLiteral("€あ€");
+  QTest::newRow("ā counts 1") << QStringLiteral("āāa") << 2 << QStringLiteral("āā");
+  QTest::newRow("surrogate pair counts 1") << QStringLiteral("😀😀x") << 2 << QStringLiteral("😀😀");
+  QTest::newRow("surrogate pair not split") << QStringLiteral("あ😀") << 2 << QStringLiteral("あ");
 }
 
 void TestUsrTextWText::uzLeft() {
