@@ -444,7 +444,8 @@ void usrTextW::SetFont(QPlainTextEdit *hwnd, int nPoint, const QString &lpFontNa
 }
 
 void usrTextW::setFontSize(float New_FontSize) {
-  if (!std::isfinite(New_FontSize) || New_FontSize <= 0)
+  // A redraw rounds the size; one that rounds below 1 would leave no font.
+  if (!std::isfinite(New_FontSize) || wyndle::RoundHalfEven(New_FontSize) < 1)
     return;
   m_fontSize = std::min(New_FontSize, 1000.0f);
   SetFont(m_hText, EditFontPoint(m_fontSize), MsGothic);

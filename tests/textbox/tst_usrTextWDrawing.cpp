@@ -3,6 +3,7 @@
 #include "textbox/textBoxDrawing.h"
 #include "textbox/usrTextW.h"
 
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -372,6 +373,8 @@ void TestUsrTextWDrawing::fontSizeOutOfRange_data() {
   QTest::addColumn<float>("readBack");
   QTest::newRow("0 is ignored") << 0.0f << 9.0f;
   QTest::newRow("negative is ignored") << -4.0f << 9.0f;
+  QTest::newRow("0.4 is ignored") << 0.4f << 9.0f;
+  QTest::newRow("0.5 is ignored") << 0.5f << 9.0f;
   QTest::newRow("NaN is ignored") << std::numeric_limits<float>::quiet_NaN() << 9.0f;
   QTest::newRow("huge is capped") << 1e9f << 1000.0f;
 }
@@ -379,8 +382,11 @@ void TestUsrTextWDrawing::fontSizeOutOfRange_data() {
 void TestUsrTextWDrawing::fontSizeOutOfRange() {
   QFETCH(float, fontSize);
   QFETCH(float, readBack);
+  QTest::failOnWarning(QRegularExpression(QStringLiteral("Point size")));
   usrTextW box;
   box.setFontSize(fontSize);
+  QCOMPARE(box.FontSize(), readBack);
+  box.TextBoxScroll();
   QCOMPARE(box.FontSize(), readBack);
   QVERIFY(box.hText()->font().pixelSize() > 0);
 }
