@@ -1,8 +1,7 @@
 #include "support/fileDialogs.h"
 
+#include "support/pathCodec.h"
 #include "support/pathHelpers.h"
-
-#include <QFileInfo>
 
 #include <iterator>
 
@@ -79,7 +78,7 @@ QString ShowSaveDialog(FileDialogs &dialogs, const QString &initialName, const Q
     return path;
 
   const QString extended = path + extension;
-  if (!QFileInfo::exists(extended))
+  if (!pathExists(extended))
     return extended;
   YesNoQuestion question;
   question.caption = title + QStringLiteral("の確認");

@@ -1,6 +1,6 @@
 #include "support/pathHelpers.h"
 
-#include <QFileInfo>
+#include "support/pathCodec.h"
 
 namespace wyndle {
 
@@ -44,7 +44,7 @@ QString TrimNull(const char16_t *buffer) {
 }
 
 QString GetShortPath(const QString &path) {
-  if (path.isEmpty() || !QFileInfo::exists(path))
+  if (path.isEmpty() || !pathExists(path))
     return QString();
   return path;
 }

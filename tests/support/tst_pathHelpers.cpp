@@ -1,4 +1,7 @@
+#include "support/pathCodec.h"
 #include "support/pathHelpers.h"
+
+#include "rawNames.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -167,6 +170,16 @@ private slots:
     QCOMPARE(GetShortPath(file), file);
     QCOMPARE(GetShortPath(dir.path()), dir.path());
     QCOMPARE(GetShortPath(QString()), QString());
+  }
+
+  void shortPathOfRawName() {
+    rawnames::RawTempDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray name("\x93\xfa\x96\x7b.txt"); // Shift_JIS, not UTF-8
+    const QString file = decodePath(dir.raw(name));
+    QCOMPARE(GetShortPath(file), QString());
+    QVERIFY(rawnames::writeRaw(dir.raw(name), "x"));
+    QCOMPARE(GetShortPath(file), file);
   }
 };
 

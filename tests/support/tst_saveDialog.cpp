@@ -1,4 +1,7 @@
 #include "support/fileDialogs.h"
+#include "support/pathCodec.h"
+
+#include "rawNames.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -157,6 +160,21 @@ private slots:
     QCOMPARE(q.text, QStringLiteral("out.txt は既に存在します。\r\n上書きしますか?"));
     QCOMPARE(q.icon, YesNoQuestion::Icon::Warning);
     QVERIFY(q.yesIsDefault);
+  }
+
+  void questionForRawName() {
+    rawnames::RawTempDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray stem("\x93\xfa\x96\x7b"); // Shift_JIS, not UTF-8
+    QVERIFY(rawnames::writeRaw(dir.raw(stem + ".txt"), "x"));
+    const QString typed = decodePath(dir.raw(stem));
+    ScriptedDialogs dialogs;
+    dialogs.answer = Chosen(typed, 1);
+    dialogs.yes = true;
+    int filterIndex = 1;
+    QCOMPARE(ShowSaveDialog(dialogs, QString(), title, PlainFilterList(), filterIndex, QString()),
+             typed + QStringLiteral(".txt"));
+    QCOMPARE(dialogs.questions.size(), 1);
   }
 
   void questionUsesTheNameTheDialogReports() {
