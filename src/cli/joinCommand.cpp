@@ -47,7 +47,8 @@ const char usageText[] = "\n"
                          "\n"
                          "An INPUT that is a folder adds the *.txt files directly inside it (any case),\n"
                          "in name order without regard to case. An INPUT that does not exist is\n"
-                         "skipped with a warning, together with its joint. \"--\" ends the options.\n"
+                         "skipped with a warning, together with its joint; a folder that cannot be\n"
+                         "read fails the join. \"--\" ends the options.\n"
                          "On a terminal, a long join shows its progress.\n"
                          "\n"
                          "Exit status: 0 done; 1 the join failed or was interrupted (OUTPUT is left as\n"
@@ -195,14 +196,22 @@ std::optional<QString> readJointFile(const QString &path) {
 }
 
 // Folders give their *.txt files; every other INPUT is listed as it is, so
-// the join skips a missing one the way the window does.
-QStringList expandInputs(const QStringList &inputs) {
+// the join skips a missing one the way the window does. A folder that cannot
+// be listed fails the join: joining without its files would look like success.
+std::optional<QStringList> expandInputs(const QStringList &inputs) {
   QStringList paths;
   for (const QString &input : inputs) {
     // Absolute, so that headings and the table always find a file name.
     const QString absolute = wyndle::absolutePath(input);
     if (wyndle::isFolder(input)) {
-      for (const wyndle::FolderEntry &entry : wyndle::SearchFolder(absolute))
+      wyndle::IoError error;
+      const QList<wyndle::FolderEntry> entries =
+          wyndle::SearchFolder(absolute, QStringLiteral("*.txt"), &error);
+      if (error.isSet()) {
+        printError(QStringLiteral("%1: %2 (nothing was written)").arg(input, error.reason));
+        return std::nullopt;
+      }
+      for (const wyndle::FolderEntry &entry : entries)
         if (!entry.isFolder)
           paths << entry.path;
     } else {
@@ -265,7 +274,10 @@ int runJoin(const QStringList &args) {
     joint = *a.joint;
   }
 
-  const QStringList paths = expandInputs(a.inputs);
+  const std::optional<QStringList> expanded = expandInputs(a.inputs);
+  if (!expanded)
+    return 1;
+  const QStringList &paths = *expanded;
   if (paths.isEmpty()) {
     printError(QStringLiteral("the folders hold no *.txt files; nothing was written"));
     return 1;

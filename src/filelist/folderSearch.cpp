@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,7 +48,13 @@ bool isFolderEntry(DIR *dir, const dirent *entry) {
 
 } // namespace
 
-QList<FolderEntry> SearchFolder(const QString &folder, const QString &wildCard) {
+QList<FolderEntry> SearchFolder(const QString &folder, const QString &wildCard, IoError *error) {
+  if (error)
+    *error = IoError();
+  const auto failed = [&](int errnum) {
+    if (error)
+      *error = IoError{folder, qt_error_string(errnum)};
+  };
   const QRegularExpression pattern = QRegularExpression::fromWildcard(wildCard, Qt::CaseInsensitive);
 
   struct Keyed {
@@ -58,9 +65,22 @@ QList<FolderEntry> SearchFolder(const QString &folder, const QString &wildCard) 
   // The names are read as bytes: one that is not UTF-8 must still name its
   // file when the join opens it.
   DIR *dir = ::opendir(encodePath(folder).constData());
-  if (!dir)
+  if (!dir) {
+    failed(errno);
     return {};
-  while (const dirent *entry = ::readdir(dir)) {
+  }
+  for (;;) {
+    errno = 0;
+    const dirent *entry = ::readdir(dir);
+    if (!entry) {
+      // A listing cut short is not the folder's content.
+      if (const int errnum = errno; errnum != 0) {
+        ::closedir(dir);
+        failed(errnum);
+        return {};
+      }
+      break;
+    }
     const QByteArrayView bytes(entry->d_name);
     if (bytes == "." || bytes == "..")
       continue;

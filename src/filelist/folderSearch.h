@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/atomicFile.h"
+
 #include <QList>
 #include <QString>
 
@@ -15,7 +17,9 @@ struct FolderEntry {
 // without regard to case, in name order compared without regard to case
 // ("." and ".." never). A subfolder whose name matches is listed as well,
 // marked isFolder: the window adds it like a file, other callers may drop
-// it. A folder that cannot be read gives nothing.
-QList<FolderEntry> SearchFolder(const QString &folder, const QString &wildCard = QStringLiteral("*.txt"));
+// it. A folder that cannot be read gives nothing; when error is given it
+// then says why (and is cleared otherwise).
+QList<FolderEntry> SearchFolder(const QString &folder, const QString &wildCard = QStringLiteral("*.txt"),
+                                IoError *error = nullptr);
 
 } // namespace wyndle

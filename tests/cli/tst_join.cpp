@@ -4,6 +4,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
+#include <unistd.h>
+
 namespace {
 
 struct Run {
@@ -12,9 +15,15 @@ struct Run {
   QByteArray err;
 };
 
-Run runCli(const QStringList &args, const QString &workDir) {
+// asNobody: the child drops root first, so permissions hold for it too.
+Run runCli(const QStringList &args, const QString &workDir, bool asNobody = false) {
   QProcess p;
   p.setWorkingDirectory(workDir);
+  if (asNobody)
+    p.setChildProcessModifier([] {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+        ::_exit(127);
+    });
   p.start(QStringLiteral(WYNDLE_CLI), QStringList{"join"} + args);
   Run r;
   if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
@@ -52,6 +61,8 @@ private slots:
   void missingInputWarns();
   void noneFoundWarns();
   void emptyFoldersWriteNothing();
+  void unreadableFolderFails();
+  void danglingFolderLinkIsMissing();
   void jointFileIsExact();
 
 private:
@@ -187,6 +198,38 @@ void tst_join::emptyFoldersWriteNothing() {
   QCOMPARE(r.exitCode, 1);
   QVERIFY(!r.err.isEmpty());
   QVERIFY(!QFile::exists(path("out.txt")));
+}
+
+// Joining without the folder's files would pass for a whole join.
+void tst_join::unreadableFolderFails() {
+  const bool root = ::geteuid() == 0;
+  // The child may write the output, so only the locked folder stops it.
+  if (root)
+    QVERIFY(QFile::setPermissions(dir->path(), QFileDevice::Permissions(0x7777)));
+  QVERIFY(QDir(dir->path()).mkpath("locked"));
+  writeBytes(path("locked/a.txt"), "A");
+  QVERIFY(QFile::setPermissions(path("locked"), {}));
+  const Run r = runCli({"-o", "out.txt", "ab.txt", "locked"}, dir->path(), root);
+  QVERIFY(QFile::setPermissions(path("locked"),
+                                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  QCOMPARE(r.exitCode, 1);
+  QVERIFY2(r.err.contains("locked: Permission denied") && r.err.contains("nothing was written"),
+           r.err.constData());
+  QVERIFY(!QFile::exists(path("out.txt")));
+
+  // The same child joins what it can read.
+  const Run ok = runCli({"-o", "out.txt", "ab.txt", "in"}, dir->path(), root);
+  QCOMPARE(ok.exitCode, 0);
+  QCOMPARE(readBytes(path("out.txt")), QByteArray("ABA1\r\nA2\r\nB1\r\n"));
+}
+
+// A link to a folder that is not there names no folder: a missing INPUT.
+void tst_join::danglingFolderLinkIsMissing() {
+  QVERIFY(QFile::link(path("nowhere/dir"), path("link")));
+  const Run r = runCli({"-o", "out.txt", "ab.txt", "link"}, dir->path());
+  QCOMPARE(r.exitCode, 0);
+  QVERIFY2(r.err.contains("link: not found, skipped"), r.err.constData());
+  QCOMPARE(readBytes(path("out.txt")), QByteArray("AB"));
 }
 
 // A mark and a final line break in the joint file are part of the joint.

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +38,8 @@ private slots:
   void nothingToList_data();
   void nothingToList();
   void unreadableFolderGivesNothing();
+  void reportsWhyNothing_data();
+  void reportsWhyNothing();
   void manyEntries();
   void rawByteNames();
   void rawByteFolder();
@@ -120,9 +123,45 @@ void tst_folderSearch::unreadableFolderGivesNothing() {
   QTemporaryDir dir;
   touch(dir.filePath("a.txt"));
   QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-  const QList<wyndle::FolderEntry> found = wyndle::SearchFolder(dir.path());
+  wyndle::IoError error;
+  const QList<wyndle::FolderEntry> found = wyndle::SearchFolder(dir.path(), QStringLiteral("*.txt"), &error);
   QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   QVERIFY(found.isEmpty());
+  QCOMPARE(error.path, dir.path());
+  QCOMPARE(error.reason, qt_error_string(EACCES));
+}
+
+// Also for root: paths that name no folder say why; a folder that is read
+// clears an earlier error.
+void tst_folderSearch::reportsWhyNothing_data() {
+  QTest::addColumn<QString>("folder");
+  QTest::addColumn<int>("errnum");
+  QTest::newRow("missing") << "gone" << ENOENT;
+  QTest::newRow("through a file") << "file.txt/in" << ENOTDIR;
+  QTest::newRow("a file") << "file.txt" << ENOTDIR;
+  QTest::newRow("dangling link") << "link" << ENOENT;
+  QTest::newRow("readable") << "sub" << 0;
+}
+
+void tst_folderSearch::reportsWhyNothing() {
+  QFETCH(QString, folder);
+  QFETCH(int, errnum);
+  QTemporaryDir dir;
+  touch(dir.filePath("file.txt"));
+  QVERIFY(QDir(dir.path()).mkpath("sub"));
+  touch(dir.filePath("sub/a.txt"));
+  QVERIFY(QFile::link(dir.filePath("nowhere/dir"), dir.filePath("link")));
+  wyndle::IoError error{QStringLiteral("earlier"), QStringLiteral("earlier")};
+  const QList<wyndle::FolderEntry> found =
+      wyndle::SearchFolder(dir.filePath(folder), QStringLiteral("*.txt"), &error);
+  if (errnum == 0) {
+    QCOMPARE(names(found), QStringList{"a.txt"});
+    QVERIFY(!error.isSet());
+  } else {
+    QVERIFY(found.isEmpty());
+    QCOMPARE(error.path, dir.filePath(folder));
+    QCOMPARE(error.reason, qt_error_string(errnum));
+  }
 }
 
 void tst_folderSearch::manyEntries() {
