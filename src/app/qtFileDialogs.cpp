@@ -25,12 +25,14 @@ QStringList QtFileDialogs::NameFilters(const QList<FilterPair> &filters) {
 namespace {
 
 // The number of the pair whose filter is selected; the dialog may report it
-// with its details hidden, as the description alone.
-int SelectedPair(const QList<FilterPair> &filters, const QStringList &names, const QString &selected) {
+// with its details hidden, as the description alone. A filter that matches
+// no pair leaves the number the dialog started with.
+int SelectedPair(const QList<FilterPair> &filters, const QStringList &names, const QString &selected,
+                 int started) {
   for (qsizetype i = 0; i < names.size(); ++i)
     if (names[i] == selected || filters[i].description.trimmed() == selected.trimmed())
       return int(i) + 1;
-  return 0;
+  return started;
 }
 
 } // namespace
@@ -61,7 +63,7 @@ FileDialogResult QtFileDialogs::pickFile(const FileDialogRequest &request) {
   result.accepted = true;
   result.path = files.first();
   result.name = QFileInfo(result.path).fileName();
-  result.filterIndex = SelectedPair(request.filters, names, dialog.selectedNameFilter());
+  result.filterIndex = SelectedPair(request.filters, names, dialog.selectedNameFilter(), request.filterIndex);
   return result;
 }
 

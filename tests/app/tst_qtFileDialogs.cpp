@@ -97,6 +97,23 @@ private slots:
     QCOMPARE(result.filterIndex, pickedFilter);
   }
 
+  void unknownFilterKeepsTheIndex() {
+    QtFileDialogs dialogs;
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Save;
+    request.filters = ParseFilterList(AutomaticFilterList());
+    request.filterIndex = 3;
+    WhenShown<QFileDialog>([&](QFileDialog *d) {
+      // A filter the request never offered, as a toolkit may report.
+      d->setNameFilters({QStringLiteral("Other (*.x)")});
+      d->selectFile(dir.filePath("out"));
+      static_cast<QDialog *>(d)->accept();
+    });
+    const FileDialogResult result = dialogs.pickFile(request);
+    QVERIFY(result.accepted);
+    QCOMPARE(result.filterIndex, 3);
+  }
+
   void openDialog_data() {
     QTest::addColumn<bool>("accept");
     QTest::newRow("chosen") << true;
