@@ -2,6 +2,7 @@
 
 #include "textbox/usrTextW.h"
 
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -272,9 +273,25 @@ void TextEditWindow::insertFromMimeData(const QMimeData *source) {
     const auto end = std::find_if(text.begin(), text.end(), isBreak);
     text.truncate(end - text.begin());
   }
+  const QString fit = fitting(text);
+  m_insertCut = fit.size() < source->text().size();
   QMimeData plain;
-  plain.setText(fitting(text));
+  plain.setText(fit);
   QPlainTextEdit::insertFromMimeData(&plain);
+}
+
+void TextEditWindow::dropEvent(QDropEvent *e) {
+  m_insertCut = false;
+  QPlainTextEdit::dropEvent(e);
+  // A move would have the source delete what did not fit: take a copy, or
+  // refuse when the source offers no copy, so that it keeps its text.
+  if (m_insertCut && e->isAccepted() && e->dropAction() == Qt::MoveAction) {
+    if (e->possibleActions() & Qt::CopyAction)
+      e->setDropAction(Qt::CopyAction);
+    else
+      e->ignore();
+  }
+  m_insertCut = false;
 }
 
 void TextEditWindow::paintEvent(QPaintEvent *e) {

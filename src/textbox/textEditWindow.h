@@ -59,6 +59,7 @@ protected:
   void inputMethodEvent(QInputMethodEvent *e) override;
   bool canInsertFromMimeData(const QMimeData *source) const override;
   void insertFromMimeData(const QMimeData *source) override;
+  void dropEvent(QDropEvent *e) override;
   void paintEvent(QPaintEvent *e) override;
 
 private:
@@ -71,6 +72,7 @@ private:
   bool m_multiLine = false;
   int m_maxLength = 0;
   bool m_locked = false;
+  bool m_insertCut = false; // the last insertFromMimeData left part of its text out
   QColor m_back = Qt::white;
   QColor m_fore = Qt::black;
 };

@@ -41,6 +41,8 @@ private slots:
   void tooltipShowsOverTheEditWindow();
   void droppedFilesAreLeftAlone_data();
   void droppedFilesAreLeftAlone();
+  void cutDropIsACopy_data();
+  void cutDropIsACopy();
 };
 
 void TestUsrTextWHost::placement_data() {
@@ -528,6 +530,50 @@ void TestUsrTextWHost::droppedFilesAreLeftAlone() {
   enter.setAccepted(false);
   QCoreApplication::sendEvent(box->hText()->viewport(), &enter);
   QCOMPARE(enter.isAccepted(), accepted);
+}
+
+void TestUsrTextWHost::cutDropIsACopy_data() {
+  QTest::addColumn<bool>("multiLine");
+  QTest::addColumn<QString>("dropped");
+  QTest::addColumn<Qt::DropActions>("offered");
+  QTest::addColumn<QString>("result");
+  QTest::addColumn<bool>("accepted");
+  QTest::addColumn<int>("action");
+  const Qt::DropActions both = Qt::CopyAction | Qt::MoveAction;
+  QTest::newRow("all fits: a move") << true << "123" << both << "123ab" << true << int(Qt::MoveAction);
+  QTest::newRow("part fits: a copy") << true << "123456" << both << "123ab" << true << int(Qt::CopyAction);
+  QTest::newRow("part fits, move only: refused")
+      << true << "123456" << Qt::DropActions(Qt::MoveAction) << "123ab" << false << int(Qt::MoveAction);
+  QTest::newRow("first line only: a copy")
+      << false << "1\r\n2" << both << "1ab" << true << int(Qt::CopyAction);
+}
+
+void TestUsrTextWHost::cutDropIsACopy() {
+  QFETCH(bool, multiLine);
+  QFETCH(QString, dropped);
+  QFETCH(Qt::DropActions, offered);
+  QFETCH(QString, result);
+  QFETCH(bool, accepted);
+  QFETCH(int, action);
+  auto box = makeBox(0, {297, 81}, 0, multiLine);
+  QVERIFY(box);
+  box->setText(QStringLiteral("ab"));
+  box->setMaxLength(5);
+  QMimeData data;
+  data.setText(dropped);
+  // Shift proposes a move, as dragging text out of another program does.
+  QDragEnterEvent enter(QPoint(1, 1), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+  QCoreApplication::sendEvent(box->hText()->viewport(), &enter);
+  QDragMoveEvent move(QPoint(1, 1), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+  QCoreApplication::sendEvent(box->hText()->viewport(), &move);
+  QDropEvent drop(QPointF(1, 1), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+  QCOMPARE(drop.proposedAction(), Qt::MoveAction);
+  drop.setAccepted(false);
+  QCoreApplication::sendEvent(box->hText()->viewport(), &drop);
+  QCOMPARE(box->Text(), result);
+  QCOMPARE(drop.isAccepted(), accepted);
+  if (accepted)
+    QCOMPARE(int(drop.dropAction()), action);
 }
 
 QTEST_MAIN(TestUsrTextWHost)
