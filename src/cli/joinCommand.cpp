@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -148,6 +149,10 @@ std::optional<QString> parse(const QStringList &args, Arguments *a) {
       if (!known)
         return QStringLiteral("unknown charset \"%1\" (UTF-16, UTF-8, UTF-7 or Shift_JIS)").arg(*v);
     } else if (name == QLatin1String("--joint")) {
+      // Bytes that are not UTF-8 stand for no character: refuse them, as
+      // --joint-file does, rather than join "?".
+      if (std::any_of(v->cbegin(), v->cend(), wyndle::isEscapedByte))
+        return QStringLiteral("the --joint value is not valid UTF-8");
       a->joint = *v;
     } else if (name == QLatin1String("--joint-file")) {
       a->jointFile = *v;

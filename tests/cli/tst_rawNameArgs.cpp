@@ -62,6 +62,8 @@ private slots:
   void plainJoin();
   void autoJoinOfAFolder();
   void messagesKeepTheBytes();
+  void jointMustBeUtf8_data();
+  void jointMustBeUtf8();
 
 private:
   std::unique_ptr<rawnames::RawTempDir> dir;
@@ -117,6 +119,33 @@ void tst_rawNameArgs::messagesKeepTheBytes() {
   const Run unknown = runCli({"detect", "-\xE9"}, dir->base());
   QCOMPARE(unknown.status, 2);
   QVERIFY2(unknown.err.startsWith("wyndle-cli detect: unknown option '-\xE9'"), unknown.err.constData());
+}
+
+// Joint bytes that are not UTF-8 are refused as they are from a joint file.
+void tst_rawNameArgs::jointMustBeUtf8_data() {
+  QTest::addColumn<QByteArray>("joint");
+  QTest::newRow("Latin-1") << QByteArray("-\xE9-");
+  QTest::newRow("lone continuation") << QByteArray("\x80");
+  QTest::newRow("encoded surrogate") << QByteArray("\xED\xB2\x80");
+  QTest::newRow("cut sequence") << QByteArray("\xE6\x97");
+}
+
+void tst_rawNameArgs::jointMustBeUtf8() {
+  QFETCH(QByteArray, joint);
+  for (const QList<QByteArray> &args :
+       {QList<QByteArray>{"join", "--joint", joint, "-o", "out.txt", "j\xE9.txt", "j\xE9.txt"},
+        QList<QByteArray>{"join", "--joint=" + joint, "-o", "out.txt", "j\xE9.txt", "j\xE9.txt"}}) {
+    const Run r = runCli(args, dir->base());
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.startsWith("wyndle-cli join: the --joint value is not valid UTF-8\n"), r.err.constData());
+    QCOMPARE(readRaw(dir->raw("out.txt")), QByteArray("<missing>"));
+  }
+  // Valid UTF-8 is the joint.
+  const Run ok = runCli({"join", "--mode", "auto", "--charset", "UTF-8", "--joint", "\xC3\xA9", "-o",
+                         "out.txt", "j\xE9.txt", "j\xE9.txt"},
+                        dir->base());
+  QCOMPARE(ok.status, 0);
+  QCOMPARE(readRaw(dir->raw("out.txt")), QByteArray("\xEF\xBB\xBF==\xC3\xA9=="));
 }
 
 QTEST_APPLESS_MAIN(tst_rawNameArgs)
