@@ -1,5 +1,7 @@
 #include "app/qtFileDialogs.h"
 
+#include "support/pathCodec.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -55,16 +57,31 @@ FileDialogResult QtFileDialogs::pickFile(const FileDialogRequest &request) {
     dialog.selectFile(request.initialName); // a name with a folder opens in that folder
 
   FileDialogResult result;
-  if (dialog.exec() != QDialog::Accepted)
-    return result;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty())
-    return result;
+  QStringList files;
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted)
+      return result;
+    files = dialog.selectedFiles();
+    if (files.isEmpty())
+      return result;
+    if (!save)
+      break;
+    // A file cannot be made in a folder that is not there: say so and ask again.
+    const QString folder = folderOf(absolutePath(files.first()));
+    if (isFolder(folder))
+      break;
+    QMessageBox::warning(&dialog, request.title, MissingFolderText(folder));
+    dialog.selectFile(files.first());
+  }
   result.accepted = true;
   result.path = files.first();
   result.name = QFileInfo(result.path).fileName();
   result.filterIndex = SelectedPair(request.filters, names, dialog.selectedNameFilter(), request.filterIndex);
   return result;
+}
+
+QString QtFileDialogs::MissingFolderText(const QString &folder) {
+  return QStringLiteral("フォルダが見つかりません。\n") + folder;
 }
 
 bool QtFileDialogs::askYesNo(const YesNoQuestion &question) {

@@ -16,6 +16,8 @@ public:
 
   // The name filter that stands for a pair, and back.
   static QStringList NameFilters(const QList<FilterPair> &filters);
+  // The warning on a save path whose folder does not exist.
+  static QString MissingFolderText(const QString &folder);
 
 private:
   QPointer<QWidget> owner;

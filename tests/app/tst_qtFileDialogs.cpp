@@ -114,6 +114,46 @@ private slots:
     QCOMPARE(result.filterIndex, 3);
   }
 
+  void missingFolderAsksAgain() {
+    QtFileDialogs dialogs;
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Save;
+    request.title = QStringLiteral("名前を付けて保存");
+    request.filters = ParseFilterList(PlainFilterList());
+    request.initialFolder = dir.path();
+    const QString missing = dir.filePath("nowhere");
+    const QString typed = missing + QStringLiteral("/out.txt");
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList again;
+    int shown = 0;
+    WhenShown<QFileDialog>([&](QFileDialog *d) {
+      ++shown;
+      d->selectFile(typed);
+      WhenShown<QMessageBox>([&](QMessageBox *box) {
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        WhenShown<QFileDialog>([&](QFileDialog *d2) {
+          ++shown;
+          again = d2->selectedFiles();
+          d2->selectFile(dir.filePath("out.txt"));
+          static_cast<QDialog *>(d2)->accept();
+        });
+        box->accept();
+      });
+      static_cast<QDialog *>(d)->accept();
+    });
+    const FileDialogResult result = dialogs.pickFile(request);
+    QCOMPARE(shown, 2);
+    QCOMPARE(caption, request.title);
+    QCOMPARE(text, QStringLiteral("フォルダが見つかりません。\n") + missing);
+    QCOMPARE(icon, QMessageBox::Warning);
+    QCOMPARE(again, QStringList{typed});
+    QVERIFY(result.accepted);
+    QCOMPARE(result.path, dir.filePath("out.txt"));
+  }
+
   void openDialog_data() {
     QTest::addColumn<bool>("accept");
     QTest::newRow("chosen") << true;
