@@ -559,6 +559,7 @@ void usrTextW::mousePressEvent(QMouseEvent *e) {
   if (m_mode != 1)
     Y -= RulerHeight;
   if (X < GutterWidth) {
+    Y = std::max(Y, 0); // the corner above the gutter stands for the first visible line
     sJumpLine(GetTextBoxLineFromPos(m_hText, X, Y) + 1);
     TextBoxCaretPosChange();
   }

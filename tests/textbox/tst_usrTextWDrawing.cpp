@@ -36,6 +36,7 @@ private slots:
   void fontSizeOutOfRange();
   void gutterClick_data();
   void gutterClick();
+  void cornerClick();
   void rulerClick();
   void modeZeroShowsOnlyTheEditWindow();
   void redrawBoundedByBoxSize();
@@ -416,6 +417,18 @@ void TestUsrTextWDrawing::gutterClick() {
   QCOMPARE(box->GetLine(box->hText()), third + 1);
   QCOMPARE(box->shpRuler().line.top(), t + tops[2]);
   QVERIFY(box->shpRuler().lineVisible);
+}
+
+void TestUsrTextWDrawing::cornerClick() {
+  auto box = makeBox(2, {297, 150});
+  QVERIFY(box);
+  box->setText(numberedLines(12));
+  box->hText()->verticalScrollBar()->setValue(3);
+  QCoreApplication::processEvents();
+  QCOMPARE(box->hText()->firstVisibleLine(), 3);
+  QTest::mouseClick(box.get(), Qt::LeftButton, {}, QPoint(10, 5));
+  QCOMPARE(box->SelText(), QStringLiteral("line 4"));
+  QCOMPARE(box->GetLine(box->hText()), 4);
 }
 
 void TestUsrTextWDrawing::rulerClick() {
