@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wyndle {
@@ -56,9 +57,9 @@ LayoutResult layoutWindow(const LayoutInput &in) {
 
   // 1. The window system sizes neither a minimized nor a maximized window; the taller window gives
   // the client area the difference.
-  if (in.state == WindowState::Normal && in.outerHeight < minimumWindowHeight - tolerance) {
-    r.outerHeight = minimumWindowHeight;
-    scaleHeight += minimumWindowHeight - in.outerHeight;
+  if (in.state == WindowState::Normal && in.outerHeight < in.minimumOuterHeight - tolerance) {
+    r.outerHeight = in.minimumOuterHeight;
+    scaleHeight += in.minimumOuterHeight - in.outerHeight;
   }
 
   // The panel is docked to the bottom edge before the handlers run.
@@ -109,6 +110,12 @@ LayoutInput readLayoutInput(const LayoutWidgets &w) {
   in.outerHeight = w.window->frameGeometry().height() * tppY;
   in.scaleWidth = w.client->width() * tppX;
   in.scaleHeight = w.client->height() * tppY;
+  if (w.designedClientHeight > 0) {
+    // The frame counts only once the window manager has put it on; until then the window is judged
+    // by its client area and menu bar alone.
+    const double around = in.outerHeight - in.scaleHeight;
+    in.minimumOuterHeight = std::min(minimumWindowHeight, w.designedClientHeight + around);
+  }
   // A control not made yet keeps its design value.
   if (w.pic)
     in.picHeight = w.pic->height() * tppY;

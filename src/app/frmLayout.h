@@ -36,6 +36,7 @@ struct LayoutInput {
   double cmd6Top = 2520;
   double fgWidth = 4335;
   double fgColWidth0 = 500;
+  double minimumOuterHeight = minimumWindowHeight;
 
   bool operator==(const LayoutInput &) const = default;
 };
@@ -85,6 +86,9 @@ struct LayoutWidgets {
   QTableView *fg = nullptr;
   QWidget *frame0 = nullptr; // hFrame(0)
   QWidget *frame1 = nullptr; // hFrame(1)
+  // The client height the window opens with, in twips; 0 for none. A frame and menu bar thinner than
+  // those the minimum was made for would otherwise snap the designed window taller.
+  double designedClientHeight = 0;
 };
 
 // Reads the sizes from the widgets, in twips of the window's logical dpi.

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr double DesignedClientHeight = 5250; // twips, as the window is made
+
 wyndle::LayoutWidgets LayoutWidgetsOf(frmMain *w) {
   wyndle::LayoutWidgets widgets;
   widgets.window = w;
@@ -22,6 +24,7 @@ wyndle::LayoutWidgets LayoutWidgetsOf(frmMain *w) {
   widgets.fg = w->fg;
   widgets.frame0 = w->hFrame[0];
   widgets.frame1 = w->hFrame[1];
+  widgets.designedClientHeight = DesignedClientHeight;
   return widgets;
 }
 

@@ -102,7 +102,8 @@ private slots:
       frmMain w;
       show(w);
       QCOMPARE(w.frameGeometry().topLeft(), QPoint(0, 0));
-      QCOMPARE(w.centralWidget()->width(), 529); // the designed 7935 twips inside the frame
+      QCoreApplication::processEvents(); // a queued snap to the minimum height would run here
+      QCOMPARE(w.centralWidget()->size(), QSize(529, 350)); // the designed 7935 x 5250 twips inside the frame
       QCOMPARE(w.windowState(), Qt::WindowNoState);
       QVERIFY(w.opt[0]->isChecked());
       for (QCheckBox *c : w.chk) {
