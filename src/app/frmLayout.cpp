@@ -146,7 +146,7 @@ void applyLayout(const LayoutResult &r, const LayoutWidgets &w) {
     // Rounded up: a height rounded down would stay below the minimum and snap again.
     const int target = static_cast<int>(std::ceil(*r.outerHeight / tppY - tolerance));
     // Queued: sizing the window from inside the resize of its own client area is undone when the
-    // outer resize finishes. The rest of this run already lays out the taller window.
+    // outer resize finishes. Its own resize lays out again.
     QMetaObject::invokeMethod(
         w.window,
         [window = QPointer<QWidget>(w.window), target] {
@@ -187,7 +187,20 @@ void applyLayout(const LayoutResult &r, const LayoutWidgets &w) {
     w.cmd7->resize(pxX(*r.panel.cmd7Width), w.cmd7->height());
 }
 
-void runLayout(const LayoutWidgets &w) { applyLayout(layoutWindow(readLayoutInput(w)), w); }
+void runLayout(const LayoutWidgets &w) {
+  const LayoutInput in = readLayoutInput(w);
+  LayoutResult r = layoutWindow(in);
+  if (r.outerHeight) {
+    // The controls go where the client area is now: the taller window may never come (a frame put on
+    // meanwhile, a window manager that refuses during a drag).
+    LayoutInput now = in;
+    now.outerHeight = in.minimumOuterHeight;
+    const std::optional<double> outer = r.outerHeight;
+    r = layoutWindow(now);
+    r.outerHeight = outer;
+  }
+  applyLayout(r, w);
+}
 
 void runPanelLayout(const LayoutWidgets &w) {
   if (!w.window || !w.pic)

@@ -280,6 +280,17 @@ private slots:
     QCOMPARE(rig.widgets.client->width(), 529);
   }
 
+  // The taller window is only asked for: until it comes, the controls fit the client area there is.
+  void widgetsFitTheClientAreaBeforeTheSnap() {
+    Rig rig;
+    rig.win.resize(529, 200);
+    rig.widgets.client->setGeometry(0, 20, 529, 180);
+    runLayout(rig.widgets);
+    QCOMPARE(rig.widgets.pic->geometry().bottom(), 179);
+    QCOMPARE(rig.widgets.pic->width(), 529);
+    QVERIFY(rig.widgets.frame1->geometry().bottom() < rig.widgets.pic->y());
+  }
+
   void widgetsComeBackAfterMaximizing() {
     Rig rig;
     rig.showWithClient(600, 420);
