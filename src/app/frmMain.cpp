@@ -23,6 +23,9 @@
 #include <QTableView>
 #include <qdrawutil.h>
 
+#include <algorithm>
+#include <limits>
+
 using namespace wyndle;
 
 namespace {
@@ -80,11 +83,13 @@ QAction *AddMenuItem(QMenu *menu, const QString &caption) {
 }
 
 // The designed widths fit the original system font's narrow glyphs and small
-// indicator; here a caption would be clipped, so the button grows to its text.
-void WidenToCaption(QAbstractButton *button) {
-  const int needed = button->sizeHint().width();
-  if (needed > button->width())
-    button->resize(needed, button->height());
+// indicator; here a caption would be clipped, so the button grows to its text,
+// though never onto the control that starts at `limit` (a pixel column): the
+// design's own widths overlap the next box by a few twips.
+void WidenToCaption(QAbstractButton *button, int limit = std::numeric_limits<int>::max()) {
+  const int width = std::min(std::max(button->width(), button->sizeHint().width()), limit - button->x());
+  if (width != button->width())
+    button->resize(width, button->height());
 }
 
 // Draws the order-number column like the header: the grid's fixed column.
@@ -218,7 +223,10 @@ void frmMain::CreateControls() {
     opt[i]->setToolTip(Text(options[i].tooltip));
     const Place &p = options[i].place;
     opt[i]->setGeometry(TwipsToPixels(this, p.left, p.top, p.width, p.height));
-    WidenToCaption(opt[i]);
+    if (i + 1 < 2)
+      WidenToCaption(opt[i], TwipsToPixelsX(this, options[i + 1].place.left));
+    else
+      WidenToCaption(opt[i]);
     connect(opt[i], &QRadioButton::clicked, this, [this, i] { opt_Click(i); });
   }
   opt[0]->setChecked(true);
@@ -236,7 +244,10 @@ void frmMain::CreateControls() {
     chk[i]->setToolTip(Text(checks[i].tooltip));
     const Place &p = checks[i].place;
     chk[i]->setGeometry(TwipsToPixels(this, p.left, p.top, p.width, p.height));
-    WidenToCaption(chk[i]);
+    if (i + 1 < 2)
+      WidenToCaption(chk[i], TwipsToPixelsX(this, checks[i + 1].place.left));
+    else
+      WidenToCaption(chk[i]);
   }
 }
 

@@ -108,49 +108,53 @@ private slots:
     QTest::addColumn<QString>("tooltip");
     QTest::addColumn<QRect>("place"); // twips
     QTest::addColumn<bool>("inPanel");
+    QTest::addColumn<int>("nextLeft"); // twips; the next control in its group, -1 for the last
     QTest::newRow("cmd0") << "cmd0"
                           << "参照"
-                          << "ファイルを選択ダイアログを表示します" << QRect(120, 240, 735, 375) << false;
+                          << "ファイルを選択ダイアログを表示します" << QRect(120, 240, 735, 375) << false
+                          << -1;
     QTest::newRow("cmd1") << "cmd1"
                           << "↑"
-                          << "リストの順番を入れ替えます" << QRect(120, 600, 735, 375) << false;
+                          << "リストの順番を入れ替えます" << QRect(120, 600, 735, 375) << false << -1;
     QTest::newRow("cmd2") << "cmd2"
                           << "↓"
-                          << "リストの順番を入れ替えます" << QRect(120, 960, 735, 375) << false;
+                          << "リストの順番を入れ替えます" << QRect(120, 960, 735, 375) << false << -1;
     QTest::newRow("cmd3") << "cmd3"
                           << "削除"
-                          << "選択ファイルをリストから削除します" << QRect(120, 1320, 735, 375) << false;
+                          << "選択ファイルをリストから削除します" << QRect(120, 1320, 735, 375) << false
+                          << -1;
     QTest::newRow("cmd4") << "cmd4"
                           << "クリア"
-                          << "リストをクリアします" << QRect(120, 1680, 735, 375) << false;
+                          << "リストをクリアします" << QRect(120, 1680, 735, 375) << false << -1;
     QTest::newRow("fg") << "fg"
                         << ""
-                        << "" << QRect(855, 240, 4335, 1845) << false;
+                        << "" << QRect(855, 240, 4335, 1845) << false << -1;
     QTest::newRow("cmd6") << "cmd6"
                           << "クリア"
-                          << "繋ぎ目文字列をクリアします" << QRect(120, 2520, 735, 375) << false;
+                          << "繋ぎ目文字列をクリアします" << QRect(120, 2520, 735, 375) << false << -1;
     QTest::newRow("txtW0") << "txtW0"
                            << ""
                            << "繋ぎ目に挿入する文字列を入力して下さい" << QRect(840, 2520, 4455, 1215)
-                           << false;
+                           << false << -1;
     QTest::newRow("opt0") << "opt0"
                           << "文字コードを意識せず結合"
                           << "全ファイルが同じ文字コードの時はこれを選択した方がいいです（高速）"
-                          << QRect(240, 270, 2415, 255) << true;
+                          << QRect(240, 270, 2415, 255) << true << 2760;
     QTest::newRow("opt1") << "opt1"
                           << "自動"
-                          << "文字コードを統一して結合します（低速）" << QRect(2760, 270, 855, 255) << true;
+                          << "文字コードを統一して結合します（低速）" << QRect(2760, 270, 855, 255) << true
+                          << -1;
     QTest::newRow("chk0") << "chk0"
                           << "タグ"
                           << "秀丸やサクラエディタでタグジャンプが使えます" << QRect(4080, 270, 1095, 255)
-                          << true;
+                          << true << 5160;
     QTest::newRow("chk1") << "chk1"
                           << "ファイル名"
-                          << "各テキストの先頭にファイル名を付与します" << QRect(5160, 270, 1095, 255)
-                          << true;
+                          << "各テキストの先頭にファイル名を付与します" << QRect(5160, 270, 1095, 255) << true
+                          << -1;
     QTest::newRow("cmd7") << "cmd7"
                           << "結合実行"
-                          << "テキスト結合を実行します" << QRect(120, 720, 735, 495) << true;
+                          << "テキスト結合を実行します" << QRect(120, 720, 735, 495) << true << -1;
   }
   void controls() {
     QFETCH(QString, name);
@@ -158,6 +162,7 @@ private slots:
     QFETCH(QString, tooltip);
     QFETCH(QRect, place);
     QFETCH(bool, inPanel);
+    QFETCH(int, nextLeft);
     frmMain w;
     QWidget *c = control(w, name);
     QVERIFY(c);
@@ -166,15 +171,32 @@ private slots:
     QCOMPARE(c->toolTip(), tooltip);
     const QRect designed = TwipsToPixels(&w, place.x(), place.y(), place.width(), place.height());
     if (qobject_cast<QRadioButton *>(c) || qobject_cast<QCheckBox *>(c)) {
-      // Placed as designed, widened only as far as the caption needs.
+      // Placed as designed, widened only as far as the caption needs and
+      // never onto the next control of its group.
       QCOMPARE(c->pos(), designed.topLeft());
       QCOMPARE(c->height(), designed.height());
-      QCOMPARE(c->width(), qMax(designed.width(), c->sizeHint().width()));
+      int wanted = qMax(designed.width(), c->sizeHint().width());
+      if (nextLeft >= 0)
+        wanted = qMin(wanted, TwipsToPixelsX(&w, nextLeft) - designed.x());
+      QCOMPARE(c->width(), wanted);
     } else {
       QCOMPARE(c->geometry(), designed);
     }
     QCOMPARE(c->parentWidget() == w.pic, inPanel);
     QVERIFY(c->isEnabled());
+  }
+
+  void panelControlsDoNotOverlap() {
+    frmMain w;
+    QList<QWidget *> children;
+    for (const char *name : {"opt0", "opt1", "chk0", "chk1", "cmd7"}) {
+      children << control(w, QString::fromLatin1(name));
+      QVERIFY(children.last());
+    }
+    for (qsizetype i = 0; i < children.size(); ++i)
+      for (qsizetype j = i + 1; j < children.size(); ++j)
+        QVERIFY2(!children[i]->geometry().intersects(children[j]->geometry()),
+                 qPrintable(children[i]->objectName() + u' ' + children[j]->objectName()));
   }
 
   void initialState() {
