@@ -96,6 +96,9 @@ void frmMain::sJoin() {
   if (result)
     QApplication::beep(); // every merge ends with one
 
+  // The input held back during the merge arrives while the join still counts as running: F5 meets
+  // the guard and a click meets the disabled button, rather than starting another join.
+  QCoreApplication::processEvents();
   QApplication::restoreOverrideCursor();
   cmd[7]->setEnabled(true);
   joinRunning = false;

@@ -485,6 +485,46 @@ private slots:
     QVERIFY(!w.isVisible());
   }
 
+  // The merge's loop holds user input back; it is delivered once the loop has ended. Input waiting
+  // then, an F5 or a click on 結合実行, starts no second join.
+  void inputWaitingAfterTheMergeStartsNoSecondJoin_data() {
+    QTest::addColumn<bool>("key");
+    QTest::newRow("F5") << true;
+    QTest::newRow("click") << false;
+  }
+  void inputWaitingAfterTheMergeStartsNoSecondJoin() {
+    QFETCH(bool, key);
+    TestableMain w;
+    show(w);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    addTwoFiles(w);
+    w.answer(path(QStringLiteral("first.txt")), 1);
+    w.answer(path(QStringLiteral("second.txt")), 1);
+    int delivered = 0;
+    w.runner = [&](TestableMain &self, const MergeJob &job) {
+      const MergeResult result = JoinRunner(&self).run(job);
+      QMetaObject::invokeMethod(
+          &self,
+          [&self, &delivered, key] {
+            ++delivered;
+            if (key)
+              QTest::keyClick(&self, Qt::Key_F5);
+            else
+              QTest::mouseClick(self.cmd[7], Qt::LeftButton);
+          },
+          Qt::QueuedConnection);
+      return result;
+    };
+    w.cmd_Click(7);
+    QCoreApplication::processEvents();
+    QCOMPARE(delivered, 1);
+    QCOMPARE(w.dialogs->requests.size(), 1);
+    QCOMPARE(w.merges, 1);
+    QVERIFY(!QFile::exists(path(QStringLiteral("second.txt"))));
+    QVERIFY(w.cmd[7]->isEnabled());
+  }
+
   void runnerRunsOffTheUiThread() {
     QWidget owner;
     JoinRunner runner(&owner);
