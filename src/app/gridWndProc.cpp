@@ -93,11 +93,11 @@ void GridWndProc::drop(QDropEvent *event) {
       if (!url.isLocalFile())
         continue;
       // From the URL's own bytes: toLocalFile() loses those of a name that
-      // is not UTF-8.
+      // is not UTF-8. "localhost" names this machine, as no host does.
+      const bool here = url.host().isEmpty() || url.host().compare(u"localhost", Qt::CaseInsensitive) == 0;
       const QString path =
-          url.host().isEmpty()
-              ? decodePath(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()))
-              : url.toLocalFile();
+          here ? decodePath(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()))
+               : url.toLocalFile();
       if (isFolder(path))
         window.sSearchFile(path, QStringLiteral("*.txt"));
       else if (pathExists(path))

@@ -147,12 +147,19 @@ private slots:
     QTest::addColumn<QByteArray>("dropped");
     // Made in the fixture first; what the list must hold, as bytes.
     QTest::addColumn<QByteArrayList>("expected");
-    QTest::newRow("file") << QByteArray("caf\xE9.txt") << QByteArrayList{"caf\xE9.txt"};
-    QTest::newRow("folder") << QByteArray("r\xE9p") << QByteArrayList{"r\xE9p/a.txt", "r\xE9p/n\xFF.txt"};
+    QTest::addColumn<QByteArray>("host"); // this machine, however it is named
+    QTest::newRow("file") << QByteArray("caf\xE9.txt") << QByteArrayList{"caf\xE9.txt"} << QByteArray();
+    QTest::newRow("folder") << QByteArray("r\xE9p") << QByteArrayList{"r\xE9p/a.txt", "r\xE9p/n\xFF.txt"}
+                            << QByteArray();
+    QTest::newRow("file on localhost")
+        << QByteArray("caf\xE9.txt") << QByteArrayList{"caf\xE9.txt"} << QByteArray("localhost");
+    QTest::newRow("folder on LocalHost")
+        << QByteArray("r\xE9p") << QByteArrayList{"r\xE9p/a.txt"} << QByteArray("LocalHost");
   }
   void dropRawName() {
     QFETCH(QByteArray, dropped);
     QFETCH(QByteArrayList, expected);
+    QFETCH(QByteArray, host);
     rawnames::RawTempDir raw;
     QVERIFY(raw.isValid());
     for (const QByteArray &name : expected) {
@@ -164,7 +171,7 @@ private slots:
     TestableMain w;
     show(w);
     QMimeData mime;
-    mime.setUrls({QUrl::fromEncoded("file://" + raw.raw(dropped).toPercentEncoding("/"))});
+    mime.setUrls({QUrl::fromEncoded("file://" + host + raw.raw(dropped).toPercentEncoding("/"))});
     QVERIFY(mime.urls().first().isLocalFile());
     QVERIFY(dragAndDrop(w.fg->viewport(), mime).dropAccepted);
     QByteArrayList listed;
