@@ -2,6 +2,7 @@
 #include "settings/mod_ini.h"
 #include "settings/windowSettings.h"
 #include "textbox/japaneseFonts.h"
+#include "textbox/textBoxDrawing.h"
 #include "textbox/textEditWindow.h"
 #include "textbox/usrTextW.h"
 
@@ -25,6 +26,8 @@
 #include <QStyleOptionButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <QtTest>
 
@@ -336,6 +339,88 @@ private slots:
   // The program itself, a portable copy with its settings file beside it:
   // started, closed from its menu with keys from outside, it writes back
   // what it showed.
+  // The joint box as the user sees it: line numbers in the gutter, the gutter's
+  // edge, and the line marker inverted on the caret's line.
+  void jointBoxIsDrawn() {
+    frmMain::setIniFilePathOverride(dir.filePath(QStringLiteral("drawing.ini")));
+    frmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w, Timeout));
+    usrTextW *box = w.txtW[0];
+    box->setText(QStringLiteral("one\r\ntwo\r\nthree"));
+    TextEditWindow *edit = box->hText();
+    QVERIFY(edit);
+    QTextCursor cursor(edit->document()->findBlockByNumber(1));
+    edit->setTextCursor(cursor);
+    QCoreApplication::processEvents();
+
+    const textbox::SurfaceDrawing drawing = box->CurrentDrawing();
+    const textbox::Markers markers = box->shpRuler();
+    QImage shot = box->grab().toImage();
+    if (shot.size() != box->size()) // a scaled screen: back to the box's own pixels
+      shot = shot.scaled(box->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    shot = shot.convertToFormat(QImage::Format_RGB32);
+    QStringList failures;
+    const auto check = [&](bool ok, const QString &what) {
+      if (!ok)
+        failures << what;
+    };
+    const auto dark = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 128; };
+
+    const QRect editRect = textbox::EditWindowRect(box->Mode(), box->size());
+    const int edge = drawing.ruler.gutterEdge.from.x();
+    check(edge == editRect.left() - 2, QStringLiteral("gutter edge at x=%1").arg(edge));
+
+    // The numbers 1 to 3, each in its own row left of the edge.
+    check(drawing.lineNumbersShown && drawing.lineNumbers.size() >= 3, QStringLiteral("no line numbers"));
+    const int rowHeight = QFontMetrics(box->DrawingFont()).height();
+    for (int k = 0; k < 3 && k < int(drawing.lineNumbers.size()); ++k) {
+      const textbox::PrintedNumber &number = drawing.lineNumbers[size_t(k)];
+      check(number.value == k + 1, QStringLiteral("row %1 numbered %2").arg(k).arg(number.value));
+      bool inked = false;
+      for (int y = number.pos.y(); y < number.pos.y() + rowHeight && y < shot.height(); ++y)
+        for (int x = 0; x < edge - 1; ++x)
+          inked = inked || dark(x, y);
+      check(inked, QStringLiteral("line number %1 not drawn").arg(k + 1));
+    }
+
+    // The edge line, dark wherever the marker does not cover it.
+    const textbox::SurfaceLine &line = drawing.ruler.gutterEdge;
+    for (int y = std::max(line.from.y(), 0); y < std::min(line.to.y(), shot.height()); ++y)
+      if (!markers.line.contains(edge, y) && !dark(edge, y))
+        check(false, QStringLiteral("gutter edge missing at y=%1").arg(y));
+
+    // The marker on the caret's line, the second: white turns yellow, and
+    // every pixel is the surface's inverted towards blue.
+    check(markers.lineVisible, QStringLiteral("line marker hidden"));
+    if (drawing.lineNumbers.size() >= 3) {
+      const int mid = markers.line.center().y();
+      check(mid >= drawing.lineNumbers[1].pos.y() && mid < drawing.lineNumbers[2].pos.y(),
+            QStringLiteral("marker not on line 2 (y=%1)").arg(markers.line.top()));
+    }
+    const QImage surface = box->Surface().toImage().convertToFormat(QImage::Format_RGB32);
+    int yellow = 0;
+    const QRect marker = markers.line.intersected(shot.rect()).intersected(surface.rect());
+    for (int y = marker.top(); y <= marker.bottom(); ++y)
+      for (int x = marker.left(); x <= marker.right(); ++x) {
+        const QRgb under = surface.pixel(x, y);
+        const QRgb expected = qRgb(qRed(under), qGreen(under), qBlue(under) ^ 0xFF);
+        if (qRgb(qRed(shot.pixel(x, y)), qGreen(shot.pixel(x, y)), qBlue(shot.pixel(x, y))) != expected) {
+          check(false, QStringLiteral("marker pixel %1,%2 not inverted").arg(x).arg(y));
+          y = marker.bottom(); // one report is enough
+          break;
+        }
+        if (under == qRgb(255, 255, 255))
+          ++yellow;
+      }
+    check(!marker.isEmpty() && yellow > 0, QStringLiteral("no yellow in the marker"));
+
+    if (!failures.isEmpty())
+      shot.save(dir.filePath(QStringLiteral("jointBox.png")));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; ")) + QStringLiteral("; grab: ") +
+                                            dir.filePath(QStringLiteral("jointBox.png"))));
+  }
+
   void programKeepsItsSettings() {
     QTemporaryDir home;
     QVERIFY(home.isValid());
