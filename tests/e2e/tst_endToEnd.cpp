@@ -336,13 +336,11 @@ private slots:
     frmMain::setIniFilePathOverride(QString());
   }
 
-  // The program itself, a portable copy with its settings file beside it:
-  // started, closed from its menu with keys from outside, it writes back
-  // what it showed.
   // The joint box as the user sees it: line numbers in the gutter, the gutter's
   // edge, and the line marker inverted on the caret's line.
   void jointBoxIsDrawn() {
     frmMain::setIniFilePathOverride(dir.filePath(QStringLiteral("drawing.ini")));
+    const auto resetIni = qScopeGuard([] { frmMain::setIniFilePathOverride(QString()); });
     frmMain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w, Timeout));
@@ -421,6 +419,9 @@ private slots:
                                             dir.filePath(QStringLiteral("jointBox.png"))));
   }
 
+  // The program itself, a portable copy with its settings file beside it:
+  // started, closed from its menu with keys from outside, it writes back
+  // what it showed.
   void programKeepsItsSettings() {
     QTemporaryDir home;
     QVERIFY(home.isValid());
