@@ -91,7 +91,10 @@ IniDocument IniDocument::fromBytes(const QByteArray &bytes) {
   for (Line &line : doc.lines) {
     if (line.raw.isEmpty())
       continue;
-    const QString text = decoder.isValid() ? decoder.decode(line.raw) : QString::fromLatin1(line.raw);
+    // A wide file cut inside a code unit reads as the unit completed, as
+    // endLastLine() writes it, so reading and writing agree on what it holds.
+    const QByteArray raw = wide && line.raw.size() % 2 != 0 ? line.raw + '\0' : line.raw;
+    const QString text = decoder.isValid() ? decoder.decode(raw) : QString::fromLatin1(raw);
     decoder.resetState();
     parse(line, text);
   }

@@ -402,6 +402,24 @@ private slots:
     QCOMPARE(readBytes(path()), expected);
   }
 
+  // A wide file cut inside its last code unit: the section it spells is the
+  // one a write uses, so no second section appears.
+  void utf16CutInsideLastUnit() {
+    QByteArray original = "\xFF\xFE";
+    for (QChar c : QStringLiteral("[Wyndle"))
+      original += char(c.unicode() & 0xFF), original += char(c.unicode() >> 8);
+    original += ']';
+    QVERIFY(writeBytes(path(), original));
+    QVERIFY(WriteIniString(AppTitle, QStringLiteral("Code"), QStringLiteral("1"), path()).ok);
+    const QByteArray once = readBytes(path());
+    QCOMPARE(wyndle::IniDocument::fromBytes(once).toBytes(), once);
+    QCOMPARE(GetIniInt(AppTitle, QStringLiteral("Code"), 0, path()), 1);
+    QByteArray expected = "\xFF\xFE";
+    for (QChar c : QStringLiteral("[Wyndle]\r\nCode=1\r\n"))
+      expected += char(c.unicode() & 0xFF), expected += char(c.unicode() >> 8);
+    QCOMPARE(once, expected);
+  }
+
   void refusesWhatOneLineCannotHold_data() {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
