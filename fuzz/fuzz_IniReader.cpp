@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,17 +30,6 @@ QByteArray readAll(const QString &path) {
   if (!f.open(QIODevice::ReadOnly))
     std::abort();
   return f.readAll();
-}
-
-// How a file without a mark is read: UTF-8 when it holds non-ASCII bytes and
-// all of them form UTF-8, else the Windows code page.
-bool readsAsUtf8(const QByteArray &b) {
-  if (b.startsWith("\xFF\xFE") || b.startsWith("\xFE\xFF"))
-    return false;
-  if (b.startsWith("\xEF\xBB\xBF"))
-    return true;
-  const bool nonAscii = std::any_of(b.begin(), b.end(), [](char c) { return uchar(c) >= 0x80; });
-  return nonAscii && QUtf8StringView(b).isValidUtf8();
 }
 
 bool same(const wyndle::WindowSettings &a, const wyndle::WindowSettings &b) {
@@ -79,13 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const wyndle::WindowSettings second = wyndle::WindowSettings::load(ini, Designed);
   if (!same(first, second))
     std::abort();
-  // What the close does not write stays as it was. (When the close removed
-  // the only bytes that were not UTF-8, the same bytes elsewhere read as
-  // UTF-8 from then on: their meaning, not their bytes, changes.)
-  if (wyndle::ReadExtIndex(ini) != extIndex)
-    std::abort();
-  if (mod_ini::GetIniString(QStringLiteral("Other"), QStringLiteral("Text"), ini, "<none>") != other &&
-      readsAsUtf8(bytes) == readsAsUtf8(saved))
+  // What the close does not write stays as it was.
+  if (wyndle::ReadExtIndex(ini) != extIndex ||
+      mod_ini::GetIniString(QStringLiteral("Other"), QStringLiteral("Text"), ini, "<none>") != other)
     std::abort();
   // A second close with the same settings changes nothing.
   if (!second.save(ini).ok || readAll(ini) != saved)

@@ -87,10 +87,24 @@ IniDocument IniDocument::fromBytes(const QByteArray &bytes) {
     line.raw = body.mid(start);
     doc.lines.append(line);
   }
+  // Without a mark each line is read on its own — UTF-8 when its bytes are
+  // UTF-8, else the code page — so removing one line never changes how the
+  // others read.
+  const bool perLine = doc.mark.isEmpty() && !wide;
   QStringDecoder decoder = doc.decoder();
+  QStringDecoder utf8(QStringDecoder::Utf8,
+                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  QStringDecoder ansi(AnsiCodec, QStringDecoder::Flag::Stateless);
   for (Line &line : doc.lines) {
     if (line.raw.isEmpty())
       continue;
+    if (perLine) {
+      QStringDecoder &d = hasNonAscii(line.raw) && isValidUtf8(line.raw) ? utf8 : ansi;
+      const QString text = d.isValid() ? d.decode(line.raw) : QString::fromLatin1(line.raw);
+      d.resetState();
+      parse(line, text);
+      continue;
+    }
     // A wide file cut inside a code unit reads as the unit completed, as
     // endLastLine() writes it, so reading and writing agree on what it holds.
     const QByteArray raw = wide && line.raw.size() % 2 != 0 ? line.raw + '\0' : line.raw;
@@ -240,13 +254,15 @@ QByteArray IniDocument::toBytes() const {
 }
 
 QStringDecoder IniDocument::decoder() const {
+  // Lines are decoded one by one: a mark at the start of a line is a character.
+  constexpr auto Flags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
   switch (enc) {
   case Encoding::Utf8:
-    return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    return QStringDecoder(QStringDecoder::Utf8, Flags);
   case Encoding::Utf16LE:
-    return QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+    return QStringDecoder(QStringDecoder::Utf16LE, Flags);
   case Encoding::Utf16BE:
-    return QStringDecoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+    return QStringDecoder(QStringDecoder::Utf16BE, Flags);
   case Encoding::Ansi:
     break;
   }

@@ -402,6 +402,20 @@ private slots:
     QCOMPARE(readBytes(path()), expected);
   }
 
+  // Without a mark each line reads on its own, so removing the one line that
+  // is not UTF-8 leaves the others reading as before.
+  void linesWithoutMarkReadOnTheirOwn() {
+    const QByteArray original = "[Wyndle]\nText=&\xD3\xC2\n[Other]\nV=\xE7\xB5\x90\xE5\x90\x88\nW=\x8C\x8B\n";
+    QVERIFY(writeBytes(path(), original));
+    const QString utf8 = QStringLiteral("結合"), ansi = QStringLiteral("結");
+    QCOMPARE(GetIniString(QStringLiteral("Other"), QStringLiteral("V"), path(), QString()), utf8);
+    QCOMPARE(GetIniString(QStringLiteral("Other"), QStringLiteral("W"), path(), QString()), ansi);
+    QVERIFY(WriteIniString(AppTitle, QStringLiteral("Text"), QString(), path()).ok);
+    QCOMPARE(readBytes(path()), QByteArray("[Wyndle]\n[Other]\nV=\xE7\xB5\x90\xE5\x90\x88\nW=\x8C\x8B\n"));
+    QCOMPARE(GetIniString(QStringLiteral("Other"), QStringLiteral("V"), path(), QString()), utf8);
+    QCOMPARE(GetIniString(QStringLiteral("Other"), QStringLiteral("W"), path(), QString()), ansi);
+  }
+
   // A wide file cut inside its last code unit: the section it spells is the
   // one a write uses, so no second section appears.
   void utf16CutInsideLastUnit() {
