@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 #include "app/twips.h"
+#include "numberedFiles.h"
 #include "textbox/usrTextW.h"
 
 #include <QAction>
@@ -62,13 +63,8 @@ class TestFrmMain : public QObject {
   Q_OBJECT
   QTemporaryDir dir;
 
-  QString P(int n) const { return dir.filePath(QStringLiteral("P%1.txt").arg(n)); }
-  QStringList Ps(const QStringList &labels) const {
-    QStringList paths;
-    for (const QString &label : labels)
-      paths << (label.isEmpty() ? QString() : P(label.mid(1).toInt()));
-    return paths;
-  }
+  QString P(int n) const { return numbered::P(dir, n); }
+  QStringList Ps(const QStringList &labels) const { return numbered::Ps(dir, labels); }
   void fill(frmMain &w, int n, int row) const {
     for (int i = 1; i <= n; ++i)
       w.sAddFG(P(i));

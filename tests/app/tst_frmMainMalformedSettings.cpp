@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 #include "settings/mod_ini.h"
 #include "settings/windowSettings.h"
+#include "settingsChecks.h"
 #include "support/twips.h"
 #include "textbox/japaneseFonts.h"
 #include "textbox/usrTextW.h"
@@ -37,25 +38,6 @@ QByteArray RandomBytes(int size, quint32 seed) {
   QByteArray bytes(size, Qt::Uninitialized);
   random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
   return bytes;
-}
-
-// Each key of the first section named "Wyndle" with the number of its lines.
-QMap<QString, int> KeysInSection(const QByteArray &file) {
-  QMap<QString, int> count;
-  bool inside = false, seen = false;
-  for (QByteArray line : file.split('\n')) {
-    line = line.trimmed();
-    if (line.startsWith('[')) {
-      const bool wyndle = line.compare("[Wyndle]", Qt::CaseInsensitive) == 0;
-      if (inside)
-        break;
-      inside = wyndle && !seen;
-      seen = seen || wyndle;
-    } else if (inside && line.contains('=') && !line.startsWith(';')) {
-      ++count[QString::fromLatin1(line.left(line.indexOf('=')).trimmed())];
-    }
-  }
-  return count;
 }
 
 } // namespace

@@ -1,4 +1,6 @@
+#include "cliRun.h"
 #include "encoding/modADOS.h"
+#include "testFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,28 +10,15 @@
 
 namespace {
 
-struct Run {
-  int status = -1;
-  QByteArray out;
-  QByteArray err;
-};
+using Run = CliRun;
 
 Run runCli(const QStringList &args) {
   QProcess p;
   p.start(QStringLiteral(WYNDLE_CLI), QStringList{QStringLiteral("detect")} + args);
-  Run r;
-  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-    return r;
-  r.status = p.exitCode();
-  r.out = p.readAllStandardOutput();
-  r.err = p.readAllStandardError();
-  return r;
+  return finishCli(p);
 }
 
-bool writeFile(const QString &path, const QByteArray &data) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
+using testfiles::writeFile;
 
 const QString japanese = QStringLiteral("吾輩は猫である。名前はまだ無い。\r\n"
                                         "どこで生れたかとんと見当がつかぬ。①～ｱｲｳ\r\n");

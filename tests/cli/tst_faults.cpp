@@ -1,3 +1,5 @@
+#include "testFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,21 +27,10 @@ namespace {
 
 constexpr int Minute = 60000;
 
-void writeBytes(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-  QCOMPARE(f.write(bytes), bytes.size());
-}
+using testfiles::entries;
+using testfiles::writeBytes;
 
-QByteArray readBytes(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<cannot read>");
-}
-
-QStringList entries(const QString &folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                QDir::Name);
-}
+QByteArray readBytes(const QString &path) { return testfiles::readBytes(path, "<cannot read>"); }
 
 QString reasonOf(int errnum) { return QString::fromLocal8Bit(std::strerror(errnum)); }
 
@@ -97,14 +88,7 @@ int openWhenRead(const QString &fifo, QProcess &p) {
 // The name the writer gives a temporary file where it cannot leave it unnamed.
 const QRegularExpression TempName(QStringLiteral("^\\.out\\.txt\\.wyndle-[A-Za-z0-9]{6}$"));
 
-// Whether the folder's file system makes unnamed files (O_TMPFILE).
-bool offersTmpFile(const QString &folder) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0)
-    return false;
-  ::close(fd);
-  return true;
-}
+using testfiles::offersTmpFile;
 
 // The join's temporary file in folder, as "/proc/PID/fd/N": a descriptor on
 // a named temporary file, or on an unnamed one ("folder/#INODE (deleted)").

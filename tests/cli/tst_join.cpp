@@ -1,3 +1,5 @@
+#include "testFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -34,16 +36,9 @@ Run runCli(const QStringList &args, const QString &workDir, bool asNobody = fals
   return r;
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-  QCOMPARE(f.write(bytes), bytes.size());
-}
+using testfiles::writeBytes;
 
-QByteArray readBytes(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+QByteArray readBytes(const QString &path) { return testfiles::readBytes(path, "<missing>"); }
 
 } // namespace
 

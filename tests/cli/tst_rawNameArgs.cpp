@@ -1,3 +1,4 @@
+#include "cliRun.h"
 #include "rawNames.h"
 
 #include <QProcess>
@@ -7,11 +8,7 @@
 
 namespace {
 
-struct Run {
-  int status = -1;
-  QByteArray out;
-  QByteArray err;
-};
+using Run = CliRun;
 
 // A shell word that printf turns into exactly these bytes.
 QByteArray shellWord(const QByteArray &bytes) {
@@ -31,22 +28,10 @@ Run runCli(const QList<QByteArray> &args, const QByteArray &workDir) {
   QProcess p;
   p.start(QStringLiteral("/bin/sh"),
           {QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral(WYNDLE_CLI)});
-  Run r;
-  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-    return r;
-  r.status = p.exitCode();
-  r.out = p.readAllStandardOutput();
-  r.err = p.readAllStandardError();
-  return r;
+  return finishCli(p);
 }
 
-QByteArray readRaw(const QByteArray &path) {
-  QFile f;
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-    return QByteArray("<missing>");
-  return f.readAll();
-}
+using rawnames::readRaw;
 
 } // namespace
 

@@ -22,6 +22,15 @@ inline bool writeRaw(const QByteArray &path, const QByteArray &bytes) {
   return ::close(fd) == 0 && ok;
 }
 
+// The bytes of the file named by path's bytes, or "<missing>".
+inline QByteArray readRaw(const QByteArray &path) {
+  QFile f;
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    return QByteArray("<missing>");
+  return f.readAll();
+}
+
 // A temporary folder that takes raw-named entries with it.
 class RawTempDir {
 public:

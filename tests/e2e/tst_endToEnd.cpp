@@ -1,6 +1,8 @@
 #include "app/frmMain.h"
 #include "settings/mod_ini.h"
 #include "settings/windowSettings.h"
+#include "settingsChecks.h"
+#include "testFiles.h"
 #include "textbox/japaneseFonts.h"
 #include "textbox/textBoxDrawing.h"
 #include "textbox/textEditWindow.h"
@@ -51,35 +53,6 @@ const QByteArray SjisBytes =
 const QString SjisText = QStringLiteral("こんにちは、世界。\r\n2行目です。\r\n");
 const QString Utf8Text = QStringLiteral("二つ目のファイル（UTF-8）\r\n終わり\r\n");
 const QByteArray Utf8Bytes = Utf8Text.toUtf8();
-
-bool WriteFile(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// How many times each key occurs in the first section named "Wyndle".
-QMap<QString, int> KeysInSection(const QByteArray &file) {
-  QMap<QString, int> count;
-  bool inside = false, seen = false;
-  for (QByteArray line : file.split('\n')) {
-    line = line.trimmed();
-    if (line.startsWith('[')) {
-      const bool wyndle = line.compare("[Wyndle]", Qt::CaseInsensitive) == 0;
-      if (inside)
-        break;
-      inside = wyndle && !seen;
-      seen = seen || wyndle;
-    } else if (inside && line.contains('=') && !line.startsWith(';')) {
-      ++count[QString::fromLatin1(line.left(line.indexOf('=')).trimmed())];
-    }
-  }
-  return count;
-}
 
 // Answers the modal dialogs as they come up, from the event loop that runs
 // them: each step is tried on every tick until it says it is done. Message
@@ -218,13 +191,13 @@ private slots:
     QVERIFY(QDir(root).mkpath(QStringLiteral("in")));
     const QString sjis = root + QStringLiteral("/in/a-sjis.txt");
     const QString utf8 = root + QStringLiteral("/in/b-utf8.txt");
-    QVERIFY(WriteFile(sjis, SjisBytes));
-    QVERIFY(WriteFile(utf8, Utf8Bytes));
+    QVERIFY(testfiles::writeFile(sjis, SjisBytes));
+    QVERIFY(testfiles::writeFile(utf8, Utf8Bytes));
     // A settings file from an earlier run: plain mode, no table of contents,
     // another section that must survive.
     const QString ini = root + QStringLiteral("/setting.ini");
-    QVERIFY(
-        WriteFile(ini, "[Other]\r\nKeep=1\r\n[Wyndle]\r\nX=300\r\nY=300\r\nCode=0\r\nTag=0\r\nName=0\r\n"));
+    QVERIFY(testfiles::writeFile(
+        ini, "[Other]\r\nKeep=1\r\n[Wyndle]\r\nX=300\r\nY=300\r\nCode=0\r\nTag=0\r\nName=0\r\n"));
     frmMain::setIniFilePathOverride(ini);
 
     ModalAnswerer answerer;
@@ -300,12 +273,12 @@ private slots:
                                             "out.txt(7): b-utf8.txt\r\n"
                                             "\r\n") +
                              SjisText + Joint + Utf8Text;
-    QCOMPARE(ReadFile(root + QStringLiteral("/out.txt")), "\xEF\xBB\xBF" + expected.toUtf8());
+    QCOMPARE(testfiles::readBytes(root + QStringLiteral("/out.txt")), "\xEF\xBB\xBF" + expected.toUtf8());
     QCOMPARE(QDir(root).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{"out.txt", "setting.ini"})); // no temporary file left
 
     // The settings as the window left them.
-    const QByteArray written = ReadFile(ini);
+    const QByteArray written = testfiles::readBytes(ini);
     QVERIFY(written.startsWith("[Other]\r\nKeep=1\r\n"));
     const QMap<QString, int> keys = KeysInSection(written);
     for (const char *key : {"WinState", "X", "Y", "W", "H", "Code", "Tag", "Name", "Text", "ExtIndex"})
@@ -432,10 +405,10 @@ private slots:
     // same: so what the close writes shows through.
     const QString ini = home.filePath(QStringLiteral("setting.ini"));
     const QString text = mod_ini::EncodeHexText(Joint, mod_ini::IniTextMask);
-    QVERIFY(WriteFile(ini, "[Wyndle]\r\nX=300\r\nY=300\r\nW=9000\r\nH=6600\r\nCode=1.5\r\nTag=1abc\r\n"
-                           "Text=" +
-                               text.toLower().replace(u'&', QStringLiteral("&0")).toLatin1() +
-                               "\r\nExtIndex=2\r\n"));
+    QVERIFY(testfiles::writeFile(
+        ini, "[Wyndle]\r\nX=300\r\nY=300\r\nW=9000\r\nH=6600\r\nCode=1.5\r\nTag=1abc\r\n"
+             "Text=" +
+                 text.toLower().replace(u'&', QStringLiteral("&0")).toLatin1() + "\r\nExtIndex=2\r\n"));
 
     QProcess wyndle;
     wyndle.setProgram(program);
@@ -494,7 +467,7 @@ private slots:
     QCOMPARE(value("ExtIndex"), QStringLiteral("2"));
     QCOMPARE(value("Text"), text);
     QCOMPARE(mod_ini::DecodeHexText(value("Text"), mod_ini::IniTextMask), std::optional<QString>(Joint));
-    const QMap<QString, int> keys = KeysInSection(ReadFile(ini));
+    const QMap<QString, int> keys = KeysInSection(testfiles::readBytes(ini));
     for (const char *key : {"WinState", "X", "Y", "W", "H", "Code", "Tag", "Name", "Text", "ExtIndex"})
       QVERIFY2(keys.value(QString::fromLatin1(key)) == 1, key);
     QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("config"))));

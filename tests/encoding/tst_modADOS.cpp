@@ -1,4 +1,5 @@
 #include "encoding/modADOS.h"
+#include "testFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +17,7 @@ QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
 // small Roman numeral one, not sign, because.
 const QString sample = QStringLiteral("日本語のテキスト①～ｱｲｳｴｵﾞ\r\nABC xyz \\~ 纊ⅰ￢∵ー");
 
-QByteArray readAll(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return QByteArray("<missing>");
-  return f.readAll();
-}
+QByteArray readAll(const QString &path) { return testfiles::readBytes(path, "<missing>"); }
 
 } // namespace
 

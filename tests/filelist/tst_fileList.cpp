@@ -1,4 +1,5 @@
 #include "filelist/fileList.h"
+#include "numberedFiles.h"
 #include "rawNames.h"
 #include "support/fileDialogs.h"
 #include "support/pathCodec.h"
@@ -31,13 +32,8 @@ class TestFileList : public QObject {
   QTemporaryDir dir;
 
   // P1, P2, … : files that exist.
-  QString P(int n) const { return dir.filePath(QStringLiteral("P%1.txt").arg(n)); }
-  QStringList Ps(const QStringList &labels) const {
-    QStringList paths;
-    for (const QString &label : labels)
-      paths << (label.isEmpty() ? QString() : P(label.mid(1).toInt()));
-    return paths;
-  }
+  QString P(int n) const { return numbered::P(dir, n); }
+  QStringList Ps(const QStringList &labels) const { return numbered::Ps(dir, labels); }
 
   // Header texts, Rows() >= 2, numbers equal to positions, filled rows
   // contiguous, a current data row, and the Qt view of the same cells.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testFiles.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -10,18 +12,9 @@
 // Small files made in a test's temporary folder.
 namespace fixtures {
 
-inline void writeBytes(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-  QCOMPARE(f.write(bytes), bytes.size());
-}
+using testfiles::writeBytes;
 
-inline QByteArray readBytes(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return QByteArray("<cannot read>");
-  return f.readAll();
-}
+inline QByteArray readBytes(const QString &path) { return testfiles::readBytes(path, "<cannot read>"); }
 
 // UTF-16LE bytes, written out by hand so the expectation does not come from
 // the converter under test.
@@ -36,10 +29,6 @@ inline QByteArray utf16le(const QString &text) {
 
 inline QByteArray withUtf8Mark(const QString &text) { return QByteArray("\xEF\xBB\xBF") + text.toUtf8(); }
 
-// The names in a folder, hidden ones included.
-inline QStringList entries(const QString &folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                QDir::Name);
-}
+using testfiles::entries;
 
 } // namespace fixtures

@@ -1,16 +1,14 @@
 #pragma once
 
+#include "testFiles.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
 // Small file helpers shared by the settings tests.
 inline bool writeBytes(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+  return testfiles::writeFile(path, bytes);
 }
 
-inline QByteArray readBytes(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+inline QByteArray readBytes(const QString &path) { return testfiles::readBytes(path); }

@@ -1,6 +1,7 @@
 #include "rawNames.h"
 #include "support/atomicFile.h"
 #include "support/pathCodec.h"
+#include "testFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,12 +26,7 @@ using wyndle::IoError;
 
 namespace {
 
-QByteArray readAll(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return QByteArray("<missing>");
-  return f.readAll();
-}
+QByteArray readAll(const QString &path) { return testfiles::readBytes(path, "<missing>"); }
 
 void writePlain(const QString &path, const QByteArray &data) {
   QFile f(path);
@@ -38,11 +34,7 @@ void writePlain(const QString &path, const QByteArray &data) {
   QCOMPARE(f.write(data), data.size());
 }
 
-// Every entry of the folder, hidden ones too.
-QStringList entries(const QString &folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                QDir::Name);
-}
+using testfiles::entries;
 
 mode_t modeOf(const QString &path) {
   struct stat st;
@@ -69,22 +61,9 @@ QList<QByteArray> rawEntries(const QByteArray &folder) {
   return names;
 }
 
-QByteArray readRaw(const QByteArray &path) {
-  QFile f;
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-    return QByteArray("<missing>");
-  return f.readAll();
-}
+using rawnames::readRaw;
 
-// Whether the folder's file system makes unnamed files.
-bool offersTmpFile(const QString &folder) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0)
-    return false;
-  ::close(fd);
-  return true;
-}
+using testfiles::offersTmpFile;
 
 // Without /proc an unnamed file could not be named at commit, so the writer
 // uses a named one: a way to take that path on any file system. Hides /proc
