@@ -37,14 +37,25 @@ QString AutomaticFilterList() {
                          u"Shift_JIS テキストファイル(*.txt)\0*.txt\0");
 }
 
-QString ShowOpenDialog(FileDialogs &dialogs, const QString &title, const QString &filterList, int filterIndex,
-                       const QString &initialFolder, bool fullPath) {
+namespace {
+
+FileDialogRequest MakeRequest(FileDialogRequest::Kind kind, const QString &title, const QString &filterList,
+                              int filterIndex, const QString &initialFolder) {
   FileDialogRequest request;
-  request.kind = FileDialogRequest::Kind::Open;
+  request.kind = kind;
   request.title = title;
   request.filters = ParseFilterList(filterList);
   request.filterIndex = filterIndex;
   request.initialFolder = TrimNull(QStringView(initialFolder));
+  return request;
+}
+
+} // namespace
+
+QString ShowOpenDialog(FileDialogs &dialogs, const QString &title, const QString &filterList, int filterIndex,
+                       const QString &initialFolder, bool fullPath) {
+  const FileDialogRequest request =
+      MakeRequest(FileDialogRequest::Kind::Open, title, filterList, filterIndex, initialFolder);
   const FileDialogResult chosen = dialogs.pickFile(request);
   if (!chosen.accepted)
     return QString();
@@ -53,12 +64,8 @@ QString ShowOpenDialog(FileDialogs &dialogs, const QString &title, const QString
 
 QString ShowSaveDialog(FileDialogs &dialogs, const QString &initialName, const QString &title,
                        const QString &filterList, int &filterIndex, const QString &initialFolder) {
-  FileDialogRequest request;
-  request.kind = FileDialogRequest::Kind::Save;
-  request.title = title;
-  request.filters = ParseFilterList(filterList);
-  request.filterIndex = filterIndex;
-  request.initialFolder = TrimNull(QStringView(initialFolder));
+  FileDialogRequest request =
+      MakeRequest(FileDialogRequest::Kind::Save, title, filterList, filterIndex, initialFolder);
   request.initialName = TrimNull(QStringView(initialName));
   const FileDialogResult chosen = dialogs.pickFile(request);
   if (!chosen.accepted)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -15,6 +16,16 @@ inline QStringList Ps(const QTemporaryDir &dir, const QStringList &labels) {
   for (const QString &label : labels)
     paths << (label.isEmpty() ? QString() : P(dir, label.mid(1).toInt()));
   return paths;
+}
+
+// Makes P1.txt … Pn.txt, empty; false when one cannot be made.
+inline bool Make(const QTemporaryDir &dir, int n) {
+  for (int i = 1; i <= n; ++i) {
+    QFile f(P(dir, i));
+    if (!f.open(QIODevice::WriteOnly))
+      return false;
+  }
+  return true;
 }
 
 } // namespace numbered

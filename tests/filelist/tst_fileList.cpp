@@ -67,10 +67,7 @@ class TestFileList : public QObject {
 private slots:
   void initTestCase() {
     QVERIFY(dir.isValid());
-    for (int i = 1; i <= 4; ++i) {
-      QFile f(P(i));
-      QVERIFY(f.open(QIODevice::WriteOnly));
-    }
+    QVERIFY(numbered::Make(dir, 4));
   }
 
   void startsAsTheEmptyList() {
