@@ -28,8 +28,8 @@ QString &IniFilePathOverride() {
 // then the inside takes the whole size; then it shrinks by the frame, once.
 class OuterSizeKeeper : public QObject {
 public:
-  OuterSizeKeeper(QWidget *window, QSize outer) : QObject(window), window(window), outer(outer) {
-    window->installEventFilter(this);
+  OuterSizeKeeper(QWidget *watched, QSize outerSize) : QObject(watched), window(watched), outer(outerSize) {
+    watched->installEventFilter(this);
   }
 
 protected:

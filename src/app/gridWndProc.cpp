@@ -51,7 +51,7 @@ bool isVerticalWheel(const QWheelEvent &event) {
 
 } // namespace
 
-GridWndProc::GridWndProc(frmMain &window, QObject *parent) : QObject(parent), window(window) {}
+GridWndProc::GridWndProc(frmMain &mainWindow, QObject *parent) : QObject(parent), window(mainWindow) {}
 
 QList<QWidget *> GridWndProc::watchedWidgets() const {
   QTableView *grid = window.fg;
@@ -117,8 +117,8 @@ void GridWndProc::wheel(const QWheelEvent *event) {
     bar->triggerAction(step);
 }
 
-GridSearchGuard::GridSearchGuard(frmMain &window) : window(window), redraw(window.gridRedraw()) {
-  window.setGridRedraw(false);
+GridSearchGuard::GridSearchGuard(frmMain &mainWindow) : window(mainWindow), redraw(mainWindow.gridRedraw()) {
+  mainWindow.setGridRedraw(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 

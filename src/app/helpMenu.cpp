@@ -69,8 +69,8 @@ bool ShellExecuteFile(const QString &fileOrAddress, const UrlOpener &opener) {
   return opener ? opener(url) : QDesktopServices::openUrl(url);
 }
 
-HelpMenu::HelpMenu(QMenu *mnuHelp, QWidget *owner)
-    : QObject(mnuHelp), menu(mnuHelp), owner(owner), folders_(defaultReadMeFolders()) {
+HelpMenu::HelpMenu(QMenu *mnuHelp, QWidget *ownerWidget)
+    : QObject(mnuHelp), menu(mnuHelp), owner(ownerWidget), folders_(defaultReadMeFolders()) {
   const std::array<QString, 3> captions{QStringLiteral("ReadMeを開く(&R)..."),
                                         QStringLiteral("作者のHPへ(&H)"),
                                         QStringLiteral("バージョン情報(&V)...")};

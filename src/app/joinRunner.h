@@ -20,7 +20,7 @@ class JoinRunner {
 public:
   static constexpr std::chrono::milliseconds DefaultDialogDelay{500};
 
-  explicit JoinRunner(QWidget *owner) : owner(owner) {}
+  explicit JoinRunner(QWidget *ownerWidget) : owner(ownerWidget) {}
 
   void setDialogDelay(std::chrono::milliseconds delay) { dialogDelay = delay; }
 

@@ -10,7 +10,7 @@ namespace wyndle {
 // The file dialogs over QFileDialog and QMessageBox, modal to an owner.
 class QtFileDialogs : public FileDialogs {
 public:
-  explicit QtFileDialogs(QWidget *owner = nullptr) : owner(owner) {}
+  explicit QtFileDialogs(QWidget *ownerWidget = nullptr) : owner(ownerWidget) {}
   FileDialogResult pickFile(const FileDialogRequest &request) override;
   bool askYesNo(const YesNoQuestion &question) override;
 

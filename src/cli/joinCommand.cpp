@@ -228,7 +228,7 @@ std::optional<QStringList> expandInputs(const QStringList &inputs) {
 
 class ProgressLine {
 public:
-  explicit ProgressLine(bool enabled) : enabled(enabled) { clock.start(); }
+  explicit ProgressLine(bool enable) : enabled(enable) { clock.start(); }
   ~ProgressLine() { clear(); }
 
   bool update(const wyndle::MergeProgress &p) {

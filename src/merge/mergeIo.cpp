@@ -81,7 +81,7 @@ qint64 InputFile::readFull(char *buffer, qint64 max) {
   return got;
 }
 
-Progress::Progress(const QStringList &paths, const MergeProgressCallback &callback) : callback(callback) {
+Progress::Progress(const QStringList &paths, const MergeProgressCallback &onProgress) : callback(onProgress) {
   state.filesTotal = int(paths.size());
   existed.reserve(paths.size());
   for (const QString &path : paths) {

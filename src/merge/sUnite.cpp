@@ -39,8 +39,8 @@ private:
 // Encodes the body in the output charset and hands the bytes on in chunks.
 class TextWriter {
 public:
-  TextWriter(const QString &charset, bool countLines, std::function<bool(QByteArrayView)> sink)
-      : encoder(charset), counting(countLines), sink(std::move(sink)) {
+  TextWriter(const QString &charset, bool countLines, std::function<bool(QByteArrayView)> write)
+      : encoder(charset), counting(countLines), sink(std::move(write)) {
     bytes.reserve(4 * ChunkSize);
   }
 
@@ -94,10 +94,10 @@ struct TocEntry {
 
 class Unite {
 public:
-  Unite(const QStringList &paths, const QString &joint, const UniteOptions &options, const QString &strRes,
-        const QString &strCode, const MergeProgressCallback &callback)
-      : paths(paths), joint(joint), options(options), strRes(strRes), strCode(strCode),
-        progress(paths, callback), out(strRes) {}
+  Unite(const QStringList &filePaths, const QString &jointString, const UniteOptions &uniteOptions,
+        const QString &resPath, const QString &codeName, const MergeProgressCallback &callback)
+      : paths(filePaths), joint(jointString), options(uniteOptions), strRes(resPath), strCode(codeName),
+        progress(filePaths, callback), out(resPath) {}
 
   MergeResult run();
 

@@ -228,9 +228,9 @@ bool IniDocument::setValue(QStringView section, QStringView key, const QString &
       }
       return true;
     }
-    const End end = line.end == End::None ? newLineEnd() : line.end;
+    const End keptEnd = line.end == End::None ? newLineEnd() : line.end;
     line = makeLine(line.name + u'=' + value);
-    line.end = end;
+    line.end = keptEnd;
     modified = true;
     return true;
   }

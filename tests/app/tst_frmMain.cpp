@@ -24,7 +24,7 @@ class ScriptedDialogs : public FileDialogs {
 public:
   FileDialogResult answer;
   int *calls;
-  explicit ScriptedDialogs(int *calls) : calls(calls) {}
+  explicit ScriptedDialogs(int *callCount) : calls(callCount) {}
   FileDialogResult pickFile(const FileDialogRequest &) override {
     ++*calls;
     return answer;
