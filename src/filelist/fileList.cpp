@@ -1,5 +1,6 @@
 #include "filelist/fileList.h"
 
+#include "filelist/naturalOrder.h"
 #include "support/fileDialogs.h"
 #include "support/pathCodec.h"
 
@@ -163,6 +164,29 @@ void FileList::ClearList() {
   WriteHeader();
   current = 1;
   emit currentRowChanged(current);
+}
+
+void FileList::SortNatural() {
+  if (IsEmptyList() || Rows() < 3)
+    return;
+  QList<int> order(Rows() - 1);
+  for (int i = 0; i < order.size(); ++i)
+    order[i] = i + 1;
+  const NaturalOrder natural;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return natural.comparePaths(cells[a][1], cells[b][1]) < 0; });
+  QStringList paths;
+  paths.reserve(order.size());
+  int newCurrent = current;
+  for (int i = 0; i < order.size(); ++i) {
+    paths.append(cells[order[i]][1]);
+    if (order[i] == current)
+      newCurrent = i + 1;
+  }
+  for (int i = 0; i < paths.size(); ++i)
+    cells[i + 1][1] = paths[i];
+  emit dataChanged(index(0, 1), index(rowCount() - 1, 1));
+  changeCurrent(newCurrent);
 }
 
 bool FileList::IsEmptyList() const { return Rows() == 2 && cells[1][1].isEmpty(); }

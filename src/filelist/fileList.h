@@ -48,6 +48,8 @@ public:
   bool MoveDown();                                 // list command 5; true when it moved
   void DeleteCurrent();                            // list command 7
   void ClearList();                                // list command 8
+  // Rows in natural name order; the current row stays with its file.
+  void SortNatural();
 
   // Readers.
   bool IsEmptyList() const;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// How the unifying join writes line breaks, and a filter that rewrites them
+// as text streams through in pieces.
+namespace wyndle {
+
+enum class NewlineMode { Keep, CrLf, Lf, Cr };
+
+// "\r\n", "\n" or "\r"; for Keep, the empty view.
+QStringView newlineText(NewlineMode mode);
+
+// Rewrites every break (CR LF, a lone LF, a lone CR) into one form, also when
+// a CR and its LF arrive in different pieces. With Keep the text passes as it
+// is. Also tells how the text ended and which break it used first, for a
+// final break in the text's own style.
+class NewlineFilter {
+public:
+  explicit NewlineFilter(NewlineMode mode = NewlineMode::Keep) : mode(mode) {}
+
+  void put(QStringView text, QString &out);
+  // Ends the text: a CR held back to see whether an LF follows goes out.
+  void finish(QString &out);
+
+  // Whether the text so far ends with a break (empty text: no).
+  bool endsWithBreak() const { return lastWasBreak; }
+  // The first break the input used, or CR LF when it had none: the form a
+  // missing final break takes under Keep.
+  QStringView ownBreak() const;
+  // The break the filter writes for a final break it adds.
+  QStringView finalBreak() const { return mode == NewlineMode::Keep ? ownBreak() : newlineText(mode); }
+
+private:
+  enum class Seen { None, CrLf, Lf, Cr };
+  void noteFirst(Seen s) {
+    if (first == Seen::None)
+      first = s;
+  }
+
+  NewlineMode mode;
+  bool heldCr = false; // a CR at the end of the last piece
+  bool lastWasBreak = false;
+  Seen first = Seen::None;
+};
+
+} // namespace wyndle
