@@ -18,7 +18,7 @@ QStringView newlineText(NewlineMode mode);
 // final break in the text's own style.
 class NewlineFilter {
 public:
-  explicit NewlineFilter(NewlineMode mode = NewlineMode::Keep) : mode(mode) {}
+  explicit NewlineFilter(NewlineMode form = NewlineMode::Keep) : mode(form) {}
 
   void put(QStringView text, QString &out);
   // Ends the text: a CR held back to see whether an LF follows goes out.
