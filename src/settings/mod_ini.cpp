@@ -1,13 +1,17 @@
 #include "settings/mod_ini.h"
 
+#include "support/atomicFile.h"
+#include "support/pathCodec.h"
 #include "support/pathHelpers.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mod_ini {
 
@@ -34,22 +38,45 @@ int ParseIniInt(QStringView value, int defaultValue) {
 }
 
 IniDocument ReadIniDocument(const QString &path, IoError *error) {
-  const QFileInfo info(path);
-  if (!info.exists())
-    return IniDocument();
-  auto failed = [&](const QString &reason) {
+  const QByteArray native = wyndle::encodePath(path);
+  auto failed = [&](IoError::Operation operation, int errnum) {
     if (error)
-      *error = IoError{path, reason};
+      *error = IoError::fromErrno(operation, path, errnum);
     return IniDocument();
   };
-  if (info.isDir())
-    return failed(QStringLiteral("Is a directory"));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return failed(file.errorString());
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    return failed(file.errorString());
+  int fd;
+  do {
+    fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    // A missing file is an empty document.
+    if (errno == ENOENT || errno == ENOTDIR)
+      return IniDocument();
+    return failed(IoError::Operation::Open, errno);
+  }
+  QByteArray bytes;
+  struct stat st = {};
+  int errnum = 0;
+  if (::fstat(fd, &st) != 0) {
+    errnum = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    errnum = EISDIR;
+  } else {
+    char chunk[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n < 0)
+        errnum = errno;
+      if (n <= 0)
+        break;
+      bytes.append(chunk, n);
+    }
+  }
+  ::close(fd);
+  if (errnum != 0)
+    return failed(S_ISDIR(st.st_mode) ? IoError::Operation::Open : IoError::Operation::Read, errnum);
   return IniDocument::fromBytes(bytes);
 }
 
@@ -77,9 +104,8 @@ IniWriteResult WriteIniStrings(const QString &section, const QList<IniEntry> &en
     return result;
   }
   for (const IniEntry &entry : entries) {
-    QString reason;
-    if (!doc.setValue(section, entry.key, entry.value, &reason)) {
-      result.error = IoError{path, reason};
+    if (!doc.setValue(section, entry.key, entry.value)) {
+      result.error = IoError::fromErrno(IoError::Operation::Write, path, EINVAL);
       return result;
     }
   }
@@ -91,14 +117,15 @@ IniWriteResult WriteIniStrings(const QString &section, const QList<IniEntry> &en
   // rename would otherwise replace it.
   const QFileInfo target(path);
   if (target.exists() && !target.isWritable()) {
-    result.error = IoError{path, qt_error_string(EACCES)};
+    result.error = IoError::fromErrno(IoError::Operation::Write, path, EACCES);
     return result;
   }
   const QString folder = target.absolutePath();
+  errno = 0;
   if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
-    const int errnum = errno;
-    result.error =
-        IoError{folder, errnum ? qt_error_string(errnum) : QStringLiteral("cannot create the folder")};
+    // mkdir's own errno, or the likeliest cause when the toolkit kept it.
+    const int errnum = errno ? errno : EACCES;
+    result.error = IoError::fromErrno(IoError::Operation::Create, folder, errnum);
     return result;
   }
   result.ok = wyndle::writeFileAtomically(path, doc.toBytes(), &result.error);
