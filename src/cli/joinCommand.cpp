@@ -3,6 +3,7 @@
 #include "filelist/folderSearch.h"
 #include "merge/merge.h"
 #include "support/pathCodec.h"
+#include "support/wholeFile.h"
 
 #include <QElapsedTimer>
 #include <QStringDecoder>
@@ -176,31 +177,13 @@ std::optional<QString> parse(const QStringList &args, Arguments *a) {
 
 // The exact text of a UTF-8 file: a leading mark stays in the text.
 std::optional<QString> readJointFile(const QString &path) {
-  const int fd = ::open(wyndle::encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    printError(
-        wyndle::englishMessage(wyndle::IoError::fromErrno(wyndle::IoError::Operation::Open, path, errno)));
+  wyndle::IoError error;
+  const std::optional<QByteArray> content = wyndle::readWholeFile(path, &error);
+  if (!content) {
+    printError(wyndle::englishMessage(error));
     return std::nullopt;
   }
-  QByteArray bytes;
-  int errnum = 0;
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      errnum = errno;
-    if (n <= 0)
-      break;
-    bytes.append(chunk, n);
-  }
-  ::close(fd);
-  if (errnum != 0) {
-    printError(
-        wyndle::englishMessage(wyndle::IoError::fromErrno(wyndle::IoError::Operation::Read, path, errnum)));
-    return std::nullopt;
-  }
+  const QByteArray &bytes = *content;
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
   QString text = decoder.decode(bytes);
   if (decoder.hasError()) {

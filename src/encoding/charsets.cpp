@@ -41,8 +41,9 @@ std::span<const CharsetInfo> charsetTable() { return table; }
 const CharsetInfo &charsetInfo(Charset charset) {
   const auto row =
       std::find_if(table.begin(), table.end(), [&](const CharsetInfo &c) { return c.charset == charset; });
+  // Every Charset has its row; the first stands in for a value cast from nowhere.
   Q_ASSERT(row != table.end());
-  return *row;
+  return row != table.end() ? *row : table.front();
 }
 
 std::optional<Charset> charsetFromName(QStringView name) {

@@ -1,17 +1,14 @@
 #include "settings/mod_ini.h"
 
 #include "support/atomicFile.h"
-#include "support/pathCodec.h"
 #include "support/pathHelpers.h"
+#include "support/wholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <climits>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mod_ini {
 
@@ -38,46 +35,16 @@ int ParseIniInt(QStringView value, int defaultValue) {
 }
 
 IniDocument ReadIniDocument(const QString &path, IoError *error) {
-  const QByteArray native = wyndle::encodePath(path);
-  auto failed = [&](IoError::Operation operation, int errnum) {
-    if (error)
-      *error = IoError::fromErrno(operation, path, errnum);
-    return IniDocument();
-  };
-  int fd;
-  do {
-    fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    // A missing file is an empty document.
-    if (errno == ENOENT || errno == ENOTDIR)
-      return IniDocument();
-    return failed(IoError::Operation::Open, errno);
-  }
-  QByteArray bytes;
-  struct stat st = {};
-  int errnum = 0;
-  if (::fstat(fd, &st) != 0) {
-    errnum = errno;
-  } else if (S_ISDIR(st.st_mode)) {
-    errnum = EISDIR;
-  } else {
-    char chunk[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, chunk, sizeof chunk);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n < 0)
-        errnum = errno;
-      if (n <= 0)
-        break;
-      bytes.append(chunk, n);
-    }
-  }
-  ::close(fd);
-  if (errnum != 0)
-    return failed(S_ISDIR(st.st_mode) ? IoError::Operation::Open : IoError::Operation::Read, errnum);
-  return IniDocument::fromBytes(bytes);
+  IoError failure;
+  const std::optional<QByteArray> bytes = wyndle::readWholeFile(path, &failure);
+  if (bytes)
+    return IniDocument::fromBytes(*bytes);
+  // A missing file is an empty document.
+  const bool missing = failure.operation == IoError::Operation::Open &&
+                       (failure.errnum == ENOENT || failure.errnum == ENOTDIR);
+  if (error && !missing)
+    *error = failure;
+  return IniDocument();
 }
 
 std::optional<QString> ReadIniValue(const QString &section, const QString &key, const QString &path) {
