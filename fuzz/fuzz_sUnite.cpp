@@ -87,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (const Output &o : outputs) {
     const QString charset = QLatin1String(o.charset);
     const QString output = dir + u'/' + QLatin1String(o.name);
-    const wyndle::MergeResult r =
-        wyndle::sUnite(paths, QStringLiteral("\r\n--\r\n"), {true, true}, output, charset);
+    const wyndle::MergeResult r = wyndle::sUnite(paths, QStringLiteral("\r\n--\r\n"), {true, true}, output,
+                                                 *wyndle::charsetFromName(charset));
     if (!r.ok || r.mergedFiles != count || !r.missing.isEmpty())
       std::abort();
     const QByteArray bytes = readAll(output);

@@ -1,5 +1,7 @@
 #include "app/frmMain.h"
 
+#include "app/errorText.h"
+#include "encoding/charsets.h"
 #include "settings/windowSettings.h"
 #include "support/pathHelpers.h"
 
@@ -20,22 +22,6 @@ namespace {
 
 const QString SaveTitle = QStringLiteral("名前を付けて保存");
 
-// The output charset of each type of the automatic mode's save dialog.
-QString OutputCharset(int extIndex) {
-  switch (extIndex) {
-  case 1:
-    return QStringLiteral("UTF-16");
-  case 2:
-    return QStringLiteral("UTF-8");
-  case 3:
-    return QStringLiteral("UTF-7");
-  case 4:
-    return QStringLiteral("Shift_JIS");
-  default:
-    return QString();
-  }
-}
-
 // An arrow over the save dialog, as over any dialog the system draws; the
 // hourglass comes back when it closes.
 QString AskOutputPath(FileDialogs &dialogs, const QString &initialName, const QString &filterList,
@@ -51,7 +37,7 @@ QString AskOutputPath(FileDialogs &dialogs, const QString &initialName, const QS
 QString FailureText(const IoError &error) {
   QString text = QStringLiteral("結合に失敗しました。");
   if (error.isSet())
-    text += u'\n' + (error.path.isEmpty() ? error.reason : error.message());
+    text += u'\n' + JapaneseMessage(error);
   return text;
 }
 
@@ -85,11 +71,12 @@ void frmMain::sJoin() {
     int index = ReadExtIndex(IniFilePath);
     const QString strRes = AskOutputPath(*dialogs, initialName, AutomaticFilterList(), index);
     WriteExtIndex(index, IniFilePath); // also after a cancel; a failed write is ignored
-    const QString strCode = OutputCharset(index);
-    if (!strRes.isEmpty() && !strCode.isEmpty()) {
+    // The file type chosen is the output charset.
+    const std::optional<Charset> strCode = charsetFromExtIndex(index);
+    if (!strRes.isEmpty() && strCode) {
       const UniteOptions options{chk[1]->isChecked(), chk[0]->isChecked()};
       result = RunMerge([=](const MergeProgressCallback &progress) {
-        return sUnite(paths, joint, options, strRes, strCode, progress);
+        return sUnite(paths, joint, options, strRes, *strCode, progress);
       });
     }
   }

@@ -7,9 +7,11 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cerrno>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace wyndle {
@@ -64,10 +66,14 @@ MergeResult JoinRunner::run(const MergeJob &job) {
         }
         return !shared->cancel.load();
       });
-    } catch (const std::exception &e) {
-      // The merges report their own failures; this is what escapes them (no memory).
+    } catch (const std::bad_alloc &) {
+      // The merges report their own failures; this is what escapes them.
       result = MergeResult{};
-      result.error.reason = QString::fromLocal8Bit(e.what());
+      result.error = IoError::fromErrno(IoError::Operation::Internal, QString(), ENOMEM);
+    } catch (const std::exception &e) {
+      result = MergeResult{};
+      result.error =
+          IoError::withDetail(IoError::Operation::Internal, QString(), QString::fromLocal8Bit(e.what()));
     }
     shared->finished = true;
     QMetaObject::invokeMethod(

@@ -1,12 +1,12 @@
 #include "cli/cliCommands.h"
 #include "encoding/modJudge.h"
+#include "support/ioError.h"
 #include "support/pathCodec.h"
 
 #include <QByteArray>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -78,7 +78,9 @@ int runDetect(const QStringList &args) {
     const QByteArray native = wyndle::encodePath(file);
     if (const int err = readHead(native, head)) {
       std::fflush(stdout);
-      std::fprintf(stderr, "wyndle-cli detect: %s: %s\n", native.constData(), std::strerror(err));
+      const wyndle::IoError error = wyndle::IoError::fromErrno(wyndle::IoError::Operation::Read, file, err);
+      std::fprintf(stderr, "wyndle-cli detect: %s: %s\n", native.constData(),
+                   wyndle::englishReason(error).toLocal8Bit().constData());
       status = 1;
       continue;
     }

@@ -1,11 +1,11 @@
 #include "cli/cliCommands.h"
-#include "encoding/modADOS.h"
+#include "encoding/charsets.h"
 #include "filelist/folderSearch.h"
 #include "merge/merge.h"
 #include "support/pathCodec.h"
+#include "support/wholeFile.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -72,7 +72,7 @@ int usageError(const QString &text) {
 
 struct Arguments {
   bool unify = false;
-  QString charset = QStringLiteral("UTF-16");
+  wyndle::Charset charset = wyndle::Charset::Utf16Le;
   wyndle::UniteOptions options;
   std::optional<QString> joint;
   std::optional<QString> jointFile;
@@ -80,6 +80,13 @@ struct Arguments {
   QStringList inputs;
   bool help = false;
 };
+
+// "A, B or C": the names --charset takes.
+QString outputCharsetChoices() {
+  QStringList names = wyndle::outputCharsetNames();
+  const QString last = names.takeLast();
+  return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
 
 // Parses args into *a; an error text on a usage error.
 std::optional<QString> parse(const QStringList &args, Arguments *a) {
@@ -139,15 +146,10 @@ std::optional<QString> parse(const QStringList &args, Arguments *a) {
       else
         return QStringLiteral("unknown mode \"%1\" (plain or auto)").arg(*v);
     } else if (name == QLatin1String("--charset")) {
-      bool known = false;
-      for (const char *c : {"UTF-16", "UTF-8", "UTF-7", "Shift_JIS"}) {
-        if (v->compare(QLatin1String(c), Qt::CaseInsensitive) == 0) {
-          a->charset = QLatin1String(c);
-          known = true;
-        }
-      }
-      if (!known)
-        return QStringLiteral("unknown charset \"%1\" (UTF-16, UTF-8, UTF-7 or Shift_JIS)").arg(*v);
+      if (const auto charset = wyndle::outputCharsetFromName(*v))
+        a->charset = *charset;
+      else
+        return QStringLiteral("unknown charset \"%1\" (%2)").arg(*v, outputCharsetChoices());
     } else if (name == QLatin1String("--joint")) {
       // Bytes that are not UTF-8 stand for no character: refuse them, as
       // --joint-file does, rather than join "?".
@@ -175,22 +177,13 @@ std::optional<QString> parse(const QStringList &args, Arguments *a) {
 
 // The exact text of a UTF-8 file: a leading mark stays in the text.
 std::optional<QString> readJointFile(const QString &path) {
-  const int fd = ::open(wyndle::encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    printError(QStringLiteral("%1: %2").arg(path, qt_error_string(errno)));
+  wyndle::IoError error;
+  const std::optional<QByteArray> content = wyndle::readWholeFile(path, &error);
+  if (!content) {
+    printError(wyndle::englishMessage(error));
     return std::nullopt;
   }
-  QFile file;
-  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    printError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return std::nullopt;
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    printError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return std::nullopt;
-  }
+  const QByteArray &bytes = *content;
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
   QString text = decoder.decode(bytes);
   if (decoder.hasError()) {
@@ -213,7 +206,7 @@ std::optional<QStringList> expandInputs(const QStringList &inputs) {
       const QList<wyndle::FolderEntry> entries =
           wyndle::SearchFolder(absolute, QStringLiteral("*.txt"), &error);
       if (error.isSet()) {
-        printError(QStringLiteral("%1: %2 (nothing was written)").arg(input, error.reason));
+        printError(QStringLiteral("%1: %2 (nothing was written)").arg(input, wyndle::englishReason(error)));
         return std::nullopt;
       }
       for (const wyndle::FolderEntry &entry : entries)
@@ -314,7 +307,7 @@ int runJoin(const QStringList &args) {
   }
   if (!result.ok) {
     const bool existed = wyndle::pathExists(output);
-    printError(QStringLiteral("%1 (%2)").arg(result.error.message(),
+    printError(QStringLiteral("%1 (%2)").arg(wyndle::englishMessage(result.error),
                                              existed ? QStringLiteral("%1 was left as it was").arg(a.output)
                                                      : QStringLiteral("nothing was written")));
     return 1;
@@ -323,7 +316,8 @@ int runJoin(const QStringList &args) {
     printError(
         QStringLiteral("warning: none of the listed files was found; %1 holds an empty join").arg(a.output));
   if (result.replaced > 0) {
-    const QString where = a.unify ? a.charset : QStringLiteral("the first file's encoding");
+    const QString where =
+        a.unify ? wyndle::charsetInfo(a.charset).writerQName() : QStringLiteral("the first file's encoding");
     printError(QStringLiteral("warning: %1 character(s) cannot be written in %2 and became \"?\"")
                    .arg(result.replaced)
                    .arg(where));

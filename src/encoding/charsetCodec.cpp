@@ -196,22 +196,6 @@ const Cp932Table &cp932Table() {
 
 } // namespace
 
-std::optional<Charset> charsetFromName(QStringView name) {
-  static const struct {
-    const char *name;
-    Charset cs;
-  } names[] = {
-      {"SJIS", Charset::ShiftJis}, {"Shift_JIS", Charset::ShiftJis}, {"JIS", Charset::Jis},
-      {"EUC", Charset::EucJp},     {"UNICODE", Charset::Utf16Le},    {"UTF-16", Charset::Utf16Le},
-      {"UTF8", Charset::Utf8},     {"UTF-8", Charset::Utf8},         {"UTF7", Charset::Utf7},
-      {"UTF-7", Charset::Utf7},
-  };
-  for (const auto &n : names)
-    if (name.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0)
-      return n.cs;
-  return std::nullopt;
-}
-
 // ---- Encoder
 
 Encoder::Encoder(Charset charset) : cs(charset), cnv(openConverter(charset)) {

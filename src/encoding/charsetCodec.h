@@ -1,5 +1,7 @@
 #pragma once
 
+#include "encoding/charsets.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -14,9 +16,7 @@
 // keeps the state of a conversion that runs over several chunks.
 namespace modADOS::codec {
 
-enum class Charset { ShiftJis, Jis, EucJp, Utf16Le, Utf8, Utf7 };
-
-std::optional<Charset> charsetFromName(QStringView name);
+using Charset = wyndle::Charset;
 
 class Encoder {
 public:

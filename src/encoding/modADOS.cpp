@@ -1,9 +1,10 @@
 #include "encoding/modADOS.h"
 #include "encoding/charsetCodec.h"
+#include "support/atomicFile.h"
 
 namespace modADOS {
 
-using codec::Charset;
+using wyndle::IoError;
 
 namespace {
 
@@ -11,24 +12,24 @@ namespace {
 // never needs a second whole copy in its encoded form.
 constexpr qsizetype pieceUnits = qsizetype(1) << 20;
 
+bool encodes(Charset charset) { return wyndle::charsetInfo(charset).encodes; }
+bool decodes(Charset charset) { return wyndle::charsetInfo(charset).decodes; }
+
 } // namespace
 
-bool IsKnownCharset(const QString &charset) { return codec::charsetFromName(charset).has_value(); }
+bool IsKnownCharset(const QString &charset) { return wyndle::charsetFromName(charset).has_value(); }
+
+QByteArray ByteOrderMark(Charset charset) { return wyndle::charsetInfo(charset).byteOrderMark(); }
 
 QByteArray ByteOrderMark(const QString &charset) {
-  const auto cs = codec::charsetFromName(charset);
-  if (cs == Charset::Utf16Le)
-    return QByteArray("\xFF\xFE", 2);
-  if (cs == Charset::Utf8)
-    return QByteArray("\xEF\xBB\xBF", 3);
-  return QByteArray();
+  const auto cs = wyndle::charsetFromName(charset);
+  return cs ? ByteOrderMark(*cs) : QByteArray();
 }
 
-std::optional<QByteArray> EncodeText(const QString &charset, QStringView text, qsizetype *replaced) {
-  const auto cs = codec::charsetFromName(charset);
-  if (!cs)
+std::optional<QByteArray> EncodeText(Charset charset, QStringView text, qsizetype *replaced) {
+  if (!encodes(charset))
     return std::nullopt;
-  codec::Encoder encoder(*cs);
+  codec::Encoder encoder(charset);
   if (!encoder.isValid())
     return std::nullopt;
   QByteArray out;
@@ -38,11 +39,15 @@ std::optional<QByteArray> EncodeText(const QString &charset, QStringView text, q
   return out;
 }
 
-QString DecodeBytes(const QString &charset, QByteArrayView bytes) {
-  const auto cs = codec::charsetFromName(charset);
-  if (!cs)
+std::optional<QByteArray> EncodeText(const QString &charset, QStringView text, qsizetype *replaced) {
+  const auto cs = wyndle::charsetFromName(charset);
+  return cs ? EncodeText(*cs, text, replaced) : std::nullopt;
+}
+
+QString DecodeBytes(Charset charset, QByteArrayView bytes) {
+  if (!decodes(charset))
     return QString();
-  codec::Decoder decoder(*cs);
+  codec::Decoder decoder(charset);
   if (!decoder.isValid())
     return QString();
   QString out;
@@ -50,18 +55,18 @@ QString DecodeBytes(const QString &charset, QByteArrayView bytes) {
   return out;
 }
 
-SaveResult SaveTextAs(const QString &charset, QStringView text, const QString &path) {
+QString DecodeBytes(const QString &charset, QByteArrayView bytes) {
+  const auto cs = wyndle::charsetFromName(charset);
+  return cs ? DecodeBytes(*cs, bytes) : QString();
+}
+
+namespace {
+
+SaveResult saveWith(std::optional<codec::Encoder> &encoder, const QByteArray &mark, QStringView text,
+                    const QString &path) {
   SaveResult result;
-  const auto cs = codec::charsetFromName(charset);
-  std::optional<codec::Encoder> encoder;
-  if (cs)
-    encoder.emplace(*cs);
-  if (!encoder || !encoder->isValid()) {
-    result.error = wyndle::IoError{path, QStringLiteral("unknown character set \"%1\"").arg(charset)};
-    return result;
-  }
   wyndle::AtomicFile file(path);
-  if (!file.open() || !file.write(ByteOrderMark(charset))) {
+  if (!file.open() || !file.write(mark)) {
     result.error = file.error();
     return result;
   }
@@ -86,14 +91,41 @@ SaveResult SaveTextAs(const QString &charset, QStringView text, const QString &p
   return result;
 }
 
+SaveResult cannotEncode(const QString &name, const QString &path) {
+  SaveResult result;
+  result.error = IoError::withDetail(IoError::Operation::Encode, path, name);
+  return result;
+}
+
+} // namespace
+
+SaveResult SaveTextAs(Charset charset, QStringView text, const QString &path) {
+  std::optional<codec::Encoder> encoder;
+  if (encodes(charset))
+    encoder.emplace(charset);
+  if (!encoder || !encoder->isValid())
+    return cannotEncode(wyndle::charsetName(charset), path);
+  return saveWith(encoder, ByteOrderMark(charset), text, path);
+}
+
+SaveResult SaveTextAs(const QString &charset, QStringView text, const QString &path) {
+  const auto cs = wyndle::charsetFromName(charset);
+  return cs ? SaveTextAs(*cs, text, path) : cannotEncode(charset, path);
+}
+
 // ---- StreamEncoder
 
 struct StreamEncoder::Impl {
   std::optional<codec::Encoder> encoder;
 };
 
+StreamEncoder::StreamEncoder(Charset charset) : d(std::make_unique<Impl>()) {
+  if (encodes(charset))
+    d->encoder.emplace(charset);
+}
+
 StreamEncoder::StreamEncoder(const QString &charset) : d(std::make_unique<Impl>()) {
-  if (const auto cs = codec::charsetFromName(charset))
+  if (const auto cs = wyndle::charsetFromName(charset); cs && encodes(*cs))
     d->encoder.emplace(*cs);
 }
 
@@ -119,8 +151,13 @@ struct StreamDecoder::Impl {
   std::optional<codec::Decoder> decoder;
 };
 
+StreamDecoder::StreamDecoder(Charset charset) : d(std::make_unique<Impl>()) {
+  if (decodes(charset))
+    d->decoder.emplace(charset);
+}
+
 StreamDecoder::StreamDecoder(const QString &charset) : d(std::make_unique<Impl>()) {
-  if (const auto cs = codec::charsetFromName(charset))
+  if (const auto cs = wyndle::charsetFromName(charset); cs && decodes(*cs))
     d->decoder.emplace(*cs);
 }
 

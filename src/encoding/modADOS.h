@@ -1,6 +1,7 @@
 #pragma once
 
-#include "support/atomicFile.h"
+#include "encoding/charsets.h"
+#include "support/ioError.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -10,27 +11,32 @@
 #include <memory>
 #include <optional>
 
-// Conversion between UTF-16 text and the bytes of a named charset. Names are
-// compared without regard to case: "SJIS"/"Shift_JIS" (Windows code page 932),
-// "JIS" (ISO-2022-JP), "EUC" (EUC-JP), "UNICODE"/"UTF-16" (UTF-16LE),
-// "UTF8"/"UTF-8", "UTF7"/"UTF-7".
+// Conversion between UTF-16 text and the bytes of a charset. Each operation
+// takes a Charset; the forms that take a name look it up once in the charset
+// table (detector or writer name, any case) and treat an unknown one as an
+// unusable charset.
 namespace modADOS {
 
-// True for the names above.
+using wyndle::Charset;
+
+// True for the names of the charset table.
 bool IsKnownCharset(const QString &charset);
 
 // The mark a saved file starts with: FF FE for UTF-16, EF BB BF for UTF-8,
-// nothing for the others.
+// nothing for the others (and for an unknown name).
+QByteArray ByteOrderMark(Charset charset);
 QByteArray ByteOrderMark(const QString &charset);
 
-// The bytes of text in charset, with no mark; absent for an unusable name.
+// The bytes of text in charset, with no mark; absent for an unusable charset.
 // Characters the charset cannot hold become "?", one each; *replaced (when
 // given) receives how many.
+std::optional<QByteArray> EncodeText(Charset charset, QStringView text, qsizetype *replaced = nullptr);
 std::optional<QByteArray> EncodeText(const QString &charset, QStringView text, qsizetype *replaced = nullptr);
 
 // The text that bytes encode in charset. A leading mark of that charset is
 // dropped; an invalid sequence becomes U+FFFD and decoding goes on. The empty
-// text for an unusable name.
+// text for an unusable charset.
+QString DecodeBytes(Charset charset, QByteArrayView bytes);
 QString DecodeBytes(const QString &charset, QByteArrayView bytes);
 
 struct SaveResult {
@@ -41,12 +47,14 @@ struct SaveResult {
 
 // Writes the mark and text in charset to path, whole or nothing: on failure an
 // existing file at path is left as it was.
+SaveResult SaveTextAs(Charset charset, QStringView text, const QString &path);
 SaveResult SaveTextAs(const QString &charset, QStringView text, const QString &path);
 
 // Stateful chunk converters for big inputs: the state (a multi-byte sequence
 // or an escape mode split across chunks) carries over between calls.
 class StreamEncoder {
 public:
+  explicit StreamEncoder(Charset charset);
   explicit StreamEncoder(const QString &charset);
   ~StreamEncoder();
   StreamEncoder(const StreamEncoder &) = delete;
@@ -66,6 +74,7 @@ private:
 
 class StreamDecoder {
 public:
+  explicit StreamDecoder(Charset charset);
   explicit StreamDecoder(const QString &charset);
   ~StreamDecoder();
   StreamDecoder(const StreamDecoder &) = delete;

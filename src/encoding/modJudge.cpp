@@ -209,36 +209,42 @@ qint16 ScoreEUC(QByteArrayView bytes, qsizetype last) {
 
 } // namespace scores
 
-QString JudgeCode(QByteArrayView bytes) {
+Charset JudgeCharset(QByteArrayView bytes) {
   using namespace scores;
   // No byte at all: every score is 0 and the tie order names Shift_JIS.
   if (bytes.isEmpty())
-    return QStringLiteral("SJIS");
+    return Charset::ShiftJis;
   const qsizetype last = std::min<qsizetype>(bytes.size() - 1, MaxLast);
 
   const qint16 jis = ScoreJIS(bytes, last);
   if (jis == Certain)
-    return QStringLiteral("JIS");
+    return Charset::Jis;
   const qint16 unicode = ScoreUnicode(bytes, last);
   if (unicode == Certain)
-    return QStringLiteral("UNICODE");
+    return Charset::Utf16Le;
   const qint16 utf8 = ScoreUTF8(bytes, last);
   if (utf8 == Certain)
-    return QStringLiteral("UTF8");
+    return Charset::Utf8;
 
   // In tie order: the first of equal scores wins.
   const struct {
     qint16 score;
-    const char *name;
+    Charset charset;
   } ranked[] = {
-      {ScoreSJIS(bytes, last), "SJIS"}, {unicode, "UNICODE"}, {jis, "JIS"},
-      {ScoreUTF7(bytes, last), "UTF7"}, {utf8, "UTF8"},       {ScoreEUC(bytes, last), "EUC"},
+      {ScoreSJIS(bytes, last), Charset::ShiftJis},
+      {unicode, Charset::Utf16Le},
+      {jis, Charset::Jis},
+      {ScoreUTF7(bytes, last), Charset::Utf7},
+      {utf8, Charset::Utf8},
+      {ScoreEUC(bytes, last), Charset::EucJp},
   };
   const auto *best = &ranked[0];
   for (const auto &r : ranked)
     if (r.score > best->score)
       best = &r;
-  return QString::fromLatin1(best->name);
+  return best->charset;
 }
+
+QString JudgeCode(QByteArrayView bytes) { return wyndle::charsetInfo(JudgeCharset(bytes)).detectorQName(); }
 
 } // namespace modJudge

@@ -53,7 +53,7 @@ QList<FolderEntry> SearchFolder(const QString &folder, const QString &wildCard, 
     *error = IoError();
   const auto failed = [&](int errnum) {
     if (error)
-      *error = IoError{folder, qt_error_string(errnum)};
+      *error = IoError::fromErrno(IoError::Operation::List, folder, errnum);
   };
   const QRegularExpression pattern = QRegularExpression::fromWildcard(wildCard, Qt::CaseInsensitive);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/atomicFile.h"
+#include "support/ioError.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "support/atomicFile.h"
+#include "encoding/charsets.h"
+#include "support/ioError.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,8 +46,8 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const Q
 
 // Every listed file that exists, decoded in its detected encoding and joined
 // as text (joint, optional heading, text), optionally after a table of
-// contents, written in strCode ("UTF-16", "UTF-8", "UTF-7", "Shift_JIS").
+// contents, written in strCode with its byte order mark.
 MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
-                   const QString &strRes, const QString &strCode, const MergeProgressCallback &progress = {});
+                   const QString &strRes, Charset strCode, const MergeProgressCallback &progress = {});
 
 } // namespace wyndle

@@ -19,20 +19,13 @@ constexpr size_t KernelCopyChunk = 16 << 20;
 
 } // namespace
 
-IoError systemError(const QString &path, int errnum) {
-  char text[256] = {};
-  // The GNU strerror_r returns its message, which may not be the buffer.
-  const char *reason = strerror_r(errnum, text, sizeof text);
-  return IoError{path, QString::fromLocal8Bit(reason)};
-}
-
 InputFile::~InputFile() {
   if (fd >= 0)
     ::close(fd);
 }
 
-bool InputFile::fail(int errnum) {
-  err = systemError(name, errnum);
+bool InputFile::fail(IoError::Operation operation, int errnum) {
+  err = IoError::fromErrno(operation, name, errnum);
   return false;
 }
 
@@ -47,16 +40,16 @@ InputFile::Status InputFile::open(const QString &path, bool existedAtStart) {
     // output that silently lacks it.
     if ((errno == ENOENT || errno == ENOTDIR) && !existedAtStart)
       return Status::Missing;
-    fail(errno);
+    fail(IoError::Operation::Open, errno);
     return Status::Failed;
   }
   struct stat st = {};
   if (::fstat(fd, &st) != 0) {
-    fail(errno);
+    fail(IoError::Operation::Open, errno);
     return Status::Failed;
   }
   if (S_ISDIR(st.st_mode)) {
-    fail(EISDIR);
+    fail(IoError::Operation::Open, EISDIR);
     return Status::Failed;
   }
   regular = S_ISREG(st.st_mode);
@@ -71,7 +64,7 @@ qint64 InputFile::readFull(char *buffer, qint64 max) {
     if (n < 0) {
       if (errno == EINTR)
         continue;
-      fail(errno);
+      fail(IoError::Operation::Read, errno);
       return -1;
     }
     if (n == 0)

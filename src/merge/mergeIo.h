@@ -36,7 +36,7 @@ public:
   qint64 size() const { return length; }
   const QString &path() const { return name; }
   const IoError &error() const { return err; }
-  bool fail(int errnum);
+  bool fail(IoError::Operation operation, int errnum);
 
 private:
   QString name;
@@ -88,7 +88,5 @@ private:
   int fd = -1;
   int errnum = 0;
 };
-
-IoError systemError(const QString &path, int errnum);
 
 } // namespace wyndle::mergeio

@@ -39,7 +39,7 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const Q
     return cancelled(result, out);
 
   QByteArray buffer(ChunkSize, Qt::Uninitialized);
-  QString jointName;
+  Charset jointCharset = Charset::ShiftJis;
   std::optional<QByteArray> jointBytes;
   qsizetype jointReplaced = 0;
 
@@ -66,8 +66,8 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const Q
         return failed(result, out, in.error());
       const QByteArrayView head(buffer.constData(), n);
       if (!joint.isEmpty()) {
-        jointName = n == 0 ? QStringLiteral("SJIS") : modJudge::JudgeCode(head);
-        jointBytes = modADOS::EncodeText(jointName, joint, &jointReplaced);
+        jointCharset = n == 0 ? Charset::ShiftJis : modJudge::JudgeCharset(head);
+        jointBytes = modADOS::EncodeText(jointCharset, joint, &jointReplaced);
       }
       if (!out.write(head))
         return failed(result, out, out.error());
@@ -75,9 +75,9 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const Q
         return cancelled(result, out);
     } else if (!joint.isEmpty()) {
       if (!jointBytes)
-        return failed(
-            result, out,
-            IoError{path, QStringLiteral("the joint string cannot be converted to %1").arg(jointName)});
+        return failed(result, out,
+                      IoError::withDetail(IoError::Operation::EncodeJoint, path,
+                                          charsetInfo(jointCharset).detectorQName()));
       if (!out.write(*jointBytes))
         return failed(result, out, out.error());
       result.replaced += jointReplaced;
@@ -88,7 +88,7 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const Q
     case CopyStatus::Done:
       break;
     case CopyStatus::InputFailed:
-      return failed(result, out, systemError(path, inErrno));
+      return failed(result, out, IoError::fromErrno(IoError::Operation::Read, path, inErrno));
     case CopyStatus::OutputFailed:
       return failed(result, out, out.error());
     case CopyStatus::Cancelled:

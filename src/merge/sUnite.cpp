@@ -39,7 +39,7 @@ private:
 // Encodes the body in the output charset and hands the bytes on in chunks.
 class TextWriter {
 public:
-  TextWriter(const QString &charset, bool countLines, std::function<bool(QByteArrayView)> write)
+  TextWriter(Charset charset, bool countLines, std::function<bool(QByteArrayView)> write)
       : encoder(charset), counting(countLines), sink(std::move(write)) {
     bytes.reserve(4 * ChunkSize);
   }
@@ -95,8 +95,8 @@ struct TocEntry {
 class Unite {
 public:
   Unite(const QStringList &filePaths, const QString &jointString, const UniteOptions &uniteOptions,
-        const QString &resPath, const QString &codeName, const MergeProgressCallback &callback)
-      : paths(filePaths), joint(jointString), options(uniteOptions), strRes(resPath), strCode(codeName),
+        const QString &resPath, Charset code, const MergeProgressCallback &callback)
+      : paths(filePaths), joint(jointString), options(uniteOptions), strRes(resPath), strCode(code),
         progress(filePaths, callback), out(resPath) {}
 
   MergeResult run();
@@ -108,7 +108,9 @@ private:
     error = e;
     return Step::Failed;
   }
-  Step failOutput(int errnum) { return fail(systemError(strRes, errnum)); }
+  Step failOutput(IoError::Operation operation, int errnum) {
+    return fail(IoError::fromErrno(operation, strRes, errnum));
+  }
   Step mergeOne(InputFile &in, TextWriter &body);
   Step writeTableAndBody();
   bool writeOut(QByteArrayView bytes) { return out.write(bytes); }
@@ -117,7 +119,7 @@ private:
   const QString &joint;
   const UniteOptions &options;
   const QString &strRes;
-  const QString &strCode;
+  const Charset strCode;
   Progress progress;
   AtomicFile out;
   SpoolFile spool;
@@ -141,9 +143,9 @@ Unite::Step Unite::mergeOne(InputFile &in, TextWriter &body) {
   if (n < 0)
     return fail(in.error());
   // An empty file is the empty text; detection needs a byte to look at.
-  const QString name =
-      n == 0 ? QStringLiteral("SJIS") : modJudge::JudgeCode(QByteArrayView(buffer.constData(), n));
-  modADOS::StreamDecoder decoder(name);
+  const Charset charset =
+      n == 0 ? Charset::ShiftJis : modJudge::JudgeCharset(QByteArrayView(buffer.constData(), n));
+  modADOS::StreamDecoder decoder(charset);
   QString text;
   text.reserve(ChunkSize + 16);
   while (n > 0) {
@@ -191,7 +193,7 @@ Unite::Step Unite::writeTableAndBody() {
     return fail(out.error());
 
   if (!spool.rewind())
-    return failOutput(spool.lastErrno());
+    return failOutput(IoError::Operation::Read, spool.lastErrno());
   Progress quiet(QStringList(), {});
   int spoolErrno = 0;
   switch (copyRest(spool.handle(), out, buffer, quiet, &spoolErrno)) {
@@ -199,7 +201,7 @@ Unite::Step Unite::writeTableAndBody() {
   case CopyStatus::Cancelled:
     return progress.report() ? Step::Ok : Step::Cancelled;
   case CopyStatus::InputFailed:
-    return failOutput(spoolErrno);
+    return failOutput(IoError::Operation::Read, spoolErrno);
   case CopyStatus::OutputFailed:
     return fail(out.error());
   }
@@ -219,12 +221,12 @@ MergeResult Unite::run() {
     return result;
   };
 
-  if (!modADOS::IsKnownCharset(strCode))
-    return finish(fail(IoError{strRes, QStringLiteral("unknown charset \"%1\"").arg(strCode)}));
+  if (!charsetInfo(strCode).encodes)
+    return finish(fail(IoError::withDetail(IoError::Operation::Encode, strRes, charsetName(strCode))));
   if (!out.open())
     return finish(fail(out.error()));
   if (options.tableOfContents && !spool.open(folderOf(absolutePath(strRes))))
-    return finish(failOutput(spool.lastErrno()));
+    return finish(failOutput(IoError::Operation::Create, spool.lastErrno()));
   if (!progress.report())
     return finish(Step::Cancelled);
 
@@ -236,7 +238,7 @@ MergeResult Unite::run() {
     sink = [this](QByteArrayView bytes) {
       if (spool.write(bytes))
         return true;
-      fail(systemError(strRes, spool.lastErrno()));
+      failOutput(IoError::Operation::Write, spool.lastErrno());
       return false;
     };
   } else {
@@ -285,7 +287,7 @@ MergeResult Unite::run() {
 } // namespace
 
 MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
-                   const QString &strRes, const QString &strCode, const MergeProgressCallback &progress) {
+                   const QString &strRes, Charset strCode, const MergeProgressCallback &progress) {
   return Unite(paths, joint, options, strRes, strCode, progress).run();
 }
 

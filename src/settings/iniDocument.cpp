@@ -173,20 +173,15 @@ std::optional<QString> IniDocument::value(QStringView section, QStringView key) 
   return std::nullopt;
 }
 
-bool IniDocument::setValue(QStringView section, QStringView key, const QString &value, QString *reason) {
-  auto refuse = [&](const char *why) {
-    if (reason)
-      *reason = QString::fromLatin1(why);
-    return false;
-  };
+bool IniDocument::setValue(QStringView section, QStringView key, const QString &value) {
   if (section.isEmpty() || section.trimmed() != section || section.contains(u']') ||
       holdsLineBreakOrNul(section))
-    return refuse("unusable section name");
+    return false;
   if (key.isEmpty() || key.trimmed() != key || key.contains(u'=') || key.startsWith(u'[') ||
       key.startsWith(u';') || holdsLineBreakOrNul(key))
-    return refuse("unusable key name");
+    return false;
   if (holdsLineBreakOrNul(value))
-    return refuse("the value holds a line break");
+    return false;
 
   const qsizetype header = findSection(section);
   if (header < 0) {

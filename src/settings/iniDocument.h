@@ -39,9 +39,9 @@ public:
 
   // Replaces the key's value, or adds the key after the last key of its
   // section, or adds the section at the end. A null value removes the key's
-  // lines. False, with *reason set and nothing changed, for a name or a value
-  // that one line cannot hold.
-  bool setValue(QStringView section, QStringView key, const QString &value, QString *reason = nullptr);
+  // lines. False, with nothing changed, for a name or a value that one line
+  // cannot hold.
+  bool setValue(QStringView section, QStringView key, const QString &value);
 
   bool isModified() const { return modified; }
   QByteArray toBytes() const;

@@ -1,9 +1,10 @@
 #include "settings/mod_ini.h"
 
+#include "support/atomicFile.h"
 #include "support/pathHelpers.h"
+#include "support/wholeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -34,23 +35,16 @@ int ParseIniInt(QStringView value, int defaultValue) {
 }
 
 IniDocument ReadIniDocument(const QString &path, IoError *error) {
-  const QFileInfo info(path);
-  if (!info.exists())
-    return IniDocument();
-  auto failed = [&](const QString &reason) {
-    if (error)
-      *error = IoError{path, reason};
-    return IniDocument();
-  };
-  if (info.isDir())
-    return failed(QStringLiteral("Is a directory"));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return failed(file.errorString());
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    return failed(file.errorString());
-  return IniDocument::fromBytes(bytes);
+  IoError failure;
+  const std::optional<QByteArray> bytes = wyndle::readWholeFile(path, &failure);
+  if (bytes)
+    return IniDocument::fromBytes(*bytes);
+  // A missing file is an empty document.
+  const bool missing = failure.operation == IoError::Operation::Open &&
+                       (failure.errnum == ENOENT || failure.errnum == ENOTDIR);
+  if (error && !missing)
+    *error = failure;
+  return IniDocument();
 }
 
 std::optional<QString> ReadIniValue(const QString &section, const QString &key, const QString &path) {
@@ -77,9 +71,8 @@ IniWriteResult WriteIniStrings(const QString &section, const QList<IniEntry> &en
     return result;
   }
   for (const IniEntry &entry : entries) {
-    QString reason;
-    if (!doc.setValue(section, entry.key, entry.value, &reason)) {
-      result.error = IoError{path, reason};
+    if (!doc.setValue(section, entry.key, entry.value)) {
+      result.error = IoError::fromErrno(IoError::Operation::Write, path, EINVAL);
       return result;
     }
   }
@@ -91,14 +84,15 @@ IniWriteResult WriteIniStrings(const QString &section, const QList<IniEntry> &en
   // rename would otherwise replace it.
   const QFileInfo target(path);
   if (target.exists() && !target.isWritable()) {
-    result.error = IoError{path, qt_error_string(EACCES)};
+    result.error = IoError::fromErrno(IoError::Operation::Write, path, EACCES);
     return result;
   }
   const QString folder = target.absolutePath();
+  errno = 0;
   if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
-    const int errnum = errno;
-    result.error =
-        IoError{folder, errnum ? qt_error_string(errnum) : QStringLiteral("cannot create the folder")};
+    // mkdir's own errno, or the likeliest cause when the toolkit kept it.
+    const int errnum = errno ? errno : EACCES;
+    result.error = IoError::fromErrno(IoError::Operation::Create, folder, errnum);
     return result;
   }
   result.ok = wyndle::writeFileAtomically(path, doc.toBytes(), &result.error);

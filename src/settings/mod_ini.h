@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/iniDocument.h"
-#include "support/atomicFile.h"
+#include "support/ioError.h"
 
 #include <QList>
 #include <QProcessEnvironment>

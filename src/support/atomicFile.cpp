@@ -11,11 +11,7 @@
 
 namespace wyndle {
 
-QString IoError::message() const { return path + QStringLiteral(": ") + reason; }
-
 namespace {
-
-QString systemReason(int errnum) { return qt_error_string(errnum); }
 
 QByteArray procFdPath(int fd) { return "/proc/self/fd/" + QByteArray::number(fd); }
 
@@ -63,8 +59,8 @@ AtomicFile::AtomicFile(QString targetPath) : target(std::move(targetPath)) {}
 
 AtomicFile::~AtomicFile() { cancel(); }
 
-bool AtomicFile::fail(const QString &path, int errnum) {
-  err = IoError{path, systemReason(errnum)};
+bool AtomicFile::fail(IoError::Operation operation, int errnum) {
+  err = IoError::fromErrno(operation, target, errnum);
   cancel();
   return false;
 }
@@ -75,7 +71,7 @@ bool AtomicFile::open() {
   err = IoError{};
   written = 0;
   if (target.isEmpty())
-    return fail(target, ENOENT);
+    return fail(IoError::Operation::Create, ENOENT);
   const QString real = resolvedTarget(target);
   const QString folder = folderOf(real);
   const qsizetype slash = real.lastIndexOf(u'/');
@@ -90,14 +86,14 @@ bool AtomicFile::open() {
     else
       ::close(h);
   } else if (!unnamedFilesUnsupported(errno)) {
-    return fail(target, errno);
+    return fail(IoError::Operation::Create, errno);
   }
   if (fd < 0 && !openNamed())
     return false;
   // Until commit() the half-written data is for the owner only.
   struct stat st;
   if (::fstat(fd, &st) != 0 || ::fchmod(fd, 0600) != 0)
-    return fail(target, errno);
+    return fail(IoError::Operation::Create, errno);
   newFileMode = st.st_mode & 07777;
   return true;
 }
@@ -113,9 +109,9 @@ bool AtomicFile::openNamed() {
       return true;
     }
     if (errno != EEXIST)
-      return fail(target, errno);
+      return fail(IoError::Operation::Create, errno);
   }
-  return fail(target, EEXIST);
+  return fail(IoError::Operation::Create, EEXIST);
 }
 
 // Gives the unnamed file a fresh hidden name, for the rename over the target.
@@ -129,14 +125,14 @@ bool AtomicFile::nameUnnamed() {
       return true;
     }
     if (errno != EEXIST)
-      return fail(target, errno);
+      return fail(IoError::Operation::Create, errno);
   }
-  return fail(target, EEXIST);
+  return fail(IoError::Operation::Create, EEXIST);
 }
 
 bool AtomicFile::write(QByteArrayView data) {
   if (fd < 0)
-    return fail(target, EBADF);
+    return fail(IoError::Operation::Write, EBADF);
   const char *p = data.data();
   qsizetype left = data.size();
   while (left > 0) {
@@ -144,7 +140,7 @@ bool AtomicFile::write(QByteArrayView data) {
     if (n < 0) {
       if (errno == EINTR)
         continue;
-      return fail(target, errno);
+      return fail(IoError::Operation::Write, errno);
     }
     p += n;
     left -= n;
@@ -161,24 +157,24 @@ qint64 AtomicFile::size() const { return written; }
 
 bool AtomicFile::commit() {
   if (fd < 0)
-    return err.isSet() ? false : fail(target, EBADF);
+    return err.isSet() ? false : fail(IoError::Operation::Write, EBADF);
   const QString real = resolvedTarget(target);
   const QByteArray nativeTarget = encodePath(real);
   struct stat old;
   mode_t mode;
   if (::stat(nativeTarget.constData(), &old) == 0) {
     if (S_ISDIR(old.st_mode))
-      return fail(target, EISDIR);
+      return fail(IoError::Operation::Rename, EISDIR);
     // A power cut after the rename must not leave an empty file where the
     // old one was, so the data reaches the disk first.
     if (::fdatasync(fd) != 0)
-      return fail(target, errno);
+      return fail(IoError::Operation::Flush, errno);
     mode = old.st_mode & 07777;
   } else {
     mode = mode_t(newFileMode);
   }
   if (::fchmod(fd, mode) != 0)
-    return fail(target, errno);
+    return fail(IoError::Operation::Write, errno);
   if (tempPath.isEmpty() && !nameUnnamed())
     return false;
   const int h = fd;
@@ -187,13 +183,13 @@ bool AtomicFile::commit() {
     const int e = errno;
     ::unlink(encodePath(tempPath).constData());
     tempPath.clear();
-    return fail(target, e);
+    return fail(IoError::Operation::Write, e);
   }
   if (::rename(encodePath(tempPath).constData(), nativeTarget.constData()) != 0) {
     const int e = errno;
     ::unlink(encodePath(tempPath).constData());
     tempPath.clear();
-    return fail(target, e);
+    return fail(IoError::Operation::Rename, e);
   }
   tempPath.clear();
   return true;

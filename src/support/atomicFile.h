@@ -1,17 +1,11 @@
 #pragma once
 
+#include "support/ioError.h"
+
 #include <QByteArrayView>
 #include <QString>
 
 namespace wyndle {
-
-// What failed: the file and the system's reason.
-struct IoError {
-  QString path;
-  QString reason;
-  bool isSet() const { return !path.isEmpty() || !reason.isEmpty(); }
-  QString message() const; // "PATH: REASON"
-};
 
 // Writes a file whole or not at all. Data goes to a temporary file in the
 // target's folder, which commit() renames over the target. Until then, and
@@ -51,7 +45,7 @@ private:
   qint64 written = 0;
   unsigned newFileMode = 0644;
   IoError err;
-  bool fail(const QString &path, int errnum);
+  bool fail(IoError::Operation operation, int errnum);
   bool openNamed();
   bool nameUnnamed();
 };

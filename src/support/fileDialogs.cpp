@@ -30,13 +30,6 @@ QString PlainFilterList() {
   return FromListLiteral(u"テキストファイル(*.txt)\0*.txt\0すべてのファイル(*.*)\0*.*\0");
 }
 
-QString AutomaticFilterList() {
-  return FromListLiteral(u"UTF-16 テキストファイル(*.txt)\0*.txt\0"
-                         u"UTF-8 テキストファイル(*.txt)\0*.txt\0"
-                         u"UTF-7 テキストファイル(*.txt)\0*.txt\0"
-                         u"Shift_JIS テキストファイル(*.txt)\0*.txt\0");
-}
-
 namespace {
 
 FileDialogRequest MakeRequest(FileDialogRequest::Kind kind, const QString &title, const QString &filterList,

@@ -20,10 +20,10 @@ struct FilterPair {
 // stops at the empty description that ends the list.
 QList<FilterPair> ParseFilterList(QStringView filterList);
 
-// Filter lists of the open command and of the two joining modes.
-QString OpenFilterList();      // "すべてのファイル(*.*)"
-QString PlainFilterList();     // "テキストファイル(*.txt)", "すべてのファイル(*.*)"
-QString AutomaticFilterList(); // UTF-16, UTF-8, UTF-7, Shift_JIS text files
+// Filter lists of the open command and of the plain join; the automatic
+// join's comes from the charset table (encoding/charsets.h).
+QString OpenFilterList();  // "すべてのファイル(*.*)"
+QString PlainFilterList(); // "テキストファイル(*.txt)", "すべてのファイル(*.*)"
 
 struct FileDialogRequest {
   enum class Kind { Open, Save };

@@ -24,7 +24,7 @@ namespace {
 // writes it: a character the code page cannot hold (a surrogate pair among
 // them) becomes one "?".
 qsizetype cp932Bytes(QStringView character) {
-  const auto bytes = modADOS::EncodeText(QStringLiteral("SJIS"), character);
+  const auto bytes = modADOS::EncodeText(wyndle::Charset::ShiftJis, character);
   return bytes ? bytes->size() : 1;
 }
 

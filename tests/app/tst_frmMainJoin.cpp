@@ -364,8 +364,8 @@ private slots:
     const QStringList lines = w.messages[0].text.split(u'\n');
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], QStringLiteral("結合に失敗しました。"));
-    QVERIFY2(lines[1].contains(QStringLiteral("plainfile")), qPrintable(lines[1]));
-    QVERIFY(lines[1].size() > out.size()); // the file and the reason
+    // The file and the reason, in Japanese.
+    QCOMPARE(lines[1], out + QStringLiteral(": パスの途中にフォルダでないものがあります"));
     QVERIFY(w.cmd[7]->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(read(notAFolder), QByteArray("x"));

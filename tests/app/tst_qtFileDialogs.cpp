@@ -1,4 +1,5 @@
 #include "app/qtFileDialogs.h"
+#include "encoding/charsets.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
 using namespace modADOS;
 
 namespace {
@@ -348,7 +350,8 @@ void TestModADOS::unknownName() {
   const SaveResult r = SaveTextAs(QStringLiteral("KLINGON"), u"abc", path);
   QVERIFY(!r.ok);
   QCOMPARE(r.error.path, path);
-  QVERIFY(!r.error.reason.isEmpty());
+  QCOMPARE(r.error.operation, wyndle::IoError::Operation::Encode);
+  QCOMPARE(r.error.detail, QStringLiteral("KLINGON"));
   QCOMPARE(readAll(path), QByteArray("old"));
 
   // An empty text is still a present result.
@@ -376,7 +379,7 @@ void TestModADOS::saveTextAs() {
   QVERIFY(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("Result.txt"));
   const SaveResult r = SaveTextAs(charset, u"あa", path);
-  QVERIFY2(r.ok, qPrintable(r.error.message()));
+  QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(r.replaced, 0);
   QCOMPARE(readAll(path).toHex(' '), bytes.toHex(' '));
   QCOMPARE(DecodeBytes(charset, bytes), QStringLiteral("あa"));
@@ -407,7 +410,7 @@ void TestModADOS::saveTextAsFailureKeepsTarget() {
   const SaveResult r = SaveTextAs(QStringLiteral("UTF-8"), u"text", path);
   QVERIFY(!r.ok);
   QCOMPARE(r.error.path, path);
-  QVERIFY(!r.error.reason.isEmpty());
+  QCOMPARE(r.error.errnum, EISDIR);
   QVERIFY(QFileInfo(path).isDir());
   QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
            QStringList{QStringLiteral("Result.txt")});

@@ -128,7 +128,8 @@ void tst_folderSearch::unreadableFolderGivesNothing() {
   QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   QVERIFY(found.isEmpty());
   QCOMPARE(error.path, dir.path());
-  QCOMPARE(error.reason, qt_error_string(EACCES));
+  QCOMPARE(error.operation, wyndle::IoError::Operation::List);
+  QCOMPARE(error.errnum, EACCES);
 }
 
 // Also for root: paths that name no folder say why; a folder that is read
@@ -151,7 +152,8 @@ void tst_folderSearch::reportsWhyNothing() {
   QVERIFY(QDir(dir.path()).mkpath("sub"));
   touch(dir.filePath("sub/a.txt"));
   QVERIFY(QFile::link(dir.filePath("nowhere/dir"), dir.filePath("link")));
-  wyndle::IoError error{QStringLiteral("earlier"), QStringLiteral("earlier")};
+  wyndle::IoError error =
+      wyndle::IoError::fromErrno(wyndle::IoError::Operation::Read, QStringLiteral("earlier"), EIO);
   const QList<wyndle::FolderEntry> found =
       wyndle::SearchFolder(dir.filePath(folder), QStringLiteral("*.txt"), &error);
   if (errnum == 0) {
@@ -160,7 +162,8 @@ void tst_folderSearch::reportsWhyNothing() {
   } else {
     QVERIFY(found.isEmpty());
     QCOMPARE(error.path, dir.filePath(folder));
-    QCOMPARE(error.reason, qt_error_string(errnum));
+    QCOMPARE(error.operation, wyndle::IoError::Operation::List);
+    QCOMPARE(error.errnum, errnum);
   }
 }
 

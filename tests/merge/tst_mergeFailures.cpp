@@ -19,8 +19,7 @@ namespace {
 wyndle::MergeResult join(bool unify, const QStringList &paths, const QString &output,
                          const wyndle::MergeProgressCallback &progress = {}) {
   if (unify)
-    return wyndle::sUnite(paths, QStringLiteral("--"), {true, true}, output, QStringLiteral("UTF-8"),
-                          progress);
+    return wyndle::sUnite(paths, QStringLiteral("--"), {true, true}, output, wyndle::Charset::Utf8, progress);
   return wyndle::sSimpleUnite(paths, QStringLiteral("--"), output, progress);
 }
 
@@ -63,7 +62,6 @@ private slots:
   void cancelAtOnce();
   void cancelMidway_data() { modes_data(); }
   void cancelMidway();
-  void unknownCharset();
   void spoolNeverHasAName_data();
   void spoolNeverHasAName();
 
@@ -102,7 +100,8 @@ void tst_mergeFailures::inputIsAFolder() {
   QVERIFY(!r.ok);
   QVERIFY(!r.cancelled);
   QCOMPARE(r.error.path, b);
-  QVERIFY(!r.error.reason.isEmpty());
+  QCOMPARE(r.error.operation, wyndle::IoError::Operation::Open);
+  QCOMPARE(r.error.errnum, EISDIR);
   expectUntouched();
 }
 
@@ -114,7 +113,8 @@ void tst_mergeFailures::inputCannotBeRead() {
   const wyndle::MergeResult r = join(unify, {a, b}, output);
   QVERIFY(!r.ok);
   QCOMPARE(r.error.path, b);
-  QVERIFY(!r.error.reason.isEmpty());
+  QCOMPARE(r.error.operation, wyndle::IoError::Operation::Open);
+  QCOMPARE(r.error.errnum, EACCES);
   expectUntouched();
 }
 
@@ -122,7 +122,7 @@ void tst_mergeFailures::outputFolderIsAFile() {
   QFETCH(bool, unify);
   const wyndle::MergeResult r = join(unify, {a, b}, output + "/inner.txt");
   QVERIFY(!r.ok);
-  QVERIFY(!r.error.reason.isEmpty());
+  QCOMPARE(r.error.errnum, ENOTDIR);
   QVERIFY(r.error.path.startsWith(output));
   expectUntouched();
 }
@@ -134,7 +134,7 @@ void tst_mergeFailures::outputIsAFolder() {
   writeBytes(folder + "/keep", "keep");
   const wyndle::MergeResult r = join(unify, {a, b}, folder);
   QVERIFY(!r.ok);
-  QVERIFY(!r.error.reason.isEmpty());
+  QCOMPARE(r.error.errnum, EISDIR);
   QCOMPARE(readBytes(folder + "/keep"), QByteArray("keep"));
   QCOMPARE(entries(dir->path()), (QStringList{"a.txt", "b.txt", "folder", "out.txt"}));
 }
@@ -164,7 +164,8 @@ void tst_mergeFailures::outputCannotGrow() {
   }
   QVERIFY(!r.ok);
   QCOMPARE(r.error.path, output);
-  QCOMPARE(r.error.reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
+  QCOMPARE(r.error.operation, wyndle::IoError::Operation::Write);
+  QCOMPARE(r.error.errnum, EFBIG);
   expectUntouched();
 }
 
@@ -194,13 +195,6 @@ void tst_mergeFailures::cancelMidway() {
   expectUntouched();
 }
 
-void tst_mergeFailures::unknownCharset() {
-  const wyndle::MergeResult r = wyndle::sUnite({a}, QString(), {}, output, QStringLiteral("KOI8-R"));
-  QVERIFY(!r.ok);
-  QVERIFY(r.error.reason.contains("KOI8-R"));
-  expectUntouched();
-}
-
 void tst_mergeFailures::spoolNeverHasAName_data() {
   QTest::addColumn<bool>("fails");
   QTest::newRow("joined") << false;
@@ -226,7 +220,7 @@ void tst_mergeFailures::spoolNeverHasAName() {
   bool sawInput = false;
   QStringList named;
   const wyndle::MergeResult r = wyndle::sUnite({a, b}, QStringLiteral("--"), {true, true}, output,
-                                               QStringLiteral("UTF-8"), [&](const wyndle::MergeProgress &) {
+                                               wyndle::Charset::Utf8, [&](const wyndle::MergeProgress &) {
                                                  ++calls;
                                                  for (const QString &name : openFileNames()) {
                                                    sawInput = sawInput || name == input;

@@ -51,7 +51,7 @@ void tst_mergeFaults::nextInputChanges() {
     return true;
   };
   const wyndle::MergeResult r =
-      unify ? wyndle::sUnite({a, b, c}, "--", {true, true}, output, "UTF-8", takeAwayB)
+      unify ? wyndle::sUnite({a, b, c}, "--", {true, true}, output, wyndle::Charset::Utf8, takeAwayB)
             : wyndle::sSimpleUnite({a, b, c}, "--", output, takeAwayB);
   QVERIFY(changed);
 
@@ -60,7 +60,8 @@ void tst_mergeFaults::nextInputChanges() {
   QVERIFY(!r.ok);
   QVERIFY(!r.cancelled);
   QCOMPARE(r.error.path, b);
-  QCOMPARE(r.error.reason, qt_error_string(becomesFolder ? EISDIR : ENOENT));
+  QCOMPARE(r.error.operation, wyndle::IoError::Operation::Open);
+  QCOMPARE(r.error.errnum, becomesFolder ? EISDIR : ENOENT);
   QVERIFY(r.missing.isEmpty());
   QCOMPARE(readBytes(output), old);
   QCOMPARE(entries(dir.path()), (becomesFolder ? QStringList{"a.txt", "b.txt", "c.txt", "out.txt"}

@@ -51,7 +51,7 @@ void tst_rawNameJoins::plainJoin() {
   QCOMPARE(paths.size(), 2);
   const QByteArray output = folder + "/R\xE9.txt";
   const wyndle::MergeResult r = wyndle::sSimpleUnite(paths, QStringLiteral("--"), decodePath(output));
-  QVERIFY2(r.ok, qPrintable(r.error.message()));
+  QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(r.mergedFiles, 2);
   QVERIFY(r.missing.isEmpty());
   QFile out;
@@ -68,9 +68,9 @@ void tst_rawNameJoins::autoJoinNamesAsQuestionMarks_data() {
 void tst_rawNameJoins::autoJoinNamesAsQuestionMarks() {
   QFETCH(QString, charset);
   const QByteArray output = folder + "/R\xE9.txt";
-  const wyndle::MergeResult r =
-      wyndle::sUnite(listed(), QString(), {true, true}, decodePath(output), charset);
-  QVERIFY2(r.ok, qPrintable(r.error.message()));
+  const wyndle::MergeResult r = wyndle::sUnite(listed(), QString(), {true, true}, decodePath(output),
+                                               *wyndle::charsetFromName(charset));
+  QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(r.mergedFiles, 2);
   // The text holds no raw bytes, so its conversion is a plain one.
   const QString text = QStringLiteral("R?.txt(4): caf?.txt\r\nR?.txt(7): ??.TXT\r\n\r\n"

@@ -83,7 +83,7 @@ void tst_sSimpleUnite::examples() {
   }
   const QString output = dir.filePath("out.txt");
   const wyndle::MergeResult r = wyndle::sSimpleUnite(paths, joint, output);
-  QVERIFY2(r.ok, qPrintable(r.error.message()));
+  QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(readBytes(output), expected);
   QCOMPARE(r.mergedFiles, existing);
   QCOMPARE(r.missing.size(), names.size() - existing);
@@ -98,7 +98,7 @@ void tst_sSimpleUnite::outputMayBeAnInput() {
   writeBytes(a, "AB");
   writeBytes(b, "CD");
   const wyndle::MergeResult r = wyndle::sSimpleUnite({a, b, a}, QStringLiteral("-"), a);
-  QVERIFY2(r.ok, qPrintable(r.error.message()));
+  QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(readBytes(a), QByteArray("AB-CD-AB"));
   QCOMPARE(entries(dir.path()), (QStringList{"a.txt", "b.txt"}));
 }
@@ -110,7 +110,7 @@ void tst_sSimpleUnite::replacesLongerOutputWhole() {
   writeBytes(a, "short");
   writeBytes(output, QByteArray(10000, 'o'));
   const wyndle::MergeResult r = wyndle::sSimpleUnite({a}, QString(), output);
-  QVERIFY2(r.ok, qPrintable(r.error.message()));
+  QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(readBytes(output), QByteArray("short"));
 }
 
@@ -127,7 +127,7 @@ void tst_sSimpleUnite::copiesBigFilesUnchanged() {
   const QString output = dir.filePath("out");
   const wyndle::MergeResult r =
       wyndle::sSimpleUnite({dir.filePath("a"), dir.filePath("b")}, QString(), output);
-  QVERIFY2(r.ok, qPrintable(r.error.message()));
+  QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QVERIFY(readBytes(output) == first + second);
 }
 
@@ -142,7 +142,7 @@ void tst_sSimpleUnite::progressCountsEveryByte() {
                              seen << p;
                              return true;
                            });
-  QVERIFY2(r.ok, qPrintable(r.error.message()));
+  QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QVERIFY(seen.size() >= 4);
   for (qsizetype i = 1; i < seen.size(); ++i) {
     QVERIFY(seen[i].filesDone >= seen[i - 1].filesDone);

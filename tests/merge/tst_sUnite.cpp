@@ -127,9 +127,8 @@ void tst_sUnite::examples() {
   }
   const QString output = dir.filePath("out/Result.txt");
 
-  const wyndle::MergeResult r =
-      wyndle::sUnite(paths, joint, {headings, toc}, output, QStringLiteral("UTF-8"));
-  QVERIFY2(r.ok, qPrintable(r.error.message()));
+  const wyndle::MergeResult r = wyndle::sUnite(paths, joint, {headings, toc}, output, wyndle::Charset::Utf8);
+  QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(QString::fromUtf8(readBytes(output)), expected);
   QCOMPARE(readBytes(output), withUtf8Mark(expected));
   QCOMPARE(r.mergedFiles, int(std::count_if(names.begin(), names.end(),
@@ -171,8 +170,9 @@ void tst_sUnite::outputCharsets() {
   writeBytes(input, "\x81\xA1"
                     "a\r\n");
   const QString output = dir.filePath("R.txt");
-  const wyndle::MergeResult r = wyndle::sUnite({input}, QString(), {true, true}, output, charset);
-  QVERIFY2(r.ok, qPrintable(r.error.message()));
+  const wyndle::MergeResult r =
+      wyndle::sUnite({input}, QString(), {true, true}, output, *wyndle::charsetFromName(charset));
+  QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(readBytes(output), expected);
   QCOMPARE(r.replaced, 0);
 }
@@ -207,8 +207,8 @@ void tst_sUnite::streamsAcrossChunks() {
   const QString output = dir.filePath("out.txt");
 
   const wyndle::MergeResult r =
-      wyndle::sUnite({big, split, last}, QString(), {false, true}, output, QStringLiteral("UTF-8"));
-  QVERIFY2(r.ok, qPrintable(r.error.message()));
+      wyndle::sUnite({big, split, last}, QString(), {false, true}, output, wyndle::Charset::Utf8);
+  QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   const qsizetype bigBreaks = text.count(QStringLiteral("\r\n"));
   const QString expected =
       QStringLiteral("out.txt(5): big.txt\r\nout.txt(%1): split.txt\r\nout.txt(%2): last.txt\r\n\r\n")
@@ -226,8 +226,8 @@ void tst_sUnite::outputMayBeAnInput() {
   const QString b = dir.filePath("b.txt");
   writeBytes(a, "A");
   writeBytes(b, "B");
-  const wyndle::MergeResult r = wyndle::sUnite({a, b}, QStringLiteral("-"), {}, a, QStringLiteral("UTF-8"));
-  QVERIFY2(r.ok, qPrintable(r.error.message()));
+  const wyndle::MergeResult r = wyndle::sUnite({a, b}, QStringLiteral("-"), {}, a, wyndle::Charset::Utf8);
+  QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(readBytes(a), QByteArray("\xEF\xBB\xBF"
                                     "A-B"));
   QCOMPARE(entries(dir.path()), (QStringList{"a.txt", "b.txt"}));
@@ -252,9 +252,10 @@ void tst_sUnite::noneFound() {
   QTemporaryDir dir;
   const QString output = dir.filePath("out.txt");
   writeBytes(output, "old contents");
-  const wyndle::MergeResult r = wyndle::sUnite({dir.filePath("x.txt"), dir.filePath("y.txt")},
-                                               QStringLiteral("j"), {true, toc}, output, charset);
-  QVERIFY2(r.ok, qPrintable(r.error.message()));
+  const wyndle::MergeResult r =
+      wyndle::sUnite({dir.filePath("x.txt"), dir.filePath("y.txt")}, QStringLiteral("j"), {true, toc}, output,
+                     *wyndle::charsetFromName(charset));
+  QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QVERIFY(r.noneFound);
   QCOMPARE(r.mergedFiles, 0);
   QCOMPARE(r.missing, (QStringList{dir.filePath("x.txt"), dir.filePath("y.txt")}));
@@ -271,13 +272,13 @@ void tst_sUnite::runsOnWorkerThreads() {
     writeBytes(in, QByteArray(300000, char('a' + t)) + sjisText);
     threads.emplace_back([&results, t, in, &dir] {
       results[t] = wyndle::sUnite({in, in}, QStringLiteral("\r\n"), {true, true},
-                                  dir.filePath(QStringLiteral("out%1.txt").arg(t)), QStringLiteral("UTF-8"));
+                                  dir.filePath(QStringLiteral("out%1.txt").arg(t)), wyndle::Charset::Utf8);
     });
   }
   for (std::thread &th : threads)
     th.join();
   for (int t = 0; t < 4; ++t) {
-    QVERIFY2(results[t].ok, qPrintable(results[t].error.message()));
+    QVERIFY2(results[t].ok, qPrintable(wyndle::englishMessage(results[t].error)));
     const QString name = QStringLiteral("in%1.txt").arg(t);
     const QString section = QStringLiteral("■in%1\r\n\r\n").arg(t) + QString(300000, QChar(u'a' + t)) +
                             QStringLiteral("日本語のテキスト\r\n");
@@ -318,8 +319,8 @@ void tst_sUnite::lineBreaksInNames() {
     writeBytes(paths.last(), contents[i]);
   }
   const QString out = dir.filePath(output);
-  const wyndle::MergeResult r = wyndle::sUnite(paths, QString(), {true, true}, out, QStringLiteral("UTF-8"));
-  QVERIFY2(r.ok, qPrintable(r.error.message()));
+  const wyndle::MergeResult r = wyndle::sUnite(paths, QString(), {true, true}, out, wyndle::Charset::Utf8);
+  QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(QString::fromUtf8(readBytes(out)), expected);
   QCOMPARE(r.replaced, replaced);
 }

@@ -164,7 +164,7 @@ private slots:
     const WindowSettings closing =
         settings(QRect(1500, 900, 8000, 6000), 0, 1, 0, 1, QStringLiteral("\u7D99\u304E\u76EE\r\n--"));
     const mod_ini::IniWriteResult written = closing.save(ini);
-    QVERIFY2(written.ok, qPrintable(written.error.message()));
+    QVERIFY2(written.ok, qPrintable(wyndle::englishMessage(written.error)));
     QCOMPARE(describe(WindowSettings::load(ini, Designed)), describe(closing));
     const QMap<QString, int> keys = keysInSection(readBytes(ini));
     for (const QString &key : ClosedKeys)

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -453,24 +454,26 @@ private slots:
     const IniWriteResult result = WriteIniString(section, key, value, path());
     QVERIFY(!result.ok);
     QCOMPARE(result.error.path, path());
-    QVERIFY(!result.error.reason.isEmpty());
+    QCOMPARE(result.error.errnum, EINVAL);
     QCOMPARE(readBytes(path()), WindowsFile);
   }
 
   void failedWriteSaysWhat_data() {
     QTest::addColumn<QString>("target");
-    QTest::newRow("file is a folder") << QStringLiteral("folder");
-    QTest::newRow("folder is a file") << QStringLiteral("plain/setting.ini");
+    QTest::addColumn<int>("errnum");
+    QTest::newRow("file is a folder") << QStringLiteral("folder") << EISDIR;
+    QTest::newRow("folder is a file") << QStringLiteral("plain/setting.ini") << EEXIST;
   }
   void failedWriteSaysWhat() {
     QFETCH(QString, target);
+    QFETCH(int, errnum);
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     QVERIFY(writeBytes(path(QStringLiteral("plain")), "keep"));
     const IniWriteResult result =
         WriteIniString(AppTitle, QStringLiteral("X"), QStringLiteral("1"), path(target));
     QVERIFY(!result.ok);
     QVERIFY(result.error.isSet());
-    QVERIFY(!result.error.reason.isEmpty());
+    QCOMPARE(result.error.errnum, errnum);
     QVERIFY(QFileInfo(path(QStringLiteral("folder"))).isDir());
     QCOMPARE(readBytes(path(QStringLiteral("plain"))), QByteArray("keep"));
   }

@@ -164,7 +164,7 @@ void TestAtomicFile::createsNewFile() {
   IoError err;
   const bool ok = wyndle::writeFileAtomically(path, "hello", &err);
   ::umask(mask);
-  QVERIFY2(ok, qPrintable(err.message()));
+  QVERIFY2(ok, qPrintable(wyndle::englishMessage(err)));
   QVERIFY(!err.isSet());
   QCOMPARE(readAll(path), QByteArray("hello"));
   // The bits a plain new file would get, not the temporary file's 0600.
@@ -200,7 +200,7 @@ void TestAtomicFile::replacesExistingFile() {
   QVERIFY(f.write(""));
   QVERIFY(f.write(" data"));
   QCOMPARE(f.size(), qint64(8));
-  QVERIFY2(f.commit(), qPrintable(f.error().message()));
+  QVERIFY2(f.commit(), qPrintable(wyndle::englishMessage(f.error())));
   QCOMPARE(readAll(path), QByteArray("new data"));
   QCOMPARE(modeOf(path), mode_t(mode));
   QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Result.txt")});
@@ -253,7 +253,8 @@ void TestAtomicFile::writeFailureKeepsTarget() {
   }
   QVERIFY(!wrote);
   QCOMPARE(f.error().path, path);
-  QCOMPARE(f.error().reason, qt_error_string(EFBIG));
+  QCOMPARE(f.error().operation, IoError::Operation::Write);
+  QCOMPARE(f.error().errnum, EFBIG);
   QVERIFY(!f.commit());
   QCOMPARE(readAll(path), QByteArray("old contents"));
   QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Result.txt")});
@@ -276,7 +277,8 @@ void TestAtomicFile::openFailureReportsPathAndReason() {
   IoError err;
   QVERIFY(!wyndle::writeFileAtomically(path, "data", &err));
   QCOMPARE(err.path, path);
-  QCOMPARE(err.reason, qt_error_string(errnum));
+  QCOMPARE(err.operation, IoError::Operation::Create);
+  QCOMPARE(err.errnum, errnum);
   QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("plain.txt")});
   QCOMPARE(readAll(dir.filePath(QStringLiteral("plain.txt"))), QByteArray("x"));
 }
@@ -292,7 +294,8 @@ void TestAtomicFile::commitOverFolderFails() {
   QVERIFY(f.write("data"));
   QVERIFY(!f.commit());
   QCOMPARE(f.error().path, path);
-  QVERIFY(!f.error().reason.isEmpty());
+  QCOMPARE(f.error().operation, IoError::Operation::Rename);
+  QCOMPARE(f.error().errnum, EISDIR);
   QVERIFY(QFileInfo(path).isDir());
   QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("sub")});
   QCOMPARE(readAll(dir.filePath(QStringLiteral("sub/keep.txt"))), QByteArray("k"));
@@ -400,9 +403,11 @@ void TestAtomicFile::bytesAddedThroughHandle() {
 }
 
 void TestAtomicFile::errorMessage() {
-  const IoError e{QStringLiteral("/tmp/x.txt"), QStringLiteral("No space left on device")};
+  const IoError e = IoError::fromErrno(IoError::Operation::Write, QStringLiteral("/tmp/x.txt"), ENOSPC);
   QVERIFY(e.isSet());
-  QCOMPARE(e.message(), QStringLiteral("/tmp/x.txt: No space left on device"));
+  QCOMPARE(wyndle::englishMessage(e),
+           QStringLiteral("/tmp/x.txt: ") + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+  QCOMPARE(wyndle::englishReason(e), wyndle::systemErrorText(ENOSPC));
   QVERIFY(!IoError{}.isSet());
 }
 

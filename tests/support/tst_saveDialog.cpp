@@ -1,3 +1,4 @@
+#include "encoding/charsets.h"
 #include "support/fileDialogs.h"
 #include "support/pathCodec.h"
 

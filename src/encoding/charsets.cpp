@@ -1,0 +1,97 @@
+#include "encoding/charsets.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace wyndle {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// One row a charset. ISO-2022-JP and EUC-JP are read, and written as the
+// joint of a plain join, but never offered as an output.
+constexpr std::array table{
+    // clang-format off
+    CharsetInfo{Charset::Utf16Le,  "UNICODE", "UTF-16",    "\xFF\xFE"sv,     true, true, 1, u"UTF-16 テキストファイル(*.txt)",    u"*.txt"},
+    CharsetInfo{Charset::Utf8,     "UTF8",    "UTF-8",     "\xEF\xBB\xBF"sv, true, true, 2, u"UTF-8 テキストファイル(*.txt)",     u"*.txt"},
+    CharsetInfo{Charset::Utf7,     "UTF7",    "UTF-7",     ""sv,             true, true, 3, u"UTF-7 テキストファイル(*.txt)",     u"*.txt"},
+    CharsetInfo{Charset::ShiftJis, "SJIS",    "Shift_JIS", ""sv,             true, true, 4, u"Shift_JIS テキストファイル(*.txt)", u"*.txt"},
+    CharsetInfo{Charset::Jis,      "JIS",     ""sv,        ""sv,             true, true, 0, u"",                                   u""},
+    CharsetInfo{Charset::EucJp,    "EUC",     ""sv,        ""sv,             true, true, 0, u"",                                   u""},
+    // clang-format on
+};
+
+bool sameName(QStringView name, std::string_view candidate) {
+  return !candidate.empty() &&
+         name.compare(QLatin1String(candidate.data(), qsizetype(candidate.size())), Qt::CaseInsensitive) == 0;
+}
+
+QString toQString(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+
+} // namespace
+
+QString CharsetInfo::detectorQName() const { return toQString(detectorName); }
+
+QString CharsetInfo::writerQName() const { return toQString(writerName); }
+
+std::span<const CharsetInfo> charsetTable() { return table; }
+
+const CharsetInfo &charsetInfo(Charset charset) {
+  const auto row =
+      std::find_if(table.begin(), table.end(), [&](const CharsetInfo &c) { return c.charset == charset; });
+  // Every Charset has its row; the first stands in for a value cast from nowhere.
+  Q_ASSERT(row != table.end());
+  return row != table.end() ? *row : table.front();
+}
+
+std::optional<Charset> charsetFromName(QStringView name) {
+  for (const CharsetInfo &c : table)
+    if (sameName(name, c.detectorName) || sameName(name, c.writerName))
+      return c.charset;
+  return std::nullopt;
+}
+
+std::optional<Charset> outputCharsetFromName(QStringView name) {
+  for (const CharsetInfo &c : table)
+    if (sameName(name, c.writerName))
+      return c.charset;
+  return std::nullopt;
+}
+
+std::optional<Charset> charsetFromExtIndex(int extIndex) {
+  for (const CharsetInfo &c : table)
+    if (c.extIndex != 0 && c.extIndex == extIndex)
+      return c.charset;
+  return std::nullopt;
+}
+
+QStringList outputCharsetNames() {
+  QStringList names;
+  for (const CharsetInfo &c : table)
+    if (!c.writerName.empty())
+      names << c.writerQName();
+  return names;
+}
+
+QString charsetName(Charset charset) {
+  const CharsetInfo &c = charsetInfo(charset);
+  return c.writerName.empty() ? c.detectorQName() : c.writerQName();
+}
+
+QString AutomaticFilterList() {
+  std::vector<const CharsetInfo *> types;
+  for (const CharsetInfo &c : table)
+    if (c.extIndex != 0)
+      types.push_back(&c);
+  std::sort(types.begin(), types.end(), [](auto *a, auto *b) { return a->extIndex < b->extIndex; });
+  QString list;
+  for (const CharsetInfo *c : types) {
+    list.append(QStringView(c->saveLabel)).append(QChar(u'\0'));
+    list.append(QStringView(c->savePattern)).append(QChar(u'\0'));
+  }
+  return list.append(QChar(u'\0'));
+}
+
+} // namespace wyndle
