@@ -5,6 +5,7 @@
 #include "support/twips.h"
 #include "textbox/japaneseFonts.h"
 #include "textbox/usrTextW.h"
+#include "windowControls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -118,20 +119,20 @@ private slots:
     QRect closedAt;
     {
       frmMain w;
-      QCOMPARE(w.IniFilePath, ini);
+      QCOMPARE(w.iniFilePath(), ini);
       w.show();
       QVERIFY(QTest::qWaitForWindowExposed(&w));
       const QRect frame = PixelsToTwips(w.frameGeometry(), dpi(w));
       QCOMPARE(frame, shown.frame.isNull() ? defaultFrame : shown.frame);
       QCOMPARE(w.windowState(), Qt::WindowNoState);
-      QVERIFY(w.opt[shown.code]->isChecked());
-      QCOMPARE(w.chk[0]->isVisible(), shown.code == 1);
-      QCOMPARE(w.chk[0]->isChecked(), shown.tag);
-      QCOMPARE(w.chk[1]->isChecked(), shown.name);
-      QCOMPARE(w.txtW[0]->Text(), shown.text);
+      QVERIFY(controls::opt(w, shown.code)->isChecked());
+      QCOMPARE(controls::chk(w, 0)->isVisible(), shown.code == 1);
+      QCOMPARE(controls::chk(w, 0)->isChecked(), shown.tag);
+      QCOMPARE(controls::chk(w, 1)->isChecked(), shown.name);
+      QCOMPARE(controls::txtW(w, 0)->Text(), shown.text);
       closedAt = frame;
       QSignalSpy unloaded(&w, &frmMain::unloaded);
-      w.mnuFileItem[99]->trigger();
+      controls::mnuFileItem(w, 99)->trigger();
       QCOMPARE(unloaded.size(), 1);
     }
 
