@@ -79,7 +79,7 @@ QMap<QString, int> keysInSection(const QByteArray &file) {
 // Whatever the settings file holds, the window gets the defaults for what is
 // bad and the good values for the rest, and its close writes a file that
 // reads back as written.
-class tst_malformedSettings : public QObject {
+class TestMalformedSettings : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir;
@@ -173,5 +173,5 @@ private slots:
   }
 };
 
-QTEST_APPLESS_MAIN(tst_malformedSettings)
+QTEST_APPLESS_MAIN(TestMalformedSettings)
 #include "tst_malformedSettings.moc"
