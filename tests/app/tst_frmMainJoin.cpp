@@ -2,6 +2,7 @@
 #include "app/joinRunner.h"
 #include "encoding/modADOS.h"
 #include "support/fileDialogs.h"
+#include "testFiles.h"
 #include "textbox/usrTextW.h"
 #include "windowControls.h"
 
@@ -106,15 +107,11 @@ class TestFrmMainJoin : public QObject {
 
   QString path(const QString &name) const { return dir.filePath(name); }
   QString write(const QString &name, const QByteArray &bytes) const {
-    QFile f(path(name));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-      qFatal("cannot write %s", qPrintable(f.fileName()));
-    return f.fileName();
+    if (!testfiles::writeFile(path(name), bytes))
+      qFatal("cannot write %s", qPrintable(path(name)));
+    return path(name);
   }
-  static QByteArray read(const QString &file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-  }
+  static QByteArray read(const QString &file) { return testfiles::readBytes(file); }
   // A Shift_JIS "あ" file and a UTF-8 "い" file, in that order.
   void addTwoFiles(frmMain &w) const {
     w.sAddFG(write(QStringLiteral("a.txt"), Bytes({0x82, 0xA0})));

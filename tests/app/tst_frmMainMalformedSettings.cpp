@@ -3,6 +3,7 @@
 #include "settings/windowSettings.h"
 #include "settingsChecks.h"
 #include "support/twips.h"
+#include "testFiles.h"
 #include "textbox/japaneseFonts.h"
 #include "textbox/usrTextW.h"
 #include "windowControls.h"
@@ -110,11 +111,9 @@ private slots:
       defaultFrame = PixelsToTwips(fresh.frameGeometry(), dpi(fresh));
       frmMain::setIniFilePathOverride(ini);
     }
-    {
-      QFile f(ini);
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      QCOMPARE(f.write(file), file.size());
-    }
+    testfiles::writeBytes(ini, file);
+    if (QTest::currentTestFailed())
+      return;
 
     QRect closedAt;
     {
@@ -146,9 +145,7 @@ private slots:
     QCOMPARE(read.text, shown.text);
 
     // Each key once, with a value as the program writes it; no cut Text left.
-    QFile f(ini);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QMap<QString, int> keys = KeysInSection(f.readAll());
+    const QMap<QString, int> keys = KeysInSection(testfiles::readBytes(ini));
     for (const char *key : {"WinState", "X", "Y", "W", "H", "Code", "Tag", "Name"}) {
       const QString name = QString::fromLatin1(key);
       QVERIFY2(keys.value(name) == 1, key);

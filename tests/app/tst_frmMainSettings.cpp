@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 #include "settings/mod_ini.h"
 #include "settings/placement.h"
+#include "testFiles.h"
 #include "textbox/japaneseFonts.h"
 #include "textbox/usrTextW.h"
 #include "windowControls.h"
@@ -38,15 +39,8 @@ class TestFrmMainSettings : public QObject {
   QTemporaryDir dir;
   QString ini;
 
-  void writeIni(const QByteArray &bytes) const {
-    QFile f(ini);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-  }
-  QByteArray readIni() const {
-    QFile f(ini);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
+  void writeIni(const QByteArray &bytes) const { testfiles::writeBytes(ini, bytes); }
+  QByteArray readIni() const { return testfiles::readBytes(ini); }
   static void show(QWidget &w) {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -2,6 +2,7 @@
 #include "app/gridWndProc.h"
 #include "rawNames.h"
 #include "support/pathCodec.h"
+#include "testFiles.h"
 #include "windowControls.h"
 
 #include <QApplication>
@@ -86,10 +87,7 @@ class TestGridWndProc : public QObject {
   QTemporaryDir dir;
 
   QString at(const QString &relative) const { return dir.filePath(relative); }
-  void makeFile(const QString &relative) const {
-    QFile f(at(relative));
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(relative));
-  }
+  void makeFile(const QString &relative) const { testfiles::touch(at(relative)); }
   // Labels are paths inside the fixture; one with a scheme is taken as it is.
   QList<QUrl> urls(const QStringList &labels) const {
     QList<QUrl> list;

@@ -1,4 +1,5 @@
 #include "app/qtFileDialogs.h"
+#include "testFiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,10 +25,7 @@ template <typename Dialog> void WhenShown(std::function<void(Dialog *)> act) {
   });
 }
 
-void Touch(const QString &path) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-}
+using testfiles::touch;
 
 } // namespace
 
@@ -162,7 +160,7 @@ private slots:
   void openDialog() {
     QFETCH(bool, accept);
     const QString file = dir.filePath("in.txt");
-    Touch(file);
+    touch(file);
     QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
     WhenShown<QFileDialog>([&](QFileDialog *d) {
       fileMode = d->fileMode();
@@ -182,7 +180,7 @@ private slots:
   }
   void overwriteQuestion() {
     QFETCH(bool, yes);
-    Touch(dir.filePath("out.txt"));
+    touch(dir.filePath("out.txt"));
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString caption, text;
     QMessageBox::StandardButtons buttons;

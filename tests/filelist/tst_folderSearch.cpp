@@ -1,6 +1,7 @@
 #include "filelist/folderSearch.h"
 #include "rawNames.h"
 #include "support/pathCodec.h"
+#include "testFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,10 +13,7 @@
 
 namespace {
 
-void touch(const QString &path) {
-  QFile f(path);
-  QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-}
+using testfiles::touch;
 
 QStringList names(const QList<wyndle::FolderEntry> &entries) {
   QStringList out;

@@ -1,5 +1,6 @@
 #include "support/fileDialogs.h"
 #include "support/pathCodec.h"
+#include "testFiles.h"
 
 #include "rawNames.h"
 
@@ -34,10 +35,7 @@ FileDialogResult Chosen(const QString &path, int filterIndex) {
   return {true, path, path.mid(path.lastIndexOf(u'/') + 1), filterIndex};
 }
 
-void Touch(const QString &path) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-}
+using testfiles::touch;
 
 } // namespace
 
@@ -120,8 +118,8 @@ private slots:
     QFETCH(QString, typed);
     QFETCH(int, index);
     QTemporaryDir dir;
-    Touch(dir.filePath("out.txt"));
-    Touch(dir.filePath("out"));
+    touch(dir.filePath("out.txt"));
+    touch(dir.filePath("out"));
     ScriptedDialogs dialogs;
     dialogs.answer = Chosen(dir.filePath(typed), index);
     int filterIndex = 1;
@@ -145,7 +143,7 @@ private slots:
     if (folder)
       QVERIFY(QDir(dir.path()).mkdir("out.txt"));
     else
-      Touch(dir.filePath("out.txt"));
+      touch(dir.filePath("out.txt"));
     ScriptedDialogs dialogs;
     dialogs.answer = Chosen(dir.filePath("out"), 3);
     dialogs.yes = yes;
@@ -179,7 +177,7 @@ private slots:
 
   void questionUsesTheNameTheDialogReports() {
     QTemporaryDir dir;
-    Touch(dir.filePath("a.txt"));
+    touch(dir.filePath("a.txt"));
     ScriptedDialogs dialogs;
     dialogs.answer = {true, dir.filePath("a"), QStringLiteral("a"), 1};
     int filterIndex = 1;
