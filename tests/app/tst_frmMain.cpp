@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 #include "app/twips.h"
 #include "numberedFiles.h"
+#include "testFiles.h"
 #include "textbox/usrTextW.h"
 #include "windowControls.h"
 
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -58,6 +60,47 @@ protected:
   void sJoin() override { ++joins; }
 };
 
+// The rows of the table in frmMainDesign.md whose first heading is the one
+// given, each as its cells; none when the file is missing.
+QList<QStringList> DesignTable(const QString &firstHeading) {
+  const QString text =
+      QString::fromUtf8(testfiles::readBytes(QStringLiteral(WYNDLE_TEST_DATA "/frmMainDesign.md")));
+  QList<QStringList> rows;
+  bool inside = false;
+  for (const QString &line : text.split(u'\n')) {
+    if (!line.startsWith(u'|')) {
+      if (inside)
+        break;
+      continue;
+    }
+    QStringList cells = line.mid(1, line.size() - 2).split(u'|');
+    for (QString &cell : cells)
+      cell = cell.trimmed();
+    if (!inside) {
+      inside = cells.first() == firstHeading;
+      continue;
+    }
+    if (!cells.first().startsWith(QStringLiteral("---")))
+      rows << cells;
+  }
+  return rows;
+}
+
+// "参照" → 参照; an empty cell stays empty.
+QString Unquoted(const QString &cell) {
+  return cell.size() >= 2 && cell.startsWith(u'"') && cell.endsWith(u'"') ? cell.mid(1, cell.size() - 2)
+                                                                          : cell;
+}
+
+// "120, 240, 735 × 375" → the rectangle in twips.
+QRect TwipsPlace(const QString &cell) {
+  static const QRegularExpression place(QStringLiteral("^(\\d+), (\\d+), (\\d+) × (\\d+)$"));
+  const QRegularExpressionMatch m = place.match(cell);
+  if (!m.hasMatch())
+    return {};
+  return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+}
+
 } // namespace
 
 class TestFrmMain : public QObject {
@@ -90,52 +133,26 @@ private slots:
     QTest::addColumn<QRect>("place"); // twips
     QTest::addColumn<bool>("inPanel");
     QTest::addColumn<int>("nextLeft"); // twips; the next control in its group, -1 for the last
-    QTest::newRow("cmd0") << "cmd0"
-                          << "参照"
-                          << "ファイルを選択ダイアログを表示します" << QRect(120, 240, 735, 375) << false
-                          << -1;
-    QTest::newRow("cmd1") << "cmd1"
-                          << "↑"
-                          << "リストの順番を入れ替えます" << QRect(120, 600, 735, 375) << false << -1;
-    QTest::newRow("cmd2") << "cmd2"
-                          << "↓"
-                          << "リストの順番を入れ替えます" << QRect(120, 960, 735, 375) << false << -1;
-    QTest::newRow("cmd3") << "cmd3"
-                          << "削除"
-                          << "選択ファイルをリストから削除します" << QRect(120, 1320, 735, 375) << false
-                          << -1;
-    QTest::newRow("cmd4") << "cmd4"
-                          << "クリア"
-                          << "リストをクリアします" << QRect(120, 1680, 735, 375) << false << -1;
-    QTest::newRow("fg") << "fg"
-                        << ""
-                        << "" << QRect(855, 240, 4335, 1845) << false << -1;
-    QTest::newRow("cmd6") << "cmd6"
-                          << "クリア"
-                          << "繋ぎ目文字列をクリアします" << QRect(120, 2520, 735, 375) << false << -1;
-    QTest::newRow("txtW0") << "txtW0"
-                           << ""
-                           << "繋ぎ目に挿入する文字列を入力して下さい" << QRect(840, 2520, 4455, 1215)
-                           << false << -1;
-    QTest::newRow("opt0") << "opt0"
-                          << "文字コードを意識せず結合"
-                          << "全ファイルが同じ文字コードの時はこれを選択した方がいいです（高速）"
-                          << QRect(240, 270, 2415, 255) << true << 2760;
-    QTest::newRow("opt1") << "opt1"
-                          << "自動"
-                          << "文字コードを統一して結合します（低速）" << QRect(2760, 270, 855, 255) << true
-                          << -1;
-    QTest::newRow("chk0") << "chk0"
-                          << "タグ"
-                          << "秀丸やサクラエディタでタグジャンプが使えます" << QRect(4080, 270, 1095, 255)
-                          << true << 5160;
-    QTest::newRow("chk1") << "chk1"
-                          << "ファイル名"
-                          << "各テキストの先頭にファイル名を付与します" << QRect(5160, 270, 1095, 255) << true
-                          << -1;
-    QTest::newRow("cmd7") << "cmd7"
-                          << "結合実行"
-                          << "テキスト結合を実行します" << QRect(120, 720, 735, 495) << true << -1;
+    const QList<QStringList> rows = DesignTable(QStringLiteral("Control"));
+    QVERIFY(rows.size() > 10);
+    static const QRegularExpression control(QStringLiteral("^`(\\w+)(?:\\((\\d+)\\))?`( in `pic`)?$"));
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+      const QStringList &row = rows[r];
+      QCOMPARE(row.size(), 5);
+      const QRegularExpressionMatch m = control.match(row[0]);
+      QVERIFY2(m.hasMatch(), qPrintable(row[0]));
+      if (row[1].startsWith(QStringLiteral("panel")))
+        continue; // the panel is docked, not placed
+      const QString kind = row[1];
+      int nextLeft = -1; // option buttons and check boxes are widened up to the next of their kind
+      if (kind == QStringLiteral("option button") || kind == QStringLiteral("check box"))
+        for (qsizetype n = r + 1; n < rows.size() && nextLeft < 0; ++n)
+          if (rows[n][1] == kind)
+            nextLeft = TwipsPlace(rows[n][4]).x();
+      const QString name = m.captured(1) + m.captured(2);
+      QTest::newRow(qPrintable(name)) << name << Unquoted(row[2]) << Unquoted(row[3]) << TwipsPlace(row[4])
+                                      << m.hasCaptured(3) << nextLeft;
+    }
   }
   void controls() {
     QFETCH(QString, name);
@@ -234,10 +251,18 @@ private slots:
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("inPanel");
     QTest::addColumn<QRect>("place"); // pixels
-    QTest::newRow("0") << 0 << "結合するファイル" << false << QRect(3, 2, 350, 180);
-    QTest::newRow("1") << 1 << "ファイルの繋ぎ目に文字列挿入" << false << QRect(3, 127, 350, 80);
-    QTest::newRow("2") << 2 << "文字コード" << true << QRect(3, 2, 250, 40);
-    QTest::newRow("3") << 3 << "目次作成" << true << QRect(255, 2, 200, 40);
+    const QList<QStringList> rows = DesignTable(QStringLiteral("`hFrame`"));
+    QCOMPARE(rows.size(), 4);
+    for (const QStringList &row : rows) {
+      QCOMPARE(row.size(), 5);
+      const QStringList at = row[3].split(QStringLiteral(", "));
+      const QStringList size = row[4].split(QStringLiteral(" × "));
+      QCOMPARE(at.size(), 2);
+      QCOMPARE(size.size(), 2);
+      QTest::newRow(qPrintable(row[0]))
+          << row[0].toInt() << Unquoted(row[1]) << (row[2] == QStringLiteral("`pic`"))
+          << QRect(at[0].toInt(), at[1].toInt(), size[0].toInt(), size[1].toInt());
+    }
   }
   void frames() {
     QFETCH(int, index);
@@ -265,19 +290,23 @@ private slots:
   void menus_data() {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("caption"); // empty for a separator
     QTest::addColumn<QKeySequence>("shortcut");
-    QTest::newRow("file 1") << "file" << 1 << "ファイル参照(&O)" << QKeySequence("Ctrl+O");
-    QTest::newRow("file 7") << "file" << 7 << "結合(&U)" << QKeySequence("F5");
-    QTest::newRow("file 98") << "file" << 98 << "" << QKeySequence();
-    QTest::newRow("file 99") << "file" << 99 << "終了(&X)" << QKeySequence();
-    QTest::newRow("pop 1") << "pop" << 1 << "参照(&O)" << QKeySequence();
-    QTest::newRow("pop 3") << "pop" << 3 << "" << QKeySequence();
-    QTest::newRow("pop 4") << "pop" << 4 << "選択ファイルを上に移動(&U)" << QKeySequence();
-    QTest::newRow("pop 5") << "pop" << 5 << "選択ファイルを下に移動(&D)" << QKeySequence();
-    QTest::newRow("pop 6") << "pop" << 6 << "" << QKeySequence();
-    QTest::newRow("pop 7") << "pop" << 7 << "削除(&R)" << QKeySequence();
-    QTest::newRow("pop 8") << "pop" << 8 << "クリア(&C)" << QKeySequence();
+    const QList<QStringList> rows = DesignTable(QStringLiteral("Item"));
+    static const QRegularExpression item(QStringLiteral("^`mnu(File|Pop)Item\\((\\d+)\\)`$"));
+    int items = 0;
+    for (const QStringList &row : rows) {
+      QCOMPARE(row.size(), 3);
+      const QRegularExpressionMatch m = item.match(row[0]);
+      if (!m.hasMatch())
+        continue; // a menu, not an item
+      ++items;
+      const QString menu = m.captured(1).toLower();
+      const QString caption = Unquoted(row[1]) == QStringLiteral("-") ? QString() : Unquoted(row[1]);
+      QTest::newRow(qPrintable(menu + u' ' + m.captured(2)))
+          << menu << m.captured(2).toInt() << caption << QKeySequence(row[2], QKeySequence::PortableText);
+    }
+    QCOMPARE(items, 11);
   }
   void menus() {
     QFETCH(QString, menu);
