@@ -2,7 +2,6 @@
 
 #include "support/twips.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QPointer>
 #include <QTableView>
@@ -88,8 +87,8 @@ LayoutResult layoutWindow(const LayoutInput &in) {
   r.fgHeight = size(cmd6Top - 750);
   r.fgWidth = size(scaleWidth - in.cmd0Width - 250);
   const double fgWidth = r.fgWidth.value_or(in.fgWidth);
-  r.fgColWidth0 = 500;
-  const double colWidth1 = RoundHalfEven(fgWidth - *r.fgColWidth0 - 300);
+  r.fgColWidth0 = design::FgColumn0Width;
+  const double colWidth1 = RoundHalfEven(fgWidth - *r.fgColWidth0 - design::FgColumn1Margin);
   r.fgColWidth1 = size(colWidth1);
   r.txtW0Width = size(fgWidth);
   return r;
@@ -211,33 +210,5 @@ void runPanelLayout(const LayoutWidgets &w) {
                         in.cmd7Top);
   applyLayout(r, w);
 }
-
-namespace {
-
-class LayoutFilter : public QObject {
-public:
-  LayoutFilter(const LayoutWidgets &widgets, QObject *parent) : QObject(parent), w(widgets) {
-    if (w.client)
-      w.client->installEventFilter(this);
-    if (w.window)
-      w.window->installEventFilter(this);
-  }
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    // Qt keeps the size of a window that is minimized and restored; the state change tells.
-    if ((watched == w.client && event->type() == QEvent::Resize) ||
-        (watched == w.window && event->type() == QEvent::WindowStateChange))
-      runLayout(w);
-    return false;
-  }
-
-private:
-  LayoutWidgets w;
-};
-
-} // namespace
-
-QObject *installLayout(const LayoutWidgets &w, QObject *parent) { return new LayoutFilter(w, parent); }
 
 } // namespace wyndle

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "app/frmDesign.h"
+
 #include <QRect>
 
 #include <optional>
 
-class QObject;
 class QTableView;
 class QWidget;
 
@@ -18,7 +19,7 @@ int twipsToPixels(double twips, double twipsPerPixel);
 
 enum class WindowState { Normal, Minimized, Maximized };
 
-inline constexpr double minimumWindowHeight = 5955; // twips, the outer frame
+inline constexpr double minimumWindowHeight = design::MinimumHeight; // twips, the outer frame
 
 // What the handlers read. A skipped step leaves its control as it is, and a later step that reads it
 // reads the value already in place: that is why the current values are part of the input.
@@ -29,13 +30,13 @@ struct LayoutInput {
   double outerHeight = 0; // the window with its frame and menu bar
   double scaleWidth = 0;  // the client area below the menu bar; empty while minimized
   double scaleHeight = 0;
-  double picHeight = 1335; // the bottom panel, no border
-  double cmd0Width = 735;
-  double cmd7Left = 120;
-  double cmd7Top = 720;
-  double cmd6Top = 2520;
-  double fgWidth = 4335;
-  double fgColWidth0 = 500;
+  double picHeight = design::PanelHeight; // the bottom panel, no border
+  double cmd0Width = design::Cmd0.width;
+  double cmd7Left = design::Cmd7.left;
+  double cmd7Top = design::Cmd7.top;
+  double cmd6Top = design::Cmd6.top;
+  double fgWidth = design::Fg.width;
+  double fgColWidth0 = design::FgColumn0Width;
   double minimumOuterHeight = minimumWindowHeight;
 
   bool operator==(const LayoutInput &) const = default;
@@ -99,8 +100,5 @@ void applyLayout(const LayoutResult &result, const LayoutWidgets &w);
 void runLayout(const LayoutWidgets &w);
 // One run of the panel's handler alone, for the panel's own resize.
 void runPanelLayout(const LayoutWidgets &w);
-// Runs the layout whenever the client area is resized or the window's state changes. The returned
-// filter is owned by `parent`.
-QObject *installLayout(const LayoutWidgets &w, QObject *parent);
 
 } // namespace wyndle

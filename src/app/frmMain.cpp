@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "app/appIcon.h"
+#include "app/frmDesign.h"
 #include "app/qtFileDialogs.h"
 #include "app/twips.h"
 #include "textbox/japaneseFonts.h"
@@ -30,15 +31,9 @@ using namespace wyndle;
 
 namespace {
 
-// Designed client area and panel height, in twips.
-constexpr int ClientWidth = 7935;
-constexpr int ClientHeight = 5250;
-constexpr int PanelHeight = 1335;
 constexpr int DeleteKeyCode = 46;
 
-struct Place {
-  int left, top, width, height;
-};
+using design::Place;
 
 struct ButtonDesign {
   int index;
@@ -48,13 +43,13 @@ struct ButtonDesign {
 };
 
 const ButtonDesign ButtonDesigns[] = {
-    {0, u"参照", u"ファイルを選択ダイアログを表示します", {120, 240, 735, 375}},
-    {1, u"↑", u"リストの順番を入れ替えます", {120, 600, 735, 375}},
-    {2, u"↓", u"リストの順番を入れ替えます", {120, 960, 735, 375}},
-    {3, u"削除", u"選択ファイルをリストから削除します", {120, 1320, 735, 375}},
-    {4, u"クリア", u"リストをクリアします", {120, 1680, 735, 375}},
-    {6, u"クリア", u"繋ぎ目文字列をクリアします", {120, 2520, 735, 375}},
-    {7, u"結合実行", u"テキスト結合を実行します", {120, 720, 735, 495}}, // in pic
+    {0, u"参照", u"ファイルを選択ダイアログを表示します", design::Cmd0},
+    {1, u"↑", u"リストの順番を入れ替えます", design::Cmd1},
+    {2, u"↓", u"リストの順番を入れ替えます", design::Cmd2},
+    {3, u"削除", u"選択ファイルをリストから削除します", design::Cmd3},
+    {4, u"クリア", u"リストをクリアします", design::Cmd4},
+    {6, u"クリア", u"繋ぎ目文字列をクリアします", design::Cmd6},
+    {7, u"結合実行", u"テキスト結合を実行します", design::Cmd7}, // in pic
 };
 
 struct FrameDesign {
@@ -75,11 +70,16 @@ constexpr std::array<int, 5> ListButtonCommands{1, 4, 5, 7, 8};
 
 QString Text(const char16_t *s) { return QString::fromUtf16(s); }
 
-// An item captioned "-" is a separator; it is drawn as a line only.
-QAction *AddMenuItem(QMenu *menu, const QString &caption) {
-  if (caption == QStringLiteral("-"))
-    return menu->addSeparator();
-  return menu->addAction(caption);
+// An item captioned "-" is a separator; it is drawn as a line only. The item
+// is named after its menu's array and index ("mnuPopItem4").
+QAction *AddMenuItem(QMenu *menu, const QString &caption, const QString &array, int index) {
+  QAction *item = caption == QStringLiteral("-") ? menu->addSeparator() : menu->addAction(caption);
+  item->setObjectName(array + QString::number(index));
+  return item;
+}
+
+QRect PlaceInPixels(const QWidget *widget, const Place &p) {
+  return TwipsToPixels(widget, p.left, p.top, p.width, p.height);
 }
 
 // The designed widths fit the original system font's narrow glyphs and small
@@ -157,8 +157,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent) {
   CreateControls();
   CreateMenus();
   ConnectGrid();
-  resize(TwipsToPixelsX(this, ClientWidth),
-         TwipsToPixelsY(this, ClientHeight) + menuBar()->sizeHint().height());
+  resize(TwipsToPixelsX(this, design::ClientWidth),
+         TwipsToPixelsY(this, design::ClientHeight) + menuBar()->sizeHint().height());
   Form_Load();
 }
 
@@ -182,7 +182,7 @@ void frmMain::CreateControls() {
     auto *button = new QPushButton(Text(d.caption), d.index == 7 ? pic : client);
     button->setObjectName(QStringLiteral("cmd%1").arg(d.index));
     button->setToolTip(Text(d.tooltip));
-    button->setGeometry(TwipsToPixels(this, d.place.left, d.place.top, d.place.width, d.place.height));
+    button->setGeometry(PlaceInPixels(this, d.place));
     const int index = d.index;
     connect(button, &QPushButton::clicked, this, [this, index] { cmd_Click(index); });
     cmd[d.index] = button;
@@ -190,12 +190,12 @@ void frmMain::CreateControls() {
 
   fg = new QTableView(client);
   fg->setObjectName(QStringLiteral("fg"));
-  fg->setGeometry(TwipsToPixels(this, 855, 240, 4335, 1845));
+  fg->setGeometry(PlaceInPixels(this, design::Fg));
 
   txtW[0] = new usrTextW(client);
   txtW[0]->setObjectName(QStringLiteral("txtW0"));
   txtW[0]->setToolTip(QStringLiteral("繋ぎ目に挿入する文字列を入力して下さい"));
-  txtW[0]->setGeometry(TwipsToPixels(this, 840, 2520, 4455, 1215));
+  txtW[0]->setGeometry(PlaceInPixels(this, design::TxtW0));
   {
     // Multi-line can only be set through the stored properties in a running program.
     QFont font(MsPGothic);
@@ -222,7 +222,7 @@ void frmMain::CreateControls() {
     opt[i]->setObjectName(QStringLiteral("opt%1").arg(i));
     opt[i]->setToolTip(Text(options[i].tooltip));
     const Place &p = options[i].place;
-    opt[i]->setGeometry(TwipsToPixels(this, p.left, p.top, p.width, p.height));
+    opt[i]->setGeometry(PlaceInPixels(this, p));
     if (i + 1 < 2)
       WidenToCaption(opt[i], TwipsToPixelsX(this, options[i + 1].place.left));
     else
@@ -243,7 +243,7 @@ void frmMain::CreateControls() {
     chk[i]->setObjectName(QStringLiteral("chk%1").arg(i));
     chk[i]->setToolTip(Text(checks[i].tooltip));
     const Place &p = checks[i].place;
-    chk[i]->setGeometry(TwipsToPixels(this, p.left, p.top, p.width, p.height));
+    chk[i]->setGeometry(PlaceInPixels(this, p));
     if (i + 1 < 2)
       WidenToCaption(chk[i], TwipsToPixelsX(this, checks[i + 1].place.left));
     else
@@ -253,6 +253,7 @@ void frmMain::CreateControls() {
 
 void frmMain::CreateMenus() {
   mnuFile = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+  mnuFile->setObjectName(QStringLiteral("mnuFile"));
   const struct {
     int index;
     const char16_t *caption;
@@ -264,7 +265,7 @@ void frmMain::CreateMenus() {
       {99, u"終了(&X)", QKeySequence()},
   };
   for (const auto &item : fileItems) {
-    QAction *action = AddMenuItem(mnuFile, Text(item.caption));
+    QAction *action = AddMenuItem(mnuFile, Text(item.caption), QStringLiteral("mnuFileItem"), item.index);
     action->setShortcut(item.shortcut);
     const int index = item.index;
     connect(action, &QAction::triggered, this, [this, index] { mnuFileItem_Click(index); });
@@ -272,10 +273,12 @@ void frmMain::CreateMenus() {
   }
 
   mnuHelp = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+  mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
   CreateHelpMenu();
 
   // Part of the menu bar but never shown there.
   mnuPop = menuBar()->addMenu(QStringLiteral("pop"));
+  mnuPop->setObjectName(QStringLiteral("mnuPop"));
   mnuPop->menuAction()->setVisible(false);
   const struct {
     int index;
@@ -290,7 +293,7 @@ void frmMain::CreateMenus() {
       {8, u"クリア(&C)"},
   };
   for (const auto &item : popItems) {
-    QAction *action = AddMenuItem(mnuPop, Text(item.caption));
+    QAction *action = AddMenuItem(mnuPop, Text(item.caption), QStringLiteral("mnuPopItem"), item.index);
     const int index = item.index;
     connect(action, &QAction::triggered, this, [this, index] { mnuPopItem_Click(index); });
     mnuPopItem[item.index] = action;
@@ -368,11 +371,11 @@ void frmMain::PrepareList() {
 }
 
 void frmMain::ApplyColumnWidths() {
-  fg->setColumnWidth(0, TwipsToPixelsX(this, 500));
+  fg->setColumnWidth(0, TwipsToPixelsX(this, design::FgColumn0Width));
   // Column 1 is measured from the width column 0 really got.
   const double col0 = PixelsToTwipsX(this, fg->columnWidth(0));
   const double width = PixelsToTwipsX(this, fg->width());
-  const int col1 = RoundHalfEven(width - col0 - 300);
+  const int col1 = RoundHalfEven(width - col0 - design::FgColumn1Margin);
   fg->setColumnWidth(1, std::max(0, TwipsToPixelsX(this, col1)));
 }
 
@@ -391,7 +394,7 @@ void frmMain::CreateFrames() {
 }
 
 void frmMain::DockPanel() {
-  const int height = TwipsToPixelsY(this, PanelHeight);
+  const int height = TwipsToPixelsY(this, design::PanelHeight);
   pic->setGeometry(0, client->height() - height, client->width(), height);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gridHost.h"
 #include "app/joinRunner.h"
 #include "filelist/fileList.h"
 #include "support/fileDialogs.h"
@@ -22,36 +23,25 @@ class usrTextW;
 namespace wyndle {
 class GridWndProc;
 class HelpMenu;
+struct LayoutWidgets;
 } // namespace wyndle
 
 // The main window: the file list, its buttons, the joint string, the joining
 // options and the menus. Every list command goes through mnuPopItem_Click
 // with its number, the join through mnuFileItem_Click(7).
-class frmMain : public QMainWindow {
+//
+// The controls are the window's own. Each has its design name as its
+// objectName ("cmd7", "opt1", "txtW0", "fg", "pic", "hFrame0", "mnuFile",
+// "mnuFileItem7", "mnuPopItem4", "mnuHelpItem0"…), which is how a test finds
+// one; the grid's filter reaches the window through GridHost.
+class frmMain : public QMainWindow, public wyndle::GridHost {
   Q_OBJECT
 public:
   explicit frmMain(QWidget *parent = nullptr);
   ~frmMain() override;
 
-  // Controls, by their design names; arrays are indexed as designed and the
-  // unused slots are null.
-  std::array<QPushButton *, 8> cmd{}; // 0-4 list buttons, 6 clears the joint string, 7 joins
-  std::array<QRadioButton *, 2> opt{};
-  std::array<QCheckBox *, 2> chk{};
-  std::array<usrTextW *, 1> txtW{};
-  QWidget *pic = nullptr; // the panel docked at the bottom
-  QTableView *fg = nullptr;
-  std::array<QGroupBox *, 4> hFrame{};
-  QMenu *mnuFile = nullptr;
-  std::array<QAction *, 100> mnuFileItem{}; // 1, 7, 98 (separator), 99
-  QMenu *mnuHelp = nullptr;
-  std::array<QAction *, 3> mnuHelpItem{};
-  wyndle::HelpMenu *helpMenu = nullptr;  // the Help menu's handlers
-  QMenu *mnuPop = nullptr;               // hidden; its items are the list's pop-up menu
-  std::array<QAction *, 9> mnuPopItem{}; // 1, 3 (separator), 4, 5, 6 (separator), 7, 8
-
   // The settings file's full path, computed once at load.
-  QString IniFilePath;
+  const QString &iniFilePath() const { return IniFilePath; }
   // Windows made after this call keep their settings in this file instead of
   // the usual place; the empty text restores that (frmMainSettings.cpp).
   static void setIniFilePathOverride(const QString &path);
@@ -63,12 +53,12 @@ public:
   void setFileDialogs(std::unique_ptr<wyndle::FileDialogs> replacement);
 
   // Adds one existing path as a new row.
-  void sAddFG(const QString &path);
+  void sAddFG(const QString &path) override;
   // Adds the entries directly inside a folder whose names match the pattern.
-  void sSearchFile(const QString &strPath, const QString &strWildCard);
+  void sSearchFile(const QString &strPath, const QString &strWildCard) override;
   // The grid's Redraw: turned off while many rows are added, then on again.
-  void setGridRedraw(bool on);
-  bool gridRedraw() const;
+  void setGridRedraw(bool on) override;
+  bool gridRedraw() const override;
   // Column 0 is 500 twips wide, column 1 the grid's width - column 0 - 300.
   void ApplyColumnWidths();
   // The grid row under a screen point: 0 over the header, -1 where there is no row.
@@ -113,6 +103,24 @@ protected:
   void ApplyCheckBoxVisibility();
 
 private:
+  // Controls, by their design names; arrays are indexed as designed and the
+  // unused slots are null.
+  std::array<QPushButton *, 8> cmd{}; // 0-4 list buttons, 6 clears the joint string, 7 joins
+  std::array<QRadioButton *, 2> opt{};
+  std::array<QCheckBox *, 2> chk{};
+  std::array<usrTextW *, 1> txtW{};
+  QWidget *pic = nullptr; // the panel docked at the bottom
+  QTableView *fg = nullptr;
+  std::array<QGroupBox *, 4> hFrame{};
+  QMenu *mnuFile = nullptr;
+  std::array<QAction *, 100> mnuFileItem{}; // 1, 7, 98 (separator), 99
+  QMenu *mnuHelp = nullptr;
+  std::array<QAction *, 3> mnuHelpItem{};
+  wyndle::HelpMenu *helpMenu = nullptr;  // the Help menu's handlers
+  QMenu *mnuPop = nullptr;               // hidden; its items are the list's pop-up menu
+  std::array<QAction *, 9> mnuPopItem{}; // 1, 3 (separator), 4, 5, 6 (separator), 7, 8
+
+  QString IniFilePath;
   QWidget *client = nullptr; // the client area
   wyndle::FileList *list = nullptr;
   std::unique_ptr<wyndle::FileDialogs> dialogs;
@@ -129,4 +137,6 @@ private:
   void CreateFrames(); // load step 3
   void DockPanel();
   void SelectGridRow(int row);
+  wyndle::LayoutWidgets LayoutWidgetsOf(); // the controls the layout moves (frmMainLayout.cpp)
+  QTableView *grid() const override { return fg; }
 };

@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 
+#include "app/frmDesign.h"
 #include "app/frmLayout.h"
 #include "textbox/usrTextW.h"
 
@@ -8,28 +9,22 @@
 
 // Places the controls again after a size change.
 
-namespace {
-
-constexpr double DesignedClientHeight = 5250; // twips, as the window is made
-
-wyndle::LayoutWidgets LayoutWidgetsOf(frmMain *w) {
+wyndle::LayoutWidgets frmMain::LayoutWidgetsOf() {
   wyndle::LayoutWidgets widgets;
-  widgets.window = w;
-  widgets.client = w->centralWidget();
-  widgets.pic = w->pic;
-  widgets.cmd0 = w->cmd[0];
-  widgets.cmd6 = w->cmd[6];
-  widgets.cmd7 = w->cmd[7];
-  widgets.txtW0 = w->txtW[0];
-  widgets.fg = w->fg;
-  widgets.frame0 = w->hFrame[0];
-  widgets.frame1 = w->hFrame[1];
-  widgets.designedClientHeight = DesignedClientHeight;
+  widgets.window = this;
+  widgets.client = centralWidget();
+  widgets.pic = pic;
+  widgets.cmd0 = cmd[0];
+  widgets.cmd6 = cmd[6];
+  widgets.cmd7 = cmd[7];
+  widgets.txtW0 = txtW[0];
+  widgets.fg = fg;
+  widgets.frame0 = hFrame[0];
+  widgets.frame1 = hFrame[1];
+  widgets.designedClientHeight = wyndle::design::ClientHeight;
   return widgets;
 }
 
-} // namespace
+void frmMain::Form_Resize() { wyndle::runLayout(LayoutWidgetsOf()); }
 
-void frmMain::Form_Resize() { wyndle::runLayout(LayoutWidgetsOf(this)); }
-
-void frmMain::pic_Resize() { wyndle::runPanelLayout(LayoutWidgetsOf(this)); }
+void frmMain::pic_Resize() { wyndle::runPanelLayout(LayoutWidgetsOf()); }

@@ -1,6 +1,5 @@
 #include "app/gridWndProc.h"
 
-#include "app/frmMain.h"
 #include "support/pathCodec.h"
 
 #include <QApplication>
@@ -51,10 +50,10 @@ bool isVerticalWheel(const QWheelEvent &event) {
 
 } // namespace
 
-GridWndProc::GridWndProc(frmMain &mainWindow, QObject *parent) : QObject(parent), window(mainWindow) {}
+GridWndProc::GridWndProc(GridHost &gridHost, QObject *parent) : QObject(parent), host(gridHost) {}
 
 QList<QWidget *> GridWndProc::watchedWidgets() const {
-  QTableView *grid = window.fg;
+  QTableView *grid = host.grid();
   return {grid->viewport(), grid->horizontalHeader()->viewport(), grid->verticalScrollBar()};
 }
 
@@ -99,17 +98,18 @@ void GridWndProc::drop(QDropEvent *event) {
           here ? decodePath(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()))
                : url.toLocalFile();
       if (isFolder(path))
-        window.sSearchFile(path, QStringLiteral("*.txt"));
+        host.sSearchFile(path, QStringLiteral("*.txt"));
       else if (pathExists(path))
-        window.sAddFG(path);
+        host.sAddFG(path);
     } catch (const std::exception &) {
     }
   }
 }
 
 void GridWndProc::wheel(const QWheelEvent *event) {
-  QScrollBar *bar = window.fg->verticalScrollBar();
-  if (!bar->isVisibleTo(window.fg) || bar->maximum() <= bar->minimum())
+  QTableView *grid = host.grid();
+  QScrollBar *bar = grid->verticalScrollBar();
+  if (!bar->isVisibleTo(grid) || bar->maximum() <= bar->minimum())
     return;
   const auto step = event->angleDelta().y() > 0 ? QAbstractSlider::SliderSingleStepSub
                                                 : QAbstractSlider::SliderSingleStepAdd;
@@ -117,14 +117,14 @@ void GridWndProc::wheel(const QWheelEvent *event) {
     bar->triggerAction(step);
 }
 
-GridSearchGuard::GridSearchGuard(frmMain &mainWindow) : window(mainWindow), redraw(mainWindow.gridRedraw()) {
-  mainWindow.setGridRedraw(false);
+GridSearchGuard::GridSearchGuard(GridHost &gridHost) : host(gridHost), redraw(gridHost.gridRedraw()) {
+  host.setGridRedraw(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 GridSearchGuard::~GridSearchGuard() {
   QApplication::restoreOverrideCursor();
-  window.setGridRedraw(redraw);
+  host.setGridRedraw(redraw);
 }
 
 } // namespace wyndle

@@ -1,24 +1,26 @@
 #pragma once
 
+#include "app/gridHost.h"
+
 #include <QObject>
 
 class QDropEvent;
 class QEvent;
 class QWheelEvent;
 class QWidget;
-class frmMain;
 
 namespace wyndle {
 
 // The file list grid's event filter: files and folders dropped from a file
 // manager, and the mouse wheel. Installed on the widgets of the grid that
 // receive these events (its viewport, its header and its vertical scroll bar).
+// It reaches the window only through GridHost.
 class GridWndProc : public QObject {
   Q_OBJECT
 public:
   static constexpr int WheelLines = 3;
 
-  explicit GridWndProc(frmMain &window, QObject *parent = nullptr);
+  explicit GridWndProc(GridHost &host, QObject *parent = nullptr);
 
   // The grid's widgets this filter is put on; each of them takes drops.
   QList<QWidget *> watchedWidgets() const;
@@ -26,7 +28,7 @@ public:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  frmMain &window;
+  GridHost &host;
 
   void drop(QDropEvent *event);
   void wheel(const QWheelEvent *event);
@@ -36,13 +38,13 @@ private:
 // both go back to what they were on every way out.
 class GridSearchGuard {
 public:
-  explicit GridSearchGuard(frmMain &window);
+  explicit GridSearchGuard(GridHost &host);
   ~GridSearchGuard();
   GridSearchGuard(const GridSearchGuard &) = delete;
   GridSearchGuard &operator=(const GridSearchGuard &) = delete;
 
 private:
-  frmMain &window;
+  GridHost &host;
   bool redraw;
 };
 

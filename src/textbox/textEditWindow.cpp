@@ -1,7 +1,5 @@
 #include "textbox/textEditWindow.h"
 
-#include "textbox/usrTextW.h"
-
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -73,7 +71,7 @@ int FromEditPosition(const QPlainTextEdit *edit, int editPosition) {
   return block.position() + std::min(intoLine, block.length() - 1);
 }
 
-TextEditWindow::TextEditWindow(usrTextW *owner, QWidget *parent) : QPlainTextEdit(parent), m_owner(owner) {
+TextEditWindow::TextEditWindow(QWidget *parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
   // Column 0 of the ruler is the window's left edge: no margin around the text.
   document()->setDocumentMargin(0);
@@ -154,12 +152,6 @@ QList<int> TextEditWindow::visibleLineTops() const {
   return tops;
 }
 
-void TextEditWindow::notifyOwner() {
-  // Only the box that owns this window redraws; a replaced window is ignored.
-  if (m_owner && m_owner->hText() == this)
-    m_owner->TextBoxScroll();
-}
-
 bool TextEditWindow::event(QEvent *e) {
   bool redraw = false;
   switch (e->type()) {
@@ -177,7 +169,7 @@ bool TextEditWindow::event(QEvent *e) {
   }
   const bool result = QPlainTextEdit::event(e);
   if (redraw)
-    notifyOwner();
+    emit updateRequest();
   return result;
 }
 
@@ -198,7 +190,7 @@ bool TextEditWindow::viewportEvent(QEvent *e) {
   }
   const bool result = QPlainTextEdit::viewportEvent(e);
   if (redraw)
-    notifyOwner();
+    emit updateRequest();
   return result;
 }
 

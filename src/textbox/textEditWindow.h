@@ -2,23 +2,17 @@
 
 #include <QColor>
 #include <QPlainTextEdit>
-#include <QPointer>
 
-class usrTextW;
-
-// The edit window inside usrTextW. It tells its box to redraw after a paint, a
-// key release, a typed character and a mouse click, as long as the box still
-// owns it, and it keeps the user's input within the box's MaxLength.
+// The edit window inside usrTextW. It asks for the box around it to be redrawn
+// (updateRequest) after a paint, a key release, a typed character and a mouse
+// click, and it keeps the user's input within the box's MaxLength.
 //
 // Positions as the box counts them ("edit positions"): UTF-16 code units with
 // each line break counted as two, CR and LF, as the text reads back.
 class TextEditWindow : public QPlainTextEdit {
   Q_OBJECT
 public:
-  explicit TextEditWindow(usrTextW *owner, QWidget *parent = nullptr);
-
-  usrTextW *owner() const { return m_owner; }
-  void detach() { m_owner = nullptr; }
+  explicit TextEditWindow(QWidget *parent = nullptr);
 
   bool isMultiLine() const { return m_multiLine; }
   void setMultiLine(bool multiLine);
@@ -52,6 +46,11 @@ public:
   using QPlainTextEdit::contentOffset;
   using QPlainTextEdit::firstVisibleBlock;
 
+signals:
+  // What the window shows or where its caret is may have changed: the gutter,
+  // ruler and markers around it are due to be drawn again.
+  void updateRequest();
+
 protected:
   bool event(QEvent *e) override;
   bool viewportEvent(QEvent *e) override;
@@ -63,12 +62,10 @@ protected:
   void paintEvent(QPaintEvent *e) override;
 
 private:
-  void notifyOwner();
   void applyPalette();
   // The part of text that still fits when it replaces the selection.
   QString fitting(const QString &text) const;
 
-  QPointer<usrTextW> m_owner;
   bool m_multiLine = false;
   int m_maxLength = 0;
   bool m_locked = false;

@@ -66,8 +66,9 @@ usrTextW::usrTextW(QWidget *parent) : QWidget(parent) {
 }
 
 usrTextW::~usrTextW() {
+  // The edit window outlives this part of the box: its last events must not reach it.
   if (m_hText)
-    m_hText->detach();
+    disconnect(m_hText, nullptr, this, nullptr);
 }
 
 QFont usrTextW::ambientFont() const { return parentWidget() ? parentWidget()->font() : QApplication::font(); }
@@ -120,13 +121,13 @@ void usrTextW::CreateTextBox(bool keepText) {
     if (keepText)
       m_storedText = Text();
     TextEditWindow *old = m_hText;
-    old->detach();
+    disconnect(old, nullptr, this, nullptr); // a replaced window redraws nothing
     m_hText = nullptr;
     old->hide();
     old->deleteLater();
   }
 
-  auto *edit = new TextEditWindow(this, this);
+  auto *edit = new TextEditWindow(this);
   edit->setMultiLine(m_multiLine);
   const bool horizontal = m_multiLine && (m_scrollBars & 1);
   const bool vertical = m_multiLine && (m_scrollBars & 2);
@@ -141,6 +142,10 @@ void usrTextW::CreateTextBox(bool keepText) {
   connect(edit->document(), &QTextDocument::contentsChange, edit, [this, edit](int, int removed, int added) {
     if (edit == m_hText && (removed || added))
       m_storedTextIsLive = false;
+  });
+  connect(edit, &TextEditWindow::updateRequest, this, [this, edit] {
+    if (edit == m_hText)
+      TextBoxScroll();
   });
   m_hText = edit;
 

@@ -25,6 +25,28 @@ LayoutInput designed(double twipsPerPixel = 15) {
   return in;
 }
 
+// Runs the layout as the window does: after every resize of the client area
+// and every change of the window's state (Qt keeps the size of a window that
+// is minimized and restored; the state change tells).
+class LayoutRunner : public QObject {
+public:
+  LayoutRunner(const LayoutWidgets &widgets, QObject *parent) : QObject(parent), w(widgets) {
+    w.client->installEventFilter(this);
+    w.window->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if ((watched == w.client && event->type() == QEvent::Resize) ||
+        (watched == w.window && event->type() == QEvent::WindowStateChange))
+      runLayout(w);
+    return false;
+  }
+
+private:
+  LayoutWidgets w;
+};
+
 // What a run leaves in place for the next one to read.
 void carry(const LayoutResult &r, LayoutInput &in) {
   in.cmd6Top = r.cmd6Top.value_or(in.cmd6Top);
@@ -341,7 +363,7 @@ private:
       widgets.pic->setGeometry(0, 261, 529, 89);
       widgets.cmd7 = new QPushButton(QStringLiteral("結合実行"), widgets.pic);
       widgets.cmd7->setGeometry(8, 48, 49, 33);
-      installLayout(widgets, &win);
+      new LayoutRunner(widgets, &win);
     }
 
     void showWithClient(int width, int height) {

@@ -1,7 +1,9 @@
 #include "app/frmMain.h"
 #include "app/twips.h"
 #include "numberedFiles.h"
+#include "testFiles.h"
 #include "textbox/usrTextW.h"
+#include "windowControls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -11,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -49,13 +52,54 @@ public:
 
 protected:
   void PopupMenu(QMenu *menu, const QPoint &globalPos) override {
-    QCOMPARE(menu, mnuPop);
+    QCOMPARE(menu, controls::mnuPop(*this));
     popups << globalPos;
     if (popupChoice)
-      mnuPopItem[popupChoice]->trigger();
+      controls::mnuPopItem(*this, popupChoice)->trigger();
   }
   void sJoin() override { ++joins; }
 };
+
+// The rows of the table in frmMainDesign.md whose first heading is the one
+// given, each as its cells; none when the file is missing.
+QList<QStringList> DesignTable(const QString &firstHeading) {
+  const QString text =
+      QString::fromUtf8(testfiles::readBytes(QStringLiteral(WYNDLE_TEST_DATA "/frmMainDesign.md")));
+  QList<QStringList> rows;
+  bool inside = false;
+  for (const QString &line : text.split(u'\n')) {
+    if (!line.startsWith(u'|')) {
+      if (inside)
+        break;
+      continue;
+    }
+    QStringList cells = line.mid(1, line.size() - 2).split(u'|');
+    for (QString &cell : cells)
+      cell = cell.trimmed();
+    if (!inside) {
+      inside = cells.first() == firstHeading;
+      continue;
+    }
+    if (!cells.first().startsWith(QStringLiteral("---")))
+      rows << cells;
+  }
+  return rows;
+}
+
+// "参照" → 参照; an empty cell stays empty.
+QString Unquoted(const QString &cell) {
+  return cell.size() >= 2 && cell.startsWith(u'"') && cell.endsWith(u'"') ? cell.mid(1, cell.size() - 2)
+                                                                          : cell;
+}
+
+// "120, 240, 735 × 375" → the rectangle in twips.
+QRect TwipsPlace(const QString &cell) {
+  static const QRegularExpression place(QStringLiteral("^(\\d+), (\\d+), (\\d+) × (\\d+)$"));
+  const QRegularExpressionMatch m = place.match(cell);
+  if (!m.hasMatch())
+    return {};
+  return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+}
 
 } // namespace
 
@@ -70,20 +114,7 @@ class TestFrmMain : public QObject {
       w.sAddFG(P(i));
     QVERIFY(w.fileList().setRow(row));
   }
-  static QWidget *control(frmMain &w, const QString &name) {
-    if (name == "fg")
-      return w.fg;
-    if (name == "pic")
-      return w.pic;
-    if (name == "txtW0")
-      return w.txtW[0];
-    const int i = name.back().digitValue();
-    if (name.startsWith("cmd"))
-      return w.cmd[i];
-    if (name.startsWith("opt"))
-      return w.opt[i];
-    return w.chk[i];
-  }
+  static QWidget *control(frmMain &w, const QString &name) { return controls::named<QWidget>(w, name); }
   static void show(frmMain &w) {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -102,52 +133,26 @@ private slots:
     QTest::addColumn<QRect>("place"); // twips
     QTest::addColumn<bool>("inPanel");
     QTest::addColumn<int>("nextLeft"); // twips; the next control in its group, -1 for the last
-    QTest::newRow("cmd0") << "cmd0"
-                          << "参照"
-                          << "ファイルを選択ダイアログを表示します" << QRect(120, 240, 735, 375) << false
-                          << -1;
-    QTest::newRow("cmd1") << "cmd1"
-                          << "↑"
-                          << "リストの順番を入れ替えます" << QRect(120, 600, 735, 375) << false << -1;
-    QTest::newRow("cmd2") << "cmd2"
-                          << "↓"
-                          << "リストの順番を入れ替えます" << QRect(120, 960, 735, 375) << false << -1;
-    QTest::newRow("cmd3") << "cmd3"
-                          << "削除"
-                          << "選択ファイルをリストから削除します" << QRect(120, 1320, 735, 375) << false
-                          << -1;
-    QTest::newRow("cmd4") << "cmd4"
-                          << "クリア"
-                          << "リストをクリアします" << QRect(120, 1680, 735, 375) << false << -1;
-    QTest::newRow("fg") << "fg"
-                        << ""
-                        << "" << QRect(855, 240, 4335, 1845) << false << -1;
-    QTest::newRow("cmd6") << "cmd6"
-                          << "クリア"
-                          << "繋ぎ目文字列をクリアします" << QRect(120, 2520, 735, 375) << false << -1;
-    QTest::newRow("txtW0") << "txtW0"
-                           << ""
-                           << "繋ぎ目に挿入する文字列を入力して下さい" << QRect(840, 2520, 4455, 1215)
-                           << false << -1;
-    QTest::newRow("opt0") << "opt0"
-                          << "文字コードを意識せず結合"
-                          << "全ファイルが同じ文字コードの時はこれを選択した方がいいです（高速）"
-                          << QRect(240, 270, 2415, 255) << true << 2760;
-    QTest::newRow("opt1") << "opt1"
-                          << "自動"
-                          << "文字コードを統一して結合します（低速）" << QRect(2760, 270, 855, 255) << true
-                          << -1;
-    QTest::newRow("chk0") << "chk0"
-                          << "タグ"
-                          << "秀丸やサクラエディタでタグジャンプが使えます" << QRect(4080, 270, 1095, 255)
-                          << true << 5160;
-    QTest::newRow("chk1") << "chk1"
-                          << "ファイル名"
-                          << "各テキストの先頭にファイル名を付与します" << QRect(5160, 270, 1095, 255) << true
-                          << -1;
-    QTest::newRow("cmd7") << "cmd7"
-                          << "結合実行"
-                          << "テキスト結合を実行します" << QRect(120, 720, 735, 495) << true << -1;
+    const QList<QStringList> rows = DesignTable(QStringLiteral("Control"));
+    QVERIFY(rows.size() > 10);
+    static const QRegularExpression control(QStringLiteral("^`(\\w+)(?:\\((\\d+)\\))?`( in `pic`)?$"));
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+      const QStringList &row = rows[r];
+      QCOMPARE(row.size(), 5);
+      const QRegularExpressionMatch m = control.match(row[0]);
+      QVERIFY2(m.hasMatch(), qPrintable(row[0]));
+      if (row[1].startsWith(QStringLiteral("panel")))
+        continue; // the panel is docked, not placed
+      const QString kind = row[1];
+      int nextLeft = -1; // option buttons and check boxes are widened up to the next of their kind
+      if (kind == QStringLiteral("option button") || kind == QStringLiteral("check box"))
+        for (qsizetype n = r + 1; n < rows.size() && nextLeft < 0; ++n)
+          if (rows[n][1] == kind)
+            nextLeft = TwipsPlace(rows[n][4]).x();
+      const QString name = m.captured(1) + m.captured(2);
+      QTest::newRow(qPrintable(name)) << name << Unquoted(row[2]) << Unquoted(row[3]) << TwipsPlace(row[4])
+                                      << m.hasCaptured(3) << nextLeft;
+    }
   }
   void controls() {
     QFETCH(QString, name);
@@ -175,7 +180,7 @@ private slots:
     } else {
       QCOMPARE(c->geometry(), designed);
     }
-    QCOMPARE(c->parentWidget() == w.pic, inPanel);
+    QCOMPARE(c->parentWidget() == controls::pic(w), inPanel);
     QVERIFY(c->isEnabled());
   }
 
@@ -196,23 +201,24 @@ private slots:
     frmMain w;
     show(w);
     QCOMPARE(w.windowTitle(), QStringLiteral("Wyndle"));
-    QVERIFY(w.opt[0]->isChecked());
-    QVERIFY(!w.opt[1]->isChecked());
-    for (QCheckBox *c : w.chk) {
+    QVERIFY(controls::opt(w, 0)->isChecked());
+    QVERIFY(!controls::opt(w, 1)->isChecked());
+    for (QCheckBox *c : {controls::chk(w, 0), controls::chk(w, 1)}) {
       QVERIFY(!c->isChecked());
       QVERIFY(!c->isVisible()); // shown only in the automatic mode
     }
-    QVERIFY(w.cmd[7]->isEnabled());
+    QVERIFY(controls::cmd(w, 7)->isEnabled());
     QVERIFY(w.fileList().IsEmptyList());
     QCOMPARE(w.fileList().Row(), 1);
-    QCOMPARE(w.txtW[0]->Text(), QString());
-    QCOMPARE(w.fg->model(), &w.fileList());
-    QCOMPARE(w.fg->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("順番"));
-    QCOMPARE(w.fg->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("ファイルパス"));
-    QVERIFY(w.fg->horizontalHeader()->isVisible());
-    QVERIFY(!w.fg->verticalHeader()->isVisible());
-    QCOMPARE(w.fg->selectionBehavior(), QAbstractItemView::SelectRows);
-    QCOMPARE(w.fg->currentIndex().row(), 0); // grid row 1
+    QCOMPARE(controls::txtW(w, 0)->Text(), QString());
+    QCOMPARE(controls::fg(w)->model(), &w.fileList());
+    QCOMPARE(controls::fg(w)->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("順番"));
+    QCOMPARE(controls::fg(w)->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("ファイルパス"));
+    QVERIFY(controls::fg(w)->horizontalHeader()->isVisible());
+    QVERIFY(!controls::fg(w)->verticalHeader()->isVisible());
+    QCOMPARE(controls::fg(w)->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(controls::fg(w)->currentIndex().row(), 0); // grid row 1
   }
 
   void designedSize() {
@@ -227,17 +233,17 @@ private slots:
     show(w);
     const QWidget *client = w.centralWidget();
     const int panel = TwipsToPixelsY(&w, 1335);
-    QCOMPARE(w.pic->parentWidget(), client);
-    QCOMPARE(w.pic->geometry(), QRect(0, client->height() - panel, client->width(), panel));
+    QCOMPARE(controls::pic(w)->parentWidget(), client);
+    QCOMPARE(controls::pic(w)->geometry(), QRect(0, client->height() - panel, client->width(), panel));
     w.resize(w.width() + 40, w.height() + 30);
-    QTRY_COMPARE(w.pic->geometry(), QRect(0, client->height() - panel, client->width(), panel));
+    QTRY_COMPARE(controls::pic(w)->geometry(), QRect(0, client->height() - panel, client->width(), panel));
   }
 
   void helpMenuItems() {
     frmMain w;
-    QCOMPARE(w.mnuHelp->actions().size(), 3);
-    for (std::size_t i = 0; i < w.mnuHelpItem.size(); ++i)
-      QCOMPARE(w.mnuHelpItem[i], w.mnuHelp->actions().at(qsizetype(i)));
+    QCOMPARE(controls::mnuHelp(w)->actions().size(), 3);
+    for (int i = 0; i < 3; ++i)
+      QCOMPARE(controls::mnuHelpItem(w, i), controls::mnuHelp(w)->actions().at(i));
   }
 
   void frames_data() {
@@ -245,10 +251,18 @@ private slots:
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("inPanel");
     QTest::addColumn<QRect>("place"); // pixels
-    QTest::newRow("0") << 0 << "結合するファイル" << false << QRect(3, 2, 350, 180);
-    QTest::newRow("1") << 1 << "ファイルの繋ぎ目に文字列挿入" << false << QRect(3, 127, 350, 80);
-    QTest::newRow("2") << 2 << "文字コード" << true << QRect(3, 2, 250, 40);
-    QTest::newRow("3") << 3 << "目次作成" << true << QRect(255, 2, 200, 40);
+    const QList<QStringList> rows = DesignTable(QStringLiteral("`hFrame`"));
+    QCOMPARE(rows.size(), 4);
+    for (const QStringList &row : rows) {
+      QCOMPARE(row.size(), 5);
+      const QStringList at = row[3].split(QStringLiteral(", "));
+      const QStringList size = row[4].split(QStringLiteral(" × "));
+      QCOMPARE(at.size(), 2);
+      QCOMPARE(size.size(), 2);
+      QTest::newRow(qPrintable(row[0]))
+          << row[0].toInt() << Unquoted(row[1]) << (row[2] == QStringLiteral("`pic`"))
+          << QRect(at[0].toInt(), at[1].toInt(), size[0].toInt(), size[1].toInt());
+    }
   }
   void frames() {
     QFETCH(int, index);
@@ -256,10 +270,10 @@ private slots:
     QFETCH(bool, inPanel);
     QFETCH(QRect, place);
     frmMain w;
-    QGroupBox *box = w.hFrame[index];
+    QGroupBox *box = controls::hFrame(w, index);
     QVERIFY(box);
     QCOMPARE(box->title(), caption);
-    QCOMPARE(box->parentWidget(), inPanel ? w.pic : w.centralWidget());
+    QCOMPARE(box->parentWidget(), inPanel ? controls::pic(w) : w.centralWidget());
     QCOMPARE(box->geometry(), place); // as created; the layout moves boxes 0 and 1
     show(w);
     if (inPanel)
@@ -267,26 +281,32 @@ private slots:
     QVERIFY(box->isVisible());
     // Behind the controls it surrounds, and deaf to the mouse.
     const QObjectList siblings = box->parentWidget()->children();
-    QCOMPARE(siblings.indexOf(box) < siblings.indexOf(inPanel ? (QObject *)w.opt[0] : (QObject *)w.fg), true);
+    QCOMPARE(siblings.indexOf(box) <
+                 siblings.indexOf(inPanel ? (QObject *)controls::opt(w, 0) : (QObject *)controls::fg(w)),
+             true);
     QVERIFY(box->testAttribute(Qt::WA_TransparentForMouseEvents));
   }
 
   void menus_data() {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("caption"); // empty for a separator
     QTest::addColumn<QKeySequence>("shortcut");
-    QTest::newRow("file 1") << "file" << 1 << "ファイル参照(&O)" << QKeySequence("Ctrl+O");
-    QTest::newRow("file 7") << "file" << 7 << "結合(&U)" << QKeySequence("F5");
-    QTest::newRow("file 98") << "file" << 98 << "" << QKeySequence();
-    QTest::newRow("file 99") << "file" << 99 << "終了(&X)" << QKeySequence();
-    QTest::newRow("pop 1") << "pop" << 1 << "参照(&O)" << QKeySequence();
-    QTest::newRow("pop 3") << "pop" << 3 << "" << QKeySequence();
-    QTest::newRow("pop 4") << "pop" << 4 << "選択ファイルを上に移動(&U)" << QKeySequence();
-    QTest::newRow("pop 5") << "pop" << 5 << "選択ファイルを下に移動(&D)" << QKeySequence();
-    QTest::newRow("pop 6") << "pop" << 6 << "" << QKeySequence();
-    QTest::newRow("pop 7") << "pop" << 7 << "削除(&R)" << QKeySequence();
-    QTest::newRow("pop 8") << "pop" << 8 << "クリア(&C)" << QKeySequence();
+    const QList<QStringList> rows = DesignTable(QStringLiteral("Item"));
+    static const QRegularExpression item(QStringLiteral("^`mnu(File|Pop)Item\\((\\d+)\\)`$"));
+    int items = 0;
+    for (const QStringList &row : rows) {
+      QCOMPARE(row.size(), 3);
+      const QRegularExpressionMatch m = item.match(row[0]);
+      if (!m.hasMatch())
+        continue; // a menu, not an item
+      ++items;
+      const QString menu = m.captured(1).toLower();
+      const QString caption = Unquoted(row[1]) == QStringLiteral("-") ? QString() : Unquoted(row[1]);
+      QTest::newRow(qPrintable(menu + u' ' + m.captured(2)))
+          << menu << m.captured(2).toInt() << caption << QKeySequence(row[2], QKeySequence::PortableText);
+    }
+    QCOMPARE(items, 11);
   }
   void menus() {
     QFETCH(QString, menu);
@@ -294,7 +314,7 @@ private slots:
     QFETCH(QString, caption);
     QFETCH(QKeySequence, shortcut);
     frmMain w;
-    QAction *item = menu == "file" ? w.mnuFileItem[index] : w.mnuPopItem[index];
+    QAction *item = menu == "file" ? controls::mnuFileItem(w, index) : controls::mnuPopItem(w, index);
     QVERIFY(item);
     QCOMPARE(item->isSeparator(), caption.isEmpty());
     if (!caption.isEmpty())
@@ -302,26 +322,30 @@ private slots:
     QCOMPARE(item->shortcut(), shortcut);
     QVERIFY(item->isEnabled());
     QVERIFY(item->isVisible());
-    const QList<QAction *> actions = (menu == "file" ? w.mnuFile : w.mnuPop)->actions();
+    const QList<QAction *> actions = (menu == "file" ? controls::mnuFile(w) : controls::mnuPop(w))->actions();
     QVERIFY(actions.contains(item));
   }
 
   void menuBar() {
     frmMain w;
-    QCOMPARE(w.mnuFile->title(), QStringLiteral("ファイル(&F)"));
-    QCOMPARE(w.mnuHelp->title(), QStringLiteral("ヘルプ(&H)"));
-    QCOMPARE(w.mnuPop->title(), QStringLiteral("pop"));
+    QCOMPARE(controls::mnuFile(w)->title(), QStringLiteral("ファイル(&F)"));
+    QCOMPARE(controls::mnuHelp(w)->title(), QStringLiteral("ヘルプ(&H)"));
+    QCOMPARE(controls::mnuPop(w)->title(), QStringLiteral("pop"));
     QList<QAction *> shown;
     for (QAction *a : w.menuBar()->actions())
       if (a->isVisible())
         shown << a;
-    QCOMPARE(shown, (QList<QAction *>{w.mnuFile->menuAction(), w.mnuHelp->menuAction()}));
+    QCOMPARE(shown,
+             (QList<QAction *>{controls::mnuFile(w)->menuAction(), controls::mnuHelp(w)->menuAction()}));
     // The File menu in order: 1, 7, separator, 99.
-    QCOMPARE(w.mnuFile->actions(),
-             (QList<QAction *>{w.mnuFileItem[1], w.mnuFileItem[7], w.mnuFileItem[98], w.mnuFileItem[99]}));
-    QCOMPARE(w.mnuPop->actions(),
-             (QList<QAction *>{w.mnuPopItem[1], w.mnuPopItem[3], w.mnuPopItem[4], w.mnuPopItem[5],
-                               w.mnuPopItem[6], w.mnuPopItem[7], w.mnuPopItem[8]}));
+    QCOMPARE(controls::mnuFile(w)->actions(),
+             (QList<QAction *>{controls::mnuFileItem(w, 1), controls::mnuFileItem(w, 7),
+                               controls::mnuFileItem(w, 98), controls::mnuFileItem(w, 99)}));
+    QCOMPARE(
+        controls::mnuPop(w)->actions(),
+        (QList<QAction *>{controls::mnuPopItem(w, 1), controls::mnuPopItem(w, 3), controls::mnuPopItem(w, 4),
+                          controls::mnuPopItem(w, 5), controls::mnuPopItem(w, 6), controls::mnuPopItem(w, 7),
+                          controls::mnuPopItem(w, 8)}));
   }
 
   // From P1, P2, P3 with row 2 current and the open dialog answering P4.
@@ -369,35 +393,35 @@ private slots:
     QVERIFY(QTest::qWaitForWindowActive(&w));
     fill(w, 3, 2);
     w.dialogs->answer = {true, P(4), QStringLiteral("P4.txt"), 1};
-    w.txtW[0]->setText(QStringLiteral("joint"));
+    controls::txtW(w, 0)->setText(QStringLiteral("joint"));
 
     const int n = source.back().digitValue();
     if (source.startsWith("cmd"))
-      QTest::mouseClick(w.cmd[n], Qt::LeftButton);
+      QTest::mouseClick(controls::cmd(w, n), Qt::LeftButton);
     else if (source.startsWith("pop"))
-      w.mnuPopItem[n]->trigger();
+      controls::mnuPopItem(w, n)->trigger();
     else if (source.startsWith("file"))
-      w.mnuFileItem[n]->trigger();
+      controls::mnuFileItem(w, n)->trigger();
     else if (source.startsWith("handler"))
       w.mnuPopItem_Click(source.mid(7).toInt());
     else {
       const QKeySequence keys(source);
       const QKeyCombination combination = keys[0];
-      w.fg->setFocus();
-      QTest::keyClick(w.fg, combination.key(), combination.keyboardModifiers());
+      controls::fg(w)->setFocus();
+      QTest::keyClick(controls::fg(w), combination.key(), combination.keyboardModifiers());
     }
     QCOMPARE(w.fileList().Paths(), Ps(expected));
     QCOMPARE(w.fileList().Row(), row);
-    QCOMPARE(w.fg->currentIndex().row(), row - 1);
+    QCOMPARE(controls::fg(w)->currentIndex().row(), row - 1);
     QCOMPARE(w.dialogCalls, dialogs);
     QCOMPARE(w.joins, joins);
-    QCOMPARE(w.txtW[0]->Text(), QStringLiteral("joint"));
+    QCOMPARE(controls::txtW(w, 0)->Text(), QStringLiteral("joint"));
   }
 
   void deleteKeyOnTheEmptyList() {
     TestableMain w;
     show(w);
-    QTest::keyClick(w.fg, Qt::Key_Delete, Qt::ShiftModifier);
+    QTest::keyClick(controls::fg(w), Qt::Key_Delete, Qt::ShiftModifier);
     QVERIFY(w.fileList().IsEmptyList());
   }
 
@@ -419,9 +443,9 @@ private slots:
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     fill(w, 3, row);
-    w.cmd[6]->setFocus();
+    controls::cmd(w, 6)->setFocus();
     w.cmd_Click(button);
-    QCOMPARE(QApplication::focusWidget() == w.fg, focused);
+    QCOMPARE(QApplication::focusWidget() == controls::fg(w), focused);
   }
 
   // From P1, P2, P3 with row 1 current.
@@ -445,16 +469,16 @@ private slots:
     TestableMain w;
     show(w);
     fill(w, 3, 1);
-    QWidget *target = w.fg->viewport();
+    QWidget *target = controls::fg(w)->viewport();
     QPoint pos;
     if (where == "header") {
-      target = w.fg->horizontalHeader()->viewport();
-      pos = QPoint(w.fg->columnWidth(0) + 10, target->height() / 2);
+      target = controls::fg(w)->horizontalHeader()->viewport();
+      pos = QPoint(controls::fg(w)->columnWidth(0) + 10, target->height() / 2);
     } else if (where == "below") {
       pos = QPoint(40, target->height() - 3);
-      QVERIFY(w.fg->rowAt(pos.y()) < 0);
+      QVERIFY(controls::fg(w)->rowAt(pos.y()) < 0);
     } else {
-      pos = w.fg->visualRect(w.fileList().index(where.back().digitValue() - 1, 1)).center();
+      pos = controls::fg(w)->visualRect(w.fileList().index(where.back().digitValue() - 1, 1)).center();
     }
     QTest::mouseClick(target, Qt::MouseButton(button), {}, pos);
     QCOMPARE(w.popups.size(), menu ? 1 : 0);
@@ -477,8 +501,8 @@ private slots:
     show(w);
     fill(w, 3, 1);
     w.popupChoice = 7;
-    QTest::mouseClick(w.fg->viewport(), Qt::RightButton, {},
-                      w.fg->visualRect(w.fileList().index(clicked - 1, 1)).center());
+    QTest::mouseClick(controls::fg(w)->viewport(), Qt::RightButton, {},
+                      controls::fg(w)->visualRect(w.fileList().index(clicked - 1, 1)).center());
     QCOMPARE(w.fileList().Paths(), Ps(expected));
     for (int i = 1; i < w.fileList().Rows(); ++i)
       QCOMPARE(w.fileList().TextMatrix(i, 0), QString::number(i));
@@ -499,28 +523,29 @@ private slots:
     frmMain w;
     show(w);
     for (int i : clicks)
-      QTest::mouseClick(w.opt[i], Qt::LeftButton, {}, QPoint(8, w.opt[i]->height() / 2));
-    QCOMPARE(w.opt[1]->isChecked(), clicks.last() == 1);
-    QCOMPARE(w.opt[0]->isChecked(), clicks.last() == 0);
-    QCOMPARE(w.chk[0]->isVisible(), visible);
-    QCOMPARE(w.chk[1]->isVisible(), visible);
+      QTest::mouseClick(controls::opt(w, i), Qt::LeftButton, {},
+                        QPoint(8, controls::opt(w, i)->height() / 2));
+    QCOMPARE(controls::opt(w, 1)->isChecked(), clicks.last() == 1);
+    QCOMPARE(controls::opt(w, 0)->isChecked(), clicks.last() == 0);
+    QCOMPARE(controls::chk(w, 0)->isVisible(), visible);
+    QCOMPARE(controls::chk(w, 1)->isVisible(), visible);
   }
 
   void hiddenCheckBoxKeepsItsValue() {
     frmMain w;
     show(w);
-    w.opt[1]->click();
-    QVERIFY(w.chk[0]->isVisible());
-    w.chk[0]->click();
-    QVERIFY(w.chk[0]->isChecked());
-    w.opt[0]->click();
-    QVERIFY(!w.chk[0]->isVisible());
-    QVERIFY(w.chk[0]->isChecked());
-    QVERIFY(!w.chk[1]->isChecked());
-    w.opt[1]->click();
-    QVERIFY(w.chk[0]->isVisible());
-    QVERIFY(w.chk[0]->isChecked());
-    QVERIFY(!w.chk[1]->isChecked());
+    controls::opt(w, 1)->click();
+    QVERIFY(controls::chk(w, 0)->isVisible());
+    controls::chk(w, 0)->click();
+    QVERIFY(controls::chk(w, 0)->isChecked());
+    controls::opt(w, 0)->click();
+    QVERIFY(!controls::chk(w, 0)->isVisible());
+    QVERIFY(controls::chk(w, 0)->isChecked());
+    QVERIFY(!controls::chk(w, 1)->isChecked());
+    controls::opt(w, 1)->click();
+    QVERIFY(controls::chk(w, 0)->isVisible());
+    QVERIFY(controls::chk(w, 0)->isChecked());
+    QVERIFY(!controls::chk(w, 1)->isChecked());
   }
 
   void theTwoClearButtons_data() {
@@ -537,11 +562,11 @@ private slots:
     TestableMain w;
     show(w);
     fill(w, 2, 1);
-    w.txtW[0]->setText(QStringLiteral("---\n"));
-    QTest::mouseClick(w.cmd[button], Qt::LeftButton);
+    controls::txtW(w, 0)->setText(QStringLiteral("---\n"));
+    QTest::mouseClick(controls::cmd(w, button), Qt::LeftButton);
     QCOMPARE(w.fileList().IsEmptyList(), listCleared);
     QCOMPARE(w.fileList().Paths(), listCleared ? QStringList{QString()} : Ps({"P1", "P2"}));
-    QCOMPARE(w.txtW[0]->Text(), textCleared ? QString() : QStringLiteral("---\n"));
+    QCOMPARE(controls::txtW(w, 0)->Text(), textCleared ? QString() : QStringLiteral("---\n"));
   }
 
   void closing_data() {
@@ -555,7 +580,7 @@ private slots:
     show(w);
     QSignalSpy unloaded(&w, &frmMain::unloaded);
     if (throughMenu)
-      w.mnuFileItem[99]->trigger();
+      controls::mnuFileItem(w, 99)->trigger();
     else
       w.windowHandle()->close();
     QTRY_VERIFY(!w.isVisible());
@@ -577,18 +602,19 @@ private slots:
     frmMain w;
     if (w.logicalDpiX() != 96)
       QSKIP("the figures are for 96 dpi");
-    w.fg->resize(gridWidth, w.fg->height());
+    controls::fg(w)->resize(gridWidth, controls::fg(w)->height());
     w.ApplyColumnWidths();
-    QCOMPARE(w.fg->columnWidth(0), col0);
-    QCOMPARE(w.fg->columnWidth(1), col1);
+    QCOMPARE(controls::fg(w)->columnWidth(0), col0);
+    QCOMPARE(controls::fg(w)->columnWidth(1), col1);
   }
 
   void designedColumnWidths() {
     frmMain w;
     const double tpp = TwipsPerPixelX(&w);
-    QCOMPARE(w.fg->columnWidth(0), TwipsToPixelsX(&w, 500));
-    const int col1 = RoundHalfEven(w.fg->width() * tpp - w.fg->columnWidth(0) * tpp - 300);
-    QCOMPARE(w.fg->columnWidth(1), TwipsToPixelsX(&w, col1));
+    QCOMPARE(controls::fg(w)->columnWidth(0), TwipsToPixelsX(&w, 500));
+    const int col1 =
+        RoundHalfEven(controls::fg(w)->width() * tpp - controls::fg(w)->columnWidth(0) * tpp - 300);
+    QCOMPARE(controls::fg(w)->columnWidth(1), TwipsToPixelsX(&w, col1));
   }
 
   void gridRedraw() {
@@ -597,11 +623,11 @@ private slots:
     QVERIFY(w.gridRedraw());
     w.setGridRedraw(false);
     QVERIFY(!w.gridRedraw());
-    QVERIFY(!w.fg->viewport()->updatesEnabled());
+    QVERIFY(!controls::fg(w)->viewport()->updatesEnabled());
     w.fileList().AddMany(Ps({"P1", "P2", "P3"}));
     w.setGridRedraw(true);
-    QVERIFY(w.fg->viewport()->updatesEnabled());
-    QCOMPARE(w.fg->model()->rowCount(), 3);
+    QVERIFY(controls::fg(w)->viewport()->updatesEnabled());
+    QCOMPARE(controls::fg(w)->model()->rowCount(), 3);
   }
 
   // Both cells of a row are drawn: the number as a fixed cell, the path as text.
@@ -617,8 +643,8 @@ private slots:
     w.sAddFG(P(1));
     w.sAddFG(P(2));
     const auto inked = [&](int row) {
-      const QRect cell = w.fg->visualRect(w.fileList().index(row, col)).adjusted(2, 2, -2, -2);
-      const QImage image = w.fg->viewport()->grab().toImage().copy(cell);
+      const QRect cell = controls::fg(w)->visualRect(w.fileList().index(row, col)).adjusted(2, 2, -2, -2);
+      const QImage image = controls::fg(w)->viewport()->grab().toImage().copy(cell);
       const QRgb background = image.pixel(image.width() - 1, image.height() / 2);
       int count = 0;
       for (int y = 0; y < image.height(); ++y)
@@ -634,18 +660,18 @@ private slots:
     TestableMain w;
     show(w);
     fill(w, 4, 4);
-    QCOMPARE(w.fg->currentIndex().row(), 3);
+    QCOMPARE(controls::fg(w)->currentIndex().row(), 3);
     w.cmd_Click(3); // delete the last row: the new last row is current
     QCOMPARE(w.fileList().Row(), 3);
-    QCOMPARE(w.fg->currentIndex().row(), 2);
+    QCOMPARE(controls::fg(w)->currentIndex().row(), 2);
     QVERIFY(w.fileList().setRow(1));
     w.cmd_Click(3); // delete the first row: row 1 stays current
     QCOMPARE(w.fileList().Row(), 1);
-    QCOMPARE(w.fg->currentIndex().row(), 0);
+    QCOMPARE(controls::fg(w)->currentIndex().row(), 0);
     QCOMPARE(w.fileList().Paths(), Ps({"P2", "P3"}));
     // Keyboard navigation in the grid moves the list's current row.
-    w.fg->setFocus();
-    QTest::keyClick(w.fg, Qt::Key_Down);
+    controls::fg(w)->setFocus();
+    QTest::keyClick(controls::fg(w), Qt::Key_Down);
     QCOMPARE(w.fileList().Row(), 2);
   }
 };

@@ -2,7 +2,9 @@
 #include "app/joinRunner.h"
 #include "encoding/modADOS.h"
 #include "support/fileDialogs.h"
+#include "testFiles.h"
 #include "textbox/usrTextW.h"
+#include "windowControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,7 +69,7 @@ public:
   TestableMain() {
     auto scripted = std::make_unique<ScriptedDialogs>();
     dialogs = scripted.get();
-    dialogs->joinButton = cmd[7];
+    dialogs->joinButton = controls::cmd(*this, 7);
     setFileDialogs(std::move(scripted));
   }
   void answer(const QString &path, int filterIndex) {
@@ -78,7 +80,7 @@ protected:
   MergeResult RunMerge(const MergeJob &job) override {
     ++merges;
     cursorDuringMerge = OverrideShape();
-    buttonDuringMerge = cmd[7]->isEnabled();
+    buttonDuringMerge = controls::cmd(*this, 7)->isEnabled();
     return runner ? runner(*this, job) : frmMain::RunMerge(job);
   }
   void ShowMessage(QMessageBox::Icon icon, const QString &text) override {
@@ -105,15 +107,11 @@ class TestFrmMainJoin : public QObject {
 
   QString path(const QString &name) const { return dir.filePath(name); }
   QString write(const QString &name, const QByteArray &bytes) const {
-    QFile f(path(name));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-      qFatal("cannot write %s", qPrintable(f.fileName()));
-    return f.fileName();
+    if (!testfiles::writeFile(path(name), bytes))
+      qFatal("cannot write %s", qPrintable(path(name)));
+    return path(name);
   }
-  static QByteArray read(const QString &file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-  }
+  static QByteArray read(const QString &file) { return testfiles::readBytes(file); }
   // A Shift_JIS "あ" file and a UTF-8 "い" file, in that order.
   void addTwoFiles(frmMain &w) const {
     w.sAddFG(write(QStringLiteral("a.txt"), Bytes({0x82, 0xA0})));
@@ -147,18 +145,18 @@ private slots:
     TestableMain w;
     show(w);
     addTwoFiles(w);
-    w.txtW[0]->setText(QStringLiteral("--"));
+    controls::txtW(w, 0)->setText(QStringLiteral("--"));
     const QString out = path(QStringLiteral("out.txt"));
     w.answer(out, 1);
     if (how == "button") {
-      QTest::mouseClick(w.cmd[7], Qt::LeftButton);
+      QTest::mouseClick(controls::cmd(w, 7), Qt::LeftButton);
     } else if (how == "F5") {
       w.activateWindow();
       QVERIFY(QTest::qWaitForWindowActive(&w));
       QTest::keyClick(&w, Qt::Key_F5);
     } else {
-      QCOMPARE(w.mnuFileItem[7]->text(), QStringLiteral("結合(&U)"));
-      w.mnuFileItem[7]->trigger();
+      QCOMPARE(controls::mnuFileItem(w, 7)->text(), QStringLiteral("結合(&U)"));
+      controls::mnuFileItem(w, 7)->trigger();
     }
     QCOMPARE(w.dialogs->requests.size(), 1);
     const FileDialogRequest &r = w.dialogs->requests[0];
@@ -173,7 +171,7 @@ private slots:
     QCOMPARE(w.merges, 1);
     QCOMPARE(w.cursorDuringMerge, Qt::WaitCursor);
     QVERIFY(!w.buttonDuringMerge);
-    QVERIFY(w.cmd[7]->isEnabled());
+    QVERIFY(controls::cmd(w, 7)->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     // The plain join: the bytes as they are, the joint in the first file's encoding.
     QCOMPARE(read(out), Bytes({0x82, 0xA0, '-', '-', 0xE3, 0x81, 0x84}));
@@ -188,17 +186,17 @@ private slots:
     show(w);
     w.answer(path(QStringLiteral("out.txt")), 1);
     if (how == "button") {
-      QTest::mouseClick(w.cmd[7], Qt::LeftButton);
+      QTest::mouseClick(controls::cmd(w, 7), Qt::LeftButton);
     } else if (how == "F5") {
       w.activateWindow();
       QVERIFY(QTest::qWaitForWindowActive(&w));
       QTest::keyClick(&w, Qt::Key_F5);
     } else {
-      w.mnuFileItem[7]->trigger();
+      controls::mnuFileItem(w, 7)->trigger();
     }
     QVERIFY(w.dialogs->requests.isEmpty());
     QCOMPARE(w.merges, 0);
-    QVERIFY(w.cmd[7]->isEnabled());
+    QVERIFY(controls::cmd(w, 7)->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(!QFile::exists(path(QStringLiteral("out.txt"))));
   }
@@ -255,10 +253,10 @@ private slots:
     if (!stored.isEmpty())
       write(QFileInfo(ini).fileName(), "[Wyndle]\r\nExtIndex=" + stored + "\r\n");
     TestableMain w;
-    w.opt[1]->click();
+    controls::opt(w, 1)->click();
     w.sAddFG(write(QStringLiteral("a.txt"), Bytes({0x82, 0xA0})));       // "あ" in Shift_JIS
     w.sAddFG(write(QStringLiteral("b.txt"), Bytes({0xE3, 0x81, 0x84}))); // "い" in UTF-8
-    w.txtW[0]->setText(QStringLiteral("-"));
+    controls::txtW(w, 0)->setText(QStringLiteral("-"));
     const QString out = path(QStringLiteral("out.txt"));
     if (confirm)
       w.answer(out, chosen);
@@ -270,16 +268,16 @@ private slots:
     QCOMPARE(read(ini), "[Wyndle]\r\nExtIndex=" + written + "\r\n");
     QCOMPARE(w.merges, output.isEmpty() ? 0 : 1);
     QCOMPARE(read(out), output.isEmpty() ? QByteArray("<missing>") : output);
-    QVERIFY(w.cmd[7]->isEnabled());
+    QVERIFY(controls::cmd(w, 7)->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(w.messages.isEmpty());
   }
 
   void utf7Output() {
     TestableMain w;
-    w.opt[1]->click();
+    controls::opt(w, 1)->click();
     addTwoFiles(w);
-    w.txtW[0]->setText(QStringLiteral("-"));
+    controls::txtW(w, 0)->setText(QStringLiteral("-"));
     const QString out = path(QStringLiteral("out.txt"));
     w.answer(out, 3);
     w.cmd_Click(7);
@@ -291,7 +289,7 @@ private slots:
 
   void nextDialogOpensOnTheLastType() {
     TestableMain w;
-    w.opt[1]->click();
+    controls::opt(w, 1)->click();
     addTwoFiles(w);
     w.answer(path(QStringLiteral("out.txt")), 2);
     w.cmd_Click(7);
@@ -353,7 +351,7 @@ private slots:
     QFETCH(int, mode);
     const QString notAFolder = write(QStringLiteral("plainfile"), "x");
     TestableMain w;
-    w.opt[mode]->click();
+    controls::opt(w, mode)->click();
     addTwoFiles(w);
     const QString out = notAFolder + QStringLiteral("/out.txt");
     w.answer(out, 2);
@@ -366,7 +364,7 @@ private slots:
     QCOMPARE(lines[0], QStringLiteral("結合に失敗しました。"));
     // The file and the reason, in Japanese.
     QCOMPARE(lines[1], out + QStringLiteral(": パスの途中にフォルダでないものがあります"));
-    QVERIFY(w.cmd[7]->isEnabled());
+    QVERIFY(controls::cmd(w, 7)->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(read(notAFolder), QByteArray("x"));
   }
@@ -411,7 +409,7 @@ private slots:
     QFETCH(QByteArray, output);
     QFETCH(QString, message);
     TestableMain w;
-    w.opt[1]->click();
+    controls::opt(w, 1)->click();
     w.sAddFG(write(QStringLiteral("hangul.txt"), "\xEF\xBB\xBFx\xED\x95\x9C\xEA\xB8\x80y")); // x한글y
     const QString out = path(QStringLiteral("replaced.txt"));
     w.answer(out, extIndex);
@@ -443,7 +441,7 @@ private slots:
     QFETCH(int, mode);
     const QString out = write(QStringLiteral("existing.txt"), "old output");
     TestableMain w;
-    w.opt[mode]->click();
+    controls::opt(w, mode)->click();
     addTwoFiles(w);
     w.answer(out, 1);
     int reports = 0;
@@ -457,7 +455,7 @@ private slots:
     QVERIFY(reports > 0);
     QCOMPARE(read(out), QByteArray("old output"));
     QVERIFY(w.messages.isEmpty());
-    QVERIFY(w.cmd[7]->isEnabled());
+    QVERIFY(controls::cmd(w, 7)->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
   }
 
@@ -471,7 +469,7 @@ private slots:
     QSignalSpy unloaded(&w, &frmMain::unloaded);
     bool visibleAfterClose = false;
     w.runner = [&](TestableMain &self, const MergeJob &job) {
-      self.mnuFileItem[7]->trigger();
+      controls::mnuFileItem(self, 7)->trigger();
       self.close();
       visibleAfterClose = self.isVisible();
       return job({});
@@ -511,7 +509,7 @@ private slots:
             if (key)
               QTest::keyClick(&self, Qt::Key_F5);
             else
-              QTest::mouseClick(self.cmd[7], Qt::LeftButton);
+              QTest::mouseClick(controls::cmd(self, 7), Qt::LeftButton);
           },
           Qt::QueuedConnection);
       return result;
@@ -522,7 +520,7 @@ private slots:
     QCOMPARE(w.dialogs->requests.size(), 1);
     QCOMPARE(w.merges, 1);
     QVERIFY(!QFile::exists(path(QStringLiteral("second.txt"))));
-    QVERIFY(w.cmd[7]->isEnabled());
+    QVERIFY(controls::cmd(w, 7)->isEnabled());
   }
 
   void runnerRunsOffTheUiThread() {

@@ -3,8 +3,10 @@
 #include "settings/windowSettings.h"
 #include "settingsChecks.h"
 #include "support/twips.h"
+#include "testFiles.h"
 #include "textbox/japaneseFonts.h"
 #include "textbox/usrTextW.h"
+#include "windowControls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -109,29 +111,27 @@ private slots:
       defaultFrame = PixelsToTwips(fresh.frameGeometry(), dpi(fresh));
       frmMain::setIniFilePathOverride(ini);
     }
-    {
-      QFile f(ini);
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      QCOMPARE(f.write(file), file.size());
-    }
+    testfiles::writeBytes(ini, file);
+    if (QTest::currentTestFailed())
+      return;
 
     QRect closedAt;
     {
       frmMain w;
-      QCOMPARE(w.IniFilePath, ini);
+      QCOMPARE(w.iniFilePath(), ini);
       w.show();
       QVERIFY(QTest::qWaitForWindowExposed(&w));
       const QRect frame = PixelsToTwips(w.frameGeometry(), dpi(w));
       QCOMPARE(frame, shown.frame.isNull() ? defaultFrame : shown.frame);
       QCOMPARE(w.windowState(), Qt::WindowNoState);
-      QVERIFY(w.opt[shown.code]->isChecked());
-      QCOMPARE(w.chk[0]->isVisible(), shown.code == 1);
-      QCOMPARE(w.chk[0]->isChecked(), shown.tag);
-      QCOMPARE(w.chk[1]->isChecked(), shown.name);
-      QCOMPARE(w.txtW[0]->Text(), shown.text);
+      QVERIFY(controls::opt(w, shown.code)->isChecked());
+      QCOMPARE(controls::chk(w, 0)->isVisible(), shown.code == 1);
+      QCOMPARE(controls::chk(w, 0)->isChecked(), shown.tag);
+      QCOMPARE(controls::chk(w, 1)->isChecked(), shown.name);
+      QCOMPARE(controls::txtW(w, 0)->Text(), shown.text);
       closedAt = frame;
       QSignalSpy unloaded(&w, &frmMain::unloaded);
-      w.mnuFileItem[99]->trigger();
+      controls::mnuFileItem(w, 99)->trigger();
       QCOMPARE(unloaded.size(), 1);
     }
 
@@ -145,9 +145,7 @@ private slots:
     QCOMPARE(read.text, shown.text);
 
     // Each key once, with a value as the program writes it; no cut Text left.
-    QFile f(ini);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QMap<QString, int> keys = KeysInSection(f.readAll());
+    const QMap<QString, int> keys = KeysInSection(testfiles::readBytes(ini));
     for (const char *key : {"WinState", "X", "Y", "W", "H", "Code", "Tag", "Name"}) {
       const QString name = QString::fromLatin1(key);
       QVERIFY2(keys.value(name) == 1, key);

@@ -1,8 +1,10 @@
 #include "app/frmMain.h"
 #include "settings/mod_ini.h"
 #include "settings/placement.h"
+#include "testFiles.h"
 #include "textbox/japaneseFonts.h"
 #include "textbox/usrTextW.h"
+#include "windowControls.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -37,22 +39,15 @@ class TestFrmMainSettings : public QObject {
   QTemporaryDir dir;
   QString ini;
 
-  void writeIni(const QByteArray &bytes) const {
-    QFile f(ini);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-  }
-  QByteArray readIni() const {
-    QFile f(ini);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
+  void writeIni(const QByteArray &bytes) const { testfiles::writeBytes(ini, bytes); }
+  QByteArray readIni() const { return testfiles::readBytes(ini); }
   static void show(QWidget &w) {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
   }
   static void closeWindow(frmMain &w) {
     QSignalSpy unloaded(&w, &frmMain::unloaded);
-    w.mnuFileItem[99]->trigger();
+    controls::mnuFileItem(w, 99)->trigger();
     QCOMPARE(unloaded.size(), 1);
   }
   static double dpi(const QWidget &w) { return w.logicalDpiX(); }
@@ -77,15 +72,15 @@ private slots:
 
   void settingsLocation() {
     frmMain::setIniFilePathOverride(QString());
-    const QString usual = frmMain().IniFilePath; // only read
+    const QString usual = frmMain().iniFilePath(); // only read
     frmMain::setIniFilePathOverride(ini);
     QCOMPARE(usual, mod_ini::IniFilePath(QCoreApplication::applicationDirPath()));
-    QCOMPARE(frmMain().IniFilePath, ini);
+    QCOMPARE(frmMain().iniFilePath(), ini);
   }
 
   void jointStringBox() {
     frmMain w;
-    usrTextW *t = w.txtW[0];
+    usrTextW *t = controls::txtW(w, 0);
     QVERIFY(t->MultiLine());
     QCOMPARE(t->ScrollBars(), 3);
     QCOMPARE(t->BorderStyle(), 0);
@@ -105,12 +100,12 @@ private slots:
       QCoreApplication::processEvents(); // a queued snap to the minimum height would run here
       QCOMPARE(w.centralWidget()->size(), QSize(529, 350)); // the designed 7935 x 5250 twips inside the frame
       QCOMPARE(w.windowState(), Qt::WindowNoState);
-      QVERIFY(w.opt[0]->isChecked());
-      for (QCheckBox *c : w.chk) {
+      QVERIFY(controls::opt(w, 0)->isChecked());
+      for (QCheckBox *c : {controls::chk(w, 0), controls::chk(w, 1)}) {
         QVERIFY(!c->isChecked());
         QVERIFY(!c->isVisible());
       }
-      QCOMPARE(w.txtW[0]->Text(), QString());
+      QCOMPARE(controls::txtW(w, 0)->Text(), QString());
       QVERIFY(!QFile::exists(ini)); // reading creates nothing
       frame = PixelsToTwips(w.frameGeometry(), dpi(w));
       closeWindow(w);
@@ -148,28 +143,28 @@ private slots:
       w.move(px.topLeft());                                        // the frame's place
       w.resize(px.size() - (w.frameGeometry().size() - w.size())); // the inside's size
       QCOMPARE(w.frameGeometry(), px);
-      w.opt[code]->click();
+      controls::opt(w, code)->click();
       if (code == 0) { // set in the automatic mode, then hidden
-        w.opt[1]->click();
-        w.chk[0]->setChecked(tag);
-        w.chk[1]->setChecked(name);
-        w.opt[0]->click();
+        controls::opt(w, 1)->click();
+        controls::chk(w, 0)->setChecked(tag);
+        controls::chk(w, 1)->setChecked(name);
+        controls::opt(w, 0)->click();
       } else {
-        w.chk[0]->setChecked(tag);
-        w.chk[1]->setChecked(name);
+        controls::chk(w, 0)->setChecked(tag);
+        controls::chk(w, 1)->setChecked(name);
       }
-      w.txtW[0]->setText(text);
+      controls::txtW(w, 0)->setText(text);
       closeWindow(w);
     }
     frmMain w;
     show(w);
     QCOMPARE(PixelsToTwips(w.frameGeometry(), dpi(w)), place);
-    QVERIFY(w.opt[code]->isChecked());
-    QCOMPARE(w.chk[0]->isVisible(), code == 1);
-    QCOMPARE(w.chk[1]->isVisible(), code == 1);
-    QCOMPARE(w.chk[0]->isChecked(), tag);
-    QCOMPARE(w.chk[1]->isChecked(), name);
-    QCOMPARE(w.txtW[0]->Text(), text);
+    QVERIFY(controls::opt(w, code)->isChecked());
+    QCOMPARE(controls::chk(w, 0)->isVisible(), code == 1);
+    QCOMPARE(controls::chk(w, 1)->isVisible(), code == 1);
+    QCOMPARE(controls::chk(w, 0)->isChecked(), tag);
+    QCOMPARE(controls::chk(w, 1)->isChecked(), name);
+    QCOMPARE(controls::txtW(w, 0)->Text(), text);
     QCOMPARE(SectionLines(readIni()).filter(QRegularExpression("^Text=")).size(), text.isEmpty() ? 0 : 1);
   }
 
@@ -178,14 +173,14 @@ private slots:
              "\r\nCode=1\r\n");
     {
       frmMain w;
-      QCOMPARE(w.txtW[0]->Text(), QStringLiteral("abc"));
+      QCOMPARE(controls::txtW(w, 0)->Text(), QStringLiteral("abc"));
       w.cmd_Click(6);
       closeWindow(w);
     }
     QVERIFY(!readIni().contains("Text"));
     frmMain w;
-    QCOMPARE(w.txtW[0]->Text(), QString());
-    QVERIFY(w.opt[1]->isChecked());
+    QCOMPARE(controls::txtW(w, 0)->Text(), QString());
+    QVERIFY(controls::opt(w, 1)->isChecked());
   }
 
   // Closed maximized or minimized: the state is kept, the normal placement stays.
@@ -249,11 +244,11 @@ private slots:
     writeIni(file);
     const QSize designed = designedTwips();
     frmMain w;
-    QCOMPARE(w.opt[1]->isChecked(), check != "code");
+    QCOMPARE(controls::opt(w, 1)->isChecked(), check != "code");
     QCOMPARE(w.windowState(), Qt::WindowNoState);
-    QCOMPARE(w.chk[0]->isChecked(), check != "tag");
-    QCOMPARE(w.chk[1]->isChecked(), check != "name");
-    QCOMPARE(w.txtW[0]->Text(), QString());
+    QCOMPARE(controls::chk(w, 0)->isChecked(), check != "tag");
+    QCOMPARE(controls::chk(w, 1)->isChecked(), check != "name");
+    QCOMPARE(controls::txtW(w, 0)->Text(), QString());
     if (check == "size")
       QCOMPARE(PixelsToTwips(w.frameGeometry(), dpi(w)).size(), designed);
   }
@@ -261,8 +256,8 @@ private slots:
   void integerWithFraction() {
     writeIni("[Wyndle]\nCode=1.9\nTag=1abc\nX=-15.5\n");
     frmMain w;
-    QVERIFY(w.opt[1]->isChecked());
-    QVERIFY(w.chk[0]->isChecked());
+    QVERIFY(controls::opt(w, 1)->isChecked());
+    QVERIFY(controls::chk(w, 0)->isChecked());
     QCOMPARE(w.frameGeometry().x(), TwipsToPixels(-15, dpi(w)));
   }
 
@@ -320,11 +315,11 @@ private slots:
     {
       frmMain w;
       QCOMPARE(PixelsToTwips(w.frameGeometry(), dpi(w)), QRect(1500, 750, 9000, 6000));
-      QVERIFY(w.opt[1]->isChecked());
-      QVERIFY(!w.chk[0]->isChecked());
-      QVERIFY(w.chk[1]->isChecked());
-      QCOMPARE(w.txtW[0]->Text(), QStringLiteral("--\r\n"));
-      w.chk[0]->setChecked(true);
+      QVERIFY(controls::opt(w, 1)->isChecked());
+      QVERIFY(!controls::chk(w, 0)->isChecked());
+      QVERIFY(controls::chk(w, 1)->isChecked());
+      QCOMPARE(controls::txtW(w, 0)->Text(), QStringLiteral("--\r\n"));
+      controls::chk(w, 0)->setChecked(true);
       closeWindow(w);
     }
     const QByteArray after = readIni();
@@ -341,8 +336,8 @@ private slots:
     QVERIFY(lines.filter(QRegularExpression("^tag=1$", QRegularExpression::CaseInsensitiveOption)).size() ==
             1);
     frmMain again;
-    QVERIFY(again.chk[0]->isChecked());
-    QCOMPARE(again.txtW[0]->Text(), QStringLiteral("--\r\n"));
+    QVERIFY(controls::chk(again, 0)->isChecked());
+    QCOMPARE(controls::txtW(again, 0)->Text(), QStringLiteral("--\r\n"));
   }
 
   // A file that cannot be written loses the settings quietly.

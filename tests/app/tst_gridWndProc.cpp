@@ -2,6 +2,8 @@
 #include "app/gridWndProc.h"
 #include "rawNames.h"
 #include "support/pathCodec.h"
+#include "testFiles.h"
+#include "windowControls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +29,22 @@ class TestableMain : public frmMain {
 public:
   using frmMain::InstallGridProc;
   using frmMain::RemoveGridProc;
+};
+
+// A grid with no window around it: the filter needs no more than GridHost.
+class RecordingHost : public GridHost {
+public:
+  QTableView view;
+  QStringList calls;
+  bool redraw = true;
+
+  QTableView *grid() const override { return const_cast<QTableView *>(&view); }
+  void sAddFG(const QString &path) override { calls << QStringLiteral("add ") + path; }
+  void sSearchFile(const QString &strPath, const QString &strWildCard) override {
+    calls << QStringLiteral("search %1 %2").arg(strPath, strWildCard);
+  }
+  void setGridRedraw(bool on) override { redraw = on; }
+  bool gridRedraw() const override { return redraw; }
 };
 
 struct DropResult {
@@ -69,10 +87,7 @@ class TestGridWndProc : public QObject {
   QTemporaryDir dir;
 
   QString at(const QString &relative) const { return dir.filePath(relative); }
-  void makeFile(const QString &relative) const {
-    QFile f(at(relative));
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(relative));
-  }
+  void makeFile(const QString &relative) const { testfiles::touch(at(relative)); }
   // Labels are paths inside the fixture; one with a scheme is taken as it is.
   QList<QUrl> urls(const QStringList &labels) const {
     QList<QUrl> list;
@@ -133,7 +148,7 @@ private slots:
     show(w);
     QMimeData mime;
     mime.setUrls(urls(dropped));
-    const DropResult result = dragAndDrop(w.fg->viewport(), mime);
+    const DropResult result = dragAndDrop(controls::fg(w)->viewport(), mime);
     QVERIFY(result.enterAccepted);
     QVERIFY(result.dropAccepted);
     const QStringList want = expected.isEmpty() ? QStringList{QString()} : paths(expected);
@@ -173,7 +188,7 @@ private slots:
     QMimeData mime;
     mime.setUrls({QUrl::fromEncoded("file://" + host + raw.raw(dropped).toPercentEncoding("/"))});
     QVERIFY(mime.urls().first().isLocalFile());
-    QVERIFY(dragAndDrop(w.fg->viewport(), mime).dropAccepted);
+    QVERIFY(dragAndDrop(controls::fg(w)->viewport(), mime).dropAccepted);
     QByteArrayList listed;
     for (const QString &path : w.fileList().Paths())
       listed << encodePath(path);
@@ -193,9 +208,9 @@ private slots:
     QFETCH(QString, target);
     TestableMain w;
     show(w);
-    QWidget *widget = target == "header"      ? w.fg->horizontalHeader()->viewport()
-                      : target == "scrollbar" ? static_cast<QWidget *>(w.fg->verticalScrollBar())
-                                              : w.fg->viewport();
+    QWidget *widget = target == "header"      ? controls::fg(w)->horizontalHeader()->viewport()
+                      : target == "scrollbar" ? static_cast<QWidget *>(controls::fg(w)->verticalScrollBar())
+                                              : controls::fg(w)->viewport();
     QMimeData mime;
     mime.setUrls(urls({"f1.txt", "dirB"}));
     QVERIFY(dragAndDrop(widget, mime).dropAccepted);
@@ -207,7 +222,7 @@ private slots:
     w.sAddFG(at("f2.log"));
     QMimeData mime;
     mime.setUrls(urls({"dirB", "f1.txt"}));
-    QVERIFY(dragAndDrop(w.fg->viewport(), mime).dropAccepted);
+    QVERIFY(dragAndDrop(controls::fg(w)->viewport(), mime).dropAccepted);
     QCOMPARE(w.fileList().Paths(), paths({"f2.log", "dirB/m.txt", "f1.txt"}));
     verifyNumbers(w.fileList());
   }
@@ -238,7 +253,7 @@ private slots:
       mime.setUrls({QUrl(QStringLiteral("https://example.org/f1.txt"))});
     else
       mime.setText(at("f1.txt"));
-    const DropResult result = dragAndDrop(w.fg->viewport(), mime, Qt::DropActions(actions));
+    const DropResult result = dragAndDrop(controls::fg(w)->viewport(), mime, Qt::DropActions(actions));
     QCOMPARE(result.enterAccepted, accepted);
     QCOMPARE(result.dropAccepted, accepted);
     if (accepted)
@@ -353,28 +368,50 @@ private slots:
     QFETCH(int, expected);
     TestableMain w;
     if (!barAllowed)
-      w.fg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      controls::fg(w)->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     show(w);
     QStringList many;
     for (int i = 0; i < entries; ++i)
       many << at("f1.txt");
     w.fileList().AddMany(many);
-    QScrollBar *bar = w.fg->verticalScrollBar();
+    QScrollBar *bar = controls::fg(w)->verticalScrollBar();
     // The grid shows its scroll bar once it has laid out the new rows.
     if (entries > 10 && barAllowed)
       QTRY_VERIFY(bar->isVisible());
     else
       QTRY_VERIFY(!bar->isVisible() && (bar->maximum() > 0) == (entries > 10));
-    w.fg->scrollTo(w.fileList().index(start, 1), QAbstractItemView::PositionAtTop);
-    QCOMPARE(w.fg->rowAt(0), start);
-    QWidget *widget = target == "header"      ? w.fg->horizontalHeader()->viewport()
+    controls::fg(w)->scrollTo(w.fileList().index(start, 1), QAbstractItemView::PositionAtTop);
+    QCOMPARE(controls::fg(w)->rowAt(0), start);
+    QWidget *widget = target == "header"      ? controls::fg(w)->horizontalHeader()->viewport()
                       : target == "scrollbar" ? static_cast<QWidget *>(bar)
-                                              : w.fg->viewport();
+                                              : controls::fg(w)->viewport();
     if (events == 0)
       sendWheel(widget, delta, Qt::ScrollBegin);
     for (int i = 0; i < events; ++i)
       sendWheel(widget, delta);
-    QCOMPARE(w.fg->rowAt(0), expected < 0 ? start : expected);
+    QCOMPARE(controls::fg(w)->rowAt(0), expected < 0 ? start : expected);
+  }
+
+  void anyHost() {
+    RecordingHost host;
+    GridWndProc proc(host);
+    const QList<QWidget *> watched = proc.watchedWidgets();
+    QCOMPARE(watched.size(), 3);
+    QVERIFY(watched.contains(host.view.viewport()));
+    for (QWidget *widget : watched) {
+      widget->setAcceptDrops(true);
+      widget->installEventFilter(&proc);
+    }
+    QMimeData mime;
+    mime.setUrls(urls({"f1.txt", "dirB", "gone.txt"}));
+    QVERIFY(dragAndDrop(host.view.viewport(), mime).dropAccepted);
+    QCOMPARE(host.calls, (QStringList{QStringLiteral("add ") + at("f1.txt"),
+                                      QStringLiteral("search %1 *.txt").arg(at("dirB"))}));
+    {
+      const GridSearchGuard busy(host);
+      QVERIFY(!host.redraw);
+    }
+    QVERIFY(host.redraw);
   }
 
   void removeGridProc() {
@@ -384,23 +421,23 @@ private slots:
     for (int i = 0; i < 50; ++i)
       many << at("f1.txt");
     w.fileList().AddMany(many);
-    QTRY_VERIFY(w.fg->verticalScrollBar()->isVisible());
+    QTRY_VERIFY(controls::fg(w)->verticalScrollBar()->isVisible());
     w.InstallGridProc(); // already installed at load: no second filter
-    w.fg->scrollTo(w.fileList().index(10, 1), QAbstractItemView::PositionAtTop);
-    sendWheel(w.fg->viewport(), QPoint(0, -15));
-    QCOMPARE(w.fg->rowAt(0), 13);
+    controls::fg(w)->scrollTo(w.fileList().index(10, 1), QAbstractItemView::PositionAtTop);
+    sendWheel(controls::fg(w)->viewport(), QPoint(0, -15));
+    QCOMPARE(controls::fg(w)->rowAt(0), 13);
 
     w.RemoveGridProc();
     w.RemoveGridProc(); // a second removal does nothing
-    sendWheel(w.fg->viewport(), QPoint(0, -15));
-    QVERIFY(w.fg->rowAt(0) != 16);
+    sendWheel(controls::fg(w)->viewport(), QPoint(0, -15));
+    QVERIFY(controls::fg(w)->rowAt(0) != 16);
     QMimeData mime;
     mime.setUrls(urls({"f3.txt"}));
-    QVERIFY(!dragAndDrop(w.fg->viewport(), mime).dropAccepted);
+    QVERIFY(!dragAndDrop(controls::fg(w)->viewport(), mime).dropAccepted);
     QCOMPARE(w.fileList().Rows(), 51);
 
     w.InstallGridProc();
-    QVERIFY(dragAndDrop(w.fg->viewport(), mime).dropAccepted);
+    QVERIFY(dragAndDrop(controls::fg(w)->viewport(), mime).dropAccepted);
     QCOMPARE(w.fileList().TextMatrix(51, 1), at("f3.txt"));
   }
 };

@@ -1,5 +1,6 @@
 #include "app/appIcon.h"
 #include "app/helpMenu.h"
+#include "testFiles.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -13,11 +14,7 @@ using namespace wyndle;
 
 namespace {
 
-void writeFile(const QString &path) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write("ReadMe\n");
-}
+void writeFile(const QString &path) { testfiles::writeBytes(path, "ReadMe\n"); }
 
 // A Help menu on a window, looking for ReadMe.txt in two temporary folders, with its opener and
 // version box recorded instead of shown.

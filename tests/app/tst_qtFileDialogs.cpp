@@ -1,5 +1,6 @@
 #include "app/qtFileDialogs.h"
 #include "encoding/charsets.h"
+#include "testFiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,10 +26,7 @@ template <typename Dialog> void WhenShown(std::function<void(Dialog *)> act) {
   });
 }
 
-void Touch(const QString &path) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-}
+using testfiles::touch;
 
 } // namespace
 
@@ -163,7 +161,7 @@ private slots:
   void openDialog() {
     QFETCH(bool, accept);
     const QString file = dir.filePath("in.txt");
-    Touch(file);
+    touch(file);
     QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
     WhenShown<QFileDialog>([&](QFileDialog *d) {
       fileMode = d->fileMode();
@@ -183,7 +181,7 @@ private slots:
   }
   void overwriteQuestion() {
     QFETCH(bool, yes);
-    Touch(dir.filePath("out.txt"));
+    touch(dir.filePath("out.txt"));
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString caption, text;
     QMessageBox::StandardButtons buttons;

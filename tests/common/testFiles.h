@@ -13,6 +13,9 @@
 // Small file helpers for tests that make their files in a temporary folder.
 namespace testfiles {
 
+// Bytes written as hex digits in the test ("82a0"), spaces allowed.
+inline QByteArray hex(const char *digits) { return QByteArray::fromHex(digits); }
+
 // True when every byte was written.
 inline bool writeFile(const QString &path, const QByteArray &bytes) {
   QFile f(path);
@@ -26,8 +29,12 @@ inline void writeBytes(const QString &path, const QByteArray &bytes) {
   QCOMPARE(f.write(bytes), bytes.size());
 }
 
-// The file's bytes, or otherwise when it cannot be opened.
-inline QByteArray readBytes(const QString &path, const QByteArray &otherwise = QByteArray()) {
+// Makes an empty file (or empties one); fails the running test when it cannot.
+inline void touch(const QString &path) { writeBytes(path, {}); }
+
+// The file's bytes, or "<missing>" when it cannot be opened, which no test
+// file holds. (otherwise is kept for the callers that still pass their own.)
+inline QByteArray readBytes(const QString &path, const QByteArray &otherwise = "<missing>") {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : otherwise;
 }

@@ -7,6 +7,7 @@
 #include "textbox/textBoxDrawing.h"
 #include "textbox/textEditWindow.h"
 #include "textbox/usrTextW.h"
+#include "windowControls.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -206,8 +207,8 @@ private slots:
       QSignalSpy unloaded(&w, &frmMain::unloaded);
       w.show();
       QVERIFY(QTest::qWaitForWindowExposed(&w, Timeout));
-      QVERIFY(w.opt[0]->isChecked());
-      QVERIFY(!w.chk[0]->isVisible());
+      QVERIFY(controls::opt(w, 0)->isChecked());
+      QVERIFY(!controls::chk(w, 0)->isVisible());
 
       // Two files through Ctrl+O and the open dialog.
       for (const QString &path : {sjis, utf8}) {
@@ -218,10 +219,10 @@ private slots:
       }
       QCOMPARE(answerer.failures, QStringList());
       QCOMPARE(w.fileList().Paths(), (QStringList{sjis, utf8}));
-      QCOMPARE(w.fg->model()->index(1, 1).data().toString(), utf8);
+      QCOMPARE(controls::fg(w)->model()->index(1, 1).data().toString(), utf8);
 
       // The joint string, typed into the box.
-      TextEditWindow *edit = w.txtW[0]->hText();
+      TextEditWindow *edit = controls::txtW(w, 0)->hText();
       QVERIFY(edit);
       waitActive(&w);
       QTest::mouseClick(edit->viewport(), Qt::LeftButton);
@@ -232,17 +233,17 @@ private slots:
       QApplication::sendEvent(edit, &commit);
       QTest::keyClicks(edit, QStringLiteral(" --"));
       QTest::keyClick(edit, Qt::Key_Return);
-      QCOMPARE(w.txtW[0]->Text(), Joint);
+      QCOMPARE(controls::txtW(w, 0)->Text(), Joint);
 
       // 自動, then タグ, which only then shows.
-      QTest::mouseClick(w.opt[1], Qt::LeftButton, {},
-                        IndicatorCenter(w.opt[1], QStyle::SE_RadioButtonIndicator));
-      QTRY_VERIFY_WITH_TIMEOUT(w.opt[1]->isChecked(), Timeout);
-      QTRY_VERIFY_WITH_TIMEOUT(w.chk[0]->isVisible(), Timeout);
-      QTest::mouseClick(w.chk[0], Qt::LeftButton, {},
-                        IndicatorCenter(w.chk[0], QStyle::SE_CheckBoxIndicator));
-      QTRY_VERIFY_WITH_TIMEOUT(w.chk[0]->isChecked(), Timeout);
-      QVERIFY(!w.chk[1]->isChecked());
+      QTest::mouseClick(controls::opt(w, 1), Qt::LeftButton, {},
+                        IndicatorCenter(controls::opt(w, 1), QStyle::SE_RadioButtonIndicator));
+      QTRY_VERIFY_WITH_TIMEOUT(controls::opt(w, 1)->isChecked(), Timeout);
+      QTRY_VERIFY_WITH_TIMEOUT(controls::chk(w, 0)->isVisible(), Timeout);
+      QTest::mouseClick(controls::chk(w, 0), Qt::LeftButton, {},
+                        IndicatorCenter(controls::chk(w, 0), QStyle::SE_CheckBoxIndicator));
+      QTRY_VERIFY_WITH_TIMEOUT(controls::chk(w, 0)->isChecked(), Timeout);
+      QVERIFY(!controls::chk(w, 1)->isChecked());
 
       // F5; the save dialog gets the UTF-8 type and a name without its
       // extension, which the join adds.
@@ -251,7 +252,7 @@ private slots:
           TypeIntoFileDialog(root + QStringLiteral("/out"), &answerer.failures, QStringLiteral("UTF-8")));
       QTest::keyClick(&w, Qt::Key_F5);
       QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), Timeout);
-      QTRY_VERIFY_WITH_TIMEOUT(w.cmd[7]->isEnabled(), Timeout); // the join has ended
+      QTRY_VERIFY_WITH_TIMEOUT(controls::cmd(w, 7)->isEnabled(), Timeout); // the join has ended
       QVERIFY(QFile::exists(root + QStringLiteral("/out.txt")));
       QCOMPARE(answerer.failures, QStringList());
       QCOMPARE(answerer.messages, QStringList());
@@ -259,9 +260,9 @@ private slots:
       // 終了(&X) from the File menu, by the keyboard.
       waitActive(&w);
       QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier);
-      QTRY_COMPARE_WITH_TIMEOUT(QApplication::activePopupWidget(), static_cast<QWidget *>(w.mnuFile),
-                                Timeout);
-      QTest::keyClick(w.mnuFile, Qt::Key_X);
+      QTRY_COMPARE_WITH_TIMEOUT(QApplication::activePopupWidget(),
+                                static_cast<QWidget *>(controls::mnuFile(w)), Timeout);
+      QTest::keyClick(controls::mnuFile(w), Qt::Key_X);
       QTRY_COMPARE_WITH_TIMEOUT(unloaded.size(), 1, Timeout);
       QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), Timeout);
     }
@@ -299,11 +300,11 @@ private slots:
       frmMain again;
       again.show();
       QVERIFY(QTest::qWaitForWindowExposed(&again, Timeout));
-      QVERIFY(again.opt[1]->isChecked());
-      QVERIFY(again.chk[0]->isVisible());
-      QVERIFY(again.chk[0]->isChecked());
-      QVERIFY(!again.chk[1]->isChecked());
-      QCOMPARE(again.txtW[0]->Text(), Joint);
+      QVERIFY(controls::opt(again, 1)->isChecked());
+      QVERIFY(controls::chk(again, 0)->isVisible());
+      QVERIFY(controls::chk(again, 0)->isChecked());
+      QVERIFY(!controls::chk(again, 1)->isChecked());
+      QCOMPARE(controls::txtW(again, 0)->Text(), Joint);
       again.close();
     }
     frmMain::setIniFilePathOverride(QString());
@@ -317,7 +318,7 @@ private slots:
     frmMain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w, Timeout));
-    usrTextW *box = w.txtW[0];
+    usrTextW *box = controls::txtW(w, 0);
     box->setText(QStringLiteral("one\r\ntwo\r\nthree"));
     TextEditWindow *edit = box->hText();
     QVERIFY(edit);

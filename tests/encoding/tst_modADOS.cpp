@@ -12,14 +12,14 @@ using namespace modADOS;
 
 namespace {
 
-QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
+using testfiles::hex;
 
 // Japanese text with the characters whose mappings differ between tables:
 // ① (NEC row 13), ～ (0x8160), half-width katakana, an IBM extension kanji,
 // small Roman numeral one, not sign, because.
 const QString sample = QStringLiteral("日本語のテキスト①～ｱｲｳｴｵﾞ\r\nABC xyz \\~ 纊ⅰ￢∵ー");
 
-QByteArray readAll(const QString &path) { return testfiles::readBytes(path, "<missing>"); }
+using testfiles::readBytes;
 
 } // namespace
 
@@ -331,7 +331,7 @@ void TestModADOS::replacement() {
   const SaveResult saved = SaveTextAs(charset, text, path);
   QVERIFY(saved.ok);
   QCOMPARE(saved.replaced, replaced);
-  QCOMPARE(readAll(path), ByteOrderMark(charset) + bytes);
+  QCOMPARE(readBytes(path), ByteOrderMark(charset) + bytes);
 }
 
 void TestModADOS::unknownName() {
@@ -342,17 +342,13 @@ void TestModADOS::unknownName() {
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("out.txt"));
-  {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("old");
-  }
+  testfiles::writeBytes(path, "old");
   const SaveResult r = SaveTextAs(QStringLiteral("KLINGON"), u"abc", path);
   QVERIFY(!r.ok);
   QCOMPARE(r.error.path, path);
   QCOMPARE(r.error.operation, wyndle::IoError::Operation::Encode);
   QCOMPARE(r.error.detail, QStringLiteral("KLINGON"));
-  QCOMPARE(readAll(path), QByteArray("old"));
+  QCOMPARE(readBytes(path), QByteArray("old"));
 
   // An empty text is still a present result.
   const auto empty = EncodeText(QStringLiteral("SJIS"), u"");
@@ -381,7 +377,7 @@ void TestModADOS::saveTextAs() {
   const SaveResult r = SaveTextAs(charset, u"あa", path);
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(r.replaced, 0);
-  QCOMPARE(readAll(path).toHex(' '), bytes.toHex(' '));
+  QCOMPARE(readBytes(path).toHex(' '), bytes.toHex(' '));
   QCOMPARE(DecodeBytes(charset, bytes), QStringLiteral("あa"));
 }
 
@@ -389,14 +385,10 @@ void TestModADOS::saveTextAsReplacesLongerFile() {
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("Result.txt"));
-  {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(5000, 'x'));
-  }
+  testfiles::writeBytes(path, QByteArray(5000, 'x'));
   const SaveResult r = SaveTextAs(QStringLiteral("Shift_JIS"), u"ab", path);
   QVERIFY(r.ok);
-  QCOMPARE(readAll(path), QByteArray("ab"));
+  QCOMPARE(readBytes(path), QByteArray("ab"));
   QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
            QStringList{QStringLiteral("Result.txt")});
 }

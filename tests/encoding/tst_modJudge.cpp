@@ -1,6 +1,7 @@
 #include "encoding/modADOS.h"
 #include "encoding/modJudge.h"
 #include "encoding/modJudgeScores.h"
+#include "testFiles.h"
 
 #include <QTest>
 
@@ -9,7 +10,7 @@ using namespace modJudge::scores;
 
 namespace {
 
-QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
+using testfiles::hex;
 
 QByteArray repeated(const char *piece, int times) { return QByteArray(piece).repeated(times); }
 

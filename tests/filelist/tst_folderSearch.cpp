@@ -1,6 +1,7 @@
 #include "filelist/folderSearch.h"
 #include "rawNames.h"
 #include "support/pathCodec.h"
+#include "testFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,10 +13,7 @@
 
 namespace {
 
-void touch(const QString &path) {
-  QFile f(path);
-  QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-}
+using testfiles::touch;
 
 QStringList names(const QList<wyndle::FolderEntry> &entries) {
   QStringList out;
@@ -26,7 +24,7 @@ QStringList names(const QList<wyndle::FolderEntry> &entries) {
 
 } // namespace
 
-class tst_folderSearch : public QObject {
+class TestFolderSearch : public QObject {
   Q_OBJECT
 
 private slots:
@@ -45,7 +43,7 @@ private slots:
   void rawByteFolder();
 };
 
-void tst_folderSearch::matchesOneLevelWithoutRegardToCase() {
+void TestFolderSearch::matchesOneLevelWithoutRegardToCase() {
   QTemporaryDir dir;
   QDir d(dir.path());
   for (const char *name : {"a.txt", "b.TXT", "c.log", "d.txt.bak", ".txt", "e.Txt"})
@@ -63,7 +61,7 @@ void tst_folderSearch::matchesOneLevelWithoutRegardToCase() {
 
 // Upper-case forms are compared, one unit at a time; equal forms keep a
 // fixed order.
-void tst_folderSearch::orderIgnoresCase_data() {
+void TestFolderSearch::orderIgnoresCase_data() {
   QTest::addColumn<QStringList>("created");
   QTest::addColumn<QStringList>("expected");
   QTest::newRow("letters") << QStringList{"Z.txt", "b.txt", "a.txt", "C.txt"}
@@ -76,7 +74,7 @@ void tst_folderSearch::orderIgnoresCase_data() {
   QTest::newRow("Japanese") << QStringList{"い.txt", "あ.txt"} << QStringList{"あ.txt", "い.txt"};
 }
 
-void tst_folderSearch::orderIgnoresCase() {
+void TestFolderSearch::orderIgnoresCase() {
   QFETCH(QStringList, created);
   QFETCH(QStringList, expected);
   QTemporaryDir dir;
@@ -85,13 +83,13 @@ void tst_folderSearch::orderIgnoresCase() {
   QCOMPARE(names(wyndle::SearchFolder(dir.path())), expected);
 }
 
-void tst_folderSearch::pathsHaveOneSeparator_data() {
+void TestFolderSearch::pathsHaveOneSeparator_data() {
   QTest::addColumn<QString>("suffix");
   QTest::newRow("plain") << QString();
   QTest::newRow("trailing separator") << QStringLiteral("/");
 }
 
-void tst_folderSearch::pathsHaveOneSeparator() {
+void TestFolderSearch::pathsHaveOneSeparator() {
   QFETCH(QString, suffix);
   QTemporaryDir dir;
   touch(dir.filePath("a.txt"));
@@ -101,14 +99,14 @@ void tst_folderSearch::pathsHaveOneSeparator() {
   QVERIFY(QFile::exists(found[0].path));
 }
 
-void tst_folderSearch::nothingToList_data() {
+void TestFolderSearch::nothingToList_data() {
   QTest::addColumn<QString>("folder");
   QTest::newRow("no match") << QStringLiteral("nomatch");
   QTest::newRow("missing folder") << QStringLiteral("missing");
   QTest::newRow("a file") << QStringLiteral("file.txt");
 }
 
-void tst_folderSearch::nothingToList() {
+void TestFolderSearch::nothingToList() {
   QFETCH(QString, folder);
   QTemporaryDir dir;
   QVERIFY(QDir(dir.path()).mkpath("nomatch"));
@@ -117,7 +115,7 @@ void tst_folderSearch::nothingToList() {
   QVERIFY(wyndle::SearchFolder(dir.filePath(folder)).isEmpty());
 }
 
-void tst_folderSearch::unreadableFolderGivesNothing() {
+void TestFolderSearch::unreadableFolderGivesNothing() {
   if (::geteuid() == 0)
     QSKIP("root lists every folder");
   QTemporaryDir dir;
@@ -134,7 +132,7 @@ void tst_folderSearch::unreadableFolderGivesNothing() {
 
 // Also for root: paths that name no folder say why; a folder that is read
 // clears an earlier error.
-void tst_folderSearch::reportsWhyNothing_data() {
+void TestFolderSearch::reportsWhyNothing_data() {
   QTest::addColumn<QString>("folder");
   QTest::addColumn<int>("errnum");
   QTest::newRow("missing") << "gone" << ENOENT;
@@ -144,7 +142,7 @@ void tst_folderSearch::reportsWhyNothing_data() {
   QTest::newRow("readable") << "sub" << 0;
 }
 
-void tst_folderSearch::reportsWhyNothing() {
+void TestFolderSearch::reportsWhyNothing() {
   QFETCH(QString, folder);
   QFETCH(int, errnum);
   QTemporaryDir dir;
@@ -167,7 +165,7 @@ void tst_folderSearch::reportsWhyNothing() {
   }
 }
 
-void tst_folderSearch::manyEntries() {
+void TestFolderSearch::manyEntries() {
   QTemporaryDir dir;
   QStringList expected;
   for (int i = 0; i < 10000; ++i) {
@@ -182,7 +180,7 @@ void tst_folderSearch::manyEntries() {
 
 // Names that are not UTF-8 are listed, matched and ordered like the others,
 // and their paths name the very files.
-void tst_folderSearch::rawByteNames() {
+void TestFolderSearch::rawByteNames() {
   rawnames::RawTempDir dir;
   for (const char *name : {"caf\xE9.txt", "\xFF\xFE.TXT", "b.txt", "\xE9.log", "x\xE9.txt.bak"})
     QVERIFY(rawnames::writeRaw(dir.raw(name), name));
@@ -201,7 +199,7 @@ void tst_folderSearch::rawByteNames() {
   QCOMPARE(listed, (QList<QByteArray>{"b.txt", "caf\xE9.txt", "l\xE9.txt", "\x93\xFA.Txt", "\xFF\xFE.TXT"}));
 }
 
-void tst_folderSearch::rawByteFolder() {
+void TestFolderSearch::rawByteFolder() {
   rawnames::RawTempDir dir;
   const QByteArray folder = dir.raw("d\xE9j\xE0");
   QVERIFY(::mkdir(folder.constData(), 0700) == 0);
@@ -211,5 +209,5 @@ void tst_folderSearch::rawByteFolder() {
   QCOMPARE(wyndle::encodePath(found[0].path), folder + "/a.txt");
 }
 
-QTEST_APPLESS_MAIN(tst_folderSearch)
+QTEST_APPLESS_MAIN(TestFolderSearch)
 #include "tst_folderSearch.moc"

@@ -12,9 +12,8 @@
 // Small files made in a test's temporary folder.
 namespace fixtures {
 
+using testfiles::readBytes;
 using testfiles::writeBytes;
-
-inline QByteArray readBytes(const QString &path) { return testfiles::readBytes(path, "<cannot read>"); }
 
 // UTF-16LE bytes, written out by hand so the expectation does not come from
 // the converter under test.

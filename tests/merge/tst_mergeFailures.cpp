@@ -42,7 +42,7 @@ QStringList openFileNames() {
 
 // Whatever goes wrong, an existing output keeps its bytes, no temporary file
 // stays behind, and the result names the file and the system's reason.
-class tst_mergeFailures : public QObject {
+class TestMergeFailures : public QObject {
   Q_OBJECT
 
 private slots:
@@ -76,7 +76,7 @@ private:
   }
 };
 
-void tst_mergeFailures::init() {
+void TestMergeFailures::init() {
   dir = std::make_unique<QTemporaryDir>();
   a = dir->filePath("a.txt");
   b = dir->filePath("b.txt");
@@ -86,13 +86,13 @@ void tst_mergeFailures::init() {
   writeBytes(output, oldOutput);
 }
 
-void tst_mergeFailures::modes_data() {
+void TestMergeFailures::modes_data() {
   QTest::addColumn<bool>("unify");
   QTest::newRow("plain") << false;
   QTest::newRow("auto") << true;
 }
 
-void tst_mergeFailures::inputIsAFolder() {
+void TestMergeFailures::inputIsAFolder() {
   QFETCH(bool, unify);
   QVERIFY(QFile::remove(b));
   QVERIFY(QDir().mkdir(b));
@@ -105,7 +105,7 @@ void tst_mergeFailures::inputIsAFolder() {
   expectUntouched();
 }
 
-void tst_mergeFailures::inputCannotBeRead() {
+void TestMergeFailures::inputCannotBeRead() {
   QFETCH(bool, unify);
   if (::geteuid() == 0)
     QSKIP("root reads every file");
@@ -118,7 +118,7 @@ void tst_mergeFailures::inputCannotBeRead() {
   expectUntouched();
 }
 
-void tst_mergeFailures::outputFolderIsAFile() {
+void TestMergeFailures::outputFolderIsAFile() {
   QFETCH(bool, unify);
   const wyndle::MergeResult r = join(unify, {a, b}, output + "/inner.txt");
   QVERIFY(!r.ok);
@@ -127,7 +127,7 @@ void tst_mergeFailures::outputFolderIsAFile() {
   expectUntouched();
 }
 
-void tst_mergeFailures::outputIsAFolder() {
+void TestMergeFailures::outputIsAFolder() {
   QFETCH(bool, unify);
   const QString folder = dir->filePath("folder");
   QVERIFY(QDir().mkdir(folder));
@@ -140,7 +140,7 @@ void tst_mergeFailures::outputIsAFolder() {
 }
 
 // A file size limit makes writes fail the way a full disk does, also for root.
-void tst_mergeFailures::outputCannotGrow() {
+void TestMergeFailures::outputCannotGrow() {
   QFETCH(bool, unify);
   struct Limit {
     rlimit old = {};
@@ -169,7 +169,7 @@ void tst_mergeFailures::outputCannotGrow() {
   expectUntouched();
 }
 
-void tst_mergeFailures::cancelAtOnce() {
+void TestMergeFailures::cancelAtOnce() {
   QFETCH(bool, unify);
   int calls = 0;
   const wyndle::MergeResult r = join(unify, {a, b}, output, [&](const wyndle::MergeProgress &) {
@@ -183,7 +183,7 @@ void tst_mergeFailures::cancelAtOnce() {
 }
 
 // Cancelled in the middle of the first file, after some of it was written.
-void tst_mergeFailures::cancelMidway() {
+void TestMergeFailures::cancelMidway() {
   QFETCH(bool, unify);
   qint64 lastBytes = 0;
   const wyndle::MergeResult r = join(unify, {a, b}, output, [&](const wyndle::MergeProgress &p) {
@@ -195,7 +195,7 @@ void tst_mergeFailures::cancelMidway() {
   expectUntouched();
 }
 
-void tst_mergeFailures::spoolNeverHasAName_data() {
+void TestMergeFailures::spoolNeverHasAName_data() {
   QTest::addColumn<bool>("fails");
   QTest::newRow("joined") << false;
   QTest::newRow("failed") << true;
@@ -203,7 +203,7 @@ void tst_mergeFailures::spoolNeverHasAName_data() {
 
 // The table of contents is spooled in the output's folder. A file without a
 // name cannot be left behind by a process killed at any instant.
-void tst_mergeFailures::spoolNeverHasAName() {
+void TestMergeFailures::spoolNeverHasAName() {
   QFETCH(bool, fails);
   const int probe = ::open(QFile::encodeName(dir->path()).constData(), O_TMPFILE | O_RDWR, 0600);
   if (probe < 0)
@@ -241,5 +241,5 @@ void tst_mergeFailures::spoolNeverHasAName() {
   }
 }
 
-QTEST_APPLESS_MAIN(tst_mergeFailures)
+QTEST_APPLESS_MAIN(TestMergeFailures)
 #include "tst_mergeFailures.moc"

@@ -10,7 +10,7 @@ using namespace fixtures;
 
 // Inputs that change while a join runs. The progress callback gives the
 // moment: when the first file is done, the next one is taken away.
-class tst_mergeFaults : public QObject {
+class TestMergeFaults : public QObject {
   Q_OBJECT
 
 private slots:
@@ -18,7 +18,7 @@ private slots:
   void nextInputChanges();
 };
 
-void tst_mergeFaults::nextInputChanges_data() {
+void TestMergeFaults::nextInputChanges_data() {
   QTest::addColumn<bool>("unify");
   QTest::addColumn<bool>("becomesFolder");
   for (bool unify : {false, true}) {
@@ -28,7 +28,7 @@ void tst_mergeFaults::nextInputChanges_data() {
   }
 }
 
-void tst_mergeFaults::nextInputChanges() {
+void TestMergeFaults::nextInputChanges() {
   QFETCH(bool, unify);
   QFETCH(bool, becomesFolder);
   QTemporaryDir dir;
@@ -68,5 +68,5 @@ void tst_mergeFaults::nextInputChanges() {
                                                : QStringList{"a.txt", "c.txt", "out.txt"}));
 }
 
-QTEST_APPLESS_MAIN(tst_mergeFaults)
+QTEST_APPLESS_MAIN(TestMergeFaults)
 #include "tst_mergeFaults.moc"

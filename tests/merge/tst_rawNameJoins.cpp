@@ -14,7 +14,7 @@ using wyndle::decodePath;
 // Files, folders and outputs whose names are raw bytes, not UTF-8: the joins
 // read and write exactly those files. In headings and the table each such
 // byte is written as "?".
-class tst_rawNameJoins : public QObject {
+class TestRawNameJoins : public QObject {
   Q_OBJECT
 
 private slots:
@@ -35,7 +35,7 @@ private:
   }
 };
 
-void tst_rawNameJoins::init() {
+void TestRawNameJoins::init() {
   dir = std::make_unique<rawnames::RawTempDir>();
   folder = dir->raw("in\xE9");
   QVERIFY(::mkdir(folder.constData(), 0700) == 0);
@@ -44,9 +44,9 @@ void tst_rawNameJoins::init() {
   QVERIFY(rawnames::writeRaw(folder + "/caf\xE9.log", "not listed"));
 }
 
-void tst_rawNameJoins::cleanup() { dir.reset(); }
+void TestRawNameJoins::cleanup() { dir.reset(); }
 
-void tst_rawNameJoins::plainJoin() {
+void TestRawNameJoins::plainJoin() {
   const QStringList paths = listed();
   QCOMPARE(paths.size(), 2);
   const QByteArray output = folder + "/R\xE9.txt";
@@ -59,13 +59,13 @@ void tst_rawNameJoins::plainJoin() {
   QCOMPARE(out.readAll(), QByteArray("A\r\n--B\r\n"));
 }
 
-void tst_rawNameJoins::autoJoinNamesAsQuestionMarks_data() {
+void TestRawNameJoins::autoJoinNamesAsQuestionMarks_data() {
   QTest::addColumn<QString>("charset");
   for (const char *charset : {"UTF-16", "UTF-8", "UTF-7", "Shift_JIS"})
     QTest::newRow(charset) << QString::fromLatin1(charset);
 }
 
-void tst_rawNameJoins::autoJoinNamesAsQuestionMarks() {
+void TestRawNameJoins::autoJoinNamesAsQuestionMarks() {
   QFETCH(QString, charset);
   const QByteArray output = folder + "/R\xE9.txt";
   const wyndle::MergeResult r = wyndle::sUnite(listed(), QString(), {true, true}, decodePath(output),
@@ -83,5 +83,5 @@ void tst_rawNameJoins::autoJoinNamesAsQuestionMarks() {
   QCOMPARE(r.replaced, qsizetype(8));
 }
 
-QTEST_APPLESS_MAIN(tst_rawNameJoins)
+QTEST_APPLESS_MAIN(TestRawNameJoins)
 #include "tst_rawNameJoins.moc"

@@ -6,7 +6,7 @@
 
 using namespace fixtures;
 
-class tst_sSimpleUnite : public QObject {
+class TestSSimpleUnite : public QObject {
   Q_OBJECT
 
 private slots:
@@ -19,7 +19,7 @@ private slots:
 };
 
 // A name starting with "!" is listed but not created.
-void tst_sSimpleUnite::examples_data() {
+void TestSSimpleUnite::examples_data() {
   QTest::addColumn<QStringList>("names");
   QTest::addColumn<QByteArrayList>("contents");
   QTest::addColumn<QString>("joint");
@@ -63,7 +63,7 @@ void tst_sSimpleUnite::examples_data() {
                                     << 0;
 }
 
-void tst_sSimpleUnite::examples() {
+void TestSSimpleUnite::examples() {
   QFETCH(QStringList, names);
   QFETCH(QByteArrayList, contents);
   QFETCH(QString, joint);
@@ -91,7 +91,7 @@ void tst_sSimpleUnite::examples() {
   QVERIFY(!r.noneFound);
 }
 
-void tst_sSimpleUnite::outputMayBeAnInput() {
+void TestSSimpleUnite::outputMayBeAnInput() {
   QTemporaryDir dir;
   const QString a = dir.filePath("a.txt");
   const QString b = dir.filePath("b.txt");
@@ -103,7 +103,7 @@ void tst_sSimpleUnite::outputMayBeAnInput() {
   QCOMPARE(entries(dir.path()), (QStringList{"a.txt", "b.txt"}));
 }
 
-void tst_sSimpleUnite::replacesLongerOutputWhole() {
+void TestSSimpleUnite::replacesLongerOutputWhole() {
   QTemporaryDir dir;
   const QString a = dir.filePath("a.txt");
   const QString output = dir.filePath("out.txt");
@@ -116,7 +116,7 @@ void tst_sSimpleUnite::replacesLongerOutputWhole() {
 
 // Files bigger than one copy step, through the kernel copy and the head that
 // detection reads first.
-void tst_sSimpleUnite::copiesBigFilesUnchanged() {
+void TestSSimpleUnite::copiesBigFilesUnchanged() {
   QTemporaryDir dir;
   QByteArray first(3 * (1 << 20) + 12345, Qt::Uninitialized);
   for (qsizetype i = 0; i < first.size(); ++i)
@@ -131,7 +131,7 @@ void tst_sSimpleUnite::copiesBigFilesUnchanged() {
   QVERIFY(readBytes(output) == first + second);
 }
 
-void tst_sSimpleUnite::progressCountsEveryByte() {
+void TestSSimpleUnite::progressCountsEveryByte() {
   QTemporaryDir dir;
   writeBytes(dir.filePath("a"), QByteArray(5 << 20, 'a'));
   writeBytes(dir.filePath("b"), "b");
@@ -155,5 +155,5 @@ void tst_sSimpleUnite::progressCountsEveryByte() {
   QCOMPARE(seen.last().bytesDone, qint64(5 << 20) + 1);
 }
 
-QTEST_APPLESS_MAIN(tst_sSimpleUnite)
+QTEST_APPLESS_MAIN(TestSSimpleUnite)
 #include "tst_sSimpleUnite.moc"

@@ -20,7 +20,7 @@ const QByteArray sjisText("\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\
 
 } // namespace
 
-class tst_sUnite : public QObject {
+class TestSUnite : public QObject {
   Q_OBJECT
 
 private slots:
@@ -40,7 +40,7 @@ private slots:
 
 // Files are named in the in/ folder; a name starting with "!" is listed but
 // not created. The output is out/Result.txt in UTF-8 unless a row says so.
-void tst_sUnite::examples_data() {
+void TestSUnite::examples_data() {
   QTest::addColumn<QStringList>("names");
   QTest::addColumn<QByteArrayList>("contents");
   QTest::addColumn<QString>("joint");
@@ -108,7 +108,7 @@ void tst_sUnite::examples_data() {
                                     << QStringLiteral("|") << false << false << QStringLiteral("|B");
 }
 
-void tst_sUnite::examples() {
+void TestSUnite::examples() {
   QFETCH(QStringList, names);
   QFETCH(QByteArrayList, contents);
   QFETCH(QString, joint);
@@ -138,7 +138,7 @@ void tst_sUnite::examples() {
   QCOMPARE(entries(dir.filePath("out")), QStringList{"Result.txt"});
 }
 
-void tst_sUnite::outputCharsets_data() {
+void TestSUnite::outputCharsets_data() {
   QTest::addColumn<QString>("charset");
   QTest::addColumn<QByteArray>("expected");
 
@@ -162,7 +162,7 @@ void tst_sUnite::outputCharsets_data() {
                                 .value_or("<no UTF-7>");
 }
 
-void tst_sUnite::outputCharsets() {
+void TestSUnite::outputCharsets() {
   QFETCH(QString, charset);
   QFETCH(QByteArray, expected);
   QTemporaryDir dir;
@@ -179,7 +179,7 @@ void tst_sUnite::outputCharsets() {
 
 // Inputs bigger than one read, with a character, a surrogate pair or a
 // CR LF split where the reads meet.
-void tst_sUnite::streamsAcrossChunks_data() {
+void TestSUnite::streamsAcrossChunks_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("text");
 
@@ -193,7 +193,7 @@ void tst_sUnite::streamsAcrossChunks_data() {
                          << QString(mib - 4, u'c') + QStringLiteral("あい");
 }
 
-void tst_sUnite::streamsAcrossChunks() {
+void TestSUnite::streamsAcrossChunks() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, text);
   QTemporaryDir dir;
@@ -220,7 +220,7 @@ void tst_sUnite::streamsAcrossChunks() {
   QVERIFY(got == withUtf8Mark(expected));
 }
 
-void tst_sUnite::outputMayBeAnInput() {
+void TestSUnite::outputMayBeAnInput() {
   QTemporaryDir dir;
   const QString a = dir.filePath("a.txt");
   const QString b = dir.filePath("b.txt");
@@ -235,7 +235,7 @@ void tst_sUnite::outputMayBeAnInput() {
 
 // With no listed file found, the output is the mark and the empty text, or
 // one CR LF with the table on, and the result says so.
-void tst_sUnite::noneFound_data() {
+void TestSUnite::noneFound_data() {
   QTest::addColumn<bool>("toc");
   QTest::addColumn<QString>("charset");
   QTest::addColumn<QByteArray>("expected");
@@ -245,7 +245,7 @@ void tst_sUnite::noneFound_data() {
   QTest::newRow("UTF-8 with table") << true << QStringLiteral("UTF-8") << QByteArray("\xEF\xBB\xBF\r\n");
 }
 
-void tst_sUnite::noneFound() {
+void TestSUnite::noneFound() {
   QFETCH(bool, toc);
   QFETCH(QString, charset);
   QFETCH(QByteArray, expected);
@@ -263,7 +263,7 @@ void tst_sUnite::noneFound() {
 }
 
 // Nothing is shared between joins: several at once give what each alone does.
-void tst_sUnite::runsOnWorkerThreads() {
+void TestSUnite::runsOnWorkerThreads() {
   QTemporaryDir dir;
   std::vector<std::thread> threads;
   std::vector<wyndle::MergeResult> results(4);
@@ -290,7 +290,7 @@ void tst_sUnite::runsOnWorkerThreads() {
 
 // A CR or LF in a name is written as "?", so the heading stays one line and
 // the table's line numbers still point at the headings.
-void tst_sUnite::lineBreaksInNames_data() {
+void TestSUnite::lineBreaksInNames_data() {
   QTest::addColumn<QString>("output");
   QTest::addColumn<QStringList>("names");
   QTest::addColumn<QString>("expected");
@@ -305,7 +305,7 @@ void tst_sUnite::lineBreaksInNames_data() {
                                << 2;
 }
 
-void tst_sUnite::lineBreaksInNames() {
+void TestSUnite::lineBreaksInNames() {
   QFETCH(QString, output);
   QFETCH(QStringList, names);
   QFETCH(QString, expected);
@@ -325,5 +325,5 @@ void tst_sUnite::lineBreaksInNames() {
   QCOMPARE(r.replaced, replaced);
 }
 
-QTEST_APPLESS_MAIN(tst_sUnite)
+QTEST_APPLESS_MAIN(TestSUnite)
 #include "tst_sUnite.moc"

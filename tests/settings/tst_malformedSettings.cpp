@@ -1,7 +1,8 @@
 #include "settings/mod_ini.h"
 #include "settings/windowSettings.h"
 
-#include "settingsFiles.h"
+#include "settingsChecks.h"
+#include "testFiles.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -53,33 +54,12 @@ QByteArray randomBytes(int size, quint32 seed) {
   return bytes;
 }
 
-// How many times each key occurs in the first section of the application's
-// name, read from the bytes (the files here are single-byte).
-QMap<QString, int> keysInSection(const QByteArray &file) {
-  QMap<QString, int> count;
-  bool inside = false, seen = false;
-  for (QByteArray line : file.split('\n')) {
-    line = line.trimmed();
-    if (line.startsWith('[')) {
-      const qsizetype close = line.lastIndexOf(']');
-      const QByteArray name = (close > 0 ? line.mid(1, close - 1) : line.mid(1)).trimmed();
-      if (seen && inside)
-        break;
-      inside = !seen && name.compare(mod_ini::AppTitle.toLatin1(), Qt::CaseInsensitive) == 0;
-      seen = seen || inside;
-    } else if (inside && line.contains('=') && !line.startsWith(';')) {
-      ++count[QString::fromLatin1(line.left(line.indexOf('=')).trimmed())];
-    }
-  }
-  return count;
-}
-
 } // namespace
 
 // Whatever the settings file holds, the window gets the defaults for what is
 // bad and the good values for the rest, and its close writes a file that
 // reads back as written.
-class tst_malformedSettings : public QObject {
+class TestMalformedSettings : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir;
@@ -154,7 +134,7 @@ private slots:
   void loadGivesDefaultsForWhatIsBad() {
     QFETCH(QByteArray, file);
     QFETCH(WindowSettings, expected);
-    QVERIFY(writeBytes(ini, file));
+    QVERIFY(testfiles::writeFile(ini, file));
 
     const WindowSettings loaded = WindowSettings::load(ini, Designed);
     QCOMPARE(describe(loaded), describe(expected));
@@ -166,12 +146,12 @@ private slots:
     const mod_ini::IniWriteResult written = closing.save(ini);
     QVERIFY2(written.ok, qPrintable(wyndle::englishMessage(written.error)));
     QCOMPARE(describe(WindowSettings::load(ini, Designed)), describe(closing));
-    const QMap<QString, int> keys = keysInSection(readBytes(ini));
+    const QMap<QString, int> keys = KeysInSection(testfiles::readBytes(ini));
     for (const QString &key : ClosedKeys)
       QVERIFY2(keys.value(key) == 1,
                qPrintable(key + QStringLiteral(" occurs %1 times").arg(keys.value(key))));
   }
 };
 
-QTEST_APPLESS_MAIN(tst_malformedSettings)
+QTEST_APPLESS_MAIN(TestMalformedSettings)
 #include "tst_malformedSettings.moc"

@@ -1,6 +1,6 @@
 #include "settings/mod_ini.h"
 
-#include "settingsFiles.h"
+#include "testFiles.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -171,7 +171,7 @@ private slots:
   void getIniInt() {
     QFETCH(QByteArray, line);
     QFETCH(int, expected);
-    QVERIFY(writeBytes(path(), "[Wyndle]\r\n" + line + "\r\n"));
+    QVERIFY(testfiles::writeFile(path(), "[Wyndle]\r\n" + line + "\r\n"));
     QCOMPARE(GetIniInt(AppTitle, QStringLiteral("N"), -99, path()), expected);
   }
 
@@ -193,15 +193,15 @@ private slots:
   void namesMatchWithoutCase() {
     QFETCH(QString, section);
     QFETCH(QString, key);
-    QVERIFY(writeBytes(path(), "[ wYNDLE ]\r\ncODE=1\r\n"));
+    QVERIFY(testfiles::writeFile(path(), "[ wYNDLE ]\r\ncODE=1\r\n"));
     QCOMPARE(GetIniInt(section, key, 5, path()), 1);
     QVERIFY(WriteIniString(section, key, QStringLiteral("0"), path()).ok);
     // The key's line keeps its spelling; no second key or section appears.
-    QCOMPARE(readBytes(path()), QByteArray("[ wYNDLE ]\r\ncODE=0\r\n"));
+    QCOMPARE(testfiles::readBytes(path()), QByteArray("[ wYNDLE ]\r\ncODE=0\r\n"));
   }
 
   void firstSectionAndKeyWin() {
-    QVERIFY(writeBytes(path(), "K=0\n[Wyndle]\nK=1\nK=2\n[Wyndle]\nK=3\nL=4\n"));
+    QVERIFY(testfiles::writeFile(path(), "K=0\n[Wyndle]\nK=1\nK=2\n[Wyndle]\nK=3\nL=4\n"));
     QCOMPARE(GetIniInt(AppTitle, QStringLiteral("K"), -1, path()), 1);
     QCOMPARE(GetIniInt(AppTitle, QStringLiteral("L"), -1, path()), -1);
   }
@@ -220,7 +220,7 @@ private slots:
     QByteArray value;
     for (int i = 0; i < length; ++i)
       value += char('a' + i % 26);
-    QVERIFY(writeBytes(path(), "[Wyndle]\r\nV=" + value + "\r\n"));
+    QVERIFY(testfiles::writeFile(path(), "[Wyndle]\r\nV=" + value + "\r\n"));
     const QString got = GetIniString(AppTitle, QStringLiteral("V"), path(), QString());
     QCOMPARE(got.size(), expected);
     QCOMPARE(got, QString::fromLatin1(value.left(expected)));
@@ -232,7 +232,7 @@ private slots:
   void firstWriteCreatesFileAndSection() {
     QVERIFY(WriteIniString(AppTitle, QStringLiteral("WinState"), QStringLiteral("0"), path()).ok);
     QVERIFY(WriteIniString(AppTitle, QStringLiteral("X"), QStringLiteral("-15"), path()).ok);
-    QCOMPARE(readBytes(path()), QByteArray("[Wyndle]\r\nWinState=0\r\nX=-15\r\n"));
+    QCOMPARE(testfiles::readBytes(path()), QByteArray("[Wyndle]\r\nWinState=0\r\nX=-15\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"setting.ini"});
   }
 
@@ -251,7 +251,7 @@ private slots:
     QFETCH(QByteArray, lineEnd);
     QByteArray original = WindowsFile;
     original.replace("\r\n", lineEnd);
-    QVERIFY(writeBytes(path(), original));
+    QVERIFY(testfiles::writeFile(path(), original));
 
     QCOMPARE(GetIniInt(QStringLiteral("other"), QStringLiteral("code"), 0, path()), 7);
     QCOMPARE(GetIniInt(AppTitle, QStringLiteral("Y"), 0, path()), -300);
@@ -267,24 +267,24 @@ private slots:
     // A new key goes after the section's last key, before its blank line.
     expected.replace("Name=1" + lineEnd, "Name=1" + lineEnd + "ExtIndex=2" + lineEnd);
     expected += "[New]" + lineEnd + "K=v" + lineEnd;
-    QCOMPARE(readBytes(path()), expected);
+    QCOMPARE(testfiles::readBytes(path()), expected);
   }
 
   void unchangedWriteLeavesFileAlone() {
-    QVERIFY(writeBytes(path(), WindowsFile));
+    QVERIFY(testfiles::writeFile(path(), WindowsFile));
     const ino_t before = inode(path());
     // The same value, and the removal of a key that is not there: nothing to write.
     QVERIFY(WriteIniString(AppTitle, QStringLiteral("Code"), QStringLiteral("1"), path()).ok);
     QVERIFY(WriteIniString(AppTitle, QStringLiteral("Text"), QString(), path()).ok);
     QCOMPARE(inode(path()), before);
-    QCOMPARE(readBytes(path()), WindowsFile);
+    QCOMPARE(testfiles::readBytes(path()), WindowsFile);
     // A real change replaces the file.
     QVERIFY(WriteIniString(AppTitle, QStringLiteral("Code"), QStringLiteral("0"), path()).ok);
     QVERIFY(inode(path()) != before);
   }
 
   void readOnlyFileKeepsItsSettings() {
-    QVERIFY(writeBytes(path(), WindowsFile));
+    QVERIFY(testfiles::writeFile(path(), WindowsFile));
     QVERIFY(QFile::setPermissions(path(), QFileDevice::ReadOwner));
     if (::access(QFile::encodeName(path()).constData(), W_OK) == 0)
       QSKIP("this user can write to any file");
@@ -292,7 +292,7 @@ private slots:
         WriteIniString(AppTitle, QStringLiteral("Code"), QStringLiteral("0"), path());
     QVERIFY(!result.ok);
     QCOMPARE(result.error.path, path());
-    QCOMPARE(readBytes(path()), WindowsFile);
+    QCOMPARE(testfiles::readBytes(path()), WindowsFile);
   }
 
   void removingFromMissingFileCreatesNothing() {
@@ -301,11 +301,11 @@ private slots:
   }
 
   void nullRemovesEmptyWrites() {
-    QVERIFY(writeBytes(path(), "[Wyndle]\r\nText=&E4&A5\r\nA=1\r\ntext=&E4&A5\r\n"));
+    QVERIFY(testfiles::writeFile(path(), "[Wyndle]\r\nText=&E4&A5\r\nA=1\r\ntext=&E4&A5\r\n"));
     QVERIFY(WriteIniString(AppTitle, QStringLiteral("A"), QStringLiteral(""), path()).ok);
     QVERIFY(WriteIniString(AppTitle, QStringLiteral("Text"), QString(), path()).ok);
     // Every line of the removed key goes, so no older copy shows through.
-    QCOMPARE(readBytes(path()), QByteArray("[Wyndle]\r\nA=\r\n"));
+    QCOMPARE(testfiles::readBytes(path()), QByteArray("[Wyndle]\r\nA=\r\n"));
     QCOMPARE(ReadIniValue(AppTitle, QStringLiteral("A"), path()), std::optional<QString>(QString()));
   }
 
@@ -329,9 +329,9 @@ private slots:
     QFETCH(QByteArray, original);
     QFETCH(QString, section);
     QFETCH(QByteArray, expected);
-    QVERIFY(writeBytes(path(), original));
+    QVERIFY(testfiles::writeFile(path(), original));
     QVERIFY(WriteIniString(section, QStringLiteral("B"), QStringLiteral("2"), path()).ok);
-    QCOMPARE(readBytes(path()), expected);
+    QCOMPARE(testfiles::readBytes(path()), expected);
   }
 
   void keyValueSaysWhetherItsLineEnded_data() {
@@ -368,7 +368,7 @@ private slots:
     // "]" (0x5D) as its character's second byte.
     const QByteArray original =
         "; \x90\xdd\x92\xe8\r\n[\x95\x5d]\r\nV=\x8c\x8b\x8d\x87\r\n[Wyndle]\r\nCode=0\r\n";
-    QVERIFY(writeBytes(path(), original));
+    QVERIFY(testfiles::writeFile(path(), original));
     QCOMPARE(GetIniString(QStringLiteral("評"), QStringLiteral("V"), path(), QString()),
              QStringLiteral("結合"));
     QVERIFY(WriteIniString(AppTitle, QStringLiteral("Code"), QStringLiteral("1"), path()).ok);
@@ -376,15 +376,15 @@ private slots:
     QByteArray expected = original;
     expected.replace("Code=0", "Code=1");
     expected += "Note=\x8c\x8b\x8d\x87?\r\n"; // no © in the code page: "?", as Windows writes
-    QCOMPARE(readBytes(path()), expected);
+    QCOMPARE(testfiles::readBytes(path()), expected);
   }
 
   void utf8FileStaysUtf8() {
     const QByteArray original = "; メモ\n[Wyndle]\nV=結合\n";
-    QVERIFY(writeBytes(path(), original));
+    QVERIFY(testfiles::writeFile(path(), original));
     QCOMPARE(GetIniString(AppTitle, QStringLiteral("V"), path(), QString()), QStringLiteral("結合"));
     QVERIFY(WriteIniString(AppTitle, QStringLiteral("W"), QStringLiteral("全角"), path()).ok);
-    QCOMPARE(readBytes(path()), original + "W=全角\n");
+    QCOMPARE(testfiles::readBytes(path()), original + "W=全角\n");
   }
 
   void utf16FileStaysUtf16() {
@@ -392,7 +392,7 @@ private slots:
     QByteArray original = "\xFF\xFE";
     for (QChar c : text)
       original += char(c.unicode() & 0xFF), original += char(c.unicode() >> 8);
-    QVERIFY(writeBytes(path(), original));
+    QVERIFY(testfiles::writeFile(path(), original));
     QCOMPARE(GetIniInt(QStringLiteral("other"), QStringLiteral("z"), 0, path()), 1);
     QVERIFY(WriteIniString(AppTitle, QStringLiteral("Code"), QStringLiteral("1"), path()).ok);
     QVERIFY(WriteIniString(AppTitle, QStringLiteral("Tag"), QStringLiteral("1"), path()).ok);
@@ -400,19 +400,20 @@ private slots:
     QByteArray expected = "\xFF\xFE";
     for (QChar c : changed)
       expected += char(c.unicode() & 0xFF), expected += char(c.unicode() >> 8);
-    QCOMPARE(readBytes(path()), expected);
+    QCOMPARE(testfiles::readBytes(path()), expected);
   }
 
   // Without a mark each line reads on its own, so removing the one line that
   // is not UTF-8 leaves the others reading as before.
   void linesWithoutMarkReadOnTheirOwn() {
     const QByteArray original = "[Wyndle]\nText=&\xD3\xC2\n[Other]\nV=\xE7\xB5\x90\xE5\x90\x88\nW=\x8C\x8B\n";
-    QVERIFY(writeBytes(path(), original));
+    QVERIFY(testfiles::writeFile(path(), original));
     const QString utf8 = QStringLiteral("結合"), ansi = QStringLiteral("結");
     QCOMPARE(GetIniString(QStringLiteral("Other"), QStringLiteral("V"), path(), QString()), utf8);
     QCOMPARE(GetIniString(QStringLiteral("Other"), QStringLiteral("W"), path(), QString()), ansi);
     QVERIFY(WriteIniString(AppTitle, QStringLiteral("Text"), QString(), path()).ok);
-    QCOMPARE(readBytes(path()), QByteArray("[Wyndle]\n[Other]\nV=\xE7\xB5\x90\xE5\x90\x88\nW=\x8C\x8B\n"));
+    QCOMPARE(testfiles::readBytes(path()),
+             QByteArray("[Wyndle]\n[Other]\nV=\xE7\xB5\x90\xE5\x90\x88\nW=\x8C\x8B\n"));
     QCOMPARE(GetIniString(QStringLiteral("Other"), QStringLiteral("V"), path(), QString()), utf8);
     QCOMPARE(GetIniString(QStringLiteral("Other"), QStringLiteral("W"), path(), QString()), ansi);
   }
@@ -424,9 +425,9 @@ private slots:
     for (QChar c : QStringLiteral("[Wyndle"))
       original += char(c.unicode() & 0xFF), original += char(c.unicode() >> 8);
     original += ']';
-    QVERIFY(writeBytes(path(), original));
+    QVERIFY(testfiles::writeFile(path(), original));
     QVERIFY(WriteIniString(AppTitle, QStringLiteral("Code"), QStringLiteral("1"), path()).ok);
-    const QByteArray once = readBytes(path());
+    const QByteArray once = testfiles::readBytes(path());
     QCOMPARE(wyndle::IniDocument::fromBytes(once).toBytes(), once);
     QCOMPARE(GetIniInt(AppTitle, QStringLiteral("Code"), 0, path()), 1);
     QByteArray expected = "\xFF\xFE";
@@ -450,12 +451,12 @@ private slots:
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, value);
-    QVERIFY(writeBytes(path(), WindowsFile));
+    QVERIFY(testfiles::writeFile(path(), WindowsFile));
     const IniWriteResult result = WriteIniString(section, key, value, path());
     QVERIFY(!result.ok);
     QCOMPARE(result.error.path, path());
     QCOMPARE(result.error.errnum, EINVAL);
-    QCOMPARE(readBytes(path()), WindowsFile);
+    QCOMPARE(testfiles::readBytes(path()), WindowsFile);
   }
 
   void failedWriteSaysWhat_data() {
@@ -468,14 +469,14 @@ private slots:
     QFETCH(QString, target);
     QFETCH(int, errnum);
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-    QVERIFY(writeBytes(path(QStringLiteral("plain")), "keep"));
+    QVERIFY(testfiles::writeFile(path(QStringLiteral("plain")), "keep"));
     const IniWriteResult result =
         WriteIniString(AppTitle, QStringLiteral("X"), QStringLiteral("1"), path(target));
     QVERIFY(!result.ok);
     QVERIFY(result.error.isSet());
     QCOMPARE(result.error.errnum, errnum);
     QVERIFY(QFileInfo(path(QStringLiteral("folder"))).isDir());
-    QCOMPARE(readBytes(path(QStringLiteral("plain"))), QByteArray("keep"));
+    QCOMPARE(testfiles::readBytes(path(QStringLiteral("plain"))), QByteArray("keep"));
   }
 
   void randomBytesAndLongLinesDoNotBreak_data() {
@@ -492,13 +493,13 @@ private slots:
   }
   void randomBytesAndLongLinesDoNotBreak() {
     QFETCH(QByteArray, bytes);
-    QVERIFY(writeBytes(path(), bytes));
+    QVERIFY(testfiles::writeFile(path(), bytes));
     QCOMPARE(GetIniInt(AppTitle, QStringLiteral("Probe"), -5, path()), -5);
     (void)GetIniString(AppTitle, QStringLiteral("Text"), path(), QString());
     QVERIFY(WriteIniString(AppTitle, QStringLiteral("Probe"), QStringLiteral("3"), path()).ok);
     QCOMPARE(GetIniInt(AppTitle, QStringLiteral("Probe"), -5, path()), 3);
     // What was there stays, byte for byte.
-    QVERIFY(readBytes(path()).startsWith(bytes.left(bytes.size() - 1)));
+    QVERIFY(testfiles::readBytes(path()).startsWith(bytes.left(bytes.size() - 1)));
   }
 
   // --- where the file lives

@@ -1,7 +1,7 @@
 #include "settings/placement.h"
 #include "settings/windowSettings.h"
 
-#include "settingsFiles.h"
+#include "testFiles.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,8 +58,9 @@ private slots:
     QVERIFY(!QFileInfo::exists(ini));
 
     QVERIFY(s.save(ini).ok);
-    QCOMPARE(readBytes(ini), QByteArray("[Wyndle]\r\nWinState=0\r\nX=0\r\nY=0\r\nH=6150\r\nW=8055\r\n"
-                                        "Code=0\r\nTag=0\r\nName=0\r\n"));
+    QCOMPARE(testfiles::readBytes(ini),
+             QByteArray("[Wyndle]\r\nWinState=0\r\nX=0\r\nY=0\r\nH=6150\r\nW=8055\r\n"
+                        "Code=0\r\nTag=0\r\nName=0\r\n"));
     const WindowSettings again = WindowSettings::load(ini, QSize(1, 1));
     QCOMPARE(again.frame, s.frame);
   }
@@ -105,7 +106,7 @@ private slots:
     shown.frame = QRect(0, 0, 28800, 16000); // what the window covers now
     QVERIFY(shown.save(ini).ok);
 
-    const QByteArray file = readBytes(ini);
+    const QByteArray file = testfiles::readBytes(ini);
     QVERIFY(file.contains("WinState=" + QByteArray::number(winState) + "\r\n"));
     const WindowSettings next = WindowSettings::load(ini, Designed);
     QCOMPARE(next.winState, winState);
@@ -138,10 +139,10 @@ private slots:
     WindowSettings s;
     s.text = QStringLiteral("joint");
     QVERIFY(s.save(ini).ok);
-    QVERIFY(readBytes(ini).contains("\r\nText=&"));
+    QVERIFY(testfiles::readBytes(ini).contains("\r\nText=&"));
     s.text.clear();
     QVERIFY(s.save(ini).ok);
-    QVERIFY(!readBytes(ini).contains("Text"));
+    QVERIFY(!testfiles::readBytes(ini).contains("Text"));
     QCOMPARE(WindowSettings::load(ini, Designed).text, QString());
   }
 
@@ -172,7 +173,7 @@ private slots:
     const QByteArray key = line.left(line.indexOf('=') + 1);
     const qsizetype at = file.indexOf("\n" + key) + 1;
     file.replace(at, file.indexOf('\r', at) - at, line);
-    QVERIFY(writeBytes(ini, file));
+    QVERIFY(testfiles::writeFile(ini, file));
 
     const WindowSettings s = WindowSettings::load(ini, Designed);
     const QString k = QString::fromLatin1(key.chopped(1));
@@ -188,8 +189,8 @@ private slots:
   }
 
   void integerValuesReadAsLeadingDecimal() {
-    QVERIFY(
-        writeBytes(ini, "[Wyndle]\r\nX=-12.7\r\nY=99999999999\r\nCode=1.9\r\nWinState= 1 \r\nTag=1x\r\n"));
+    QVERIFY(testfiles::writeFile(
+        ini, "[Wyndle]\r\nX=-12.7\r\nY=99999999999\r\nCode=1.9\r\nWinState= 1 \r\nTag=1x\r\n"));
     const WindowSettings s = WindowSettings::load(ini, Designed);
     QCOMPARE(s.frame.x(), -12);
     QVERIFY(s.frame.y() > 1000000); // far below every screen; the placement rule brings it back
@@ -215,7 +216,7 @@ private slots:
                                 "\r\n"
                                 "[Other]\r\n"
                                 "Text=keep\r\n";
-    QVERIFY(writeBytes(ini, original));
+    QVERIFY(testfiles::writeFile(ini, original));
     WindowSettings s = WindowSettings::load(ini, Designed);
     QCOMPARE(s.frame, QRect(1200, 900, 8000, 6000));
     QCOMPARE(s.text, QStringLiteral("A"));
@@ -223,7 +224,7 @@ private slots:
 
     // Unchanged settings leave every byte as it was.
     QVERIFY(s.save(ini).ok);
-    QCOMPARE(readBytes(ini), original);
+    QCOMPARE(testfiles::readBytes(ini), original);
 
     s.frame.moveTo(1500, 900);
     s.tag = 1;
@@ -231,17 +232,17 @@ private slots:
     QVERIFY(s.save(ini).ok);
     QByteArray expected = original;
     expected.replace("X=1200", "X=1500").replace("Tag=0", "Tag=1").replace("Text=&E4&A5\r\n", "");
-    QCOMPARE(readBytes(ini), expected);
+    QCOMPARE(testfiles::readBytes(ini), expected);
   }
 
   void extIndex() {
     QCOMPARE(ReadExtIndex(ini), 1);
     QVERIFY(WriteExtIndex(2, ini).ok);
-    QCOMPARE(readBytes(ini), QByteArray("[Wyndle]\r\nExtIndex=2\r\n"));
+    QCOMPARE(testfiles::readBytes(ini), QByteArray("[Wyndle]\r\nExtIndex=2\r\n"));
     QCOMPARE(ReadExtIndex(ini), 2);
     QVERIFY(WriteExtIndex(-3, ini).ok);
     QCOMPARE(ReadExtIndex(ini), -3);
-    QVERIFY(writeBytes(ini, "[Wyndle]\r\nExtIndex=9\r\n"));
+    QVERIFY(testfiles::writeFile(ini, "[Wyndle]\r\nExtIndex=9\r\n"));
     QCOMPARE(ReadExtIndex(ini), 9); // handed on unchanged
     // The close keeps it.
     QVERIFY(WindowSettings().save(ini).ok);

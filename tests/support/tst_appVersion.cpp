@@ -2,14 +2,18 @@
 
 #include <QtTest>
 
+// The version the programs report is the one CMake's project() sets.
 class TestAppVersion : public QObject {
   Q_OBJECT
 private slots:
   void versionIsTheProjects() {
-    QCOMPARE(wyndle::versionString(), QStringLiteral("1.0.4"));
-    QCOMPARE(wyndle::versionMajor(), 1);
-    QCOMPARE(wyndle::versionMinor(), 0);
-    QCOMPARE(wyndle::versionRevision(), 4);
+    const QString project = QStringLiteral(WYNDLE_PROJECT_VERSION);
+    QCOMPARE(wyndle::versionString(), project);
+    const QStringList parts = project.split(u'.');
+    QCOMPARE(parts.size(), 3);
+    QCOMPARE(wyndle::versionMajor(), parts[0].toInt());
+    QCOMPARE(wyndle::versionMinor(), parts[1].toInt());
+    QCOMPARE(wyndle::versionRevision(), parts[2].toInt());
   }
 };
 

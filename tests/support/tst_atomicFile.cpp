@@ -26,13 +26,8 @@ using wyndle::IoError;
 
 namespace {
 
-QByteArray readAll(const QString &path) { return testfiles::readBytes(path, "<missing>"); }
-
-void writePlain(const QString &path, const QByteArray &data) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  QCOMPARE(f.write(data), data.size());
-}
+using testfiles::readBytes;
+using testfiles::writeBytes;
 
 using testfiles::entries;
 
@@ -166,7 +161,7 @@ void TestAtomicFile::createsNewFile() {
   ::umask(mask);
   QVERIFY2(ok, qPrintable(wyndle::englishMessage(err)));
   QVERIFY(!err.isSet());
-  QCOMPARE(readAll(path), QByteArray("hello"));
+  QCOMPARE(readBytes(path), QByteArray("hello"));
   // The bits a plain new file would get, not the temporary file's 0600.
   QCOMPARE(modeOf(path), mode_t(0644));
   QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("new.txt")});
@@ -191,7 +186,7 @@ void TestAtomicFile::replacesExistingFile() {
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("Result.txt"));
-  writePlain(path, QByteArray(10000, 'o'));
+  writeBytes(path, QByteArray(10000, 'o'));
   QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
 
   AtomicFile f(path);
@@ -201,7 +196,7 @@ void TestAtomicFile::replacesExistingFile() {
   QVERIFY(f.write(" data"));
   QCOMPARE(f.size(), qint64(8));
   QVERIFY2(f.commit(), qPrintable(wyndle::englishMessage(f.error())));
-  QCOMPARE(readAll(path), QByteArray("new data"));
+  QCOMPARE(readBytes(path), QByteArray("new data"));
   QCOMPARE(modeOf(path), mode_t(mode));
   QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Result.txt")});
 }
@@ -214,11 +209,11 @@ void TestAtomicFile::nothingVisibleBeforeCommit() {
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("Result.txt"));
-  writePlain(path, "old");
+  writeBytes(path, "old");
   AtomicFile f(path);
   QVERIFY(f.open());
   QVERIFY(f.write("new"));
-  QCOMPARE(readAll(path), QByteArray("old"));
+  QCOMPARE(readBytes(path), QByteArray("old"));
   QCOMPARE(modeOf(f.handle()), mode_t(0600));
   const QStringList names = entries(dir.path());
   if (!named && offersTmpFile(dir.path())) {
@@ -235,7 +230,7 @@ void TestAtomicFile::nothingVisibleBeforeCommit() {
     QCOMPARE(modeOf(dir.filePath(temp)), mode_t(0600));
   }
   QVERIFY(f.commit());
-  QCOMPARE(readAll(path), QByteArray("new"));
+  QCOMPARE(readBytes(path), QByteArray("new"));
   QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Result.txt")});
 }
 
@@ -243,7 +238,7 @@ void TestAtomicFile::writeFailureKeepsTarget() {
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("Result.txt"));
-  writePlain(path, "old contents");
+  writeBytes(path, "old contents");
   AtomicFile f(path);
   QVERIFY(f.open());
   bool wrote;
@@ -256,7 +251,7 @@ void TestAtomicFile::writeFailureKeepsTarget() {
   QCOMPARE(f.error().operation, IoError::Operation::Write);
   QCOMPARE(f.error().errnum, EFBIG);
   QVERIFY(!f.commit());
-  QCOMPARE(readAll(path), QByteArray("old contents"));
+  QCOMPARE(readBytes(path), QByteArray("old contents"));
   QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Result.txt")});
 }
 
@@ -272,7 +267,7 @@ void TestAtomicFile::openFailureReportsPathAndReason() {
   QFETCH(int, errnum);
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
-  writePlain(dir.filePath(QStringLiteral("plain.txt")), "x");
+  writeBytes(dir.filePath(QStringLiteral("plain.txt")), "x");
   const QString path = dir.filePath(relative);
   IoError err;
   QVERIFY(!wyndle::writeFileAtomically(path, "data", &err));
@@ -280,7 +275,7 @@ void TestAtomicFile::openFailureReportsPathAndReason() {
   QCOMPARE(err.operation, IoError::Operation::Create);
   QCOMPARE(err.errnum, errnum);
   QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("plain.txt")});
-  QCOMPARE(readAll(dir.filePath(QStringLiteral("plain.txt"))), QByteArray("x"));
+  QCOMPARE(readBytes(dir.filePath(QStringLiteral("plain.txt"))), QByteArray("x"));
 }
 
 void TestAtomicFile::commitOverFolderFails() {
@@ -288,7 +283,7 @@ void TestAtomicFile::commitOverFolderFails() {
   QVERIFY(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("sub"));
   QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
-  writePlain(dir.filePath(QStringLiteral("sub/keep.txt")), "k");
+  writeBytes(dir.filePath(QStringLiteral("sub/keep.txt")), "k");
   AtomicFile f(path);
   QVERIFY(f.open());
   QVERIFY(f.write("data"));
@@ -298,7 +293,7 @@ void TestAtomicFile::commitOverFolderFails() {
   QCOMPARE(f.error().errnum, EISDIR);
   QVERIFY(QFileInfo(path).isDir());
   QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("sub")});
-  QCOMPARE(readAll(dir.filePath(QStringLiteral("sub/keep.txt"))), QByteArray("k"));
+  QCOMPARE(readBytes(dir.filePath(QStringLiteral("sub/keep.txt"))), QByteArray("k"));
 }
 
 void TestAtomicFile::cancelAndDestructorRemoveTemporary() {
@@ -309,7 +304,7 @@ void TestAtomicFile::cancelAndDestructorRemoveTemporary() {
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("Result.txt"));
-  writePlain(path, "old");
+  writeBytes(path, "old");
   {
     AtomicFile f(path);
     QVERIFY(f.open());
@@ -317,7 +312,7 @@ void TestAtomicFile::cancelAndDestructorRemoveTemporary() {
     QCOMPARE(entries(dir.path()).size(), !named && offersTmpFile(dir.path()) ? 1 : 2);
   }
   QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Result.txt")});
-  QCOMPARE(readAll(path), QByteArray("old"));
+  QCOMPARE(readBytes(path), QByteArray("old"));
 
   AtomicFile g(path);
   QVERIFY(g.open());
@@ -326,7 +321,7 @@ void TestAtomicFile::cancelAndDestructorRemoveTemporary() {
   QCOMPARE(g.handle(), -1);
   QVERIFY(!g.commit());
   QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Result.txt")});
-  QCOMPARE(readAll(path), QByteArray("old"));
+  QCOMPARE(readBytes(path), QByteArray("old"));
 
   // A new target that was never committed is not created.
   const QString fresh = dir.filePath(QStringLiteral("fresh.txt"));
@@ -343,11 +338,11 @@ void TestAtomicFile::followsSymbolicLink() {
   QVERIFY(dir.isValid());
   const QString real = dir.filePath(QStringLiteral("real.txt"));
   const QString link = dir.filePath(QStringLiteral("link.txt"));
-  writePlain(real, "old");
+  writeBytes(real, "old");
   QVERIFY(QFile::link(real, link));
   QVERIFY(wyndle::writeFileAtomically(link, "new"));
   QVERIFY(QFileInfo(link).isSymLink());
-  QCOMPARE(readAll(real), QByteArray("new"));
+  QCOMPARE(readBytes(real), QByteArray("new"));
 }
 
 // A target and folder whose names are not UTF-8 are written under exactly
@@ -398,7 +393,7 @@ void TestAtomicFile::bytesAddedThroughHandle() {
   QCOMPARE(f.size(), qint64(5));
   QVERIFY(f.write("f"));
   QVERIFY(f.commit());
-  QCOMPARE(readAll(path), QByteArray("abcdef"));
+  QCOMPARE(readBytes(path), QByteArray("abcdef"));
   QCOMPARE(f.targetPath(), path);
 }
 

@@ -26,7 +26,7 @@ bool isValidUtf8(const QByteArray &bytes) {
 
 } // namespace
 
-class tst_pathCodec : public QObject {
+class TestPathCodec : public QObject {
   Q_OBJECT
 
 private slots:
@@ -41,7 +41,7 @@ private slots:
   void existenceOfRawNames();
 };
 
-void tst_pathCodec::decodes_data() {
+void TestPathCodec::decodes_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("expected");
   QTest::newRow("ascii") << QByteArray("a/b.txt") << QStringLiteral("a/b.txt");
@@ -65,7 +65,7 @@ void tst_pathCodec::decodes_data() {
   QTest::newRow("shift_jis") << QByteArray("\x93\xFA\x96\x7B") << escaped({0x93, 0xFA, 0x96}) + "{";
 }
 
-void tst_pathCodec::decodes() {
+void TestPathCodec::decodes() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, expected);
   QCOMPARE(decodePath(bytes), expected);
@@ -73,7 +73,7 @@ void tst_pathCodec::decodes() {
 }
 
 // Every byte pair, and checks that valid UTF-8 decodes as Qt decodes it.
-void tst_pathCodec::roundTripsEveryTwoBytes() {
+void TestPathCodec::roundTripsEveryTwoBytes() {
   QByteArray bytes(2, '\0');
   for (int a = 1; a < 256; ++a) {
     for (int b = 1; b < 256; ++b) {
@@ -93,7 +93,7 @@ void tst_pathCodec::roundTripsEveryTwoBytes() {
 
 // Every sequence of up to four bytes from the bytes where UTF-8's rules
 // change.
-void tst_pathCodec::roundTripsShortSequences() {
+void TestPathCodec::roundTripsShortSequences() {
   const QByteArray alphabet(
       "\x41\x7F\x80\x8F\x90\x9F\xA0\xBF\xC0\xC1\xC2\xDF\xE0\xE1\xED\xEF\xF0\xF4\xF5\xFF");
   const qsizetype n = alphabet.size();
@@ -120,7 +120,7 @@ void tst_pathCodec::roundTripsShortSequences() {
   QCOMPARE(checked, 20 + 400 + 8000 + 160000);
 }
 
-void tst_pathCodec::validTextIsPlainUtf8_data() {
+void TestPathCodec::validTextIsPlainUtf8_data() {
   QTest::addColumn<QString>("text");
   QTest::newRow("empty") << QString();
   QTest::newRow("ascii") << QStringLiteral("/tmp/a b/c.txt");
@@ -129,7 +129,7 @@ void tst_pathCodec::validTextIsPlainUtf8_data() {
   QTest::newRow("private use") << QString(QChar(0xE000));
 }
 
-void tst_pathCodec::validTextIsPlainUtf8() {
+void TestPathCodec::validTextIsPlainUtf8() {
   QFETCH(QString, text);
   QCOMPARE(encodePath(text), text.toUtf8());
   QCOMPARE(decodePath(encodePath(text)), text);
@@ -137,13 +137,13 @@ void tst_pathCodec::validTextIsPlainUtf8() {
 
 // No decoded name holds these; they are still written, as their UTF-8
 // form, not dropped or turned into "?".
-void tst_pathCodec::otherLoneSurrogates() {
+void TestPathCodec::otherLoneSurrogates() {
   QCOMPARE(encodePath(QString(QChar(0xD800))), QByteArray("\xED\xA0\x80"));
   QCOMPARE(encodePath(QString(QChar(0xDC7F))), QByteArray("\xED\xB1\xBF"));
   QCOMPARE(encodePath(QStringLiteral("a") + QChar(0xD83D)), QByteArray("a\xED\xA0\xBD"));
 }
 
-void tst_pathCodec::absoluteKeepsBytes() {
+void TestPathCodec::absoluteKeepsBytes() {
   rawnames::RawTempDir dir;
   QVERIFY(dir.isValid());
   const QByteArray raw = dir.raw("d\xE9j\xE0");
@@ -161,7 +161,7 @@ void tst_pathCodec::absoluteKeepsBytes() {
   QCOMPARE(folderOf(QStringLiteral("/a.txt")), QStringLiteral("/"));
 }
 
-void tst_pathCodec::existenceOfRawNames() {
+void TestPathCodec::existenceOfRawNames() {
   rawnames::RawTempDir dir;
   const QByteArray base = dir.base();
   const QByteArray file = dir.raw("caf\xE9.txt");
@@ -177,5 +177,5 @@ void tst_pathCodec::existenceOfRawNames() {
   QVERIFY(!pathExists(QString()));
 }
 
-QTEST_APPLESS_MAIN(tst_pathCodec)
+QTEST_APPLESS_MAIN(TestPathCodec)
 #include "tst_pathCodec.moc"

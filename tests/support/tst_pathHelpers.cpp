@@ -1,5 +1,6 @@
 #include "support/pathCodec.h"
 #include "support/pathHelpers.h"
+#include "testFiles.h"
 
 #include "rawNames.h"
 
@@ -164,9 +165,7 @@ private slots:
     QVERIFY(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("a b.txt"));
     QCOMPARE(GetShortPath(file), QString());
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
+    testfiles::touch(file);
     QCOMPARE(GetShortPath(file), file);
     QCOMPARE(GetShortPath(dir.path()), dir.path());
     QCOMPARE(GetShortPath(QString()), QString());

@@ -1,6 +1,7 @@
 #include "encoding/charsets.h"
 #include "support/fileDialogs.h"
 #include "support/pathCodec.h"
+#include "testFiles.h"
 
 #include "rawNames.h"
 
@@ -35,10 +36,7 @@ FileDialogResult Chosen(const QString &path, int filterIndex) {
   return {true, path, path.mid(path.lastIndexOf(u'/') + 1), filterIndex};
 }
 
-void Touch(const QString &path) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-}
+using testfiles::touch;
 
 } // namespace
 
@@ -121,8 +119,8 @@ private slots:
     QFETCH(QString, typed);
     QFETCH(int, index);
     QTemporaryDir dir;
-    Touch(dir.filePath("out.txt"));
-    Touch(dir.filePath("out"));
+    touch(dir.filePath("out.txt"));
+    touch(dir.filePath("out"));
     ScriptedDialogs dialogs;
     dialogs.answer = Chosen(dir.filePath(typed), index);
     int filterIndex = 1;
@@ -146,7 +144,7 @@ private slots:
     if (folder)
       QVERIFY(QDir(dir.path()).mkdir("out.txt"));
     else
-      Touch(dir.filePath("out.txt"));
+      touch(dir.filePath("out.txt"));
     ScriptedDialogs dialogs;
     dialogs.answer = Chosen(dir.filePath("out"), 3);
     dialogs.yes = yes;
@@ -180,7 +178,7 @@ private slots:
 
   void questionUsesTheNameTheDialogReports() {
     QTemporaryDir dir;
-    Touch(dir.filePath("a.txt"));
+    touch(dir.filePath("a.txt"));
     ScriptedDialogs dialogs;
     dialogs.answer = {true, dir.filePath("a"), QStringLiteral("a"), 1};
     int filterIndex = 1;

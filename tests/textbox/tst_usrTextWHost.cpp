@@ -36,6 +36,8 @@ private slots:
   void focusGoesToTheEditWindow();
   void redrawAfterEvents_data();
   void redrawAfterEvents();
+  void editWindowAloneAsksForRedraw_data() { redrawAfterEvents_data(); }
+  void editWindowAloneAsksForRedraw();
   void noRedrawForAReplacedWindow();
   void inputMethod();
   void tooltipShowsOverTheEditWindow();
@@ -462,6 +464,22 @@ void TestUsrTextWHost::redrawAfterEvents() {
   QCoreApplication::processEvents();
   QSignalSpy spy(box.get(), &usrTextW::redrawn);
   poke(box->hText());
+  QCOMPARE(!spy.isEmpty(), redraws);
+}
+
+// The edit window knows no box: it only asks, and whoever holds it listens.
+void TestUsrTextWHost::editWindowAloneAsksForRedraw() {
+  using Poke = std::function<void(TextEditWindow *)>;
+  QFETCH(Poke, poke);
+  QFETCH(bool, redraws);
+  TextEditWindow edit;
+  edit.setPlainText(QStringLiteral("abc"));
+  edit.resize(200, 60);
+  edit.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&edit));
+  QCoreApplication::processEvents();
+  QSignalSpy spy(&edit, &TextEditWindow::updateRequest);
+  poke(&edit);
   QCOMPARE(!spy.isEmpty(), redraws);
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+
+class QString;
+class QTableView;
+
+namespace wyndle {
+
+// What the file list grid's filter (GridWndProc) needs of the window that
+// holds the grid, and no more: the grid itself, the two ways of adding what
+// was dropped, and the grid's Redraw.
+class GridHost {
+public:
+  virtual QTableView *grid() const = 0;
+  // Adds one existing path as a new row.
+  virtual void sAddFG(const QString &path) = 0;
+  // Adds the entries directly inside a folder whose names match the pattern.
+  virtual void sSearchFile(const QString &strPath, const QString &strWildCard) = 0;
+  virtual void setGridRedraw(bool on) = 0;
+  virtual bool gridRedraw() const = 0;
+
+protected:
+  GridHost() = default;
+  ~GridHost() = default;
+  GridHost(const GridHost &) = default;
+  GridHost &operator=(const GridHost &) = default;
+};
+
+} // namespace wyndle
