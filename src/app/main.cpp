@@ -1,12 +1,10 @@
 #include "app/frmMain.h"
+#include "app/qtFileDialogs.h"
 #include "support/appVersion.h"
 #include "support/pathCodec.h"
 #include "textbox/japaneseFonts.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -86,7 +84,9 @@ int main(int argc, char *argv[]) {
     if (before.ask != CommandLine::Ask::Unknown && Answered(before, status))
       return status;
   }
+  wyndle::PreferPortalFileDialogs();
   QApplication app(argc, argv); // takes Qt's own options (-platform, ...) out of argv
+  wyndle::ForgetPortalPreference();
   QApplication::setApplicationName(QStringLiteral("Wyndle"));
   QApplication::setApplicationVersion(wyndle::versionString());
   const CommandLine line = ParseCommandLine(argc, argv);
@@ -96,11 +96,8 @@ int main(int argc, char *argv[]) {
   installJapaneseFontSubstitutions(); // "ＭＳ Ｐゴシック", "ＭＳ ゴシック"
 
   // The interface is Japanese whatever the locale: Qt's own dialogs (the file
-  // dialogs and their overwrite question) follow it.
-  QTranslator qtJapanese;
-  if (qtJapanese.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&qtJapanese);
+  // dialogs, their columns and their overwrite question) follow it.
+  wyndle::UseJapaneseForQtTexts();
   frmMain window;
   window.AddStartPaths(line.paths);
   window.show();
