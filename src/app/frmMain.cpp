@@ -4,6 +4,7 @@
 #include "app/frmDesign.h"
 #include "app/qtFileDialogs.h"
 #include "app/twips.h"
+#include "support/pathCodec.h"
 #include "textbox/japaneseFonts.h"
 #include "textbox/propertyBag.h"
 #include "textbox/usrTextW.h"
@@ -405,6 +406,17 @@ void frmMain::ApplyCheckBoxVisibility() {
 }
 
 void frmMain::sAddFG(const QString &path) { list->sAddFG(path); }
+
+void frmMain::AddStartPaths(const QStringList &paths) {
+  // The drop's rule: a folder adds its *.txt files, what is not there is skipped.
+  for (const QString &given : paths) {
+    const QString path = wyndle::absolutePath(given);
+    if (wyndle::isFolder(path))
+      sSearchFile(path, QStringLiteral("*.txt"));
+    else if (wyndle::pathExists(path))
+      sAddFG(path);
+  }
+}
 
 void frmMain::setGridRedraw(bool on) { fg->setUpdatesEnabled(on); }
 

@@ -52,6 +52,8 @@ public:
   wyndle::FileDialogs &fileDialogs() const { return *dialogs; }
   void setFileDialogs(std::unique_ptr<wyndle::FileDialogs> replacement);
 
+  // The paths given at start, in order, each as if it had been dropped on the list.
+  void AddStartPaths(const QStringList &paths);
   // Adds one existing path as a new row.
   void sAddFG(const QString &path) override;
   // Adds the entries directly inside a folder whose names match the pattern.

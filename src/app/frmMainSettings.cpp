@@ -7,10 +7,12 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 
 // The settings file: read at load, written at close.
 
@@ -65,6 +67,63 @@ private:
   }
 };
 
+// A window started maximized or minimized is placed by the window manager,
+// which may not take the placement it was given before it was mapped as the
+// one to go back to. The first time it goes back to the normal state it is
+// put where the settings say, its outer frame as saved. Its frame may change
+// then (a maximized window can lose its borders), so it is put again until the
+// frame is where it belongs, for a short while; later restores are the window
+// manager's, which then knows that placement.
+class RestorePlacementKeeper : public QObject {
+public:
+  RestorePlacementKeeper(QWidget *target, QRect frame) : QObject(target), window(target), outer(frame) {
+    target->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched != window)
+      return QObject::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (!restoring && type == QEvent::WindowStateChange && window->windowState() == Qt::WindowNoState) {
+      restoring = true;
+      since.start();
+      schedule(); // after the window manager's own move and resize for the restore
+    } else if (restoring && (type == QEvent::Move || type == QEvent::Resize)) {
+      schedule();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  static constexpr qint64 SettleMs = 3000;
+  QWidget *window;
+  QRect outer;
+  bool restoring = false;
+  bool scheduled = false;
+  QElapsedTimer since;
+
+  void schedule() {
+    if (scheduled)
+      return;
+    scheduled = true;
+    QTimer::singleShot(0, this, [this] { apply(); });
+  }
+
+  void apply() {
+    scheduled = false;
+    if (window->windowState() != Qt::WindowNoState || window->frameGeometry() == outer ||
+        since.elapsed() > SettleMs) {
+      window->removeEventFilter(this);
+      deleteLater();
+      return;
+    }
+    const QSize frame = window->frameGeometry().size() - window->size();
+    window->move(outer.topLeft()); // a window's position is that of its frame
+    window->resize((outer.size() - frame).expandedTo(QSize(1, 1)));
+  }
+};
+
 QList<QRect> ScreenGeometries() {
   QList<QRect> screens;
   for (const QScreen *screen : QGuiApplication::screens())
@@ -99,6 +158,8 @@ void frmMain::LoadSettings() {
     setWindowState(Qt::WindowMinimized);
   else if (s.winState == 2)
     setWindowState(Qt::WindowMaximized);
+  if (s.winState != 0)
+    new RestorePlacementKeeper(this, place);
 
   opt[s.code]->setChecked(true);
   ApplyCheckBoxVisibility();

@@ -10,7 +10,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include <memory>
 
 namespace wyndle {
 
@@ -69,6 +74,50 @@ bool ShellExecuteFile(const QString &fileOrAddress, const UrlOpener &opener) {
   return opener ? opener(url) : QDesktopServices::openUrl(url);
 }
 
+void OpenInDesktop(const QUrl &url, QObject *context, std::function<void(bool opened)> done) {
+  const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (xdgOpen.isEmpty()) {
+    done(QDesktopServices::openUrl(url)); // false when Qt finds no launcher at all
+    return;
+  }
+  // xdg-open ends when the program has started, or for a plain desktop when it has closed;
+  // it fails when no program is set for the document.
+  auto *process = new QProcess(context);
+  auto report = std::make_shared<std::function<void(bool)>>(std::move(done));
+  const auto finish = [process, report](bool opened) {
+    if (*report) {
+      const auto callback = std::move(*report);
+      *report = nullptr;
+      callback(opened);
+    }
+    process->deleteLater();
+  };
+  QObject::connect(process, &QProcess::finished, context,
+                   [process, finish](int code, QProcess::ExitStatus status) {
+                     Q_UNUSED(process);
+                     finish(status == QProcess::NormalExit && code == 0);
+                   });
+  QObject::connect(process, &QProcess::errorOccurred, context, [finish](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart)
+      finish(false);
+  });
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->start(xdgOpen, {url.toString(QUrl::FullyEncoded)});
+}
+
+QString cannotOpenReadMeText(const QString &path) {
+  return QStringLiteral("ReadMe を開くプログラムが見つかりませんでした。\n"
+                        "次のファイルをテキストエディターなどで開いてください。\n\n") +
+         path;
+}
+
+QString cannotOpenHomePageText(const QString &address) {
+  return QStringLiteral("作者のHPを開くブラウザーが見つかりませんでした。\n"
+                        "次のアドレスをブラウザーで開いてください。\n\n") +
+         address;
+}
+
 HelpMenu::HelpMenu(QMenu *mnuHelp, QWidget *ownerWidget)
     : QObject(mnuHelp), menu(mnuHelp), owner(ownerWidget), folders_(defaultReadMeFolders()) {
   const std::array<QString, 3> captions{QStringLiteral("ReadMeを開く(&R)..."),
@@ -93,23 +142,51 @@ void HelpMenu::mnuHelpItemClick(int index) {
     // It may have gone since the menu opened.
     const QString readMe = findReadMe(folders_);
     if (!readMe.isEmpty())
-      ShellExecuteFile(readMe, opener_);
+      open(readMe, cannotOpenReadMeText(readMe));
     break;
   }
   case 1:
-    ShellExecuteFile(QLatin1String(homePageAddress), opener_);
+    open(QLatin1String(homePageAddress), cannotOpenHomePageText(QLatin1String(homePageAddress)));
     break;
   case 2: {
     const auto box = makeVersionBox(owner);
-    if (boxShower)
-      boxShower(*box);
-    else
-      box->exec();
+    showBox(*box);
     break;
   }
   default:
     break;
   }
+}
+
+void HelpMenu::open(const QString &fileOrAddress, const QString &failureText) {
+  const auto failed = [this, failureText] {
+    // The text can be selected, so that the name or address can be copied.
+    QMessageBox box(QMessageBox::Information, appTitle, failureText, QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    showBox(box);
+  };
+  if (opener_) {
+    if (!ShellExecuteFile(fileOrAddress, opener_))
+      failed();
+    return;
+  }
+  const QUrl url = shellUrl(fileOrAddress);
+  if (!url.isValid()) {
+    failed();
+    return;
+  }
+  OpenInDesktop(url, this, [failed](bool opened) {
+    if (!opened)
+      failed();
+  });
+}
+
+void HelpMenu::showBox(QMessageBox &box) {
+  if (boxShower)
+    boxShower(box);
+  else
+    box.exec();
 }
 
 } // namespace wyndle

@@ -37,6 +37,14 @@ using UrlOpener = std::function<bool(const QUrl &)>;
 QUrl shellUrl(const QString &fileOrAddress);
 bool ShellExecuteFile(const QString &fileOrAddress, const UrlOpener &opener = {});
 
+// Opens through xdg-open, which says whether a program took the document; without it, through Qt.
+// `done` runs once, maybe later, on `context`'s thread, with false when nothing could open it.
+void OpenInDesktop(const QUrl &url, QObject *context, std::function<void(bool opened)> done);
+
+// What the Help menu says when nothing opened ReadMe.txt or the home page, naming it.
+QString cannotOpenReadMeText(const QString &path);
+QString cannotOpenHomePageText(const QString &address);
+
 // The Help menu "ヘルプ(&H)" and its three items.
 class HelpMenu : public QObject {
   Q_OBJECT
@@ -51,7 +59,8 @@ public:
 
   void setReadMeFolders(const QStringList &folders) { folders_ = folders; }
   QStringList readMeFolders() const { return folders_; }
-  // Seams: how documents are opened and how the version box is shown (modal by default).
+  // Seams: how documents are opened (xdg-open by default) and how the version box and the message
+  // when nothing opened a document are shown (modal by default).
   void setOpener(UrlOpener opener) { opener_ = std::move(opener); }
   void setBoxShower(std::function<void(QMessageBox &)> shower) { boxShower = std::move(shower); }
 
@@ -66,6 +75,9 @@ private:
   QStringList folders_;
   UrlOpener opener_;
   std::function<void(QMessageBox &)> boxShower;
+
+  void open(const QString &fileOrAddress, const QString &failureText);
+  void showBox(QMessageBox &box);
 };
 
 } // namespace wyndle

@@ -46,8 +46,10 @@ int ProgressValue(const MergeProgress &p) {
 
 QString JoinRunner::ProgressText(const MergeProgress &p) {
   const QLocale locale(QLocale::Japanese, QLocale::Japan);
+  // The file being read, counted from 1; once all are done, the last.
+  const int current = p.filesDone < p.filesTotal ? p.filesDone + 1 : p.filesTotal;
   return QStringLiteral("結合しています…\nファイル %1 / %2\n%3 / %4 バイト")
-      .arg(locale.toString(p.filesDone), locale.toString(p.filesTotal), locale.toString(p.bytesDone),
+      .arg(locale.toString(current), locale.toString(p.filesTotal), locale.toString(p.bytesDone),
            locale.toString(p.bytesTotal));
 }
 
@@ -87,6 +89,8 @@ MergeResult JoinRunner::run(const MergeJob &job) {
 
   if (!shared->finished) {
     QProgressDialog dialog(owner);
+    // A title and 中止, nothing else: no minimize, maximize or close in the frame.
+    dialog.setWindowFlags(ProgressDialogFlags);
     dialog.setWindowTitle(QStringLiteral("Wyndle"));
     dialog.setCancelButtonText(QStringLiteral("中止"));
     dialog.setWindowModality(Qt::ApplicationModal);

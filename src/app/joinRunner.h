@@ -19,6 +19,8 @@ using MergeJob = std::function<MergeResult(const MergeProgressCallback &)>;
 class JoinRunner {
 public:
   static constexpr std::chrono::milliseconds DefaultDialogDelay{500};
+  static constexpr Qt::WindowFlags ProgressDialogFlags =
+      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
   explicit JoinRunner(QWidget *ownerWidget) : owner(ownerWidget) {}
 
@@ -27,7 +29,7 @@ public:
   // Returns when the merge has ended.
   MergeResult run(const MergeJob &job);
 
-  // The dialog's label for a progress report.
+  // The dialog's label for a progress report: the file being read, its number counted from 1.
   static QString ProgressText(const MergeProgress &progress);
 
 private:

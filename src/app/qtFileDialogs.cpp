@@ -2,9 +2,20 @@
 
 #include "support/pathCodec.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTranslator>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace wyndle {
 
@@ -55,6 +66,7 @@ FileDialogResult QtFileDialogs::pickFile(const FileDialogRequest &request) {
     dialog.setDirectory(request.initialFolder);
   if (save && !request.initialName.isEmpty())
     dialog.selectFile(request.initialName); // a name with a folder opens in that folder
+  FitColumns(dialog);
 
   FileDialogResult result;
   QStringList files;
@@ -78,6 +90,87 @@ FileDialogResult QtFileDialogs::pickFile(const FileDialogRequest &request) {
   result.name = QFileInfo(result.path).fileName();
   result.filterIndex = SelectedPair(request.filters, names, dialog.selectedNameFilter(), request.filterIndex);
   return result;
+}
+
+namespace {
+
+// Qt's file model words its date column in the system's locale; this one in Japanese, as the
+// rest of the dialog.
+class JapaneseDates : public QIdentityProxyModel {
+public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  static constexpr int DateColumn = 3;
+
+  QVariant data(const QModelIndex &index, int role) const override {
+    if (role == Qt::DisplayRole && index.column() == DateColumn)
+      if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel())) {
+        const QDateTime when = files->lastModified(mapToSource(index));
+        return when.isValid()
+                   ? QLocale(QLocale::Japanese, QLocale::Japan).toString(when, QLocale::ShortFormat)
+                   : QString();
+      }
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
+} // namespace
+
+void QtFileDialogs::FitColumns(QFileDialog &dialog) {
+  auto *model = dialog.findChild<QFileSystemModel *>();
+  if (!model)
+    return; // the desktop's dialog
+  dialog.setProxyModel(new JapaneseDates(&dialog));
+  auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+  if (!view)
+    return;
+  QHeaderView *header = view->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  const auto fit = [&dialog, view, header] {
+    header->resizeSections(QHeaderView::ResizeToContents); // to the rows now read
+    int columns = 0;
+    for (int i = 1; i < header->count(); ++i)
+      if (!header->isSectionHidden(i))
+        columns += header->sectionSize(i);
+    const int nameWidth = view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24;
+    const int wanted = dialog.width() - view->viewport()->width() + columns + nameWidth;
+    const QScreen *screen = dialog.screen();
+    const int most = screen ? screen->availableGeometry().width() * 9 / 10 : wanted;
+    if (dialog.width() < wanted)
+      dialog.resize(std::min(wanted, most), dialog.height());
+  };
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, fit);
+}
+
+bool UseJapaneseForQtTexts() {
+  const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+  QLocale::setDefault(japanese);
+  auto *translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
+}
+
+namespace {
+constexpr char ThemeVariable[] = "QT_QPA_PLATFORMTHEME";
+bool portalPreferred = false;
+} // namespace
+
+void PreferPortalFileDialogs() {
+  if (!qEnvironmentVariableIsEmpty(ThemeVariable))
+    return;
+  qputenv(ThemeVariable, "xdgdesktopportal");
+  portalPreferred = true;
+}
+
+void ForgetPortalPreference() {
+  if (portalPreferred)
+    qunsetenv(ThemeVariable);
+  portalPreferred = false;
 }
 
 QString QtFileDialogs::MissingFolderText(const QString &folder) {

@@ -545,6 +545,26 @@ private slots:
     QCOMPARE(result.mergedFiles, 7);
   }
 
+  // The label counts the file being read from 1, so the last file reads "N / N".
+  void progressText_data() {
+    QTest::addColumn<int>("done");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("files");
+    QTest::newRow("first") << 0 << 16 << "ファイル 1 / 16";
+    QTest::newRow("fifth") << 4 << 16 << "ファイル 5 / 16";
+    QTest::newRow("last") << 3 << 4 << "ファイル 4 / 4";
+    QTest::newRow("all done") << 4 << 4 << "ファイル 4 / 4";
+    QTest::newRow("empty list") << 0 << 0 << "ファイル 0 / 0";
+  }
+  void progressText() {
+    QFETCH(int, done);
+    QFETCH(int, total);
+    QFETCH(QString, files);
+    const QStringList lines = JoinRunner::ProgressText(MergeProgress{done, total, 980, 1000}).split(u'\n');
+    QCOMPARE(lines.value(1), files);
+    QCOMPARE(lines.value(2), QStringLiteral("980 / 1,000 バイト"));
+  }
+
   // The progress dialog shows what is done; 中止 makes the callback say stop.
   void progressDialogCancels() {
     QWidget owner;
@@ -553,14 +573,15 @@ private slots:
     runner.setDialogDelay(std::chrono::milliseconds(0));
     QString label, button;
     bool modal = false;
+    Qt::WindowFlags flags;
     QTimer presser;
     connect(&presser, &QTimer::timeout, this, [&] {
       auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->labelText().contains(QStringLiteral("バイト")) ||
-          !dialog->labelText().contains(QStringLiteral("2 / 3")))
+      if (!dialog || dialog->labelText() != JoinRunner::ProgressText(MergeProgress{2, 3, 1500, 4000}))
         return;
       label = dialog->labelText();
       modal = dialog->isModal();
+      flags = dialog->windowFlags();
       const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
       if (buttons.size() == 1) {
         button = buttons[0]->text();
@@ -588,6 +609,13 @@ private slots:
     QVERIFY(modal);
     QCOMPARE(label, JoinRunner::ProgressText(MergeProgress{2, 3, 1500, 4000}));
     QVERIFY(label.contains(QStringLiteral("1,500 / 4,000")));
+    // A title and the button only: the window manager is asked for no other control.
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    for (const Qt::WindowType hint :
+         {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint,
+          Qt::WindowSystemMenuHint, Qt::WindowContextHelpButtonHint})
+      QVERIFY2(!flags.testFlag(hint), qPrintable(QString::number(int(hint), 16)));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
   }

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,16 +25,18 @@ struct Rig {
   HelpMenu *help = HelpMenu::addTo(win.menuBar(), &win);
   QList<QUrl> opened;
   QStringList boxes;
+  QList<QMessageBox::Icon> icons;
+  bool opens = true; // what the recorded opener answers
 
   Rig() {
     help->setReadMeFolders({program.path(), docs.path()});
     help->setOpener([this](const QUrl &url) {
       opened << url;
-      return true;
+      return opens;
     });
     help->setBoxShower([this](QMessageBox &box) {
       boxes << box.windowTitle() << box.text();
-      QCOMPARE(box.icon(), QMessageBox::NoIcon);
+      icons << box.icon();
       QCOMPARE(box.standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
       QCOMPARE(box.buttons().size(), 1);
       QCOMPARE(box.textFormat(), Qt::PlainText);
@@ -47,6 +50,11 @@ struct Rig {
     return help->mnuHelpItem(0)->isEnabled();
   }
 };
+
+QByteArray testReadAll(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -148,7 +156,60 @@ private slots:
     rig.help->mnuHelpItem(2)->trigger();
     QCOMPARE(rig.boxes,
              QStringList({QStringLiteral("Wyndle"), QStringLiteral("Wyndle Ver1.0.4\t作者 Quorvan")}));
+    QCOMPARE(rig.icons, QList<QMessageBox::Icon>{QMessageBox::NoIcon});
     QVERIFY(rig.opened.isEmpty());
+  }
+
+  // When nothing opens ReadMe.txt or the home page, a message names it so that it can be opened by
+  // hand: whether the opener refuses at once or xdg-open fails later.
+  void nothingOpensIt_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("how"); // "opener" or the exit code of a stand-in xdg-open
+    QTest::addColumn<bool>("message");
+    for (int item : {0, 1}) {
+      const QByteArray name = item == 0 ? "ReadMe" : "home page";
+      QTest::newRow(name + ", opener refuses") << item << "opener" << true;
+      QTest::newRow(name + ", xdg-open fails") << item << "3" << true;
+      QTest::newRow(name + ", xdg-open opens it") << item << "0" << false;
+    }
+  }
+  void nothingOpensIt() {
+    QFETCH(int, item);
+    QFETCH(QString, how);
+    QFETCH(bool, message);
+    Rig rig;
+    writeFile(rig.programReadMe());
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    const QString log = bin.filePath(QStringLiteral("asked"));
+    if (how == QLatin1String("opener")) {
+      rig.opens = false;
+    } else {
+      rig.help->setOpener({});
+      const QString script = bin.filePath(QStringLiteral("xdg-open"));
+      QFile file(script);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + log.toUtf8() + "'\nexit " + how.toLatin1() + "\n");
+      file.close();
+      QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+      qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    }
+    rig.help->mnuHelpItem(item)->trigger();
+    const QString target = item == 0 ? rig.programReadMe() : QString::fromLatin1(homePageAddress);
+    const QString text = item == 0 ? cannotOpenReadMeText(target) : cannotOpenHomePageText(target);
+    if (how != QLatin1String("opener")) {
+      QTRY_VERIFY(QFileInfo::exists(log));
+      QTRY_COMPARE(QString::fromUtf8(testReadAll(log)), shellUrl(target).toString(QUrl::FullyEncoded));
+      QTest::qWait(message ? 0 : 200); // a message would come once the stand-in has ended
+    }
+    if (message) {
+      QTRY_COMPARE(rig.boxes, QStringList({QStringLiteral("Wyndle"), text}));
+      QCOMPARE(rig.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+      QVERIFY(text.endsWith(u'\n' + target));
+    } else {
+      QVERIFY(rig.boxes.isEmpty());
+    }
   }
 
   void shellUrls_data() {

@@ -5,10 +5,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
@@ -35,7 +38,96 @@ class TestQtFileDialogs : public QObject {
   QTemporaryDir dir;
 
 private slots:
-  void initTestCase() { QVERIFY(dir.isValid()); }
+  void initTestCase() {
+    QVERIFY(dir.isValid());
+    QCOMPARE(QLocale::system().language(), QLocale::C); // as main() set it: an English desktop
+    QVERIFY(UseJapaneseForQtTexts());
+  }
+
+  // The portal is preferred only when the user named no platform theme, and not for programs
+  // started later.
+  void portalPreference_data() {
+    QTest::addColumn<QByteArray>("userTheme");
+    QTest::newRow("none chosen") << QByteArray();
+    QTest::newRow("gtk3 chosen") << QByteArray("gtk3");
+  }
+  void portalPreference() {
+    QFETCH(QByteArray, userTheme);
+    const QByteArray before = qgetenv("QT_QPA_PLATFORMTHEME");
+    const auto restore = qScopeGuard([&] { qputenv("QT_QPA_PLATFORMTHEME", before); });
+    qputenv("QT_QPA_PLATFORMTHEME", userTheme);
+    PreferPortalFileDialogs();
+    QCOMPARE(qgetenv("QT_QPA_PLATFORMTHEME"),
+             userTheme.isEmpty() ? QByteArray("xdgdesktopportal") : userTheme);
+    ForgetPortalPreference();
+    QCOMPARE(qgetenv("QT_QPA_PLATFORMTHEME"), userTheme);
+  }
+
+  // A dialog too narrow for its columns widens once the folder is read, and no column is cut.
+  void narrowDialogFitsItsColumns() {
+    const QString file = dir.filePath("a rather long file name for the name column.txt");
+    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    QFileDialog d(nullptr, QStringLiteral("ファイルを開く"), dir.path());
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setViewMode(QFileDialog::Detail);
+    d.resize(360, 300);
+    QtFileDialogs::FitColumns(d);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto *view = d.findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(view);
+    QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) > 0);
+    QTest::qWait(100);
+    const QFontMetrics metrics = view->fontMetrics();
+    const QModelIndex row = view->model()->index(0, 0, view->rootIndex());
+    for (int i = 1; i < 4; ++i) {
+      const QString cell = view->model()->data(row.siblingAtColumn(i)).toString();
+      const QString label = view->model()->headerData(i, Qt::Horizontal).toString();
+      QVERIFY2(view->header()->sectionSize(i) >= metrics.horizontalAdvance(cell), qPrintable(cell));
+      QVERIFY2(view->header()->sectionSize(i) >= metrics.horizontalAdvance(label), qPrintable(label));
+    }
+    QVERIFY(view->header()->length() <= view->viewport()->width());
+    QVERIFY(view->header()->sectionSize(0) >= metrics.horizontalAdvance(QLatin1Char('M')) * 12);
+  }
+
+  // Under an English locale Qt's own dialog reads in Japanese, its type and date columns too, and
+  // each column is wide enough for what it shows.
+  void japaneseWholeColumns() {
+    const QString file = dir.filePath("columns.txt");
+    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    QStringList headers, cells;
+    QString failure = QStringLiteral("not shown");
+    WhenShown<QFileDialog>([&](QFileDialog *d) {
+      const auto done = qScopeGuard([d] { d->reject(); });
+      auto *view = d->findChild<QTreeView *>(QStringLiteral("treeView"));
+      auto *model = d->findChild<QFileSystemModel *>();
+      if (!view || !model)
+        return;
+      d->setViewMode(QFileDialog::Detail);
+      QModelIndex row;
+      QTRY_VERIFY((row = model->index(file)).isValid() &&
+                  !model->data(row.siblingAtColumn(2)).toString().isEmpty());
+      QTest::qWait(100); // the columns are fitted once the folder has been read
+      failure.clear();
+      const QFontMetrics metrics = view->fontMetrics();
+      for (int i = 0; i < 4; ++i) {
+        headers << model->headerData(i, Qt::Horizontal).toString();
+        cells << view->model()->data(view->model()->index(row.row(), i, view->rootIndex())).toString();
+        if (i > 0 && view->header()->sectionSize(i) < metrics.horizontalAdvance(cells.last()))
+          failure += QStringLiteral(" column %1 cut").arg(i);
+      }
+      if (view->header()->length() > view->viewport()->width())
+        failure += QStringLiteral(" wider than the view");
+    });
+    ShowOpenDialog(static_cast<QWidget *>(nullptr), QStringLiteral("ファイルを開く"), OpenFilterList(), 1,
+                   dir.path(), true);
+    QCOMPARE(failure, QString());
+    QCOMPARE(headers, (QStringList{"名前", "サイズ", "タイプ", "更新日"}));
+    QCOMPARE(cells.value(2), QStringLiteral("平文テキストドキュメント"));
+    const QString when =
+        QLocale(QLocale::Japanese).toString(QFileInfo(file).lastModified(), QLocale::ShortFormat);
+    QCOMPARE(cells.value(3), when);
+  }
 
   void nameFilters_data() {
     QTest::addColumn<QString>("list");
@@ -215,5 +307,14 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestQtFileDialogs)
+// An English desktop: the dialogs must not follow it.
+int main(int argc, char *argv[]) {
+  qputenv("LC_ALL", "C");
+  qputenv("LANG", "C");
+  qputenv("LANGUAGE", "C");
+  QApplication app(argc, argv);
+  TestQtFileDialogs test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
 #include "tst_qtFileDialogs.moc"

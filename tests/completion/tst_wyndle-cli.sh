@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The bash completion of wyndle-cli, run as bash runs it: each case types a
+# command line and checks the words offered for its last word.
+# Usage: tst_wyndle-cli.sh COMPLETION_FILE
+set -u
+bc=/usr/share/bash-completion/bash_completion
+if [ ! -r "$bc" ]; then
+  echo "skipped: bash-completion is not installed"
+  exit 77
+fi
+# shellcheck source=/dev/null
+source "$bc"
+# shellcheck source=/dev/null
+source "$1"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+mkdir notes
+touch a.txt b.log
+
+failed=0 passed=0
+# expect "COMMAND LINE" "WORD..." : the offered words, sorted, must be these.
+expect() {
+  local line=$1 want=$2
+  read -ra COMP_WORDS <<<"$line"
+  [[ $line == *' ' ]] && COMP_WORDS+=("")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMP_LINE=$line COMP_POINT=${#line}
+  COMPREPLY=()
+  _wyndle_cli wyndle-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+  local got
+  got=$(printf '%s\n' "${COMPREPLY[@]}" | sed 's:/$::' | sort | paste -sd ' ')
+  if [ "$got" = "$want" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: '$line' offered '$got', expected '$want'"
+  fi
+}
+
+expect "wyndle-cli " "detect join"
+expect "wyndle-cli j" "join"
+expect "wyndle-cli --v" "--version"
+expect "wyndle-cli join --mode " "auto plain"
+expect "wyndle-cli join --charset UTF-" "UTF-16 UTF-7 UTF-8"
+expect "wyndle-cli join --charset S" "Shift_JIS"
+expect "wyndle-cli join --to" "--toc"
+expect "wyndle-cli join --jo" "--joint --joint-file"
+expect "wyndle-cli join --f" "--files-from"
+expect "wyndle-cli join --n" "--null"
+expect "wyndle-cli join --q" "--quiet"
+expect "wyndle-cli join -o " "- a.txt b.log notes"
+expect "wyndle-cli join --mode auto -o out.txt " "a.txt b.log notes"
+expect "wyndle-cli join --joint " ""
+expect "wyndle-cli join -- --" ""
+expect "wyndle-cli detect " "a.txt b.log notes"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,123 @@
+#include "testFiles.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The built `wyndle a.txt folder/ ...` on a real X display: the list starts
+// with those files in order, which a plain join (F5, the save dialog's
+// proposed Result.txt taken with Enter) shows in the output's bytes.
+
+namespace {
+
+constexpr int Timeout = 20000; // ms
+
+QStringList xdotool(const QStringList &args) {
+  QProcess p;
+  p.start(QStringLiteral("xdotool"), args);
+  if (!p.waitForFinished(Timeout)) {
+    p.kill();
+    p.waitForFinished();
+  }
+  return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The visible windows whose name matches, waited for while the program runs.
+QStringList waitForWindows(const QProcess &program, const QString &name) {
+  QStringList windows;
+  QElapsedTimer waited;
+  waited.start();
+  while (windows.isEmpty() && waited.elapsed() < Timeout && program.state() == QProcess::Running) {
+    windows = xdotool({"search", "--onlyvisible", "--name", name});
+    if (windows.isEmpty())
+      QTest::qWait(50);
+  }
+  return windows;
+}
+
+} // namespace
+
+class TestStartWithPaths : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+      QSKIP("xdotool is not installed");
+  }
+
+  void listStartsWithTheGivenPaths() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString program = home.filePath(QStringLiteral("wyndle"));
+    QVERIFY(QFile::copy(QStringLiteral(WYNDLE_APP), program));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(testfiles::writeFile(home.filePath(QStringLiteral("setting.ini")), "[Wyndle]\r\nCode=0\r\n"));
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("folder")));
+    QVERIFY(testfiles::writeFile(home.filePath(QStringLiteral("a.txt")), "A\r\n"));
+    QVERIFY(testfiles::writeFile(home.filePath(QStringLiteral("folder/c.txt")), "C\r\n"));
+    QVERIFY(testfiles::writeFile(home.filePath(QStringLiteral("folder/B.TXT")), "B\r\n"));
+    QVERIFY(testfiles::writeFile(home.filePath(QStringLiteral("folder/skip.log")), "no\r\n"));
+    const QString output = home.filePath(QStringLiteral("Result.txt"));
+
+    QProcess wyndle;
+    wyndle.setProgram(program);
+    // Relative to the folder it is started in, as a shell passes them.
+    wyndle.setArguments({"a.txt", "folder/", "gone.txt", "a.txt"});
+    wyndle.setWorkingDirectory(home.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    wyndle.setProcessEnvironment(env);
+    wyndle.start();
+    QVERIFY2(wyndle.waitForStarted(Timeout), qPrintable(wyndle.errorString()));
+    const auto stop = qScopeGuard([&] {
+      if (wyndle.state() != QProcess::NotRunning) {
+        wyndle.kill();
+        wyndle.waitForFinished();
+      }
+    });
+
+    const QStringList windows = waitForWindows(wyndle, QStringLiteral("^Wyndle$"));
+    QCOMPARE(windows.size(), 1);
+    // F5 joins; the save dialog proposes Result.txt in the first file's folder.
+    QStringList dialogs;
+    for (int attempt = 0; attempt < 10 && dialogs.isEmpty() && wyndle.state() == QProcess::Running;
+         ++attempt) {
+      xdotool({"windowfocus", "--sync", windows.first()});
+      xdotool({"key", "--clearmodifiers", "F5"});
+      QElapsedTimer shown;
+      shown.start();
+      while (dialogs.isEmpty() && shown.elapsed() < 3000) {
+        dialogs = xdotool({"search", "--onlyvisible", "--name", QStringLiteral("名前を付けて保存")});
+        if (dialogs.isEmpty())
+          QTest::qWait(50);
+      }
+    }
+    QCOMPARE(dialogs.size(), 1);
+    QElapsedTimer written;
+    written.start();
+    while (!QFileInfo::exists(output) && written.elapsed() < Timeout && wyndle.state() == QProcess::Running) {
+      xdotool({"windowfocus", "--sync", dialogs.first()});
+      xdotool({"key", "Return"});
+      QTest::qWait(300);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(testfiles::readBytes(output), QByteArray("A\r\nB\r\nC\r\nA\r\n"), Timeout);
+
+    // Closed from the File menu, as a user would.
+    for (int attempt = 0; attempt < 10 && wyndle.state() == QProcess::Running; ++attempt) {
+      xdotool({"windowfocus", "--sync", windows.first()});
+      xdotool({"key", "--clearmodifiers", "alt+f"});
+      QTest::qWait(300);
+      xdotool({"key", "x"});
+      if (wyndle.waitForFinished(3000))
+        break;
+      xdotool({"key", "Escape"});
+    }
+    QCOMPARE(wyndle.state(), QProcess::NotRunning);
+    QCOMPARE(wyndle.exitCode(), 0);
+  }
+};
+
+QTEST_MAIN(TestStartWithPaths)
+#include "tst_startWithPaths.moc"
