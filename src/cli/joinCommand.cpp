@@ -2,11 +2,10 @@
 #include "encoding/modADOS.h"
 #include "filelist/folderSearch.h"
 #include "merge/merge.h"
+#include "support/jointFile.h"
 #include "support/pathCodec.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -173,55 +172,41 @@ std::optional<QString> parse(const QStringList &args, Arguments *a) {
   return std::nullopt;
 }
 
-// The exact text of a UTF-8 file: a leading mark stays in the text.
 std::optional<QString> readJointFile(const QString &path) {
-  const int fd = ::open(wyndle::encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    printError(QStringLiteral("%1: %2").arg(path, qt_error_string(errno)));
-    return std::nullopt;
-  }
-  QFile file;
-  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    printError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return std::nullopt;
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    printError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return std::nullopt;
-  }
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-  QString text = decoder.decode(bytes);
-  if (decoder.hasError()) {
+  QString text;
+  wyndle::IoError error;
+  switch (wyndle::ReadJointFile(path, &text, &error)) {
+  case wyndle::JointFileStatus::Read:
+    return text;
+  case wyndle::JointFileStatus::NotUtf8:
     printError(QStringLiteral("%1: not valid UTF-8").arg(path));
     return std::nullopt;
+  case wyndle::JointFileStatus::Failed:
+    break;
   }
-  return text;
+  printError(error.message());
+  return std::nullopt;
 }
 
 // Folders give their *.txt files; every other INPUT is listed as it is, so
 // the join skips a missing one the way the window does. A folder that cannot
 // be listed fails the join: joining without its files would look like success.
 std::optional<QStringList> expandInputs(const QStringList &inputs) {
-  QStringList paths;
-  for (const QString &input : inputs) {
-    // Absolute, so that headings and the table always find a file name.
-    const QString absolute = wyndle::absolutePath(input);
-    if (wyndle::isFolder(input)) {
-      wyndle::IoError error;
-      const QList<wyndle::FolderEntry> entries =
-          wyndle::SearchFolder(absolute, QStringLiteral("*.txt"), &error);
-      if (error.isSet()) {
-        printError(QStringLiteral("%1: %2 (nothing was written)").arg(input, error.reason));
-        return std::nullopt;
-      }
-      for (const wyndle::FolderEntry &entry : entries)
-        if (!entry.isFolder)
-          paths << entry.path;
-    } else {
-      paths << absolute;
-    }
+  // Absolute, so that headings and the table always find a file name.
+  QStringList absolute;
+  absolute.reserve(inputs.size());
+  for (const QString &input : inputs)
+    absolute << wyndle::absolutePath(input);
+  wyndle::InputRule rule;
+  rule.keepMissing = true;
+  wyndle::IoError error;
+  QStringList paths = wyndle::ExpandInputs(absolute, rule, &error);
+  if (error.isSet()) {
+    // Named as it was typed.
+    const qsizetype i = absolute.indexOf(error.path);
+    printError(
+        QStringLiteral("%1: %2 (nothing was written)").arg(i >= 0 ? inputs[i] : error.path, error.reason));
+    return std::nullopt;
   }
   return paths;
 }

@@ -103,4 +103,32 @@ QList<FolderEntry> SearchFolder(const QString &folder, const QString &wildCard, 
   return entries;
 }
 
+QStringList ExpandInputs(const QStringList &inputs, const InputRule &rule, IoError *error) {
+  if (error)
+    *error = IoError();
+  QStringList paths;
+  for (const QString &input : inputs) {
+    struct stat st;
+    if (::stat(encodePath(input).constData(), &st) != 0) {
+      if (rule.keepMissing)
+        paths << input;
+      continue;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      paths << input;
+      continue;
+    }
+    IoError listing;
+    const QList<FolderEntry> entries = SearchFolder(input, rule.wildCard, &listing);
+    if (listing.isSet() && error) {
+      *error = listing;
+      return paths;
+    }
+    for (const FolderEntry &entry : entries)
+      if (!entry.isFolder || rule.keepMatchingFolders)
+        paths << entry.path;
+  }
+  return paths;
+}
+
 } // namespace wyndle
