@@ -1,4 +1,4 @@
-#include "cli/cliCommands.h"
+#include "cli/joinCommand.h"
 #include "encoding/modADOS.h"
 #include "filelist/folderSearch.h"
 #include "merge/merge.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-const char synopsis[] =
+const char joinSynopsis[] =
     "Usage: wyndle-cli join [--mode plain|auto] [--charset UTF-16|UTF-8|UTF-7|Shift_JIS]\n"
     "                       [--toc] [--headings] [--joint TEXT | --joint-file FILE]\n"
     "                       -o OUTPUT INPUT...\n";
@@ -58,159 +58,6 @@ volatile std::sig_atomic_t interrupted = 0;
 
 void onSignal(int) { interrupted = 1; }
 
-// Paths in the text go out as the bytes they came in as.
-void printError(const QString &text) {
-  std::fprintf(stderr, "wyndle-cli join: %s\n", wyndle::encodePath(text).constData());
-}
-
-int usageError(const QString &text) {
-  printError(text);
-  std::fprintf(stderr, "%s(wyndle-cli join --help tells more)\n", synopsis);
-  return 2;
-}
-
-struct Arguments {
-  bool unify = false;
-  QString charset = QStringLiteral("UTF-16");
-  wyndle::UniteOptions options;
-  std::optional<QString> joint;
-  std::optional<QString> jointFile;
-  QString output;
-  QStringList inputs;
-  bool help = false;
-};
-
-// Parses args into *a; an error text on a usage error.
-std::optional<QString> parse(const QStringList &args, Arguments *a) {
-  bool optionsEnd = false;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString &arg = args[i];
-    if (optionsEnd || arg == u'-' || !arg.startsWith(u'-')) {
-      a->inputs << arg;
-      continue;
-    }
-    if (arg == QLatin1String("--")) {
-      optionsEnd = true;
-      continue;
-    }
-    QString name = arg;
-    std::optional<QString> inlineValue;
-    if (arg.startsWith(QLatin1String("--"))) {
-      if (const qsizetype eq = arg.indexOf(u'='); eq > 0) {
-        name = arg.left(eq);
-        inlineValue = arg.mid(eq + 1);
-      }
-    } else if (arg.size() > 2) {
-      // -oFILE
-      name = arg.left(2);
-      inlineValue = arg.mid(2);
-    }
-    const auto value = [&]() -> std::optional<QString> {
-      if (inlineValue)
-        return inlineValue;
-      if (i + 1 < args.size())
-        return args[++i];
-      return std::nullopt;
-    };
-    const bool takesValue = name == QLatin1String("--mode") || name == QLatin1String("--charset") ||
-                            name == QLatin1String("--joint") || name == QLatin1String("--joint-file") ||
-                            name == QLatin1String("-o") || name == QLatin1String("--output");
-    if (!takesValue && inlineValue)
-      return QStringLiteral("option %1 takes no value").arg(name);
-    std::optional<QString> v;
-    if (takesValue) {
-      v = value();
-      if (!v)
-        return QStringLiteral("option %1 needs a value").arg(name);
-    }
-
-    if (name == QLatin1String("-h") || name == QLatin1String("--help")) {
-      a->help = true;
-    } else if (name == QLatin1String("--toc")) {
-      a->options.tableOfContents = true;
-    } else if (name == QLatin1String("--headings")) {
-      a->options.headings = true;
-    } else if (name == QLatin1String("--mode")) {
-      if (v->compare(QLatin1String("plain"), Qt::CaseInsensitive) == 0)
-        a->unify = false;
-      else if (v->compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)
-        a->unify = true;
-      else
-        return QStringLiteral("unknown mode \"%1\" (plain or auto)").arg(*v);
-    } else if (name == QLatin1String("--charset")) {
-      bool known = false;
-      for (const char *c : {"UTF-16", "UTF-8", "UTF-7", "Shift_JIS"}) {
-        if (v->compare(QLatin1String(c), Qt::CaseInsensitive) == 0) {
-          a->charset = QLatin1String(c);
-          known = true;
-        }
-      }
-      if (!known)
-        return QStringLiteral("unknown charset \"%1\" (UTF-16, UTF-8, UTF-7 or Shift_JIS)").arg(*v);
-    } else if (name == QLatin1String("--joint")) {
-      // Bytes that are not UTF-8 stand for no character: refuse them, as
-      // --joint-file does, rather than join "?".
-      if (std::any_of(v->cbegin(), v->cend(), wyndle::isEscapedByte))
-        return QStringLiteral("the --joint value is not valid UTF-8");
-      a->joint = *v;
-    } else if (name == QLatin1String("--joint-file")) {
-      a->jointFile = *v;
-    } else if (name == QLatin1String("-o") || name == QLatin1String("--output")) {
-      a->output = *v;
-    } else {
-      return QStringLiteral("unknown option %1").arg(arg);
-    }
-  }
-  if (a->help)
-    return std::nullopt;
-  if (a->joint && a->jointFile)
-    return QStringLiteral("--joint and --joint-file exclude each other");
-  if (a->output.isEmpty())
-    return QStringLiteral("no output file (-o OUTPUT)");
-  if (a->inputs.isEmpty())
-    return QStringLiteral("no input files");
-  return std::nullopt;
-}
-
-std::optional<QString> readJointFile(const QString &path) {
-  QString text;
-  wyndle::IoError error;
-  switch (wyndle::ReadJointFile(path, &text, &error)) {
-  case wyndle::JointFileStatus::Read:
-    return text;
-  case wyndle::JointFileStatus::NotUtf8:
-    printError(QStringLiteral("%1: not valid UTF-8").arg(path));
-    return std::nullopt;
-  case wyndle::JointFileStatus::Failed:
-    break;
-  }
-  printError(error.message());
-  return std::nullopt;
-}
-
-// Folders give their *.txt files; every other INPUT is listed as it is, so
-// the join skips a missing one the way the window does. A folder that cannot
-// be listed fails the join: joining without its files would look like success.
-std::optional<QStringList> expandInputs(const QStringList &inputs) {
-  // Absolute, so that headings and the table always find a file name.
-  QStringList absolute;
-  absolute.reserve(inputs.size());
-  for (const QString &input : inputs)
-    absolute << wyndle::absolutePath(input);
-  wyndle::InputRule rule;
-  rule.keepMissing = true;
-  wyndle::IoError error;
-  QStringList paths = wyndle::ExpandInputs(absolute, rule, &error);
-  if (error.isSet()) {
-    // Named as it was typed.
-    const qsizetype i = absolute.indexOf(error.path);
-    printError(
-        QStringLiteral("%1: %2 (nothing was written)").arg(i >= 0 ? inputs[i] : error.path, error.reason));
-    return std::nullopt;
-  }
-  return paths;
-}
-
 class ProgressLine {
 public:
   explicit ProgressLine(bool enabled) : enabled(enabled) { clock.start(); }
@@ -244,15 +91,126 @@ private:
 
 } // namespace
 
-int runJoin(const QStringList &args) {
-  Arguments a;
-  if (const std::optional<QString> error = parse(args, &a))
-    return usageError(*error);
-  if (a.help) {
-    std::fputs(synopsis, stdout);
-    std::fputs(usageText, stdout);
-    return 0;
+JoinCommand::JoinCommand()
+    : Command(QStringLiteral("join"), QStringLiteral("join ..."),
+              QStringLiteral("join files (wyndle-cli join --help)")) {
+  const auto valued = [this](const QStringList &names, const char *description, const char *valueName) {
+    addOption(QCommandLineOption(names, QString::fromLatin1(description), QString::fromLatin1(valueName)));
+  };
+  const auto flag = [this](const QStringList &names, const char *description) {
+    addOption(QCommandLineOption(names, QString::fromLatin1(description)));
+  };
+  valued({QStringLiteral("mode")}, "plain or auto", "MODE");
+  valued({QStringLiteral("charset")}, "output charset of the auto mode", "NAME");
+  flag({QStringLiteral("toc")}, "begin with a table of contents");
+  flag({QStringLiteral("headings")}, "a heading before each file");
+  valued({QStringLiteral("joint")}, "text between files", "TEXT");
+  valued({QStringLiteral("joint-file")}, "the joint's text from a file", "FILE");
+  valued({QStringLiteral("o"), QStringLiteral("output")}, "the output file", "FILE");
+  flag({QStringLiteral("h"), QStringLiteral("help")}, "show this help");
+}
+
+QByteArray JoinCommand::helpText() const { return QByteArray(joinSynopsis) + usageText; }
+
+QByteArray JoinCommand::usageReminder() const {
+  return QByteArray(joinSynopsis) + "(wyndle-cli join --help tells more)\n";
+}
+
+std::optional<QString> JoinCommand::readJointFile(const QString &path) const {
+  QString text;
+  wyndle::IoError error;
+  switch (wyndle::ReadJointFile(path, &text, &error)) {
+  case wyndle::JointFileStatus::Read:
+    return text;
+  case wyndle::JointFileStatus::NotUtf8:
+    printError(QStringLiteral("%1: not valid UTF-8").arg(path));
+    return std::nullopt;
+  case wyndle::JointFileStatus::Failed:
+    break;
   }
+  printError(error.message());
+  return std::nullopt;
+}
+
+// Folders give their *.txt files; every other INPUT is listed as it is, so
+// the join skips a missing one the way the window does. A folder that cannot
+// be listed fails the join: joining without its files would look like success.
+std::optional<QStringList> JoinCommand::expandInputs(const QStringList &inputs) const {
+  // Absolute, so that headings and the table always find a file name.
+  QStringList absolute;
+  absolute.reserve(inputs.size());
+  for (const QString &input : inputs)
+    absolute << wyndle::absolutePath(input);
+  wyndle::InputRule rule;
+  rule.keepMissing = true;
+  wyndle::IoError error;
+  QStringList paths = wyndle::ExpandInputs(absolute, rule, &error);
+  if (error.isSet()) {
+    // Named as it was typed.
+    const qsizetype i = absolute.indexOf(error.path);
+    printError(
+        QStringLiteral("%1: %2 (nothing was written)").arg(i >= 0 ? inputs[i] : error.path, error.reason));
+    return std::nullopt;
+  }
+  return paths;
+}
+
+std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Arguments *a) const {
+  QCommandLineParser parser;
+  if (const std::optional<int> status = parse(parser, args)) {
+    a->exitStatus = *status;
+    return std::nullopt;
+  }
+  a->options.tableOfContents = parser.isSet(QStringLiteral("toc"));
+  a->options.headings = parser.isSet(QStringLiteral("headings"));
+  if (parser.isSet(QStringLiteral("mode"))) {
+    const QString v = parser.value(QStringLiteral("mode"));
+    if (v.compare(QLatin1String("plain"), Qt::CaseInsensitive) == 0)
+      a->unify = false;
+    else if (v.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)
+      a->unify = true;
+    else
+      return QStringLiteral("unknown mode \"%1\" (plain or auto)").arg(v);
+  }
+  if (parser.isSet(QStringLiteral("charset"))) {
+    const QString v = parser.value(QStringLiteral("charset"));
+    bool known = false;
+    for (const char *c : {"UTF-16", "UTF-8", "UTF-7", "Shift_JIS"}) {
+      if (v.compare(QLatin1String(c), Qt::CaseInsensitive) == 0) {
+        a->charset = QLatin1String(c);
+        known = true;
+      }
+    }
+    if (!known)
+      return QStringLiteral("unknown charset \"%1\" (UTF-16, UTF-8, UTF-7 or Shift_JIS)").arg(v);
+  }
+  if (parser.isSet(QStringLiteral("joint"))) {
+    const QString v = parser.value(QStringLiteral("joint"));
+    // Bytes that are not UTF-8 stand for no character: refuse them, as
+    // --joint-file does, rather than join "?".
+    if (std::any_of(v.cbegin(), v.cend(), wyndle::isEscapedByte))
+      return QStringLiteral("the --joint value is not valid UTF-8");
+    a->joint = v;
+  }
+  if (parser.isSet(QStringLiteral("joint-file")))
+    a->jointFile = parser.value(QStringLiteral("joint-file"));
+  if (a->joint && a->jointFile)
+    return QStringLiteral("--joint and --joint-file exclude each other");
+  a->output = parser.value(QStringLiteral("output"));
+  a->inputs = parser.positionalArguments();
+  if (a->output.isEmpty())
+    return QStringLiteral("no output file (-o OUTPUT)");
+  if (a->inputs.isEmpty())
+    return QStringLiteral("no input files");
+  return std::nullopt;
+}
+
+int JoinCommand::execute(const QStringList &args) {
+  Arguments a;
+  if (const std::optional<QString> error = parseArguments(args, &a))
+    return usageError(*error);
+  if (a.exitStatus)
+    return *a.exitStatus;
 
   QString joint;
   if (a.jointFile) {

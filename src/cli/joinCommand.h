@@ -1,0 +1,33 @@
+#pragma once
+
+#include "cli/command.h"
+#include "merge/merge.h"
+
+#include <optional>
+
+// wyndle-cli join ... -o OUTPUT INPUT...: one of the two joins.
+class JoinCommand : public Command {
+public:
+  JoinCommand();
+  int execute(const QStringList &args) override;
+
+protected:
+  QByteArray helpText() const override;
+  QByteArray usageReminder() const override;
+
+private:
+  struct Arguments {
+    bool unify = false;
+    QString charset = QStringLiteral("UTF-16");
+    wyndle::UniteOptions options;
+    std::optional<QString> joint;
+    std::optional<QString> jointFile;
+    QString output;
+    QStringList inputs;
+    std::optional<int> exitStatus; // set when parsing already decided (--help, a parse error)
+  };
+  // Parses args into *a; an error text on a usage error.
+  std::optional<QString> parseArguments(const QStringList &args, Arguments *a) const;
+  std::optional<QString> readJointFile(const QString &path) const;
+  std::optional<QStringList> expandInputs(const QStringList &inputs) const;
+};
