@@ -1,10 +1,12 @@
 #include "cli/joinCommand.h"
 #include "encoding/modADOS.h"
 #include "filelist/folderSearch.h"
+#include "filelist/nameList.h"
 #include "merge/merge.h"
 #include "support/jointFile.h"
 #include "support/pathCodec.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -20,7 +23,7 @@ namespace {
 const char joinSynopsis[] =
     "Usage: wyndle-cli join [--mode plain|auto] [--charset UTF-16|UTF-8|UTF-7|Shift_JIS]\n"
     "                       [--toc] [--headings] [--joint TEXT | --joint-file FILE]\n"
-    "                       -o OUTPUT INPUT...\n";
+    "                       [--files-from LIST [-0]] [-q] -o OUTPUT [INPUT...]\n";
 
 const char usageText[] = "\n"
                          "Joins the INPUT files into OUTPUT, in the order given.\n"
@@ -42,14 +45,27 @@ const char usageText[] = "\n"
                          "  --joint TEXT       put TEXT (UTF-8) between consecutive files, nowhere else\n"
                          "  --joint-file FILE  the same with the exact content of the UTF-8 file FILE\n"
                          "  -o, --output FILE  the output file; it is replaced only when the whole join\n"
-                         "                     has succeeded, and it may be one of the inputs\n"
+                         "                     has succeeded, and it may be one of the inputs.\n"
+                         "                     \"-\" writes to standard output as the join goes: there\n"
+                         "                     is nothing to replace atomically, so a join that fails\n"
+                         "                     leaves there what it had written\n"
+                         "  --files-from LIST  join the files named in LIST too, one a line, after the\n"
+                         "                     INPUT arguments and in the list's order (\"-\": read the\n"
+                         "                     list from standard input); may be given more than once\n"
+                         "  -0, --null         names in LIST end with a NUL byte, not a line break, as\n"
+                         "                     find -print0 writes them\n"
+                         "  -q, --quiet        no warnings and no progress; errors are still shown\n"
                          "  -h, --help         show this help\n"
                          "\n"
                          "An INPUT that is a folder adds the *.txt files directly inside it (any case),\n"
-                         "in name order without regard to case. An INPUT that does not exist is\n"
-                         "skipped with a warning, together with its joint; a folder that cannot be\n"
-                         "read fails the join. \"--\" ends the options.\n"
-                         "On a terminal, a long join shows its progress.\n"
+                         "in name order without regard to case; so does a folder named in LIST. An\n"
+                         "INPUT that does not exist is skipped with a warning, together with its\n"
+                         "joint; a folder that cannot be read fails the join. An INPUT \"-\" is\n"
+                         "standard input, read once, in its place. Standard input serves one \"-\"\n"
+                         "or one \"--files-from -\", not both. In LIST every name is a file name\n"
+                         "(\"-\" too); in a list of lines a CR before the line break is dropped,\n"
+                         "empty names are skipped, and any bytes are taken as they are.\n"
+                         "\"--\" ends the options. On a terminal, a long join shows its progress.\n"
                          "\n"
                          "Exit status: 0 done; 1 the join failed or was interrupted (OUTPUT is left as\n"
                          "it was); 2 usage error.\n";
@@ -107,6 +123,9 @@ JoinCommand::JoinCommand()
   valued({QStringLiteral("joint")}, "text between files", "TEXT");
   valued({QStringLiteral("joint-file")}, "the joint's text from a file", "FILE");
   valued({QStringLiteral("o"), QStringLiteral("output")}, "the output file", "FILE");
+  valued({QStringLiteral("files-from")}, "more inputs, named in a list", "LIST");
+  flag({QStringLiteral("0"), QStringLiteral("null")}, "names in LIST end with NUL");
+  flag({QStringLiteral("q"), QStringLiteral("quiet")}, "no warnings");
   flag({QStringLiteral("h"), QStringLiteral("help")}, "show this help");
 }
 
@@ -135,24 +154,65 @@ std::optional<QString> JoinCommand::readJointFile(const QString &path) const {
 // Folders give their *.txt files; every other INPUT is listed as it is, so
 // the join skips a missing one the way the window does. A folder that cannot
 // be listed fails the join: joining without its files would look like success.
-std::optional<QStringList> JoinCommand::expandInputs(const QStringList &inputs) const {
+std::optional<QStringList> JoinCommand::expandInputs(QStringList inputs, const QStringList &typed) const {
   // Absolute, so that headings and the table always find a file name.
-  QStringList absolute;
-  absolute.reserve(inputs.size());
-  for (const QString &input : inputs)
-    absolute << wyndle::absolutePath(input);
+  for (QString &input : inputs)
+    // A clean absolute name (the usual list entry) is already what it gives.
+    if (!input.startsWith(u'/') || input.endsWith(u'/') || input.contains(QLatin1String("/.")) ||
+        input.contains(QLatin1String("//")))
+      input = wyndle::absolutePath(input);
   wyndle::InputRule rule;
   rule.keepMissing = true;
   wyndle::IoError error;
-  QStringList paths = wyndle::ExpandInputs(absolute, rule, &error);
+  QStringList paths = wyndle::ExpandInputs(inputs, rule, &error);
   if (error.isSet()) {
-    // Named as it was typed.
-    const qsizetype i = absolute.indexOf(error.path);
-    printError(
-        QStringLiteral("%1: %2 (nothing was written)").arg(i >= 0 ? inputs[i] : error.path, error.reason));
+    // An argument is named as it was typed.
+    const qsizetype i = inputs.indexOf(error.path);
+    printError(QStringLiteral("%1: %2 (nothing was written)")
+                   .arg(i >= 0 && i < typed.size() ? typed[i] : error.path, error.reason));
     return std::nullopt;
   }
   return paths;
+}
+
+// The names in a list, read in pieces: a list may name millions of files.
+std::optional<QStringList> JoinCommand::readList(const QString &list, bool nul) const {
+  const bool standardInput = list == u'-';
+  const QString shown = standardInput ? QStringLiteral("standard input") : list;
+  const int fd =
+      standardInput ? STDIN_FILENO : ::open(wyndle::encodePath(list).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    printError(QStringLiteral("%1: %2 (nothing was written)").arg(shown, qt_error_string(errno)));
+    return std::nullopt;
+  }
+  wyndle::NameListReader reader(nul ? wyndle::NameListReader::Separator::Nul
+                                    : wyndle::NameListReader::Separator::Line);
+  QStringList names;
+  QByteArray buffer(1 << 16, Qt::Uninitialized);
+  int readErrno = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), size_t(buffer.size()));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      readErrno = errno;
+    if (n <= 0 || !reader.feed(QByteArrayView(buffer.constData(), n), names))
+      break;
+  }
+  if (!standardInput)
+    ::close(fd);
+  if (readErrno != 0) {
+    printError(QStringLiteral("%1: %2 (nothing was written)").arg(shown, qt_error_string(readErrno)));
+    return std::nullopt;
+  }
+  if (!reader.finish(names)) {
+    printError(QStringLiteral("%1: a NUL byte at offset %2 in a list of lines (-0 reads a list that "
+                              "find -print0 wrote); nothing was written")
+                   .arg(shown)
+                   .arg(reader.errorOffset()));
+    return std::nullopt;
+  }
+  return names;
 }
 
 std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Arguments *a) const {
@@ -198,11 +258,100 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
     return QStringLiteral("--joint and --joint-file exclude each other");
   a->output = parser.value(QStringLiteral("output"));
   a->inputs = parser.positionalArguments();
+  a->lists = parser.values(QStringLiteral("files-from"));
+  a->nul = parser.isSet(QStringLiteral("null"));
+  a->quiet = parser.isSet(QStringLiteral("quiet"));
   if (a->output.isEmpty())
     return QStringLiteral("no output file (-o OUTPUT)");
-  if (a->inputs.isEmpty())
+  if (a->inputs.isEmpty() && a->lists.isEmpty())
     return QStringLiteral("no input files");
+  if (a->nul && a->lists.isEmpty())
+    return QStringLiteral("-0 (--null) tells how --files-from LIST ends its names; there is no LIST");
+  if (a->inputs.count(QStringLiteral("-")) + a->lists.count(QStringLiteral("-")) > 1)
+    return QStringLiteral("standard input can be read only once: \"-\" is given twice");
   return std::nullopt;
+}
+
+// Standard input as a path the joins can open, or an error text. A pipe or
+// a file is opened again through /dev/stdin and read as the join reaches it;
+// anything else (a terminal, a socket, a file read part way) is first copied
+// into an unnamed temporary file that then stands in as standard input.
+std::optional<QString> JoinCommand::standardInputPath() const {
+  const QString path = wyndle::pathExists(QStringLiteral("/dev/stdin")) ? QStringLiteral("/dev/stdin")
+                                                                        : QStringLiteral("/proc/self/fd/0");
+  struct stat st;
+  if (::fstat(STDIN_FILENO, &st) != 0) {
+    printError(QStringLiteral("standard input: %1 (nothing was written)").arg(qt_error_string(errno)));
+    return std::nullopt;
+  }
+  const bool direct =
+      S_ISFIFO(st.st_mode) || (S_ISREG(st.st_mode) && ::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0);
+  if (direct) {
+    // Another user's pipe cannot be opened again: copy it then.
+    const int fd = ::open(wyndle::encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      return path;
+    }
+  }
+  const QString folder = QDir::tempPath();
+  int spool = wyndle::openUnnamedFile(folder, O_RDWR, 0600);
+  if (spool < 0 && wyndle::unnamedFilesUnsupported(errno)) {
+    QByteArray name = wyndle::encodePath(folder) + "/.wyndle-stdin-XXXXXX";
+    spool = ::mkostemp(name.data(), O_CLOEXEC);
+    if (spool >= 0)
+      ::unlink(name.constData());
+  }
+  if (spool < 0) {
+    printError(QStringLiteral("%1: %2 (nothing was written)").arg(folder, qt_error_string(errno)));
+    return std::nullopt;
+  }
+  QByteArray buffer(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, buffer.data(), size_t(buffer.size()));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      printError(QStringLiteral("standard input: %1 (nothing was written)").arg(qt_error_string(errno)));
+      ::close(spool);
+      return std::nullopt;
+    }
+    if (n == 0)
+      break;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(spool, buffer.constData() + done, size_t(n - done));
+      if (w < 0 && errno == EINTR)
+        continue;
+      if (w < 0) {
+        printError(QStringLiteral("%1: %2 (nothing was written)").arg(folder, qt_error_string(errno)));
+        ::close(spool);
+        return std::nullopt;
+      }
+      done += w;
+    }
+  }
+  if (::lseek(spool, 0, SEEK_SET) != 0 || ::dup2(spool, STDIN_FILENO) < 0) {
+    printError(QStringLiteral("standard input: %1 (nothing was written)").arg(qt_error_string(errno)));
+    ::close(spool);
+    return std::nullopt;
+  }
+  ::close(spool);
+  return path;
+}
+
+// Standard output as the join's target. A regular file is named by its path,
+// so that the table of contents names it and a spool goes beside it.
+wyndle::MergeTarget JoinCommand::standardOutputTarget() const {
+  struct stat st;
+  if (::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
+    char link[4096];
+    const ssize_t n = ::readlink("/proc/self/fd/1", link, sizeof link);
+    const QString name =
+        n > 0 && size_t(n) < sizeof link ? wyndle::decodePath(QByteArrayView(link, n)) : QString();
+    if (name.startsWith(u'/') && !name.endsWith(QLatin1String(" (deleted)")))
+      return wyndle::MergeTarget::Descriptor(STDOUT_FILENO, name, wyndle::folderOf(name));
+  }
+  return wyndle::MergeTarget::Descriptor(STDOUT_FILENO, QStringLiteral("/dev/stdout"), QDir::tempPath());
 }
 
 int JoinCommand::execute(const QStringList &args) {
@@ -222,7 +371,28 @@ int JoinCommand::execute(const QStringList &args) {
     joint = *a.joint;
   }
 
-  const std::optional<QStringList> expanded = expandInputs(a.inputs);
+  // The arguments first, then each list's names in its order.
+  QStringList inputs = a.inputs;
+  for (QString &input : inputs) {
+    if (input != u'-')
+      continue;
+    const std::optional<QString> path = standardInputPath();
+    if (!path)
+      return 1;
+    input = *path;
+  }
+  const QStringList typed = a.inputs;
+  for (const QString &list : a.lists) {
+    const std::optional<QStringList> names = readList(list, a.nul);
+    if (!names)
+      return 1;
+    inputs += *names;
+  }
+  if (inputs.isEmpty()) {
+    printError(QStringLiteral("no input files: the list names none; nothing was written"));
+    return 1;
+  }
+  const std::optional<QStringList> expanded = expandInputs(std::move(inputs), typed);
   if (!expanded)
     return 1;
   const QStringList &paths = *expanded;
@@ -230,7 +400,9 @@ int JoinCommand::execute(const QStringList &args) {
     printError(QStringLiteral("the folders hold no *.txt files; nothing was written"));
     return 1;
   }
-  const QString output = wyndle::absolutePath(a.output);
+  const bool toStandardOutput = a.output == u'-';
+  const QString output = toStandardOutput ? QString() : wyndle::absolutePath(a.output);
+  const wyndle::MergeTarget target = toStandardOutput ? standardOutputTarget() : wyndle::MergeTarget(output);
 
   // An interrupt cancels the join cleanly instead of leaving a temporary file.
   struct sigaction action = {};
@@ -240,36 +412,44 @@ int JoinCommand::execute(const QStringList &args) {
   for (int s : {SIGINT, SIGTERM, SIGHUP})
     sigaction(s, &action, nullptr);
 
-  ProgressLine progressLine(::isatty(STDERR_FILENO) == 1);
+  ProgressLine progressLine(!a.quiet && ::isatty(STDERR_FILENO) == 1);
   const wyndle::MergeProgressCallback callback = [&](const wyndle::MergeProgress &p) {
     return progressLine.update(p);
   };
   const wyndle::MergeResult result =
-      a.unify ? wyndle::sUnite(paths, joint, a.options, output, a.charset, callback)
-              : wyndle::sSimpleUnite(paths, joint, output, callback);
+      a.unify ? wyndle::sUnite(paths, joint, a.options, target, a.charset, callback)
+              : wyndle::sSimpleUnite(paths, joint, target, callback);
   progressLine.clear();
 
+  const auto warn = [&](const QString &text) {
+    if (!a.quiet)
+      printError(QStringLiteral("warning: ") + text);
+  };
   for (const QString &path : result.missing)
-    printError(QStringLiteral("warning: %1: not found, skipped").arg(path));
+    warn(QStringLiteral("%1: not found, skipped").arg(path));
+  // Standard output has taken what was written; there is nothing to undo.
+  const QString partial = QStringLiteral("standard output holds part of the join");
   if (result.cancelled) {
-    printError(QStringLiteral("interrupted; nothing was written"));
+    printError(QStringLiteral("interrupted; %1")
+                   .arg(toStandardOutput ? partial : QStringLiteral("nothing was written")));
     return 1;
   }
   if (!result.ok) {
-    const bool existed = wyndle::pathExists(output);
-    printError(QStringLiteral("%1 (%2)").arg(result.error.message(),
-                                             existed ? QStringLiteral("%1 was left as it was").arg(a.output)
-                                                     : QStringLiteral("nothing was written")));
+    QString state = partial;
+    if (!toStandardOutput)
+      state = wyndle::pathExists(output) ? QStringLiteral("%1 was left as it was").arg(a.output)
+                                         : QStringLiteral("nothing was written");
+    printError(QStringLiteral("%1 (%2)").arg(result.error.message(), state));
     return 1;
   }
   if (result.noneFound)
-    printError(
-        QStringLiteral("warning: none of the listed files was found; %1 holds an empty join").arg(a.output));
+    warn(QStringLiteral("none of the listed files was found; %1 holds an empty join")
+             .arg(toStandardOutput ? QStringLiteral("standard output") : a.output));
   if (result.replaced > 0) {
     const QString where = a.unify ? a.charset : QStringLiteral("the first file's encoding");
-    printError(QStringLiteral("warning: %1 character(s) cannot be written in %2 and became \"?\"")
-                   .arg(result.replaced)
-                   .arg(where));
+    warn(QStringLiteral("%1 character(s) cannot be written in %2 and became \"?\"")
+             .arg(result.replaced)
+             .arg(where));
   }
   return 0;
 }

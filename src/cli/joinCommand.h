@@ -24,10 +24,17 @@ private:
     std::optional<QString> jointFile;
     QString output;
     QStringList inputs;
+    QStringList lists; // --files-from, in order
+    bool nul = false;
+    bool quiet = false;
     std::optional<int> exitStatus; // set when parsing already decided (--help, a parse error)
   };
   // Parses args into *a; an error text on a usage error.
   std::optional<QString> parseArguments(const QStringList &args, Arguments *a) const;
   std::optional<QString> readJointFile(const QString &path) const;
-  std::optional<QStringList> expandInputs(const QStringList &inputs) const;
+  // typed: the INPUT arguments as given, to name a folder that fails.
+  std::optional<QStringList> expandInputs(QStringList inputs, const QStringList &typed) const;
+  std::optional<QStringList> readList(const QString &list, bool nul) const;
+  std::optional<QString> standardInputPath() const;
+  wyndle::MergeTarget standardOutputTarget() const;
 };

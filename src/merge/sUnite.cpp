@@ -94,10 +94,10 @@ struct TocEntry {
 
 class Unite {
 public:
-  Unite(const QStringList &paths, const QString &joint, const UniteOptions &options, const QString &strRes,
-        const QString &strCode, const MergeProgressCallback &callback)
-      : paths(paths), joint(joint), options(options), strRes(strRes), strCode(strCode),
-        progress(paths, callback), out(strRes) {}
+  Unite(const QStringList &paths, const QString &joint, const UniteOptions &options,
+        const MergeTarget &target, const QString &strCode, const MergeProgressCallback &callback)
+      : paths(paths), joint(joint), options(options), target(target), strRes(target.path), strCode(strCode),
+        progress(paths, callback), out(target) {}
 
   MergeResult run();
 
@@ -116,10 +116,11 @@ private:
   const QStringList &paths;
   const QString &joint;
   const UniteOptions &options;
+  const MergeTarget &target;
   const QString &strRes;
   const QString &strCode;
   Progress progress;
-  AtomicFile out;
+  Output out;
   SpoolFile spool;
   QByteArray buffer;
   std::vector<TocEntry> toc;
@@ -223,7 +224,7 @@ MergeResult Unite::run() {
     return finish(fail(IoError{strRes, QStringLiteral("unknown charset \"%1\"").arg(strCode)}));
   if (!out.open())
     return finish(fail(out.error()));
-  if (options.tableOfContents && !spool.open(folderOf(absolutePath(strRes))))
+  if (options.tableOfContents && !spool.open(target.scratchFolder()))
     return finish(failOutput(spool.lastErrno()));
   if (!progress.report())
     return finish(Step::Cancelled);
@@ -286,7 +287,12 @@ MergeResult Unite::run() {
 
 MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
                    const QString &strRes, const QString &strCode, const MergeProgressCallback &progress) {
-  return Unite(paths, joint, options, strRes, strCode, progress).run();
+  return sUnite(paths, joint, options, MergeTarget(strRes), strCode, progress);
+}
+
+MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
+                   const MergeTarget &target, const QString &strCode, const MergeProgressCallback &progress) {
+  return Unite(paths, joint, options, target, strCode, progress).run();
 }
 
 } // namespace wyndle
