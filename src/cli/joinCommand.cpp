@@ -175,19 +175,19 @@ std::optional<QStringList> JoinCommand::expandInputs(QStringList inputs, const Q
   return paths;
 }
 
-// The names in a list, read in pieces: a list may name millions of files.
-std::optional<QStringList> JoinCommand::readList(const QString &list, bool nul) const {
+// Appends the names in a list, read in pieces: a list may name millions of
+// files, so they go straight into names.
+bool JoinCommand::readList(const QString &list, bool nul, QStringList &names) const {
   const bool standardInput = list == u'-';
   const QString shown = standardInput ? QStringLiteral("standard input") : list;
   const int fd =
       standardInput ? STDIN_FILENO : ::open(wyndle::encodePath(list).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     printError(QStringLiteral("%1: %2 (nothing was written)").arg(shown, qt_error_string(errno)));
-    return std::nullopt;
+    return false;
   }
   wyndle::NameListReader reader(nul ? wyndle::NameListReader::Separator::Nul
                                     : wyndle::NameListReader::Separator::Line);
-  QStringList names;
   QByteArray buffer(1 << 16, Qt::Uninitialized);
   int readErrno = 0;
   for (;;) {
@@ -203,16 +203,16 @@ std::optional<QStringList> JoinCommand::readList(const QString &list, bool nul) 
     ::close(fd);
   if (readErrno != 0) {
     printError(QStringLiteral("%1: %2 (nothing was written)").arg(shown, qt_error_string(readErrno)));
-    return std::nullopt;
+    return false;
   }
   if (!reader.finish(names)) {
     printError(QStringLiteral("%1: a NUL byte at offset %2 in a list of lines (-0 reads a list that "
                               "find -print0 wrote); nothing was written")
                    .arg(shown)
                    .arg(reader.errorOffset()));
-    return std::nullopt;
+    return false;
   }
-  return names;
+  return true;
 }
 
 std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Arguments *a) const {
@@ -383,10 +383,8 @@ int JoinCommand::execute(const QStringList &args) {
   }
   const QStringList typed = a.inputs;
   for (const QString &list : a.lists) {
-    const std::optional<QStringList> names = readList(list, a.nul);
-    if (!names)
+    if (!readList(list, a.nul, inputs))
       return 1;
-    inputs += *names;
   }
   if (inputs.isEmpty()) {
     printError(QStringLiteral("no input files: the list names none; nothing was written"));

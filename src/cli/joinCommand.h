@@ -34,7 +34,7 @@ private:
   std::optional<QString> readJointFile(const QString &path) const;
   // typed: the INPUT arguments as given, to name a folder that fails.
   std::optional<QStringList> expandInputs(QStringList inputs, const QStringList &typed) const;
-  std::optional<QStringList> readList(const QString &list, bool nul) const;
+  bool readList(const QString &list, bool nul, QStringList &names) const;
   std::optional<QString> standardInputPath() const;
   wyndle::MergeTarget standardOutputTarget() const;
 };

@@ -145,7 +145,8 @@ void tst_join::help() {
   const Run r = runCli({"--help"}, dir->path());
   QCOMPARE(r.status, 0);
   for (const char *word : {"--mode", "--charset", "--toc", "--headings", "--joint", "--joint-file", "-o",
-                           "*.txt", "Exit status"})
+                           "*.txt", "Exit status", "--files-from", "-0, --null", "-q, --quiet",
+                           "standard output", "standard input", "nothing to replace atomically"})
     QVERIFY2(r.out.contains(word), word);
 }
 
