@@ -68,7 +68,7 @@ const char usageText[] = "\n"
                          "\"--\" ends the options. On a terminal, a long join shows its progress.\n"
                          "\n"
                          "Exit status: 0 done; 1 the join failed or was interrupted (OUTPUT is left as\n"
-                         "it was); 2 usage error.\n";
+                         "it was; standard output may hold part of the join); 2 usage error.\n";
 
 volatile std::sig_atomic_t interrupted = 0;
 
