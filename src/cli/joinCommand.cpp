@@ -349,7 +349,10 @@ wyndle::MergeTarget JoinCommand::standardOutputTarget() const {
     const QString name =
         n > 0 && size_t(n) < sizeof link ? wyndle::decodePath(QByteArrayView(link, n)) : QString();
     if (name.startsWith(u'/') && !name.endsWith(QLatin1String(" (deleted)")))
-      return wyndle::MergeTarget::Descriptor(STDOUT_FILENO, name, wyndle::folderOf(name));
+      return wyndle::MergeTarget::Descriptor(
+          STDOUT_FILENO, name,
+          ::access(wyndle::encodePath(wyndle::folderOf(name)).constData(), W_OK) == 0 ? wyndle::folderOf(name)
+                                                                                      : QDir::tempPath());
   }
   return wyndle::MergeTarget::Descriptor(STDOUT_FILENO, QStringLiteral("/dev/stdout"), QDir::tempPath());
 }
