@@ -29,9 +29,9 @@ void frmMain::RemoveGridProc() {
 
 void frmMain::sSearchFile(const QString &strPath, const QString &strWildCard) {
   const GridSearchGuard busy(*this);
-  QStringList paths;
   // A subfolder whose name matches goes in like a file.
-  for (const FolderEntry &entry : SearchFolder(strPath, strWildCard))
-    paths.append(entry.path);
-  list->AddMany(paths);
+  InputRule rule;
+  rule.wildCard = strWildCard;
+  rule.keepMatchingFolders = true;
+  list->AddMany(ExpandInputs({strPath}, rule));
 }

@@ -1,4 +1,4 @@
-#include "cli/cliCommands.h"
+#include "cli/detectCommand.h"
 #include "encoding/modJudge.h"
 #include "support/ioError.h"
 #include "support/pathCodec.h"
@@ -48,25 +48,26 @@ int readHead(const QByteArray &path, QByteArray &head) {
 
 } // namespace
 
-int runDetect(const QStringList &args) {
-  QStringList files;
-  bool optionsEnd = false;
-  for (const QString &a : args) {
-    if (!optionsEnd && (a == QLatin1String("-h") || a == QLatin1String("--help"))) {
-      std::fputs(detectUsage, stdout);
-      return 0;
-    }
-    if (!optionsEnd && a == QLatin1String("--")) {
-      optionsEnd = true;
-      continue;
-    }
-    if (!optionsEnd && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-      std::fprintf(stderr, "wyndle-cli detect: unknown option '%s'\n\n%s", wyndle::encodePath(a).constData(),
-                   detectUsage);
-      return 2;
-    }
-    files << a;
-  }
+DetectCommand::DetectCommand()
+    : Command(QStringLiteral("detect"), QStringLiteral("detect FILE..."),
+              QStringLiteral("print the detected encoding of each file")) {
+  addOption(
+      QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show this help")));
+}
+
+QByteArray DetectCommand::helpText() const { return detectUsage; }
+
+QByteArray DetectCommand::usageReminder() const { return QByteArray("\n") + detectUsage; }
+
+QString DetectCommand::unknownOptionText(const QString &argument) const {
+  return QStringLiteral("unknown option '%1'").arg(argument);
+}
+
+int DetectCommand::execute(const QStringList &args) {
+  QCommandLineParser parser;
+  if (const std::optional<int> status = parse(parser, args))
+    return *status;
+  const QStringList files = parser.positionalArguments();
   if (files.isEmpty()) {
     std::fputs(detectUsage, stderr);
     return 2;

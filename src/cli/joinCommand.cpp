@@ -1,12 +1,14 @@
-#include "cli/cliCommands.h"
+#include "cli/joinCommand.h"
 #include "encoding/charsets.h"
 #include "filelist/folderSearch.h"
+#include "filelist/nameList.h"
 #include "merge/merge.h"
+#include "support/atomicFile.h"
+#include "support/jointFile.h"
 #include "support/pathCodec.h"
-#include "support/wholeFile.h"
 
+#include <QDir>
 #include <QElapsedTimer>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,14 +16,15 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const char synopsis[] =
+const char joinSynopsis[] =
     "Usage: wyndle-cli join [--mode plain|auto] [--charset UTF-16|UTF-8|UTF-7|Shift_JIS]\n"
     "                       [--toc] [--headings] [--joint TEXT | --joint-file FILE]\n"
-    "                       -o OUTPUT INPUT...\n";
+    "                       [--files-from LIST [-0]] [-q] -o OUTPUT [INPUT...]\n";
 
 const char usageText[] = "\n"
                          "Joins the INPUT files into OUTPUT, in the order given.\n"
@@ -43,180 +46,40 @@ const char usageText[] = "\n"
                          "  --joint TEXT       put TEXT (UTF-8) between consecutive files, nowhere else\n"
                          "  --joint-file FILE  the same with the exact content of the UTF-8 file FILE\n"
                          "  -o, --output FILE  the output file; it is replaced only when the whole join\n"
-                         "                     has succeeded, and it may be one of the inputs\n"
+                         "                     has succeeded, and it may be one of the inputs.\n"
+                         "                     \"-\" writes to standard output as the join goes: there\n"
+                         "                     is nothing to replace atomically, so a join that fails\n"
+                         "                     leaves there what it had written\n"
+                         "  --files-from LIST  join the files named in LIST too, one a line, after the\n"
+                         "                     INPUT arguments and in the list's order (\"-\": read the\n"
+                         "                     list from standard input); may be given more than once\n"
+                         "  -0, --null         names in LIST end with a NUL byte, not a line break, as\n"
+                         "                     find -print0 writes them\n"
+                         "  -q, --quiet        no warnings and no progress; errors are still shown\n"
                          "  -h, --help         show this help\n"
                          "\n"
                          "An INPUT that is a folder adds the *.txt files directly inside it (any case),\n"
-                         "in name order without regard to case. An INPUT that does not exist is\n"
-                         "skipped with a warning, together with its joint; a folder that cannot be\n"
-                         "read fails the join. \"--\" ends the options.\n"
-                         "On a terminal, a long join shows its progress.\n"
+                         "in name order without regard to case; so does a folder named in LIST. An\n"
+                         "INPUT that does not exist is skipped with a warning, together with its\n"
+                         "joint; a folder that cannot be read fails the join. An INPUT \"-\" is\n"
+                         "standard input, read once, in its place. Standard input serves one \"-\"\n"
+                         "or one \"--files-from -\", not both. In LIST every name is a file name\n"
+                         "(\"-\" too); in a list of lines a CR before the line break is dropped,\n"
+                         "empty names are skipped, and any bytes are taken as they are.\n"
+                         "\"--\" ends the options. On a terminal, a long join shows its progress.\n"
                          "\n"
                          "Exit status: 0 done; 1 the join failed or was interrupted (OUTPUT is left as\n"
-                         "it was); 2 usage error.\n";
+                         "it was; standard output may hold part of the join); 2 usage error.\n";
 
 volatile std::sig_atomic_t interrupted = 0;
 
 void onSignal(int) { interrupted = 1; }
-
-// Paths in the text go out as the bytes they came in as.
-void printError(const QString &text) {
-  std::fprintf(stderr, "wyndle-cli join: %s\n", wyndle::encodePath(text).constData());
-}
-
-int usageError(const QString &text) {
-  printError(text);
-  std::fprintf(stderr, "%s(wyndle-cli join --help tells more)\n", synopsis);
-  return 2;
-}
-
-struct Arguments {
-  bool unify = false;
-  wyndle::Charset charset = wyndle::Charset::Utf16Le;
-  wyndle::UniteOptions options;
-  std::optional<QString> joint;
-  std::optional<QString> jointFile;
-  QString output;
-  QStringList inputs;
-  bool help = false;
-};
 
 // "A, B or C": the names --charset takes.
 QString outputCharsetChoices() {
   QStringList names = wyndle::outputCharsetNames();
   const QString last = names.takeLast();
   return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
-}
-
-// Parses args into *a; an error text on a usage error.
-std::optional<QString> parse(const QStringList &args, Arguments *a) {
-  bool optionsEnd = false;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString &arg = args[i];
-    if (optionsEnd || arg == u'-' || !arg.startsWith(u'-')) {
-      a->inputs << arg;
-      continue;
-    }
-    if (arg == QLatin1String("--")) {
-      optionsEnd = true;
-      continue;
-    }
-    QString name = arg;
-    std::optional<QString> inlineValue;
-    if (arg.startsWith(QLatin1String("--"))) {
-      if (const qsizetype eq = arg.indexOf(u'='); eq > 0) {
-        name = arg.left(eq);
-        inlineValue = arg.mid(eq + 1);
-      }
-    } else if (arg.size() > 2) {
-      // -oFILE
-      name = arg.left(2);
-      inlineValue = arg.mid(2);
-    }
-    const auto value = [&]() -> std::optional<QString> {
-      if (inlineValue)
-        return inlineValue;
-      if (i + 1 < args.size())
-        return args[++i];
-      return std::nullopt;
-    };
-    const bool takesValue = name == QLatin1String("--mode") || name == QLatin1String("--charset") ||
-                            name == QLatin1String("--joint") || name == QLatin1String("--joint-file") ||
-                            name == QLatin1String("-o") || name == QLatin1String("--output");
-    if (!takesValue && inlineValue)
-      return QStringLiteral("option %1 takes no value").arg(name);
-    std::optional<QString> v;
-    if (takesValue) {
-      v = value();
-      if (!v)
-        return QStringLiteral("option %1 needs a value").arg(name);
-    }
-
-    if (name == QLatin1String("-h") || name == QLatin1String("--help")) {
-      a->help = true;
-    } else if (name == QLatin1String("--toc")) {
-      a->options.tableOfContents = true;
-    } else if (name == QLatin1String("--headings")) {
-      a->options.headings = true;
-    } else if (name == QLatin1String("--mode")) {
-      if (v->compare(QLatin1String("plain"), Qt::CaseInsensitive) == 0)
-        a->unify = false;
-      else if (v->compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)
-        a->unify = true;
-      else
-        return QStringLiteral("unknown mode \"%1\" (plain or auto)").arg(*v);
-    } else if (name == QLatin1String("--charset")) {
-      if (const auto charset = wyndle::outputCharsetFromName(*v))
-        a->charset = *charset;
-      else
-        return QStringLiteral("unknown charset \"%1\" (%2)").arg(*v, outputCharsetChoices());
-    } else if (name == QLatin1String("--joint")) {
-      // Bytes that are not UTF-8 stand for no character: refuse them, as
-      // --joint-file does, rather than join "?".
-      if (std::any_of(v->cbegin(), v->cend(), wyndle::isEscapedByte))
-        return QStringLiteral("the --joint value is not valid UTF-8");
-      a->joint = *v;
-    } else if (name == QLatin1String("--joint-file")) {
-      a->jointFile = *v;
-    } else if (name == QLatin1String("-o") || name == QLatin1String("--output")) {
-      a->output = *v;
-    } else {
-      return QStringLiteral("unknown option %1").arg(arg);
-    }
-  }
-  if (a->help)
-    return std::nullopt;
-  if (a->joint && a->jointFile)
-    return QStringLiteral("--joint and --joint-file exclude each other");
-  if (a->output.isEmpty())
-    return QStringLiteral("no output file (-o OUTPUT)");
-  if (a->inputs.isEmpty())
-    return QStringLiteral("no input files");
-  return std::nullopt;
-}
-
-// The exact text of a UTF-8 file: a leading mark stays in the text.
-std::optional<QString> readJointFile(const QString &path) {
-  wyndle::IoError error;
-  const std::optional<QByteArray> content = wyndle::readWholeFile(path, &error);
-  if (!content) {
-    printError(wyndle::englishMessage(error));
-    return std::nullopt;
-  }
-  const QByteArray &bytes = *content;
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-  QString text = decoder.decode(bytes);
-  if (decoder.hasError()) {
-    printError(QStringLiteral("%1: not valid UTF-8").arg(path));
-    return std::nullopt;
-  }
-  return text;
-}
-
-// Folders give their *.txt files; every other INPUT is listed as it is, so
-// the join skips a missing one the way the window does. A folder that cannot
-// be listed fails the join: joining without its files would look like success.
-std::optional<QStringList> expandInputs(const QStringList &inputs) {
-  QStringList paths;
-  for (const QString &input : inputs) {
-    // Absolute, so that headings and the table always find a file name.
-    const QString absolute = wyndle::absolutePath(input);
-    if (wyndle::isFolder(input)) {
-      wyndle::IoError error;
-      const QList<wyndle::FolderEntry> entries =
-          wyndle::SearchFolder(absolute, QStringLiteral("*.txt"), &error);
-      if (error.isSet()) {
-        printError(QStringLiteral("%1: %2 (nothing was written)").arg(input, wyndle::englishReason(error)));
-        return std::nullopt;
-      }
-      for (const wyndle::FolderEntry &entry : entries)
-        if (!entry.isFolder)
-          paths << entry.path;
-    } else {
-      paths << absolute;
-    }
-  }
-  return paths;
 }
 
 class ProgressLine {
@@ -252,15 +115,261 @@ private:
 
 } // namespace
 
-int runJoin(const QStringList &args) {
-  Arguments a;
-  if (const std::optional<QString> error = parse(args, &a))
-    return usageError(*error);
-  if (a.help) {
-    std::fputs(synopsis, stdout);
-    std::fputs(usageText, stdout);
-    return 0;
+JoinCommand::JoinCommand()
+    : Command(QStringLiteral("join"), QStringLiteral("join ..."),
+              QStringLiteral("join files (wyndle-cli join --help)")) {
+  const auto valued = [this](const QStringList &names, const char *description, const char *valueName) {
+    addOption(QCommandLineOption(names, QString::fromLatin1(description), QString::fromLatin1(valueName)));
+  };
+  const auto flag = [this](const QStringList &names, const char *description) {
+    addOption(QCommandLineOption(names, QString::fromLatin1(description)));
+  };
+  valued({QStringLiteral("mode")}, "plain or auto", "MODE");
+  valued({QStringLiteral("charset")}, "output charset of the auto mode", "NAME");
+  flag({QStringLiteral("toc")}, "begin with a table of contents");
+  flag({QStringLiteral("headings")}, "a heading before each file");
+  valued({QStringLiteral("joint")}, "text between files", "TEXT");
+  valued({QStringLiteral("joint-file")}, "the joint's text from a file", "FILE");
+  valued({QStringLiteral("o"), QStringLiteral("output")}, "the output file", "FILE");
+  valued({QStringLiteral("files-from")}, "more inputs, named in a list", "LIST");
+  flag({QStringLiteral("0"), QStringLiteral("null")}, "names in LIST end with NUL");
+  flag({QStringLiteral("q"), QStringLiteral("quiet")}, "no warnings");
+  flag({QStringLiteral("h"), QStringLiteral("help")}, "show this help");
+}
+
+QByteArray JoinCommand::helpText() const { return QByteArray(joinSynopsis) + usageText; }
+
+QByteArray JoinCommand::usageReminder() const {
+  return QByteArray(joinSynopsis) + "(wyndle-cli join --help tells more)\n";
+}
+
+std::optional<QString> JoinCommand::readJointFile(const QString &path) const {
+  QString text;
+  wyndle::IoError error;
+  switch (wyndle::ReadJointFile(path, &text, &error)) {
+  case wyndle::JointFileStatus::Read:
+    return text;
+  case wyndle::JointFileStatus::NotUtf8:
+    printError(QStringLiteral("%1: not valid UTF-8").arg(path));
+    return std::nullopt;
+  case wyndle::JointFileStatus::Failed:
+    break;
   }
+  printError(wyndle::englishMessage(error));
+  return std::nullopt;
+}
+
+// Folders give their *.txt files; every other INPUT is listed as it is, so
+// the join skips a missing one the way the window does. A folder that cannot
+// be listed fails the join: joining without its files would look like success.
+std::optional<QStringList> JoinCommand::expandInputs(QStringList inputs, const QStringList &typed) const {
+  // Absolute, so that headings and the table always find a file name.
+  for (QString &input : inputs)
+    // A clean absolute name (the usual list entry) is already what it gives.
+    if (!input.startsWith(u'/') || input.endsWith(u'/') || input.contains(QLatin1String("/.")) ||
+        input.contains(QLatin1String("//")))
+      input = wyndle::absolutePath(input);
+  wyndle::InputRule rule;
+  rule.keepMissing = true;
+  wyndle::IoError error;
+  QStringList paths = wyndle::ExpandInputs(inputs, rule, &error);
+  if (error.isSet()) {
+    // An argument is named as it was typed.
+    const qsizetype i = inputs.indexOf(error.path);
+    printError(QStringLiteral("%1: %2 (nothing was written)")
+                   .arg(i >= 0 && i < typed.size() ? typed[i] : error.path, wyndle::englishReason(error)));
+    return std::nullopt;
+  }
+  return paths;
+}
+
+// Appends the names in a list, read in pieces: a list may name millions of
+// files, so they go straight into names.
+bool JoinCommand::readList(const QString &list, bool nul, QStringList &names) const {
+  const bool standardInput = list == u'-';
+  const QString shown = standardInput ? QStringLiteral("standard input") : list;
+  const int fd =
+      standardInput ? STDIN_FILENO : ::open(wyndle::encodePath(list).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    printError(QStringLiteral("%1: %2 (nothing was written)").arg(shown, wyndle::systemErrorText(errno)));
+    return false;
+  }
+  wyndle::NameListReader reader(nul ? wyndle::NameListReader::Separator::Nul
+                                    : wyndle::NameListReader::Separator::Line);
+  QByteArray buffer(1 << 16, Qt::Uninitialized);
+  int readErrno = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), size_t(buffer.size()));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      readErrno = errno;
+    if (n <= 0 || !reader.feed(QByteArrayView(buffer.constData(), n), names))
+      break;
+  }
+  if (!standardInput)
+    ::close(fd);
+  if (readErrno != 0) {
+    printError(QStringLiteral("%1: %2 (nothing was written)").arg(shown, wyndle::systemErrorText(readErrno)));
+    return false;
+  }
+  if (!reader.finish(names)) {
+    printError(QStringLiteral("%1: a NUL byte at offset %2 in a list of lines (-0 reads a list that "
+                              "find -print0 wrote); nothing was written")
+                   .arg(shown)
+                   .arg(reader.errorOffset()));
+    return false;
+  }
+  return true;
+}
+
+std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Arguments *a) const {
+  QCommandLineParser parser;
+  if (const std::optional<int> status = parse(parser, args)) {
+    a->exitStatus = *status;
+    return std::nullopt;
+  }
+  a->options.tableOfContents = parser.isSet(QStringLiteral("toc"));
+  a->options.headings = parser.isSet(QStringLiteral("headings"));
+  if (parser.isSet(QStringLiteral("mode"))) {
+    const QString v = parser.value(QStringLiteral("mode"));
+    if (v.compare(QLatin1String("plain"), Qt::CaseInsensitive) == 0)
+      a->unify = false;
+    else if (v.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)
+      a->unify = true;
+    else
+      return QStringLiteral("unknown mode \"%1\" (plain or auto)").arg(v);
+  }
+  if (parser.isSet(QStringLiteral("charset"))) {
+    const QString v = parser.value(QStringLiteral("charset"));
+    if (const auto charset = wyndle::outputCharsetFromName(v))
+      a->charset = *charset;
+    else
+      return QStringLiteral("unknown charset \"%1\" (%2)").arg(v, outputCharsetChoices());
+  }
+  if (parser.isSet(QStringLiteral("joint"))) {
+    const QString v = parser.value(QStringLiteral("joint"));
+    // Bytes that are not UTF-8 stand for no character: refuse them, as
+    // --joint-file does, rather than join "?".
+    if (std::any_of(v.cbegin(), v.cend(), wyndle::isEscapedByte))
+      return QStringLiteral("the --joint value is not valid UTF-8");
+    a->joint = v;
+  }
+  if (parser.isSet(QStringLiteral("joint-file")))
+    a->jointFile = parser.value(QStringLiteral("joint-file"));
+  if (a->joint && a->jointFile)
+    return QStringLiteral("--joint and --joint-file exclude each other");
+  a->output = parser.value(QStringLiteral("output"));
+  a->inputs = parser.positionalArguments();
+  a->lists = parser.values(QStringLiteral("files-from"));
+  a->nul = parser.isSet(QStringLiteral("null"));
+  a->quiet = parser.isSet(QStringLiteral("quiet"));
+  if (a->output.isEmpty())
+    return QStringLiteral("no output file (-o OUTPUT)");
+  if (a->inputs.isEmpty() && a->lists.isEmpty())
+    return QStringLiteral("no input files");
+  if (a->nul && a->lists.isEmpty())
+    return QStringLiteral("-0 (--null) tells how --files-from LIST ends its names; there is no LIST");
+  if (a->inputs.count(QStringLiteral("-")) + a->lists.count(QStringLiteral("-")) > 1)
+    return QStringLiteral("standard input can be read only once: \"-\" is given twice");
+  return std::nullopt;
+}
+
+// Standard input as a path the joins can open, or an error text. A pipe or
+// a file is opened again through /dev/stdin and read as the join reaches it;
+// anything else (a terminal, a socket, a file read part way) is first copied
+// into an unnamed temporary file that then stands in as standard input.
+std::optional<QString> JoinCommand::standardInputPath() const {
+  const QString path = wyndle::pathExists(QStringLiteral("/dev/stdin")) ? QStringLiteral("/dev/stdin")
+                                                                        : QStringLiteral("/proc/self/fd/0");
+  struct stat st;
+  if (::fstat(STDIN_FILENO, &st) != 0) {
+    printError(
+        QStringLiteral("standard input: %1 (nothing was written)").arg(wyndle::systemErrorText(errno)));
+    return std::nullopt;
+  }
+  const bool direct =
+      S_ISFIFO(st.st_mode) || (S_ISREG(st.st_mode) && ::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0);
+  if (direct) {
+    // Another user's pipe cannot be opened again: copy it then.
+    const int fd = ::open(wyndle::encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      return path;
+    }
+  }
+  const QString folder = QDir::tempPath();
+  int spool = wyndle::openUnnamedFile(folder, O_RDWR, 0600);
+  if (spool < 0 && wyndle::unnamedFilesUnsupported(errno)) {
+    QByteArray name = wyndle::encodePath(folder) + "/.wyndle-stdin-XXXXXX";
+    spool = ::mkostemp(name.data(), O_CLOEXEC);
+    if (spool >= 0)
+      ::unlink(name.constData());
+  }
+  if (spool < 0) {
+    printError(QStringLiteral("%1: %2 (nothing was written)").arg(folder, wyndle::systemErrorText(errno)));
+    return std::nullopt;
+  }
+  QByteArray buffer(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, buffer.data(), size_t(buffer.size()));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      printError(
+          QStringLiteral("standard input: %1 (nothing was written)").arg(wyndle::systemErrorText(errno)));
+      ::close(spool);
+      return std::nullopt;
+    }
+    if (n == 0)
+      break;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(spool, buffer.constData() + done, size_t(n - done));
+      if (w < 0 && errno == EINTR)
+        continue;
+      if (w < 0) {
+        printError(
+            QStringLiteral("%1: %2 (nothing was written)").arg(folder, wyndle::systemErrorText(errno)));
+        ::close(spool);
+        return std::nullopt;
+      }
+      done += w;
+    }
+  }
+  if (::lseek(spool, 0, SEEK_SET) != 0 || ::dup2(spool, STDIN_FILENO) < 0) {
+    printError(
+        QStringLiteral("standard input: %1 (nothing was written)").arg(wyndle::systemErrorText(errno)));
+    ::close(spool);
+    return std::nullopt;
+  }
+  ::close(spool);
+  return path;
+}
+
+// Standard output as the join's target. A regular file is named by its path,
+// so that the table of contents names it and a spool goes beside it.
+wyndle::MergeTarget JoinCommand::standardOutputTarget() const {
+  struct stat st;
+  if (::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
+    char link[4096];
+    const ssize_t n = ::readlink("/proc/self/fd/1", link, sizeof link);
+    const QString name =
+        n > 0 && size_t(n) < sizeof link ? wyndle::decodePath(QByteArrayView(link, n)) : QString();
+    if (name.startsWith(u'/') && !name.endsWith(QLatin1String(" (deleted)")))
+      return wyndle::MergeTarget::Descriptor(
+          STDOUT_FILENO, name,
+          ::access(wyndle::encodePath(wyndle::folderOf(name)).constData(), W_OK) == 0 ? wyndle::folderOf(name)
+                                                                                      : QDir::tempPath());
+  }
+  return wyndle::MergeTarget::Descriptor(STDOUT_FILENO, QStringLiteral("/dev/stdout"), QDir::tempPath());
+}
+
+int JoinCommand::execute(const QStringList &args) {
+  Arguments a;
+  if (const std::optional<QString> error = parseArguments(args, &a))
+    return usageError(*error);
+  if (a.exitStatus)
+    return *a.exitStatus;
 
   QString joint;
   if (a.jointFile) {
@@ -272,7 +381,26 @@ int runJoin(const QStringList &args) {
     joint = *a.joint;
   }
 
-  const std::optional<QStringList> expanded = expandInputs(a.inputs);
+  // The arguments first, then each list's names in its order.
+  QStringList inputs = a.inputs;
+  for (QString &input : inputs) {
+    if (input != u'-')
+      continue;
+    const std::optional<QString> path = standardInputPath();
+    if (!path)
+      return 1;
+    input = *path;
+  }
+  const QStringList typed = a.inputs;
+  for (const QString &list : a.lists) {
+    if (!readList(list, a.nul, inputs))
+      return 1;
+  }
+  if (inputs.isEmpty()) {
+    printError(QStringLiteral("no input files: the list names none; nothing was written"));
+    return 1;
+  }
+  const std::optional<QStringList> expanded = expandInputs(std::move(inputs), typed);
   if (!expanded)
     return 1;
   const QStringList &paths = *expanded;
@@ -280,7 +408,9 @@ int runJoin(const QStringList &args) {
     printError(QStringLiteral("the folders hold no *.txt files; nothing was written"));
     return 1;
   }
-  const QString output = wyndle::absolutePath(a.output);
+  const bool toStandardOutput = a.output == u'-';
+  const QString output = toStandardOutput ? QString() : wyndle::absolutePath(a.output);
+  const wyndle::MergeTarget target = toStandardOutput ? standardOutputTarget() : wyndle::MergeTarget(output);
 
   // An interrupt cancels the join cleanly instead of leaving a temporary file.
   struct sigaction action = {};
@@ -290,37 +420,45 @@ int runJoin(const QStringList &args) {
   for (int s : {SIGINT, SIGTERM, SIGHUP})
     sigaction(s, &action, nullptr);
 
-  ProgressLine progressLine(::isatty(STDERR_FILENO) == 1);
+  ProgressLine progressLine(!a.quiet && ::isatty(STDERR_FILENO) == 1);
   const wyndle::MergeProgressCallback callback = [&](const wyndle::MergeProgress &p) {
     return progressLine.update(p);
   };
   const wyndle::MergeResult result =
-      a.unify ? wyndle::sUnite(paths, joint, a.options, output, a.charset, callback)
-              : wyndle::sSimpleUnite(paths, joint, output, callback);
+      a.unify ? wyndle::sUnite(paths, joint, a.options, target, a.charset, callback)
+              : wyndle::sSimpleUnite(paths, joint, target, callback);
   progressLine.clear();
 
+  const auto warn = [&](const QString &text) {
+    if (!a.quiet)
+      printError(QStringLiteral("warning: ") + text);
+  };
   for (const QString &path : result.missing)
-    printError(QStringLiteral("warning: %1: not found, skipped").arg(path));
+    warn(QStringLiteral("%1: not found, skipped").arg(path));
+  // Standard output has taken what was written; there is nothing to undo.
+  const QString partial = QStringLiteral("standard output holds part of the join");
   if (result.cancelled) {
-    printError(QStringLiteral("interrupted; nothing was written"));
+    printError(QStringLiteral("interrupted; %1")
+                   .arg(toStandardOutput ? partial : QStringLiteral("nothing was written")));
     return 1;
   }
   if (!result.ok) {
-    const bool existed = wyndle::pathExists(output);
-    printError(QStringLiteral("%1 (%2)").arg(wyndle::englishMessage(result.error),
-                                             existed ? QStringLiteral("%1 was left as it was").arg(a.output)
-                                                     : QStringLiteral("nothing was written")));
+    QString state = partial;
+    if (!toStandardOutput)
+      state = wyndle::pathExists(output) ? QStringLiteral("%1 was left as it was").arg(a.output)
+                                         : QStringLiteral("nothing was written");
+    printError(QStringLiteral("%1 (%2)").arg(wyndle::englishMessage(result.error), state));
     return 1;
   }
   if (result.noneFound)
-    printError(
-        QStringLiteral("warning: none of the listed files was found; %1 holds an empty join").arg(a.output));
+    warn(QStringLiteral("none of the listed files was found; %1 holds an empty join")
+             .arg(toStandardOutput ? QStringLiteral("standard output") : a.output));
   if (result.replaced > 0) {
     const QString where =
         a.unify ? wyndle::charsetInfo(a.charset).writerQName() : QStringLiteral("the first file's encoding");
-    printError(QStringLiteral("warning: %1 character(s) cannot be written in %2 and became \"?\"")
-                   .arg(result.replaced)
-                   .arg(where));
+    warn(QStringLiteral("%1 character(s) cannot be written in %2 and became \"?\"")
+             .arg(result.replaced)
+             .arg(where));
   }
   return 0;
 }

@@ -1,26 +1,34 @@
-#include "cli/cliCommands.h"
+#include "cli/command.h"
 #include "support/appVersion.h"
 #include "support/pathCodec.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
 
 #include <cstdio>
 
 namespace {
 
-const char usageText[] = "Usage: wyndle-cli COMMAND [ARGS...]\n"
-                         "\n"
-                         "Commands:\n"
-                         "  detect FILE...     print the detected encoding of each file\n"
-                         "  join ...           join files (wyndle-cli join --help)\n"
-                         "\n"
-                         "Options:\n"
-                         "  -h, --help         show this help\n"
-                         "  -V, --version      show the version\n";
+QByteArray usageText(const std::vector<std::unique_ptr<Command>> &commands) {
+  QByteArray text = "Usage: wyndle-cli COMMAND [ARGS...]\n"
+                    "\n"
+                    "Commands:\n";
+  for (const auto &command : commands)
+    text +=
+        "  " + command->synopsis().toUtf8().leftJustified(19, ' ') + command->description().toUtf8() + '\n';
+  text += "\n"
+          "Options:\n"
+          "  -h, --help         show this help\n"
+          "  -V, --version      show the version\n";
+  return text;
+}
+
+void print(const QByteArray &text, std::FILE *to) {
+  std::fwrite(text.constData(), 1, size_t(text.size()), to);
+}
 
 } // namespace
 
+// Picks the verb; the verb does the rest.
 int main(int argc, char *argv[]) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("wyndle-cli"));
@@ -31,24 +39,24 @@ int main(int argc, char *argv[]) {
   QStringList args;
   for (int i = 1; i < argc; ++i)
     args << wyndle::decodePath(argv[i]);
+  const std::vector<std::unique_ptr<Command>> commands = makeCommands();
   if (args.isEmpty()) {
-    std::fputs(usageText, stderr);
+    print(usageText(commands), stderr);
     return 2;
   }
-  const QString command = args.takeFirst();
-  if (command == QLatin1String("-h") || command == QLatin1String("--help")) {
-    std::fputs(usageText, stdout);
+  const QString verb = args.takeFirst();
+  if (verb == QLatin1String("-h") || verb == QLatin1String("--help")) {
+    print(usageText(commands), stdout);
     return 0;
   }
-  if (command == QLatin1String("-V") || command == QLatin1String("--version")) {
+  if (verb == QLatin1String("-V") || verb == QLatin1String("--version")) {
     std::printf("wyndle-cli %s\n", qPrintable(wyndle::versionString()));
     return 0;
   }
-  if (command == QLatin1String("detect"))
-    return runDetect(args);
-  if (command == QLatin1String("join"))
-    return runJoin(args);
-  std::fprintf(stderr, "wyndle-cli: unknown command '%s'\n\n%s", wyndle::encodePath(command).constData(),
-               usageText);
+  for (const auto &command : commands)
+    if (command->name() == verb)
+      return command->execute(args);
+  std::fprintf(stderr, "wyndle-cli: unknown command '%s'\n\n", wyndle::encodePath(verb).constData());
+  print(usageText(commands), stderr);
   return 2;
 }

@@ -103,4 +103,45 @@ QList<FolderEntry> SearchFolder(const QString &folder, const QString &wildCard, 
   return entries;
 }
 
+QStringList ExpandInputs(const QStringList &inputs, const InputRule &rule, IoError *error) {
+  if (error)
+    *error = IoError();
+  // A list without folders or left-out entries comes back as it is, shared:
+  // it may hold millions of names.
+  QStringList paths;
+  bool copied = false;
+  const auto change = [&](qsizetype upTo) {
+    if (!copied)
+      paths = inputs.first(upTo);
+    copied = true;
+  };
+  for (qsizetype i = 0; i < inputs.size(); ++i) {
+    const QString &input = inputs[i];
+    struct stat st;
+    if (::stat(encodePath(input).constData(), &st) != 0) {
+      if (!rule.keepMissing)
+        change(i);
+      else if (copied)
+        paths << input;
+      continue;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      if (copied)
+        paths << input;
+      continue;
+    }
+    change(i);
+    IoError listing;
+    const QList<FolderEntry> entries = SearchFolder(input, rule.wildCard, &listing);
+    if (listing.isSet() && error) {
+      *error = listing;
+      return paths;
+    }
+    for (const FolderEntry &entry : entries)
+      if (!entry.isFolder || rule.keepMatchingFolders)
+        paths << entry.path;
+  }
+  return copied ? paths : inputs;
+}
+
 } // namespace wyndle

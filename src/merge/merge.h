@@ -39,9 +39,28 @@ struct MergeResult {
   QStringList missing;    // listed paths skipped: nothing was there when the join started
 };
 
+// Where a join writes: a file, replaced through AtomicFile; or an open
+// descriptor (standard output) that gets the bytes as the join makes them,
+// so that a failed join leaves part of its output there.
+struct MergeTarget {
+  MergeTarget(const QString &file) : path(file) {} // NOLINT: a path is the usual target
+  static MergeTarget Descriptor(int fd, const QString &name, const QString &scratchFolder) {
+    MergeTarget t(name);
+    t.descriptor = fd;
+    t.scratch = scratchFolder;
+    return t;
+  }
+  QString path;        // the file; for a descriptor, the name it goes by (table, errors)
+  int descriptor = -1; // >= 0: written there, never closed
+  QString scratch;     // where a descriptor's join keeps a spool file
+  QString scratchFolder() const;
+};
+
 // The bytes of every listed file that exists, in order, with the joint string
 // in the first such file's detected encoding between consecutive files.
 MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const QString &strRes,
+                         const MergeProgressCallback &progress = {});
+MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const MergeTarget &target,
                          const MergeProgressCallback &progress = {});
 
 // Every listed file that exists, decoded in its detected encoding and joined
@@ -49,5 +68,7 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const Q
 // contents, written in strCode with its byte order mark.
 MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
                    const QString &strRes, Charset strCode, const MergeProgressCallback &progress = {});
+MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
+                   const MergeTarget &target, Charset strCode, const MergeProgressCallback &progress = {});
 
 } // namespace wyndle

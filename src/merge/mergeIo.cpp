@@ -19,6 +19,36 @@ constexpr size_t KernelCopyChunk = 16 << 20;
 
 } // namespace
 
+Output::Output(const MergeTarget &target)
+    : file(target.descriptor >= 0 ? QString() : target.path), fd(target.descriptor), name(target.path) {}
+
+bool Output::open() { return fd >= 0 || file.open(); }
+
+bool Output::write(QByteArrayView data) {
+  if (fd < 0)
+    return file.write(data);
+  if (writeAll(fd, data.constData(), data.size()))
+    return true;
+  err = IoError::fromErrno(IoError::Operation::Write, name, errno);
+  return false;
+}
+
+int Output::handle() const { return fd >= 0 ? fd : file.handle(); }
+
+void Output::addedThroughHandle(qint64 bytes) {
+  if (fd < 0)
+    file.addedThroughHandle(bytes);
+}
+
+bool Output::commit() { return fd >= 0 || file.commit(); }
+
+void Output::cancel() {
+  if (fd < 0)
+    file.cancel();
+}
+
+const IoError &Output::error() const { return fd >= 0 ? err : file.error(); }
+
 InputFile::~InputFile() {
   if (fd >= 0)
     ::close(fd);
@@ -114,7 +144,7 @@ bool writeAll(int fd, const char *data, qint64 size) {
   return true;
 }
 
-CopyStatus copyRest(int inFd, AtomicFile &out, QByteArray &buffer, Progress &progress, int *inErrno) {
+CopyStatus copyRest(int inFd, Output &out, QByteArray &buffer, Progress &progress, int *inErrno) {
   // The kernel copies between files without passing the bytes through us;
   // any refusal (another file system, a pipe, an old kernel) or error sends
   // the rest through read/write, which also tells which side failed.
@@ -193,3 +223,11 @@ bool SpoolFile::rewind() {
 }
 
 } // namespace wyndle::mergeio
+
+namespace wyndle {
+
+QString MergeTarget::scratchFolder() const {
+  return descriptor >= 0 && !scratch.isEmpty() ? scratch : folderOf(absolutePath(path));
+}
+
+} // namespace wyndle

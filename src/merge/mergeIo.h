@@ -63,13 +63,34 @@ private:
   QList<bool> existed;
 };
 
+// The join's output: an AtomicFile for a path, the descriptor itself
+// otherwise, behind the one interface the joins write through.
+class Output {
+public:
+  explicit Output(const MergeTarget &target);
+  bool open();
+  bool write(QByteArrayView data);
+  int handle() const;
+  void addedThroughHandle(qint64 bytes);
+  // A descriptor has nothing to rename: what was written stays written.
+  bool commit();
+  void cancel();
+  const IoError &error() const;
+
+private:
+  AtomicFile file;
+  int fd;
+  QString name;
+  IoError err;
+};
+
 enum class CopyStatus { Done, InputFailed, OutputFailed, Cancelled };
 
 // Copies from the input's current position to its end into out, through
 // copy_file_range where the kernel offers it, read/write otherwise. On
 // InputFailed the input's errno is in *inErrno; on OutputFailed the error
 // is in out.error().
-CopyStatus copyRest(int inFd, AtomicFile &out, QByteArray &buffer, Progress &progress, int *inErrno);
+CopyStatus copyRest(int inFd, Output &out, QByteArray &buffer, Progress &progress, int *inErrno);
 
 // Writes all of data to fd; false (errno set) on failure.
 bool writeAll(int fd, const char *data, qint64 size);

@@ -12,14 +12,14 @@ namespace {
 // Detection looks at 1000 bytes and a few past them.
 constexpr qint64 HeadSize = 4096;
 
-MergeResult failed(MergeResult result, AtomicFile &out, const IoError &error) {
+MergeResult failed(MergeResult result, Output &out, const IoError &error) {
   out.cancel();
   result.ok = false;
   result.error = error;
   return result;
 }
 
-MergeResult cancelled(MergeResult result, AtomicFile &out) {
+MergeResult cancelled(MergeResult result, Output &out) {
   out.cancel();
   result.ok = false;
   result.cancelled = true;
@@ -30,9 +30,14 @@ MergeResult cancelled(MergeResult result, AtomicFile &out) {
 
 MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const QString &strRes,
                          const MergeProgressCallback &progressCallback) {
+  return sSimpleUnite(paths, joint, MergeTarget(strRes), progressCallback);
+}
+
+MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const MergeTarget &target,
+                         const MergeProgressCallback &progressCallback) {
   MergeResult result;
   Progress progress(paths, progressCallback);
-  AtomicFile out(strRes);
+  Output out(target);
   if (!out.open())
     return failed(result, out, out.error());
   if (!progress.report())

@@ -95,9 +95,9 @@ struct TocEntry {
 class Unite {
 public:
   Unite(const QStringList &filePaths, const QString &jointString, const UniteOptions &uniteOptions,
-        const QString &resPath, Charset code, const MergeProgressCallback &callback)
-      : paths(filePaths), joint(jointString), options(uniteOptions), strRes(resPath), strCode(code),
-        progress(filePaths, callback), out(resPath) {}
+        const MergeTarget &mergeTarget, Charset code, const MergeProgressCallback &callback)
+      : paths(filePaths), joint(jointString), options(uniteOptions), target(mergeTarget),
+        strRes(mergeTarget.path), strCode(code), progress(filePaths, callback), out(mergeTarget) {}
 
   MergeResult run();
 
@@ -118,10 +118,11 @@ private:
   const QStringList &paths;
   const QString &joint;
   const UniteOptions &options;
+  const MergeTarget &target;
   const QString &strRes;
   const Charset strCode;
   Progress progress;
-  AtomicFile out;
+  Output out;
   SpoolFile spool;
   QByteArray buffer;
   std::vector<TocEntry> toc;
@@ -225,7 +226,7 @@ MergeResult Unite::run() {
     return finish(fail(IoError::withDetail(IoError::Operation::Encode, strRes, charsetName(strCode))));
   if (!out.open())
     return finish(fail(out.error()));
-  if (options.tableOfContents && !spool.open(folderOf(absolutePath(strRes))))
+  if (options.tableOfContents && !spool.open(target.scratchFolder()))
     return finish(failOutput(IoError::Operation::Create, spool.lastErrno()));
   if (!progress.report())
     return finish(Step::Cancelled);
@@ -288,7 +289,12 @@ MergeResult Unite::run() {
 
 MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
                    const QString &strRes, Charset strCode, const MergeProgressCallback &progress) {
-  return Unite(paths, joint, options, strRes, strCode, progress).run();
+  return sUnite(paths, joint, options, MergeTarget(strRes), strCode, progress);
+}
+
+MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
+                   const MergeTarget &target, Charset strCode, const MergeProgressCallback &progress) {
+  return Unite(paths, joint, options, target, strCode, progress).run();
 }
 
 } // namespace wyndle

@@ -1,3 +1,4 @@
+#include "cliRun.h"
 #include "testFiles.h"
 
 #include <QDir>
@@ -34,22 +35,19 @@ QByteArray readBytes(const QString &path) { return testfiles::readBytes(path, "<
 
 QString reasonOf(int errnum) { return QString::fromLocal8Bit(std::strerror(errnum)); }
 
-struct Run {
-  int exitCode = -1;
-  QString err;
-};
+using Run = CliRun;
 
+// Waits at most a minute; a join still running then is killed.
 Run finish(QProcess &p) {
-  Run r;
-  if (!p.waitForFinished(Minute) || p.exitStatus() != QProcess::NormalExit) {
+  const Run r = finishCli(p);
+  if (p.state() != QProcess::NotRunning) {
     p.kill();
     p.waitForFinished();
-    return r;
   }
-  r.exitCode = p.exitCode();
-  r.err = QString::fromLocal8Bit(p.readAllStandardError());
   return r;
 }
+
+QString errText(const Run &r) { return QString::fromLocal8Bit(r.err); }
 
 void startCli(QProcess &p, const QStringList &args, const std::function<void()> &inChild = {}) {
   if (inChild)
@@ -229,8 +227,8 @@ void tst_faults::outputFolderCannotBeWritten() {
   const Run r =
       runCli(modeArgs(unify) + QStringList{"--joint", "--", "-o", output, path("big.txt"), path("b.txt")});
 
-  QCOMPARE(r.exitCode, 1);
-  QVERIFY2(r.err.contains(output) && r.err.contains(reasonOf(expectedErrno)), qPrintable(r.err));
+  QCOMPARE(r.status, 1);
+  QVERIFY2(errText(r).contains(output) && errText(r).contains(reasonOf(expectedErrno)), r.err.constData());
   if (folderIsAFile) {
     QCOMPARE(readBytes(folder), old);
   } else {
@@ -282,8 +280,8 @@ void tst_faults::outputFilesystemFull() {
   const Run r = runCli(
       modeArgs(unify) + QStringList{"-o", output, path("b.txt"), path("big.txt"), path("b.txt")}, inChild);
 
-  QCOMPARE(r.exitCode, 1);
-  QVERIFY2(r.err.contains(output) && r.err.contains(reasonOf(expectedErrno)), qPrintable(r.err));
+  QCOMPARE(r.status, 1);
+  QVERIFY2(errText(r).contains(output) && errText(r).contains(reasonOf(expectedErrno)), r.err.constData());
   QCOMPARE(readBytes(output), old);
   QCOMPARE(entries(folder), QStringList{"out.txt"});
 }
@@ -324,9 +322,9 @@ void tst_faults::inputChangesMidList() {
 
   // The file was there when the join started; skipping it now would write
   // an output that silently lacks it.
-  QCOMPARE(r.exitCode, 1);
-  QVERIFY2(r.err.contains(second + ": " + reasonOf(becomesFolder ? EISDIR : ENOENT)), qPrintable(r.err));
-  QVERIFY2(!r.err.contains("skipped"), qPrintable(r.err));
+  QCOMPARE(r.status, 1);
+  QVERIFY2(errText(r).contains(second + ": " + reasonOf(becomesFolder ? EISDIR : ENOENT)), r.err.constData());
+  QVERIFY2(!r.err.contains("skipped"), r.err.constData());
   QCOMPARE(readBytes(output), old);
   QCOMPARE(entries(dir->path()), (becomesFolder ? QStringList{"b.txt", "big.txt", "first.txt", "out.txt"}
                                                 : QStringList{"big.txt", "first.txt", "out.txt"}));
@@ -396,7 +394,7 @@ void tst_faults::killedDuringLargeJoin() {
 
   // Nothing left stands in the way of the next join.
   const Run r = runCli({"-o", output, path("b.txt"), path("b.txt")});
-  QCOMPARE(r.exitCode, 0);
+  QCOMPARE(r.status, 0);
   QCOMPARE(readBytes(output), QByteArray("b\r\nb\r\n"));
 }
 
@@ -428,8 +426,8 @@ void tst_faults::outputIsOneOfTheInputs() {
   const QStringList mode = unify ? QStringList{"--mode", "auto", "--charset", "utf-8"} : QStringList{};
   const Run r = runCli(mode + QStringList{"--joint", "--", "-o", inputs[which]} + inputs);
 
-  QCOMPARE(r.exitCode, 0);
-  QCOMPARE(r.err, QString());
+  QCOMPARE(r.status, 0);
+  QCOMPARE(r.err, QByteArray());
   for (int i = 0; i < 3; ++i)
     QCOMPARE(readBytes(inputs[i]), i == which ? expected : contents[i]);
   QCOMPARE(entries(dir->path()), (QStringList{"b.txt", "big.txt", "in0.txt", "in1.txt", "in2.txt"}));

@@ -1,3 +1,4 @@
+#include "cliRun.h"
 #include "testFiles.h"
 
 #include <QDir>
@@ -11,11 +12,7 @@
 
 namespace {
 
-struct Run {
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
-};
+using Run = CliRun;
 
 // asNobody: the child drops root first, so permissions hold for it too.
 Run runCli(const QStringList &args, const QString &workDir, bool asNobody = false) {
@@ -27,13 +24,7 @@ Run runCli(const QStringList &args, const QString &workDir, bool asNobody = fals
         ::_exit(127);
     });
   p.start(QStringLiteral(WYNDLE_CLI), QStringList{"join"} + args);
-  Run r;
-  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-    return r;
-  r.exitCode = p.exitCode();
-  r.out = p.readAllStandardOutput();
-  r.err = p.readAllStandardError();
-  return r;
+  return finishCli(p);
 }
 
 using testfiles::writeBytes;
@@ -121,7 +112,7 @@ void tst_join::joins() {
   QFETCH(QStringList, args);
   QFETCH(QByteArray, expected);
   const Run r = runCli(args, dir->path());
-  QCOMPARE(r.exitCode, 0);
+  QCOMPARE(r.status, 0);
   // Not a terminal: no progress and nothing else on stderr.
   QCOMPARE(r.err, QByteArray());
   const QString output = QTest::currentDataTag() == QByteArray("output is an input") ? "ab.txt" : "out.txt";
@@ -145,16 +136,17 @@ void tst_join::usageErrors_data() {
 void tst_join::usageErrors() {
   QFETCH(QStringList, args);
   const Run r = runCli(args, dir->path());
-  QCOMPARE(r.exitCode, 2);
+  QCOMPARE(r.status, 2);
   QVERIFY(r.err.contains("Usage: wyndle-cli join"));
   QVERIFY(!QFile::exists(path("out.txt")));
 }
 
 void tst_join::help() {
   const Run r = runCli({"--help"}, dir->path());
-  QCOMPARE(r.exitCode, 0);
+  QCOMPARE(r.status, 0);
   for (const char *word : {"--mode", "--charset", "--toc", "--headings", "--joint", "--joint-file", "-o",
-                           "*.txt", "Exit status"})
+                           "*.txt", "Exit status", "--files-from", "-0, --null", "-q, --quiet",
+                           "standard output", "standard input", "nothing to replace atomically"})
     QVERIFY2(r.out.contains(word), word);
 }
 
@@ -162,19 +154,19 @@ void tst_join::failureKeepsOutput() {
   writeBytes(path("out.txt"), "old");
   // A file that exists but whose reading fails, also for root.
   const Run r = runCli({"-o", "out.txt", "ab.txt", "/proc/self/mem", "cd.txt"}, dir->path());
-  QCOMPARE(r.exitCode, 1);
+  QCOMPARE(r.status, 1);
   QVERIFY2(r.err.contains("/proc/self/mem: ") && r.err.contains("left as it was"), r.err.constData());
   QCOMPARE(readBytes(path("out.txt")), QByteArray("old"));
 
   const Run r2 = runCli({"-o", "ab.txt/out.txt", "cd.txt"}, dir->path());
-  QCOMPARE(r2.exitCode, 1);
+  QCOMPARE(r2.status, 1);
   QVERIFY2(r2.err.contains("ab.txt/out.txt") && r2.err.contains("Not a directory"), r2.err.constData());
   QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
 }
 
 void tst_join::missingInputWarns() {
   const Run r = runCli({"--joint", "-", "-o", "out.txt", "gone.txt", "ab.txt", "cd.txt"}, dir->path());
-  QCOMPARE(r.exitCode, 0);
+  QCOMPARE(r.status, 0);
   QVERIFY2(r.err.contains("gone.txt") && r.err.contains("warning"), r.err.constData());
   QCOMPARE(readBytes(path("out.txt")), QByteArray("AB-CD"));
 }
@@ -182,7 +174,7 @@ void tst_join::missingInputWarns() {
 void tst_join::noneFoundWarns() {
   writeBytes(path("out.txt"), "old");
   const Run r = runCli({"--mode", "auto", "--toc", "-o", "out.txt", "gone1", "gone2"}, dir->path());
-  QCOMPARE(r.exitCode, 0);
+  QCOMPARE(r.status, 0);
   QVERIFY2(r.err.contains("none of the listed files was found"), r.err.constData());
   QCOMPARE(readBytes(path("out.txt")), QByteArray("\xFF\xFE\r\0\n\0", 6));
 }
@@ -190,7 +182,7 @@ void tst_join::noneFoundWarns() {
 void tst_join::emptyFoldersWriteNothing() {
   QVERIFY(QDir(dir->path()).mkpath("empty"));
   const Run r = runCli({"-o", "out.txt", "empty"}, dir->path());
-  QCOMPARE(r.exitCode, 1);
+  QCOMPARE(r.status, 1);
   QVERIFY(!r.err.isEmpty());
   QVERIFY(!QFile::exists(path("out.txt")));
 }
@@ -199,22 +191,32 @@ void tst_join::emptyFoldersWriteNothing() {
 void tst_join::unreadableFolderFails() {
   const bool root = ::geteuid() == 0;
   // The child may write the output, so only the locked folder stops it.
-  if (root)
+  if (root) {
     QVERIFY(QFile::setPermissions(dir->path(), QFileDevice::Permissions(0x7777)));
+    // A checkout or temporary folder under a folder closed to others (0700)
+    // keeps the program out of that user's reach: nothing to test then.
+    const Run probe = runCli({"--help"}, dir->path(), true);
+    if (probe.status != 0)
+      QSKIP(
+          qPrintable(QStringLiteral("user 65534 cannot run %1 in %2 (exit status %3): a folder on the way is "
+                                    "closed to other users")
+                         .arg(QStringLiteral(WYNDLE_CLI), dir->path())
+                         .arg(probe.status)));
+  }
   QVERIFY(QDir(dir->path()).mkpath("locked"));
   writeBytes(path("locked/a.txt"), "A");
   QVERIFY(QFile::setPermissions(path("locked"), {}));
   const Run r = runCli({"-o", "out.txt", "ab.txt", "locked"}, dir->path(), root);
   QVERIFY(QFile::setPermissions(path("locked"),
                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-  QCOMPARE(r.exitCode, 1);
+  QCOMPARE(r.status, 1);
   QVERIFY2(r.err.contains("locked: Permission denied") && r.err.contains("nothing was written"),
            r.err.constData());
   QVERIFY(!QFile::exists(path("out.txt")));
 
   // The same child joins what it can read.
   const Run ok = runCli({"-o", "out.txt", "ab.txt", "in"}, dir->path(), root);
-  QCOMPARE(ok.exitCode, 0);
+  QCOMPARE(ok.status, 0);
   QCOMPARE(readBytes(path("out.txt")), QByteArray("ABA1\r\nA2\r\nB1\r\n"));
 }
 
@@ -222,7 +224,7 @@ void tst_join::unreadableFolderFails() {
 void tst_join::danglingFolderLinkIsMissing() {
   QVERIFY(QFile::link(path("nowhere/dir"), path("link")));
   const Run r = runCli({"-o", "out.txt", "ab.txt", "link"}, dir->path());
-  QCOMPARE(r.exitCode, 0);
+  QCOMPARE(r.status, 0);
   QVERIFY2(r.err.contains("link: not found, skipped"), r.err.constData());
   QCOMPARE(readBytes(path("out.txt")), QByteArray("AB"));
 }
@@ -233,16 +235,16 @@ void tst_join::jointFileIsExact() {
   const Run r = runCli(
       {"--mode", "auto", "--charset", "UTF-8", "--joint-file", "joint", "-o", "out.txt", "ab.txt", "cd.txt"},
       dir->path());
-  QCOMPARE(r.exitCode, 0);
+  QCOMPARE(r.status, 0);
   QCOMPARE(readBytes(path("out.txt")), QByteArray("\xEF\xBB\xBF"
                                                   "AB\xEF\xBB\xBF=\nCD"));
 
   writeBytes(path("bad"), "\xFF\xFF");
   const Run bad = runCli({"--joint-file", "bad", "-o", "out2.txt", "ab.txt"}, dir->path());
-  QCOMPARE(bad.exitCode, 1);
+  QCOMPARE(bad.status, 1);
   QVERIFY(!QFile::exists(path("out2.txt")));
   const Run none = runCli({"--joint-file", "nofile", "-o", "out2.txt", "ab.txt"}, dir->path());
-  QCOMPARE(none.exitCode, 1);
+  QCOMPARE(none.status, 1);
   QVERIFY(none.err.contains("nofile"));
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "cli/command.h"
+#include "encoding/charsets.h"
+#include "merge/merge.h"
+
+#include <optional>
+
+// wyndle-cli join ... -o OUTPUT INPUT...: one of the two joins.
+class JoinCommand : public Command {
+public:
+  JoinCommand();
+  int execute(const QStringList &args) override;
+
+protected:
+  QByteArray helpText() const override;
+  QByteArray usageReminder() const override;
+
+private:
+  struct Arguments {
+    bool unify = false;
+    wyndle::Charset charset = wyndle::Charset::Utf16Le;
+    wyndle::UniteOptions options;
+    std::optional<QString> joint;
+    std::optional<QString> jointFile;
+    QString output;
+    QStringList inputs;
+    QStringList lists; // --files-from, in order
+    bool nul = false;
+    bool quiet = false;
+    std::optional<int> exitStatus; // set when parsing already decided (--help, a parse error)
+  };
+  // Parses args into *a; an error text on a usage error.
+  std::optional<QString> parseArguments(const QStringList &args, Arguments *a) const;
+  std::optional<QString> readJointFile(const QString &path) const;
+  // typed: the INPUT arguments as given, to name a folder that fails.
+  std::optional<QStringList> expandInputs(QStringList inputs, const QStringList &typed) const;
+  bool readList(const QString &list, bool nul, QStringList &names) const;
+  std::optional<QString> standardInputPath() const;
+  wyndle::MergeTarget standardOutputTarget() const;
+};
