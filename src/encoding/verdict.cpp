@@ -165,11 +165,13 @@ private:
   void character(char32_t c) {
     anyChar = true;
     if (c == '\n') {
-      if (prevCR)
+      if (prevCR) {
+        // The CR already ended the line.
         ++v.crlf;
-      else
-        ++v.lf;
-      prevCR = false;
+        prevCR = false;
+        return;
+      }
+      ++v.lf;
       newLine();
       return;
     }
