@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""Makes the real-file set for the detector's figures.
+r"""Makes the real-file set for the detector's figures.
 
-Sources are Debian's Japanese manual pages (manpages-ja, manpages-ja-dev,
-UTF-8) and other Japanese texts installed by Debian packages. Each source is
-written in every encoding the detector meets, at full length and cut to the
-first one and two lines that hold Japanese. The set goes to OUT (default
+Sources are the Japanese texts (UTF-8) of the Debian packages in PACKAGES:
+manual pages and guides. Install them first, as root:
+
+    apt-get install manpages-ja manpages-ja-dev debian-faq-ja debian-reference-ja \
+        maint-guide-ja aptitude-doc-ja debian-policy-ja
+
+Each source is written in every encoding the detector meets, at full length
+and cut to the first one and two lines that hold Japanese. The set goes to OUT (default
 build/judge-corpus) with a manifest.tsv of "path<TAB>true encoding".
 
-    tools/make_judge_corpus.py [OUT] [--max-sources N]
+    tools/make_judge_corpus.py [OUT] [--max-sources N] [--halfwidth]
 """
 
 import gzip
@@ -15,6 +19,7 @@ import os
 import re
 import subprocess
 import sys
+import unicodedata
 
 # True encoding name (the detector's, or UTF16BE) and how to make the bytes.
 def utf7_closed(text):
@@ -28,6 +33,22 @@ def iconv(text, charset):
     r = subprocess.run(["iconv", "-c", "-f", "UTF-8", "-t", charset], input=text.encode("utf-8"),
                        capture_output=True)
     return r.stdout
+
+
+# Katakana as half-width forms, as older Shift_JIS files often hold them.
+HALF = {}
+for _c in range(0xFF61, 0xFFA0):
+    _full = unicodedata.normalize("NFKC", chr(_c))
+    if len(_full) == 1 and 0x30A0 <= ord(_full) <= 0x30FF:
+        HALF[_full] = chr(_c)
+        for _mark in "\uff9e\uff9f":  # voiced and semi-voiced marks
+            _voiced = unicodedata.normalize("NFKC", chr(_c) + _mark)
+            if len(_voiced) == 1:
+                HALF[_voiced] = chr(_c) + _mark
+
+
+def halfwidth(text):
+    return "".join(HALF.get(c, c) for c in text)
 
 
 VARIANTS = [
@@ -44,27 +65,44 @@ VARIANTS = [
     ("utf-7-iconv", "UTF7", lambda t: iconv(t, "UTF-7")),
     ("utf-7-closed", "UTF7", utf7_closed),
 ]
+# Made only with --halfwidth: katakana turned half-width, which the sources
+# never hold, so these are a stress test rather than real files.
+HALFWIDTH_VARIANTS = [
+    ("cp932-halfwidth", "SJIS", lambda t: halfwidth(t).encode("cp932", "replace")),
+    ("euc-jp-halfwidth", "EUC", lambda t: halfwidth(t).encode("euc_jp", "replace")),
+]
+
+
+# Debian packages whose Japanese texts make the set.
+PACKAGES = ["manpages-ja", "manpages-ja-dev", "debian-faq-ja", "debian-reference-ja", "maint-guide-ja",
+            "aptitude-doc-ja", "debian-policy-ja"]
+TEXT_FILE = re.compile(r"(\.(html|txt)(\.gz)?|/man/ja/.*\.gz)$")
+
+
+def installed_files():
+    files, missing = [], []
+    for pkg in PACKAGES:
+        r = subprocess.run(["dpkg", "-L", pkg], capture_output=True, text=True)
+        if r.returncode != 0:
+            missing.append(pkg)
+            continue
+        files += [f for f in r.stdout.split("\n") if TEXT_FILE.search(f) and os.path.isfile(f)]
+    if missing:
+        print("not installed (apt-get install %s): using the others" % " ".join(missing), file=sys.stderr)
+    return sorted(set(files))
 
 
 def sources(max_sources):
-    found = []
-    for root in ("/usr/share/man/ja", "/usr/share/doc"):
-        for folder, _, files in os.walk(root):
-            for f in sorted(files):
-                p = os.path.join(folder, f)
-                if root == "/usr/share/doc" and not re.search(r"(^|[._-])ja([._-]|$)", f):
-                    continue
-                found.append(p)
-    found.sort()
-    texts = []
-    for p in found:
+    texts, seen = [], set()
+    for p in installed_files():
         try:
             raw = gzip.open(p).read() if p.endswith(".gz") else open(p, "rb").read()
             text = raw.decode("utf-8")
         except (OSError, UnicodeDecodeError, EOFError):
             continue
-        if not re.search(r"[\u3040-\u30ff\u4e00-\u9fff]", text):
+        if not re.search(r"[\u3040-\u30ff\u4e00-\u9fff]", text) or hash(raw) in seen:
             continue
+        seen.add(hash(raw))
         texts.append((p, text.replace("\r\n", "\n")))
     if max_sources and len(texts) > max_sources:
         step = len(texts) / max_sources
@@ -89,13 +127,17 @@ def main():
         i = args.index("--max-sources")
         max_sources = int(args[i + 1])
         del args[i:i + 2]
+    variants = VARIANTS
+    if "--halfwidth" in args:
+        args.remove("--halfwidth")
+        variants = VARIANTS + HALFWIDTH_VARIANTS
     out = args[0] if args else "build/judge-corpus"
     os.makedirs(out, exist_ok=True)
     rows = []
     for n, (path, text) in enumerate(sources(max_sources)):
         stem = "%04d-%s" % (n, re.sub(r"[^A-Za-z0-9._-]", "_", os.path.basename(path)))
         for cut, piece in cuts(text):
-            for folder, name, make in VARIANTS:
+            for folder, name, make in variants:
                 data = make(piece)
                 if not data:
                     continue

@@ -19,9 +19,10 @@ enum Class : quint8 {
   Foreign,  // nothing a Japanese code page holds
   Control,  // C0/C1 controls, NUL, ESC, private use, lone surrogates
   Replaced, // U+FFFD
+  Latin,    // accented letters outside the code page: names in credits
 };
 
-constexpr std::array<int, 7> classCost = {0, 0, 1, 2, 3, 10, 20};
+constexpr std::array<int, 8> classCost = {0, 0, 1, 1, 3, 10, 20, 0};
 
 // One class per BMP code unit. Japanese repertoire is read off the
 // Shift_JIS (code page 932) bytes of each character.
@@ -83,8 +84,10 @@ const std::vector<quint8> &classTable() {
     }
     // Accented letters, dashes, quotes, arrows and box lines outside the
     // code page still turn up in Japanese text.
-    for (const auto &[from, to] :
-         {std::pair{0xA0, 0x24F}, {0x2000, 0x206F}, {0x2100, 0x22FF}, {0x2500, 0x257F}})
+    for (int u = 0xA0; u <= 0x24F; ++u)
+      if (t[u] == Foreign)
+        t[u] = Latin;
+    for (const auto &[from, to] : {std::pair{0x2000, 0x206F}, {0x2100, 0x22FF}, {0x2500, 0x257F}})
       for (int u = from; u <= to; ++u)
         if (t[u] == Foreign)
           t[u] = Rare;
@@ -259,6 +262,7 @@ void Weigher::add(QStringView text) {
     if (pendingHigh) {
       pendingHigh = 0;
       if (QChar::isLowSurrogate(u)) {
+        previous = Foreign;
         w.cost += classCost[Foreign];
         ++w.chars;
         ++w.nonAscii;
@@ -273,6 +277,12 @@ void Weigher::add(QStringView text) {
     }
     const quint8 c = table[u];
     w.cost += classCost[c];
+    // Half-width katakana right beside kana or kanji is what EUC-JP read
+    // as Shift_JIS looks like; real text keeps them in runs of their own.
+    if ((c == HalfKana && (previous == Common || previous == Rare)) ||
+        (previous == HalfKana && (c == Common || c == Rare)))
+      w.cost += 2;
+    previous = c;
     if (c == Common)
       ++w.good;
     if (c == Replaced)
@@ -363,8 +373,9 @@ Opinion Analyzer::decide(const QString &detectorName, bool wholeFile) {
     return o;
   const Weight &mine = o.weights[self];
   const Weight &theirs = o.weights[best];
-  // Flag only a clear win by a decoding that reads differently.
-  const qint64 margin = 2 + mine.chars / 200;
+  // Flag only a clear win by a decoding that reads differently; ASCII,
+  // read alike by most candidates, widens no margin.
+  const qint64 margin = 2 + (mine.nonAscii + theirs.nonAscii) / 100;
   o.doubtful = theirs.hash != mine.hash && score(names[self], mine) - score(names[best], theirs) >= margin;
   if (!o.doubtful)
     o.best = names.at(self);

@@ -78,6 +78,7 @@ private:
   Weight w;
   qint64 replacements = 0;
   char16_t pendingHigh = 0;
+  quint8 previous = 0; // class of the last character
 };
 
 struct Opinion {

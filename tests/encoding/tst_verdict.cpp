@@ -46,6 +46,8 @@ private slots:
   void unmappableListIsCapped();
   void doubt_data();
   void doubt();
+  void realSamples_data();
+  void realSamples();
   void fileMatchesBytes();
   void missingFile();
   void utf16BeDecodes();
@@ -212,6 +214,41 @@ void TestVerdict::doubt() {
   QTEST(v.name, "name");
   QTEST(v.doubtful, "doubtful");
   QTEST(v.suggestion, "suggestion");
+}
+
+// Lines of Debian's Japanese manual pages in every encoding (made by
+// tools/make_judge_corpus.py): a misjudged file is flagged with a
+// suggestion that reads it right, a rightly judged one is not flagged.
+void TestVerdict::realSamples_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QString>("truth");
+  QFile manifest(QStringLiteral(WYNDLE_TEST_DATA "/judge/manifest.tsv"));
+  QVERIFY(manifest.open(QIODevice::ReadOnly | QIODevice::Text));
+  int rows = 0;
+  while (!manifest.atEnd()) {
+    const QStringList f = QString::fromUtf8(manifest.readLine()).trimmed().split(QLatin1Char('\t'));
+    if (f.size() != 2)
+      continue;
+    QTest::newRow(qPrintable(f[0])) << f[0] << f[1];
+    ++rows;
+  }
+  QVERIFY(rows >= 20);
+}
+
+void TestVerdict::realSamples() {
+  QFETCH(QString, file);
+  QFETCH(QString, truth);
+  QFile f(QStringLiteral(WYNDLE_TEST_DATA "/judge/") + file);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  const QString want = verdict::decodeAny(truth, bytes);
+  const verdict::Verdict v = verdict::judgeBytes(bytes);
+  if (verdict::decodeAny(v.name, bytes) == want) {
+    QVERIFY2(!v.doubtful, qPrintable(v.suggestion));
+  } else {
+    QVERIFY2(v.doubtful, qPrintable(v.name));
+    QCOMPARE(verdict::decodeAny(v.suggestion, bytes), want);
+  }
 }
 
 void TestVerdict::fileMatchesBytes() {
