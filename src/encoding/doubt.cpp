@@ -283,6 +283,14 @@ void Weigher::add(QStringView text) {
         (previous == HalfKana && (c == Common || c == Rare)))
       w.cost += 2;
     previous = c;
+    // Japanese breaks kanji with kana every few characters; a long run of
+    // them is what half-width katakana in EUC-JP read as Shift_JIS make.
+    if (u >= 0x4E00 && u <= 0x9FFF) {
+      if (++kanjiRun > 4)
+        w.cost += 1;
+    } else {
+      kanjiRun = 0;
+    }
     if (c == Common)
       ++w.good;
     if (c == Replaced)

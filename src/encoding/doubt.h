@@ -79,6 +79,7 @@ private:
   qint64 replacements = 0;
   char16_t pendingHigh = 0;
   quint8 previous = 0; // class of the last character
+  int kanjiRun = 0;
 };
 
 struct Opinion {
