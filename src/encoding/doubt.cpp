@@ -173,7 +173,6 @@ void EncodedReplacements::feed(QByteArrayView chunk) {
       if (!inSection) {
         if (b == '+') {
           inSection = true;
-          sectionEmpty = true;
           bits = 0;
           bitCount = 0;
         }
@@ -184,7 +183,6 @@ void EncodedReplacements::feed(QByteArrayView chunk) {
         inSection = false;
         break;
       }
-      sectionEmpty = false;
       bits = (bits << 6) | quint32(v);
       bitCount += 6;
       if (bitCount >= 16) {

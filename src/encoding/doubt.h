@@ -36,7 +36,6 @@ private:
   uchar evenByte = 0;
   // UTF-7 base64 section.
   bool inSection = false;
-  bool sectionEmpty = false;
   quint32 bits = 0;
   int bitCount = 0;
 };
