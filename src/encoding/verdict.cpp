@@ -4,10 +4,15 @@
 #include "encoding/modADOS.h"
 #include "encoding/modJudge.h"
 
-#include <QFile>
+#include "support/pathCodec.h"
+
 #include <QHash>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace verdict {
@@ -227,21 +232,43 @@ Verdict judgeBytes(QByteArrayView bytes, const std::optional<QString> &outputCha
   return pass.finish();
 }
 
+namespace {
+
+// Reads until max bytes or the end, through EINTR; -1 with errno on failure.
+qint64 readFull(int fd, char *data, qint64 max) {
+  qint64 done = 0;
+  while (done < max) {
+    const ssize_t n = ::read(fd, data + done, size_t(max - done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return -1;
+    if (n == 0)
+      break;
+    done += n;
+  }
+  return done;
+}
+
+} // namespace
+
 Verdict judgeFile(const QString &path, const std::optional<QString> &outputCharset, qsizetype chunkSize) {
   chunkSize = std::max<qsizetype>(chunkSize, 1);
-  QFile file(path);
-  auto failed = [&] {
+  auto failed = [&](wyndle::IoError::Operation operation, int errnum) {
     Verdict v;
     v.ok = false;
-    v.error = wyndle::IoError{path, file.errorString()};
+    v.error = wyndle::IoError::fromErrno(operation, path, errnum);
     return v;
   };
-  if (!file.open(QIODevice::ReadOnly))
-    return failed();
+  // Opened from the name's bytes, so a name that is not UTF-8 still opens.
+  const int fd = ::open(wyndle::encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return failed(wyndle::IoError::Operation::Open, errno);
+  const auto closer = qScopeGuard([fd] { ::close(fd); });
   QByteArray head(std::max(chunkSize, judgeHead), Qt::Uninitialized);
-  const qint64 got = file.read(head.data(), head.size());
+  const qint64 got = readFull(fd, head.data(), head.size());
   if (got < 0)
-    return failed();
+    return failed(wyndle::IoError::Operation::Read, errno);
   head.truncate(got);
   Pass pass(QByteArrayView(head).first(std::min(head.size(), judgeHead)), outputCharset);
   for (qsizetype at = 0; at < head.size(); at += chunkSize)
@@ -249,9 +276,9 @@ Verdict judgeFile(const QString &path, const std::optional<QString> &outputChars
   if (got == qint64(std::max(chunkSize, judgeHead))) {
     QByteArray chunk(chunkSize, Qt::Uninitialized);
     for (;;) {
-      const qint64 n = file.read(chunk.data(), chunk.size());
+      const qint64 n = readFull(fd, chunk.data(), chunk.size());
       if (n < 0)
-        return failed();
+        return failed(wyndle::IoError::Operation::Read, errno);
       if (n == 0)
         break;
       pass.feed(QByteArrayView(chunk).first(n));

@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 using verdict::LineEnding;
 
@@ -283,7 +284,8 @@ void TestVerdict::missingFile() {
   const verdict::Verdict v = verdict::judgeFile(path);
   QVERIFY(!v.ok);
   QCOMPARE(v.error.path, path);
-  QVERIFY(!v.error.reason.isEmpty());
+  QCOMPARE(v.error.operation, wyndle::IoError::Operation::Open);
+  QCOMPARE(v.error.errnum, ENOENT);
 }
 
 void TestVerdict::utf16BeDecodes() {
