@@ -1,4 +1,5 @@
 #include "encoding/charsetCodec.h"
+#include "encoding/codecCuts.h"
 #include "encoding/referenceCodec.h"
 
 #include <cstddef>
@@ -53,6 +54,24 @@ void checkDecode(Charset cs, QByteArrayView bytes, Cuts cuts) {
   runPieces(directPieces, bytes, gotPieces, cuts);
   if (gotPieces != wantPieces || gotPieces != want)
     std::abort();
+  // Fresh decoders after a cut point give the same text; so does a fresh
+  // encoder after the line feed that ends it (see checkEncode).
+  const qsizetype cut = lastSafeCut(cs, bytes.first(cuts.b));
+  if (cut > 0) {
+    Decoder before(cs), after(cs);
+    after.continueText();
+    QString split;
+    before.decode(bytes.first(cut), split, true);
+    if (!split.endsWith(u'\n'))
+      std::abort();
+    after.decode(bytes.sliced(cut), split, true);
+    if (split != want)
+      std::abort();
+  }
+  if (!bytes.isEmpty() &&
+      endsWithLineFeed(cs, bytes.last(std::min<qsizetype>(2, bytes.size())), bytes.size()) &&
+      !want.endsWith(u'\n'))
+    std::abort();
 }
 
 void checkEncode(Charset cs, QStringView text, Cuts cuts) {
@@ -70,6 +89,16 @@ void checkEncode(Charset cs, QStringView text, Cuts cuts) {
   encodePieces(directPieces, text, gotPieces, cuts);
   if (gotPieces != wantPieces || directPieces.replaced() != refPieces.replaced())
     std::abort();
+  // After a line feed a fresh encoder goes on as the one before would.
+  const qsizetype lf = text.indexOf(u'\n', cuts.a);
+  if (lf >= 0) {
+    Encoder before(cs), after(cs);
+    QByteArray split;
+    before.encode(text.first(lf + 1), split, true);
+    after.encode(text.sliced(lf + 1), split, true);
+    if (cs != Charset::Jis && (split != want || before.replaced() + after.replaced() != ref.replaced()))
+      std::abort();
+  }
 }
 
 } // namespace

@@ -237,15 +237,16 @@ def run_matrix(cli, work, runs):
 
 
 def timed_rss(argv, stdout=subprocess.DEVNULL):
+    # GNU time forks from a small process: a child forked from this Python
+    # process would count Python's own memory in its peak.
     start = time.perf_counter()
-    p = subprocess.Popen(argv, stdout=stdout, stderr=subprocess.PIPE)
-    err = p.stderr.read()
-    _, status, usage = os.wait4(p.pid, 0)
+    p = subprocess.run(["/usr/bin/time", "-f", "wyndle-peak-rss %M"] + argv, stdout=stdout, stderr=subprocess.PIPE)
     wall = time.perf_counter() - start
-    p.returncode = os.waitstatus_to_exitcode(status)
+    err = p.stderr.decode(errors="replace")
     if p.returncode != 0:
-        sys.exit(f"command failed ({p.returncode}): {' '.join(argv)[:300]}\n{err.decode()[-2000:]}")
-    return wall, usage.ru_maxrss / 1024.0
+        sys.exit(f"command failed ({p.returncode}): {' '.join(argv)[:300]}\n{err[-2000:]}")
+    peak = [line for line in err.splitlines() if line.startswith("wyndle-peak-rss ")][-1]
+    return wall, int(peak.split()[1]) / 1024.0
 
 
 def run_big(cli, work, runs):
@@ -288,7 +289,7 @@ def main():
     cli = os.path.abspath(args.cli)
     if not os.access(cli, os.X_OK):
         sys.exit(f"no wyndle-cli at {cli}: build it first or pass its path")
-    for tool in ("iconv", "file"):
+    for tool in ("iconv", "file", "/usr/bin/time"):
         if shutil.which(tool) is None:
             sys.exit(f"{tool} is needed")
 

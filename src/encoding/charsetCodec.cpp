@@ -751,7 +751,11 @@ void Decoder::decode(QByteArrayView bytes, QString &out, bool flush) {
     return;
   }
   const qsizetype start = out.size();
-  runDirect(bytes, out, flush);
+  // ICU's own UTF-7 reader is as quick as a table: its text is mostly base64.
+  if (cs == Charset::Utf7)
+    runIcu(bytes, out, flush);
+  else
+    runDirect(bytes, out, flush);
   // The mark of the named charset is not part of the text; UTF-7 spells it
   // "+/v8", which may come in pieces, so wait for the first decoded unit.
   if (atStart && out.size() > start) {
