@@ -64,6 +64,20 @@ void checkDecode(Charset cs, QByteArrayView bytes, Cuts cuts) {
     before.decode(bytes.first(cut), split, true);
     if (!split.endsWith(u'\n'))
       std::abort();
+    if (cs == Charset::Jis) {
+      // The state at the cut, read from the bytes before it in two parts.
+      const qsizetype mid = cut / 2;
+      const JisState first = jisStateAfter(bytes.first(mid), JisState());
+      const JisState state = jisStateAfter(
+          bytes.sliced(mid, cut - mid),
+          jisStateAfter(bytes.sliced(std::max<qsizetype>(0, mid - 3),
+                                     std::min<qsizetype>(3, mid) + std::min<qsizetype>(3, cut - mid)),
+                        first));
+      const qsizetype had = split.size();
+      after.decode(jisResume(state), split, false);
+      if (split.size() != had)
+        std::abort();
+    }
     after.decode(bytes.sliced(cut), split, true);
     if (split != want)
       std::abort();

@@ -18,7 +18,8 @@ namespace {
 
 // Input bytes of a piece; a piece that cannot end at a seam is closed at
 // twice that and goes on in the next.
-std::atomic<qsizetype> pieceSize{qsizetype(1) << 20};
+constexpr qsizetype defaultPieceBytes = qsizetype(512) << 10;
+std::atomic<qsizetype> pieceSize{defaultPieceBytes};
 // Decoded text is encoded in slices of this many bytes, so that a worker
 // holds little more than its piece and the piece's output.
 constexpr qsizetype sliceBytes = qsizetype(64) << 10;
@@ -51,7 +52,8 @@ struct Item {
   explicit Item(Kind k) : kind(k) {}
   Kind kind;
   QString text;
-  QByteArray bytes; // shared with the chunk it was read in
+  QByteArray resume; // read first by a new decoder: ISO-2022-JP's state
+  QByteArray bytes;  // shared with the chunk it was read in
   qsizetype offset = 0, length = 0;
   Charset charset = Charset::ShiftJis;
   bool canDecode = false;
@@ -120,6 +122,11 @@ void UnitePipeline::Task::run(bool counting) {
         c.decoder.emplace(item.charset);
         if (!item.fileStart)
           c.decoder->continueText();
+        if (item.canDecode && !item.resume.isEmpty()) {
+          text.resize(0);
+          c.decoder->decode(item.resume, text, false);
+          put(text); // nothing
+        }
       }
       if (!item.canDecode)
         break;
@@ -164,7 +171,7 @@ UnitePipeline::UnitePipeline(Charset charset, bool countLines, std::function<boo
   current->context = std::make_shared<Context>(outCharset);
 }
 
-void UnitePipeline::setPieceBytes(qsizetype bytes) { pieceSize = bytes; }
+void UnitePipeline::setPieceBytes(qsizetype bytes) { pieceSize = bytes > 0 ? bytes : defaultPieceBytes; }
 
 UnitePipeline::~UnitePipeline() {
   // A join that stops early still waits for the pieces it started.
@@ -198,6 +205,8 @@ void UnitePipeline::beginFile(Charset charset, bool canDecode) {
   fileSize = 0;
   carry.clear();
   fileTail.clear();
+  jisState = {};
+  jisTail.clear();
 }
 
 void UnitePipeline::pushBytes(const QByteArray &bytes, qsizetype offset, qsizetype length, bool endsAtCut,
@@ -210,6 +219,16 @@ void UnitePipeline::pushBytes(const QByteArray &bytes, qsizetype offset, qsizety
   item.canDecode = fileCanDecode;
   item.newDecoder = decoderFresh;
   item.fileStart = fileFirstPiece;
+  if (fileCharset == Charset::Jis) {
+    if (decoderFresh && !fileFirstPiece)
+      item.resume = modADOS::codec::jisResume(jisState);
+    // A sequence that starts in the bytes before and ends in these, then
+    // any later one in these.
+    const QByteArrayView region = QByteArrayView(bytes).sliced(offset, length);
+    const QByteArray joined = jisTail + region.first(std::min<qsizetype>(3, length)).toByteArray();
+    jisState = modADOS::codec::jisStateAfter(region, modADOS::codec::jisStateAfter(joined, jisState));
+    jisTail = (jisTail + region.last(std::min<qsizetype>(3, length)).toByteArray()).right(3);
+  }
   item.fileEnd = fileEnd;
   current->inputBytes += length;
   current->items.push_back(std::move(item));
@@ -268,7 +287,9 @@ UnitePipeline::Status UnitePipeline::fileDone() {
 }
 
 UnitePipeline::Status UnitePipeline::maybeClose() {
-  if (current->inputBytes >= pieceBytes && atSeam)
+  // A piece that goes on from the one before ends at the first seam, so
+  // that the next starts afresh and can run beside it.
+  if (atSeam && (current->inputBytes >= pieceBytes || current->seq > 0))
     return close(true);
   if (current->inputBytes >= 2 * pieceBytes)
     return close(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "encoding/charsetCodec.h"
+#include "encoding/codecCuts.h"
 #include "merge/mergeIo.h"
 
 #include <QByteArray>
@@ -44,8 +45,8 @@ public:
   // Ends the body; every byte has gone to the sink when it returns Ok.
   Status finish();
 
-  // The input bytes of a piece for the joins that start after the call, so
-  // that a test can make many small pieces.
+  // The input bytes of a piece for the joins that start after the call (0:
+  // the default), so that a test can make many small pieces.
   static void setPieceBytes(qsizetype bytes);
 
   qint64 lineBreaksAt(qsizetype i) const { return marks[size_t(i)]; }
@@ -82,6 +83,10 @@ private:
   qint64 fileSize = 0;
   QByteArray carry;
   QByteArray fileTail; // the file's last two bytes
+  // ISO-2022-JP: the state after the bytes handed in so far, and their last
+  // three bytes, where a sequence may start.
+  modADOS::codec::JisState jisState;
+  QByteArray jisTail;
 
   std::vector<qint64> marks;
   qint64 breaksWritten = 0;

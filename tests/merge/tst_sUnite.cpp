@@ -338,7 +338,7 @@ void tst_sUnite::piecesJoinAsOneText_data() {
   QTest::addColumn<int>("textUnits");
   for (const char *cs : {"UTF-16", "UTF-8", "UTF-7", "Shift_JIS"}) {
     const QString name = QString::fromLatin1(cs);
-    QTest::addRow("%s, joint without a line break", cs) << name << QStringLiteral("--") << 1 << 700000;
+    QTest::addRow("%s, joint without a line break", cs) << name << QStringLiteral("--") << 0 << 700000;
     QTest::addRow("%s, joint ending in CR, small pieces", cs) << name << QStringLiteral("\r") << 97 << 5000;
     QTest::addRow("%s, no joint, small pieces", cs) << name << QString() << 300 << 5000;
   }
@@ -384,10 +384,9 @@ void tst_sUnite::piecesJoinAsOneText() {
   const QByteArray want =
       modADOS::ByteOrderMark(charset) + *modADOS::EncodeText(charset, expected, &replaced);
   const QString output = dir.filePath("out.txt");
-  if (pieceBytes > 1)
-    wyndle::mergeio::UnitePipeline::setPieceBytes(pieceBytes);
+  wyndle::mergeio::UnitePipeline::setPieceBytes(pieceBytes);
   const wyndle::MergeResult r = wyndle::sUnite(paths, joint, {true, false}, output, charset);
-  wyndle::mergeio::UnitePipeline::setPieceBytes(1 << 20);
+  wyndle::mergeio::UnitePipeline::setPieceBytes(0);
   QVERIFY2(r.ok, qPrintable(r.error.message()));
   QCOMPARE(r.replaced, replaced);
   const QByteArray got = readBytes(output);
