@@ -23,6 +23,8 @@ JisState jisStateAfter(QByteArrayView bytes, JisState before) {
   JisState s = before;
   const char *const data = bytes.data();
   const qsizetype n = bytes.size();
+  if (n == 0)
+    return s;
   // The last SO or SI wins: each takes effect wherever it stands.
   const void *so = memrchr(data, 0x0E, size_t(n));
   const void *si = memrchr(data, 0x0F, size_t(n));
