@@ -98,7 +98,7 @@ Unite::Step Unite::mergeOne(InputFile &in, UnitePipeline &body) {
 
   // Each chunk is a buffer of its own: the pipeline keeps it until a worker
   // has converted it.
-  QByteArray chunk(ChunkSize, Qt::Uninitialized);
+  QByteArray chunk = body.takeBuffer(ChunkSize);
   qint64 n = in.readFull(chunk.data(), chunk.size());
   if (n < 0)
     return fail(in.error());
@@ -111,7 +111,7 @@ Unite::Step Unite::mergeOne(InputFile &in, UnitePipeline &body) {
     chunk.truncate(n);
     if (const Step step = fromPipeline(body.addBytes(std::move(chunk))); step != Step::Ok)
       return step;
-    chunk = QByteArray(ChunkSize, Qt::Uninitialized);
+    chunk = body.takeBuffer(ChunkSize);
     n = in.readFull(chunk.data(), chunk.size());
     if (n < 0)
       return fail(in.error());

@@ -103,7 +103,8 @@ void UnitePipeline::Task::run(bool counting) {
   const qint64 breaks0 = c.lines.count();
   const qsizetype replaced0 = c.encoder.replaced();
   out.reserve(inputBytes * 3 / 2 + 64);
-  QString text;
+  // One text buffer for each worker, used again for every piece.
+  thread_local QString text;
   auto put = [&](QStringView t) {
     if (counting)
       c.lines.add(t);
@@ -142,7 +143,6 @@ void UnitePipeline::Task::run(bool counting) {
         c.decoder->decode(QByteArrayView(), text, true);
         put(text);
       }
-      item.bytes = QByteArray();
       break;
     }
   }
@@ -188,6 +188,18 @@ UnitePipeline::Status UnitePipeline::addText(const QString &text) {
   current->inputBytes += text.size() * 2;
   atSeam = text.endsWith(u'\n');
   return maybeClose();
+}
+
+QByteArray UnitePipeline::takeBuffer(qsizetype size) {
+  while (!spareChunks.empty()) {
+    QByteArray b = std::move(spareChunks.back());
+    spareChunks.pop_back();
+    if (b.capacity() >= size) {
+      b.resize(size);
+      return b;
+    }
+  }
+  return QByteArray(size, Qt::Uninitialized);
 }
 
 void UnitePipeline::mark() {
@@ -243,7 +255,20 @@ UnitePipeline::Status UnitePipeline::addBytes(QByteArray bytes) {
   const qint64 read = bytes.size();
   fileSize += read;
   fileTail = (fileTail + bytes.right(2)).right(2);
-  QByteArray data = carry.isEmpty() ? std::move(bytes) : carry + bytes;
+  // The bytes left over after the last cut go first, as a piece of their
+  // own, so that the read buffer is not copied; UTF-16 bytes that do not
+  // start at an even offset are joined to them instead.
+  QByteArray data;
+  if (!carry.isEmpty() && fileCharset == Charset::Utf16Le && ((fileSize - read) & 1)) {
+    data = carry + bytes;
+  } else {
+    if (!carry.isEmpty()) {
+      pushBytes(carry, 0, carry.size(), false, false);
+      if (const Status s = maybeClose(); s != Status::Ok)
+        return s;
+    }
+    data = std::move(bytes);
+  }
   carry.clear();
   // Pieces of about pieceBytes, each cut after the last cut point in it.
   qsizetype pos = 0;
@@ -300,6 +325,10 @@ UnitePipeline::Status UnitePipeline::close(bool seam) {
   std::unique_ptr<Task> task = std::move(current);
   task->flush = seam;
   current = std::make_unique<Task>();
+  if (!spareOut.empty()) {
+    current->out = std::move(spareOut.back());
+    spareOut.pop_back();
+  }
   if (seam) {
     current->context = std::make_shared<Context>(outCharset);
   } else {
@@ -335,6 +364,15 @@ UnitePipeline::Status UnitePipeline::writeOldest() {
   replacedTotal += task->replaced;
   if (!task->out.isEmpty() && !sink(task->out))
     return Status::Failed;
+  // The buffers go back for reuse, sparing the kernel fresh pages for each
+  // piece: the output, and each read buffer no later piece shares.
+  if (spareOut.size() < size_t(threads) + 2) {
+    task->out.resize(0);
+    spareOut.push_back(std::move(task->out));
+  }
+  for (Item &item : task->items)
+    if (item.kind == Item::Kind::Bytes && item.bytes.isDetached() && spareChunks.size() < size_t(threads) + 2)
+      spareChunks.push_back(std::move(item.bytes));
   return Status::Ok;
 }
 

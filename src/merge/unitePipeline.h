@@ -37,6 +37,8 @@ public:
   Status addText(const QString &text);
   // Notes the number of line breaks so far; lineBreaksAt(i) gives the i-th.
   void mark();
+  // A buffer of size bytes to read into, one used before where it can.
+  QByteArray takeBuffer(qsizetype size);
   void beginFile(modADOS::codec::Charset charset, bool canDecode);
   Status addBytes(QByteArray bytes);
   Status endFile();
@@ -88,6 +90,8 @@ private:
   modADOS::codec::JisState jisState;
   QByteArray jisTail;
 
+  std::vector<QByteArray> spareOut;
+  std::vector<QByteArray> spareChunks;
   std::vector<qint64> marks;
   qint64 breaksWritten = 0;
   qsizetype replacedTotal = 0;
