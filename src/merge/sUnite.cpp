@@ -108,14 +108,23 @@ Unite::Step Unite::mergeOne(InputFile &in, UnitePipeline &body) {
   const auto charset = modADOS::codec::charsetFromName(name);
   body.beginFile(charset.value_or(modADOS::codec::Charset::ShiftJis), charset.has_value());
   while (n > 0) {
-    chunk.truncate(n);
-    if (const Step step = fromPipeline(body.addBytes(std::move(chunk))); step != Step::Ok)
+    UnitePipeline::Status status;
+    if (n < ChunkSize / 2) {
+      // A short read (a small file's whole text) goes on as a copy: a piece
+      // may hold many of them, and need not hold a whole buffer for each.
+      status = body.addBytes(QByteArray(chunk.constData(), n));
+    } else {
+      chunk.truncate(n);
+      status = body.addBytes(std::move(chunk));
+      chunk = body.takeBuffer(ChunkSize);
+    }
+    if (const Step step = fromPipeline(status); step != Step::Ok)
       return step;
-    chunk = body.takeBuffer(ChunkSize);
     n = in.readFull(chunk.data(), chunk.size());
     if (n < 0)
       return fail(in.error());
   }
+  body.recycle(std::move(chunk));
   if (const Step step = fromPipeline(body.endFile()); step != Step::Ok)
     return step;
   ++result.mergedFiles;

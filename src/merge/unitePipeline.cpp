@@ -202,6 +202,11 @@ QByteArray UnitePipeline::takeBuffer(qsizetype size) {
   return QByteArray(size, Qt::Uninitialized);
 }
 
+void UnitePipeline::recycle(QByteArray buffer) {
+  if (buffer.isDetached() && spareChunks.size() < size_t(threads) + 2)
+    spareChunks.push_back(std::move(buffer));
+}
+
 void UnitePipeline::mark() {
   current->items.push_back(Item(Item::Kind::Mark));
   current->markIndex.push_back(qsizetype(marks.size()));

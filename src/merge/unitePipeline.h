@@ -39,6 +39,8 @@ public:
   void mark();
   // A buffer of size bytes to read into, one used before where it can.
   QByteArray takeBuffer(qsizetype size);
+  // Hands back a buffer from takeBuffer that no piece holds.
+  void recycle(QByteArray buffer);
   void beginFile(modADOS::codec::Charset charset, bool canDecode);
   Status addBytes(QByteArray bytes);
   Status endFile();
