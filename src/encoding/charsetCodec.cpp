@@ -424,27 +424,18 @@ void Decoder::runCp932(QByteArrayView bytes, QString &out, bool flush) {
   out.resize(o - base);
 }
 
-namespace {
-
-bool isBase64(uchar b) {
-  return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '+' || b == '/';
-}
-
-} // namespace
-
-// EUC-JP, UTF-8, UTF-16 and UTF-7: whole characters that a table (or, for
+// EUC-JP, UTF-8 and UTF-16: whole characters that a table (or, for
 // UTF-8, well-formedness) settles are written directly while ICU has nothing
 // pending; the rest, up to and including the next byte after which ICU
 // starts afresh, go through ICU.
 void Decoder::runDirect(QByteArrayView bytes, QString &out, bool flush) {
   const EucDecode &euc = eucDecode();
-  const Utf7Direct &utf7 = utf7Direct();
   const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
   const uchar *const end = p + bytes.size();
   UErrorCode err = U_ZERO_ERROR;
   auto icuPending = [&] {
     err = U_ZERO_ERROR;
-    return unsettled || inBase64 || ucnv_toUCountPending(cnv, &err) != 0;
+    return unsettled || ucnv_toUCountPending(cnv, &err) != 0;
   };
   bool clean = p < end && !icuPending();
   qsizetype pos = out.size();
@@ -511,8 +502,6 @@ void Decoder::runDirect(QByteArrayView bytes, QString &out, bool flush) {
         }
         break;
       default:
-        while (p < end && *p < 0x80 && utf7.decode[*p])
-          *o++ = *p++;
         break;
       }
       pos = o - base;
@@ -543,18 +532,6 @@ void Decoder::runDirect(QByteArrayView bytes, QString &out, bool flush) {
       }
       break;
     }
-    case Charset::Utf7: {
-      bool base64 = inBase64;
-      while (q < end) {
-        const uchar b = *q++;
-        base64 = base64 ? isBase64(b) : b == '+';
-        if (!base64) {
-          settled = true;
-          break;
-        }
-      }
-      break;
-    }
     default:
       while (q < end) {
         if (*q++ < 0x80) {
@@ -573,17 +550,13 @@ void Decoder::runDirect(QByteArrayView bytes, QString &out, bool flush) {
       if (oddOffset)
         heldByte = q[-1];
     }
-    if (cs == Charset::Utf7) {
-      for (const uchar *r = p; r < q; ++r)
-        inBase64 = inBase64 ? isBase64(*r) : *r == '+';
-    }
     p = q;
     clean = !icuPending();
   }
   out.truncate(pos);
   if (flush) {
     runIcu(QByteArrayView(), out, true);
-    unsettled = oddOffset = inBase64 = false;
+    unsettled = oddOffset = false;
   }
 }
 

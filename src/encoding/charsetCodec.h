@@ -89,12 +89,10 @@ private:
   int escapeLength = 0;
   int kanjiFirst = -1;
   // Direct decoding: ICU was left inside a sequence at the end of a chunk;
-  // UTF-16: an odd number of bytes went by, the last one held; UTF-7: ICU
-  // is in a base64 section.
+  // UTF-16: an odd number of bytes went by, the last one held.
   bool unsettled = false;
   bool oddOffset = false;
   int heldByte = 0;
-  bool inBase64 = false;
 };
 
 } // namespace modADOS::codec

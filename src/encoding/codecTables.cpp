@@ -239,14 +239,6 @@ Utf7Direct buildUtf7Direct() {
       continue;
     char out[8];
     t.encode[c] = encodeFresh(cnv, UChar(c), out, 8) == 1 && uchar(out[0]) == c;
-    // Reading it alone and then with a base64 letter after it tells that it
-    // stands for itself and opens no section.
-    const char in[2] = {char(c), 'A'};
-    UChar u[8];
-    err = U_ZERO_ERROR;
-    ucnv_reset(cnv);
-    const int32_t got = ucnv_toUChars(cnv, u, 8, in, 2, &err);
-    t.decode[c] = U_SUCCESS(err) && got == 2 && u[0] == c && u[1] == u'A';
   }
   ucnv_close(cnv);
   return t;

@@ -66,10 +66,9 @@ struct EucDecode {
 const EucDecode &eucDecode();
 
 // UTF-7: the ASCII characters ICU writes as themselves outside a base64
-// section, and the bytes it reads as themselves there.
+// section.
 struct Utf7Direct {
   std::array<bool, 128> encode{};
-  std::array<bool, 128> decode{};
 };
 const Utf7Direct &utf7Direct();
 
