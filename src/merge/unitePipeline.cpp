@@ -91,10 +91,10 @@ struct UnitePipeline::Task {
   std::promise<void> done;
   std::future<void> ready = done.get_future();
 
-  void run(bool counting);
+  void run(bool countBreaks);
 };
 
-void UnitePipeline::Task::run(bool counting) {
+void UnitePipeline::Task::run(bool countBreaks) {
   Context &c = *context;
   {
     std::unique_lock lock(c.mutex);
@@ -106,7 +106,7 @@ void UnitePipeline::Task::run(bool counting) {
   // One text buffer for each worker, used again for every piece.
   thread_local QString text;
   auto put = [&](QStringView t) {
-    if (counting)
+    if (countBreaks)
       c.lines.add(t);
     c.encoder.encode(t, out, false);
   };
