@@ -91,7 +91,16 @@ PreviewDialog::PreviewDialog(FileList &list, VerdictCache &cache, const QString 
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->setEditTriggers(QAbstractItemView::AllEditTriggers);
   table->setItemDelegateForColumn(Charset, new CharsetDelegate(table));
-  table->horizontalHeader()->setSectionResizeMode(File, QHeaderView::Stretch);
+  table->horizontalHeader()->setStretchLastSection(true);
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+  // Fixed widths: measuring 10,000 rows' contents would hold the window up.
+  const int em = table->fontMetrics().horizontalAdvance(u'0');
+  const struct {
+    int column, chars;
+  } widths[] = {{Order, 6},      {File, 26}, {Charset, 22}, {Verdict, 34},
+                {LineEnding, 7}, {Lines, 8}, {Size, 10},    {Unmappable, 20}};
+  for (const auto &w : widths)
+    table->setColumnWidth(w.column, w.chars * em);
   text = new QPlainTextEdit(this);
   text->setObjectName(QStringLiteral("previewText"));
   text->setReadOnly(true);
@@ -101,7 +110,7 @@ PreviewDialog::PreviewDialog(FileList &list, VerdictCache &cache, const QString 
   split->addWidget(text);
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(split);
-  resize(900, 600);
+  resize(1100, 600);
 
   verdicts.setOutputCharset(output);
   fillRows();
