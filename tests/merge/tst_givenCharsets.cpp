@@ -1,4 +1,5 @@
 #include "merge/merge.h"
+#include "merge/unitePipeline.h"
 #include "mergeFixtures.h"
 
 #include <QTemporaryDir>
@@ -73,6 +74,31 @@ private slots:
         wyndle::sUnite(paths, QStringLiteral("|"), {}, wyndle::MergeTarget(out), Charset::Utf8, given, {});
     QVERIFY(r.ok);
     QCOMPARE(readBytes(out), withUtf8Mark(expected));
+  }
+
+  // A given UTF-16BE file cut into many pieces: each cut falls after a
+  // whole 00 0A unit, never after an 0A that is half of another.
+  void utf16BeInPieces_data() {
+    QTest::addColumn<qsizetype>("pieceBytes");
+    QTest::newRow("7") << qsizetype(7);
+    QTest::newRow("64") << qsizetype(64);
+    QTest::newRow("default") << qsizetype(0);
+  }
+  void utf16BeInPieces() {
+    QFETCH(qsizetype, pieceBytes);
+    // U+0A0A and U+300A hold 0A bytes; the pair holds a surrogate.
+    const QString line = QStringLiteral("\u0A0A《日本語》\U0001F600 abc\n");
+    const QString text = QStringLiteral("\r\n") + line.repeated(3000) + QStringLiteral("end");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString in = dir.filePath(QStringLiteral("be.txt")), out = dir.filePath(QStringLiteral("out.txt"));
+    writeBytes(in, QByteArray("\xFE\xFF") + utf16be(text));
+    wyndle::mergeio::UnitePipeline::setPieceBytes(pieceBytes);
+    const wyndle::MergeResult r = wyndle::sUnite({in, in}, QStringLiteral("|"), {}, wyndle::MergeTarget(out),
+                                                 Charset::Utf8, {Charset::Utf16Be, Charset::Utf16Be}, {});
+    wyndle::mergeio::UnitePipeline::setPieceBytes(0);
+    QVERIFY(r.ok);
+    QCOMPARE(readBytes(out), withUtf8Mark(text + u'|' + text));
   }
 
   // Plain: the bytes stay; the joint goes into the first merged file's given charset.
