@@ -11,7 +11,9 @@ namespace {
 using namespace std::string_view_literals;
 
 // One row a charset. ISO-2022-JP and EUC-JP are read, and written as the
-// joint of a plain join, but never offered as an output.
+// joint of a plain join, but never offered as an output. UTF-16 big-endian
+// is never detected either: a user names it for a file the detector took
+// for something else; it is written only as such a file's joint.
 constexpr std::array table{
     // clang-format off
     CharsetInfo{Charset::Utf16Le,  "UNICODE", "UTF-16",    "\xFF\xFE"sv,     true, true, 1, u"UTF-16 テキストファイル(*.txt)",    u"*.txt"},
@@ -20,6 +22,7 @@ constexpr std::array table{
     CharsetInfo{Charset::ShiftJis, "SJIS",    "Shift_JIS", ""sv,             true, true, 4, u"Shift_JIS テキストファイル(*.txt)", u"*.txt"},
     CharsetInfo{Charset::Jis,      "JIS",     ""sv,        ""sv,             true, true, 0, u"",                                   u""},
     CharsetInfo{Charset::EucJp,    "EUC",     ""sv,        ""sv,             true, true, 0, u"",                                   u""},
+    CharsetInfo{Charset::Utf16Be,  "UTF16BE", ""sv,        "\xFE\xFF"sv,     true, true, 0, u"",                                   u""},
     // clang-format on
 };
 

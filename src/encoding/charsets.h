@@ -15,7 +15,7 @@
 namespace wyndle {
 
 // The byte encodings the converters know.
-enum class Charset { ShiftJis, Jis, EucJp, Utf16Le, Utf8, Utf7 };
+enum class Charset { ShiftJis, Jis, EucJp, Utf16Le, Utf8, Utf7, Utf16Be };
 
 struct CharsetInfo {
   Charset charset;

@@ -35,6 +35,11 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const Q
 
 MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const MergeTarget &target,
                          const MergeProgressCallback &progressCallback) {
+  return sSimpleUnite(paths, joint, target, {}, progressCallback);
+}
+
+MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const MergeTarget &target,
+                         const GivenCharsets &given, const MergeProgressCallback &progressCallback) {
   MergeResult result;
   Progress progress(paths, progressCallback);
   Output out(target);
@@ -71,7 +76,8 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const M
         return failed(result, out, in.error());
       const QByteArrayView head(buffer.constData(), n);
       if (!joint.isEmpty()) {
-        jointCharset = n == 0 ? Charset::ShiftJis : modJudge::JudgeCharset(head);
+        const std::optional<Charset> g = givenCharset(given, i);
+        jointCharset = g ? *g : n == 0 ? Charset::ShiftJis : modJudge::JudgeCharset(head);
         jointBytes = modADOS::EncodeText(jointCharset, joint, &jointReplaced);
       }
       if (!out.write(head))

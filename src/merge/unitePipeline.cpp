@@ -264,7 +264,8 @@ UnitePipeline::Status UnitePipeline::addBytes(QByteArray bytes) {
   // own, so that the read buffer is not copied; UTF-16 bytes that do not
   // start at an even offset are joined to them instead.
   QByteArray data;
-  if (!carry.isEmpty() && fileCharset == Charset::Utf16Le && ((fileSize - read) & 1)) {
+  if (!carry.isEmpty() && (fileCharset == Charset::Utf16Le || fileCharset == Charset::Utf16Be) &&
+      ((fileSize - read) & 1)) {
     data = carry + bytes;
   } else {
     if (!carry.isEmpty()) {
