@@ -1,25 +1,18 @@
 #include "app/verdictText.h"
 
+#include "encoding/charsets.h"
+
 #include <QLocale>
 
 namespace wyndle::verdicttext {
 
 QString DisplayName(const QString &detectorName) {
-  static const struct {
-    const char *detector;
-    const char *shown;
-  } names[] = {{"SJIS", "Shift_JIS"}, {"JIS", "ISO-2022-JP"}, {"EUC", "EUC-JP"},      {"UNICODE", "UTF-16"},
-               {"UTF8", "UTF-8"},     {"UTF7", "UTF-7"},      {"UTF16BE", "UTF-16BE"}};
-  for (const auto &n : names)
-    if (detectorName.compare(QLatin1String(n.detector), Qt::CaseInsensitive) == 0)
-      return QString::fromLatin1(n.shown);
-  return detectorName;
+  const std::optional<Charset> charset = charsetFromName(detectorName);
+  return charset ? charsetInfo(*charset).displayQName() : detectorName;
 }
 
 const QStringList &GivenNames() {
-  static const QStringList names{QStringLiteral("SJIS"),    QStringLiteral("JIS"),  QStringLiteral("EUC"),
-                                 QStringLiteral("UNICODE"), QStringLiteral("UTF8"), QStringLiteral("UTF7"),
-                                 QStringLiteral("UTF16BE")};
+  static const QStringList names = decodableCharsetNames();
   return names;
 }
 

@@ -16,13 +16,13 @@ using namespace std::string_view_literals;
 // for something else; it is written only as such a file's joint.
 constexpr std::array table{
     // clang-format off
-    CharsetInfo{Charset::Utf16Le,  "UNICODE", "UTF-16",    "\xFF\xFE"sv,     true, true, 1, u"UTF-16 テキストファイル(*.txt)",    u"*.txt"},
-    CharsetInfo{Charset::Utf8,     "UTF8",    "UTF-8",     "\xEF\xBB\xBF"sv, true, true, 2, u"UTF-8 テキストファイル(*.txt)",     u"*.txt"},
-    CharsetInfo{Charset::Utf7,     "UTF7",    "UTF-7",     ""sv,             true, true, 3, u"UTF-7 テキストファイル(*.txt)",     u"*.txt"},
-    CharsetInfo{Charset::ShiftJis, "SJIS",    "Shift_JIS", ""sv,             true, true, 4, u"Shift_JIS テキストファイル(*.txt)", u"*.txt"},
-    CharsetInfo{Charset::Jis,      "JIS",     ""sv,        ""sv,             true, true, 0, u"",                                   u""},
-    CharsetInfo{Charset::EucJp,    "EUC",     ""sv,        ""sv,             true, true, 0, u"",                                   u""},
-    CharsetInfo{Charset::Utf16Be,  "UTF16BE", ""sv,        "\xFE\xFF"sv,     true, true, 0, u"",                                   u""},
+    CharsetInfo{Charset::Utf16Le,  "UNICODE", "UTF-16",    "\xFF\xFE"sv,     true, true, 1, u"UTF-16 テキストファイル(*.txt)",    u"*.txt", "UTF-16"sv},
+    CharsetInfo{Charset::Utf8,     "UTF8",    "UTF-8",     "\xEF\xBB\xBF"sv, true, true, 2, u"UTF-8 テキストファイル(*.txt)",     u"*.txt", "UTF-8"sv},
+    CharsetInfo{Charset::Utf7,     "UTF7",    "UTF-7",     ""sv,             true, true, 3, u"UTF-7 テキストファイル(*.txt)",     u"*.txt", "UTF-7"sv},
+    CharsetInfo{Charset::ShiftJis, "SJIS",    "Shift_JIS", ""sv,             true, true, 4, u"Shift_JIS テキストファイル(*.txt)", u"*.txt", "Shift_JIS"sv},
+    CharsetInfo{Charset::Jis,      "JIS",     ""sv,        ""sv,             true, true, 0, u"",                                   u"", "ISO-2022-JP"sv},
+    CharsetInfo{Charset::EucJp,    "EUC",     ""sv,        ""sv,             true, true, 0, u"",                                   u"", "EUC-JP"sv},
+    CharsetInfo{Charset::Utf16Be,  "UTF16BE", ""sv,        "\xFE\xFF"sv,     true, true, 0, u"",                                   u"", "UTF-16BE"sv},
     // clang-format on
 };
 
@@ -38,6 +38,8 @@ QString toQString(std::string_view s) { return QString::fromLatin1(s.data(), qsi
 QString CharsetInfo::detectorQName() const { return toQString(detectorName); }
 
 QString CharsetInfo::writerQName() const { return toQString(writerName); }
+
+QString CharsetInfo::displayQName() const { return toQString(displayName); }
 
 std::span<const CharsetInfo> charsetTable() { return table; }
 
@@ -75,6 +77,18 @@ QStringList outputCharsetNames() {
   for (const CharsetInfo &c : table)
     if (!c.writerName.empty())
       names << c.writerQName();
+  return names;
+}
+
+QStringList decodableCharsetNames() {
+  std::vector<const CharsetInfo *> rows;
+  for (const CharsetInfo &c : table)
+    if (c.decodes)
+      rows.push_back(&c);
+  std::sort(rows.begin(), rows.end(), [](auto *a, auto *b) { return int(a->charset) < int(b->charset); });
+  QStringList names;
+  for (const CharsetInfo *c : rows)
+    names << c->detectorQName();
   return names;
 }
 

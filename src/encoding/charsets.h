@@ -27,9 +27,11 @@ struct CharsetInfo {
   int extIndex;                  // the save dialog's file type number (ExtIndex); 0: not in the dialog
   std::u16string_view saveLabel; // that file type's description
   std::u16string_view savePattern;
+  std::string_view displayName = {}; // the charset's common name, shown to users
 
   QString detectorQName() const;
   QString writerQName() const;
+  QString displayQName() const;
   QByteArray byteOrderMark() const { return QByteArray(mark.data(), qsizetype(mark.size())); }
 };
 
@@ -48,6 +50,8 @@ std::optional<Charset> charsetFromExtIndex(int extIndex);
 QStringList outputCharsetNames();
 // The name to show for charset: the writer's, else the detector's.
 QString charsetName(Charset charset);
+// The detector names of every charset that can be read, in enum order.
+QStringList decodableCharsetNames();
 
 // The automatic join's save dialog filter list: description NUL pattern NUL
 // for each file type in ExtIndex order, then one more NUL.

@@ -1,5 +1,6 @@
 #include "encoding/doubt.h"
 
+#include "encoding/charsets.h"
 #include "encoding/modADOS.h"
 #include "encoding/verdict.h"
 
@@ -50,7 +51,7 @@ const std::vector<quint8> &classTable() {
     t[0xFFFD] = Replaced;
     // LF never occurs inside a code page 932 character, so it splits the
     // output back into one piece per character.
-    const QByteArray bytes = modADOS::EncodeText(QStringLiteral("SJIS"), probe).value_or(QByteArray());
+    const QByteArray bytes = modADOS::EncodeText(wyndle::Charset::ShiftJis, probe).value_or(QByteArray());
     const QList<QByteArray> pieces = bytes.split('\n');
     if (pieces.size() < probed.size())
       return t;
@@ -102,28 +103,31 @@ constexpr quint64 fnvBasis = 14695981039346656037ull;
 } // namespace
 
 const QStringList &candidates() {
-  static const QStringList names = {QStringLiteral("SJIS"),
-                                    QStringLiteral("JIS"),
-                                    QStringLiteral("EUC"),
-                                    QStringLiteral("UNICODE"),
-                                    QStringLiteral("UTF8"),
-                                    QStringLiteral("UTF7"),
-                                    utf16BeName};
+  static const QStringList names = wyndle::decodableCharsetNames();
   return names;
 }
 
 // ---- EncodedReplacements
 
 EncodedReplacements::EncodedReplacements(const QString &charset) {
-  const QString n = charset.toUpper();
-  if (n == QLatin1String("UTF8") || n == QLatin1String("UTF-8"))
+  switch (wyndle::charsetFromName(charset).value_or(wyndle::Charset::ShiftJis)) {
+  case wyndle::Charset::Utf8:
     kind = Kind::Utf8;
-  else if (n == QLatin1String("UNICODE") || n == QLatin1String("UTF-16"))
+    break;
+  case wyndle::Charset::Utf16Le:
     kind = Kind::Utf16Le;
-  else if (n == utf16BeName)
+    break;
+  case wyndle::Charset::Utf16Be:
     kind = Kind::Utf16Be;
-  else if (n == QLatin1String("UTF7") || n == QLatin1String("UTF-7"))
+    break;
+  case wyndle::Charset::Utf7:
     kind = Kind::Utf7;
+    break;
+  case wyndle::Charset::ShiftJis:
+  case wyndle::Charset::Jis:
+  case wyndle::Charset::EucJp:
+    break;
+  }
 }
 
 static int base64Value(uchar c) {
