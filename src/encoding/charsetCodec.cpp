@@ -23,6 +23,7 @@ const char *icuName(Charset cs) {
   case Charset::Utf16Le:
     return "UTF-16LE";
   case Charset::Utf8:
+  case Charset::Utf8NoMark:
     return "UTF-8";
   case Charset::Utf7:
     return "UTF-7";
@@ -55,13 +56,49 @@ void fixDecodedControls(QChar *p, qsizetype n) {
   }
 }
 
+} // namespace
+
+std::optional<quint16> sjisTwin(char32_t c) {
+  // Code page 932 gives these JIS X 0208 characters other code points than
+  // the JIS tables do; a text from elsewhere holds the JIS ones.
+  switch (c) {
+  case 0x301C: // WAVE DASH; 932: U+FF5E
+    return 0x8160;
+  case 0x2016: // DOUBLE VERTICAL LINE; 932: U+2225
+    return 0x8161;
+  case 0x2212: // MINUS SIGN; 932: U+FF0D
+    return 0x817C;
+  case 0x00A2: // CENT SIGN; 932: U+FFE0
+    return 0x8191;
+  case 0x00A3: // POUND SIGN; 932: U+FFE1
+    return 0x8192;
+  case 0x00AC: // NOT SIGN; 932: U+FFE2
+    return 0x81CA;
+  case 0x2014: // EM DASH; 932: U+2015
+    return 0x815C;
+  default:
+    return std::nullopt;
+  }
+}
+
+namespace {
+
 // One "?" for each character the charset cannot hold, counted.
 void U_CALLCONV substituteQuestionMark(const void *context, UConverterFromUnicodeArgs *args, const UChar *,
-                                       int32_t, UChar32, UConverterCallbackReason reason, UErrorCode *err) {
+                                       int32_t, UChar32 codePoint, UConverterCallbackReason reason,
+                                       UErrorCode *err) {
   if (reason > UCNV_IRREGULAR)
     return;
-  ++*static_cast<qsizetype *>(const_cast<void *>(context));
+  auto *sub = static_cast<Encoder::Substitution *>(const_cast<void *>(context));
   *err = U_ZERO_ERROR;
+  if (sub->twins && reason == UCNV_UNASSIGNED) {
+    if (const std::optional<quint16> twin = sjisTwin(char32_t(codePoint))) {
+      const char bytes[2] = {char(*twin >> 8), char(*twin & 0xFF)};
+      ucnv_cbFromUWriteBytes(args, bytes, 2, 0, err);
+      return;
+    }
+  }
+  ++sub->count;
   static const UChar question = u'?';
   const UChar *source = &question;
   ucnv_cbFromUWriteUChars(args, &source, source + 1, 0, err);
@@ -198,11 +235,15 @@ const Cp932Table &cp932Table() {
 
 // ---- Encoder
 
-Encoder::Encoder(Charset charset) : cs(charset), cnv(openConverter(charset)) {
+// UTF-8 without its mark has UTF-8's bytes; the mark is the writer's.
+Encoder::Encoder(Charset charset)
+    : cs(charset == Charset::Utf8NoMark ? Charset::Utf8 : charset), cnv(openConverter(cs)) {
   if (!cnv)
     return;
+  // ISO-2022-JP is written through the code page 932 table, twins included.
+  sub.twins = cs == Charset::ShiftJis || cs == Charset::Jis;
   UErrorCode err = U_ZERO_ERROR;
-  ucnv_setFromUCallBack(cnv, substituteQuestionMark, &count, nullptr, nullptr, &err);
+  ucnv_setFromUCallBack(cnv, substituteQuestionMark, &sub, nullptr, nullptr, &err);
   if (U_FAILURE(err)) {
     ucnv_close(cnv);
     cnv = nullptr;
@@ -316,7 +357,7 @@ void Encoder::appendJis(QByteArrayView sjis, QByteArray &out) {
     }
     if (!trail || lead < 0x81 || lead > 0xEF || (lead > 0x9F && lead < 0xE0)) {
       // User-defined and other codes that JIS X 0208 has no row for.
-      ++count;
+      ++sub.count;
       switchJis(JisMode::Ascii, out);
       out.append('?');
       continue;
@@ -358,7 +399,7 @@ void Encoder::runUtf8(QStringView text, QByteArray &out, bool flush) {
   };
   auto unpaired = [&o, this] {
     *o++ = '?';
-    ++count;
+    ++sub.count;
   };
   if (pendingHigh && p < end) {
     if (QChar::isLowSurrogate(*p))

@@ -26,6 +26,55 @@ MergeResult cancelled(MergeResult result, Output &out) {
   return result;
 }
 
+// How a file's text ends, seen from its bytes as they go by. In every
+// charset the detector names, CR and LF are bytes of their own (in UTF-16
+// units of their own), never part of another character.
+class BreakWatch {
+public:
+  explicit BreakWatch(Charset charset) : cs(charset), wide(charset == Charset::Utf16Le) {}
+  Charset charset() const { return cs; }
+
+  void add(QByteArrayView bytes) {
+    for (const char b : bytes) {
+      if (!wide) {
+        unit(char16_t(uchar(b)));
+      } else if (low < 0) {
+        low = uchar(b);
+      } else {
+        unit(char16_t(uchar(b) << 8 | low));
+        low = -1;
+      }
+    }
+  }
+  bool endsWithBreak() const { return lastWasBreak; }
+  // The first break the text used; CR LF when it has none.
+  QStringView ownBreak() const {
+    if (first == Seen::None && afterCr)
+      return u"\r";
+    return first == Seen::Lf   ? QStringView(u"\n")
+           : first == Seen::Cr ? QStringView(u"\r")
+                               : QStringView(u"\r\n");
+  }
+
+private:
+  enum class Seen { None, CrLf, Lf, Cr };
+  void unit(char16_t c) {
+    if (afterCr && first == Seen::None)
+      first = c == u'\n' ? Seen::CrLf : Seen::Cr;
+    if (c == u'\n' && !afterCr && first == Seen::None)
+      first = Seen::Lf;
+    afterCr = c == u'\r';
+    lastWasBreak = c == u'\r' || c == u'\n';
+  }
+
+  Charset cs;
+  bool wide;
+  int low = -1; // UTF-16: the first byte of a unit
+  bool afterCr = false;
+  bool lastWasBreak = false;
+  Seen first = Seen::None;
+};
+
 } // namespace
 
 MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const QString &strRes,
@@ -35,6 +84,11 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const Q
 
 MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const MergeTarget &target,
                          const MergeProgressCallback &progressCallback) {
+  return sSimpleUnite(paths, joint, UniteOptions(), target, progressCallback);
+}
+
+MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
+                         const MergeTarget &target, const MergeProgressCallback &progressCallback) {
   MergeResult result;
   Progress progress(paths, progressCallback);
   Output out(target);
@@ -63,16 +117,31 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const M
       break;
     }
 
-    if (result.mergedFiles == 0) {
+    // A final break needs the file's own encoding, and its bytes read here.
+    std::optional<BreakWatch> watch;
+    if (result.mergedFiles == 0 || options.finalNewline) {
       // The joint takes the first file's encoding; an empty file reads as
       // Shift_JIS, as a file of plain 7-bit text does.
       const qint64 n = in.readFull(buffer.data(), HeadSize);
       if (n < 0)
         return failed(result, out, in.error());
       const QByteArrayView head(buffer.constData(), n);
-      if (!joint.isEmpty()) {
-        jointCharset = n == 0 ? Charset::ShiftJis : modJudge::JudgeCharset(head);
+      const Charset charset = n == 0 ? Charset::ShiftJis : modJudge::JudgeCharset(head);
+      if (result.mergedFiles == 0 && !joint.isEmpty()) {
+        jointCharset = charset;
         jointBytes = modADOS::EncodeText(jointCharset, joint, &jointReplaced);
+      } else if (result.mergedFiles > 0 && !joint.isEmpty()) {
+        if (!jointBytes)
+          return failed(result, out,
+                        IoError::withDetail(IoError::Operation::EncodeJoint, path,
+                                            charsetInfo(jointCharset).detectorQName()));
+        if (!out.write(*jointBytes))
+          return failed(result, out, out.error());
+        result.replaced += jointReplaced;
+      }
+      if (options.finalNewline) {
+        watch.emplace(charset);
+        watch->add(head);
       }
       if (!out.write(head))
         return failed(result, out, out.error());
@@ -86,6 +155,32 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const M
       if (!out.write(*jointBytes))
         return failed(result, out, out.error());
       result.replaced += jointReplaced;
+    }
+
+    if (watch) {
+      // Read through, not copied by the kernel: the last bytes tell.
+      for (;;) {
+        const qint64 n = in.readFull(buffer.data(), buffer.size());
+        if (n < 0)
+          return failed(result, out, in.error());
+        if (n == 0)
+          break;
+        const QByteArrayView piece(buffer.constData(), n);
+        watch->add(piece);
+        if (!out.write(piece))
+          return failed(result, out, out.error());
+        if (!progress.addBytes(n))
+          return cancelled(result, out);
+      }
+      if (!watch->endsWithBreak()) {
+        const std::optional<QByteArray> lineBreak = modADOS::EncodeText(watch->charset(), watch->ownBreak());
+        if (lineBreak && !out.write(*lineBreak))
+          return failed(result, out, out.error());
+      }
+      ++result.mergedFiles;
+      if (!progress.fileDone())
+        return cancelled(result, out);
+      continue;
     }
 
     int inErrno = 0;
