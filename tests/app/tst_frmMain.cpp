@@ -335,8 +335,10 @@ private slots:
     for (QAction *a : w.menuBar()->actions())
       if (a->isVisible())
         shown << a;
-    QCOMPARE(shown,
-             (QList<QAction *>{controls::mnuFile(w)->menuAction(), controls::mnuHelp(w)->menuAction()}));
+    // The Output menu stands between File and Help.
+    QCOMPARE(controls::mnuOut(w)->title(), QStringLiteral("出力(&O)"));
+    QCOMPARE(shown, (QList<QAction *>{controls::mnuFile(w)->menuAction(), controls::mnuOut(w)->menuAction(),
+                                      controls::mnuHelp(w)->menuAction()}));
     // The File menu in order: 1, 7, separator, 99.
     QCOMPARE(controls::mnuFile(w)->actions(),
              (QList<QAction *>{controls::mnuFileItem(w, 1), controls::mnuFileItem(w, 7),
@@ -344,8 +346,8 @@ private slots:
     QCOMPARE(
         controls::mnuPop(w)->actions(),
         (QList<QAction *>{controls::mnuPopItem(w, 1), controls::mnuPopItem(w, 3), controls::mnuPopItem(w, 4),
-                          controls::mnuPopItem(w, 5), controls::mnuPopItem(w, 6), controls::mnuPopItem(w, 7),
-                          controls::mnuPopItem(w, 8)}));
+                          controls::mnuPopItem(w, 5), controls::mnuPopItem(w, 9), controls::mnuPopItem(w, 6),
+                          controls::mnuPopItem(w, 7), controls::mnuPopItem(w, 8)}));
   }
 
   // From P1, P2, P3 with row 2 current and the open dialog answering P4.

@@ -241,7 +241,9 @@ private slots:
                                      << QByteArray();
     QTest::newRow("0 returned") << QByteArray("0") << true << 0 << 0 << QByteArray("0") << QByteArray();
     QTest::newRow("negative") << QByteArray("-3") << true << -3 << -3 << QByteArray("-3") << QByteArray();
-    QTest::newRow("5 returned") << QByteArray("1") << true << 5 << 1 << QByteArray("5") << QByteArray();
+    QTest::newRow("UTF-8 without a mark")
+        << QByteArray("5") << true << 5 << 5 << QByteArray("5") << utf8.mid(3);
+    QTest::newRow("6 returned") << QByteArray("1") << true << 6 << 1 << QByteArray("6") << QByteArray();
   }
   void extIndex() {
     QFETCH(QByteArray, stored);
