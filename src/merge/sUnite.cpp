@@ -87,6 +87,23 @@ QString writableName(QString text, qsizetype &replaced) {
   return text;
 }
 
+// The break the join writes for its own lines (heading, table): CR LF, as
+// always, unless one form was chosen.
+QString ownLineBreak(NewlineMode mode) {
+  return mode == NewlineMode::Keep ? QStringLiteral("\r\n") : newlineText(mode).toString();
+}
+
+// The joint's breaks in the chosen form.
+QString jointText(const QString &joint, NewlineMode mode) {
+  if (mode == NewlineMode::Keep)
+    return joint;
+  NewlineFilter filter(mode);
+  QString text;
+  filter.put(joint, text);
+  filter.finish(text);
+  return text;
+}
+
 struct TocEntry {
   qint64 lineBreaksBefore;
   QString name;
@@ -132,12 +149,13 @@ private:
 
 Unite::Step Unite::mergeOne(InputFile &in, TextWriter &body) {
   const bool first = result.mergedFiles == 0;
-  if (!first && !joint.isEmpty() && !body.put(joint))
+  if (!first && !joint.isEmpty() && !body.put(jointText(joint, options.newline)))
     return Step::Failed;
   if (options.tableOfContents)
     toc.push_back({body.lineBreaks(), GetFileNamePart(in.path())});
-  if (options.headings && !body.put(QChar(0x25A0) + writableName(GetBaseName(in.path()), result.replaced) +
-                                    QStringLiteral("\r\n\r\n")))
+  const QString eol = ownLineBreak(options.newline);
+  if (options.headings &&
+      !body.put(QChar(0x25A0) + writableName(GetBaseName(in.path()), result.replaced) + eol + eol))
     return Step::Failed;
 
   qint64 n = in.readFull(buffer.data(), buffer.size());
@@ -149,10 +167,27 @@ Unite::Step Unite::mergeOne(InputFile &in, TextWriter &body) {
   modADOS::StreamDecoder decoder(charset);
   QString text;
   text.reserve(ChunkSize + 16);
+  // The file's breaks in the chosen form, and how its text ends; with the
+  // defaults the text goes as it is.
+  const bool filtering = options.newline != NewlineMode::Keep || options.finalNewline;
+  NewlineFilter lineBreaks(options.newline);
+  QString filtered;
+  const auto putText = [&](bool last) {
+    if (!filtering)
+      return body.put(text);
+    filtered.resize(0);
+    lineBreaks.put(text, filtered);
+    if (last) {
+      lineBreaks.finish(filtered);
+      if (options.finalNewline && !lineBreaks.endsWithBreak())
+        filtered.append(lineBreaks.finalBreak());
+    }
+    return body.put(filtered);
+  };
   while (n > 0) {
     if (decoder.isValid())
       decoder.decode(QByteArrayView(buffer.constData(), n), text);
-    if (!body.put(text))
+    if (!putText(false))
       return Step::Failed;
     text.resize(0);
     if (!progress.addBytes(n))
@@ -163,7 +198,7 @@ Unite::Step Unite::mergeOne(InputFile &in, TextWriter &body) {
   }
   if (decoder.isValid())
     decoder.finish(text);
-  if (!body.put(text))
+  if (!putText(true))
     return Step::Failed;
   ++result.mergedFiles;
   return Step::Ok;
@@ -173,21 +208,21 @@ Unite::Step Unite::writeTableAndBody() {
   // The table's line numbers are known only once the whole body has been
   // counted, so the body waited in the spool file.
   modADOS::StreamEncoder encoder(strCode);
-  const QString outputName = GetFileNamePart(strRes);
   const qint64 tableLines = qint64(toc.size());
+  const QString eol = ownLineBreak(options.newline);
   QByteArray bytes;
   bytes.reserve(2 * ChunkSize);
   for (const TocEntry &entry : toc) {
-    const QString line = outputName + u'(' + QString::number(tableLines + 2 + entry.lineBreaksBefore) +
-                         QStringLiteral("): ") + entry.name;
-    encoder.encode(writableName(line, result.replaced) + QStringLiteral("\r\n"), bytes);
+    const QString line = tocLine(options.tocStyle, options.tocPath, strRes,
+                                 tableLines + 2 + entry.lineBreaksBefore, entry.name);
+    encoder.encode(writableName(line, result.replaced) + eol, bytes);
     if (bytes.size() >= ChunkSize) {
       if (!writeOut(bytes))
         return fail(out.error());
       bytes.resize(0);
     }
   }
-  encoder.encode(u"\r\n", bytes);
+  encoder.encode(eol, bytes);
   encoder.finish(bytes);
   result.replaced += encoder.replacedCount();
   if (!writeOut(bytes))
