@@ -326,6 +326,30 @@ private slots:
     QVERIFY(actions.contains(item));
   }
 
+  // Both menus' 名前順に並べ替え put the list in natural order.
+  void naturalOrder_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("pop-up") << "pop";
+    QTest::newRow("Output menu") << "out";
+  }
+  void naturalOrder() {
+    QFETCH(QString, menu);
+    QTemporaryDir tmp;
+    frmMain w;
+    QStringList paths;
+    for (const char *name : {"第10話.txt", "第2話.txt", "第1話.txt"}) {
+      paths << tmp.filePath(QString::fromUtf8(name));
+      QFile f(paths.last());
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      w.sAddFG(paths.last());
+    }
+    QAction *item = menu == "pop" ? controls::mnuPopItem(w, 9) : controls::mnuOutItem(w, 7);
+    QCOMPARE(item->text(),
+             menu == "pop" ? QStringLiteral("名前順に並べ替え(&N)") : QStringLiteral("名前順に並べ替え(&S)"));
+    item->trigger();
+    QCOMPARE(w.fileList().Paths(), (QStringList{paths[2], paths[1], paths[0]}));
+  }
+
   void menuBar() {
     frmMain w;
     QCOMPARE(controls::mnuFile(w)->title(), QStringLiteral("ファイル(&F)"));
