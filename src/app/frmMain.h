@@ -32,7 +32,7 @@ struct LayoutWidgets;
 //
 // The controls are the window's own. Each has its design name as its
 // objectName ("cmd7", "opt1", "txtW0", "fg", "pic", "hFrame0", "mnuFile",
-// "mnuFileItem7", "mnuPopItem4", "mnuHelpItem0"…), which is how a test finds
+// "mnuFileItem7", "mnuPopItem4", "mnuOutItem5", "mnuHelpItem0"…), which is how a test finds
 // one; the grid's filter reaches the window through GridHost.
 class frmMain : public QMainWindow, public wyndle::GridHost {
   Q_OBJECT
