@@ -1,0 +1,59 @@
+#include "encoding/verdict.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+static const char *const outputs[] = {"", "SJIS", "JIS", "EUC", "UNICODE", "UTF8", "UTF7"};
+static const char *const names[] = {"SJIS", "JIS", "EUC", "UNICODE", "UTF8", "UTF7", "UTF16BE"};
+
+static void check(bool ok) {
+  if (!ok)
+    std::abort();
+}
+
+static bool known(const QString &name, int count) {
+  for (int i = 0; i < count; ++i)
+    if (name == QLatin1String(names[i]))
+      return true;
+  return false;
+}
+
+// The first byte picks the output charset and the chunk size; the rest is
+// the file.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size == 0)
+    return 0;
+  const QString output = QLatin1String(outputs[data[0] % 7]);
+  const qsizetype chunk = 1 + data[0] / 7;
+  const QByteArrayView bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+  const std::optional<QString> out = output.isEmpty() ? std::nullopt : std::optional<QString>(output);
+  const verdict::Verdict v = verdict::judgeBytes(bytes, out);
+
+  check(v.ok && v.bytes == bytes.size());
+  check(known(v.name, 6) && known(v.suggestion, 7));
+  check(v.doubtful == (v.suggestion != v.name));
+  const qint64 breaks = v.crlf + v.lf + v.cr;
+  check(v.lines == breaks || (v.lines == breaks + 1 && !v.finalBreak));
+  check(!v.finalBreak || breaks > 0);
+  const int kinds = (v.crlf > 0) + (v.lf > 0) + (v.cr > 0);
+  check((kinds == 0) == (v.lineEnding == verdict::LineEnding::None));
+  check((kinds > 1) == (v.lineEnding == verdict::LineEnding::Mixed));
+  check(v.invalid >= 0 && v.invalid <= 2 * v.bytes + 2);
+  check(v.unmappable.size() == std::min<qint64>(v.unmappableTotal, verdict::maxUnmappableListed));
+  check(output.isEmpty() ? v.unmappableTotal == 0 : v.outputCharset == output);
+  qint64 lastLine = 1, lastColumn = 0;
+  for (const verdict::Unmappable &u : v.unmappable) {
+    check(u.line >= 1 && u.line <= v.lines && u.column >= 1);
+    check(u.line > lastLine || (u.line == lastLine && u.column > lastColumn));
+    lastLine = u.line;
+    lastColumn = u.column;
+  }
+
+  // Chunks never change the verdict.
+  const verdict::Verdict c = verdict::judgeBytes(bytes, out, chunk);
+  check(c.name == v.name && c.suggestion == v.suggestion && c.lines == v.lines && c.crlf == v.crlf &&
+        c.lf == v.lf && c.cr == v.cr && c.finalBreak == v.finalBreak && c.invalid == v.invalid &&
+        c.unmappableTotal == v.unmappableTotal && c.unmappable.size() == v.unmappable.size());
+  return 0;
+}

@@ -1,0 +1,391 @@
+#include "encoding/doubt.h"
+
+#include "encoding/modADOS.h"
+#include "encoding/verdict.h"
+
+#include <array>
+#include <vector>
+
+namespace verdict::doubt {
+
+namespace {
+
+// Character classes, by what they say about the decoding that produced them.
+enum Class : quint8 {
+  Ascii,    // printable ASCII, TAB, LF, CR, FF: says nothing
+  Common,   // kana, level-1 kanji, JIS symbols: real Japanese
+  Rare,     // level-2 kanji, vendor rows: possible, but what noise makes
+  HalfKana, // half-width katakana: what EUC read as Shift_JIS makes
+  Foreign,  // nothing a Japanese code page holds
+  Control,  // C0/C1 controls, NUL, ESC, private use, lone surrogates
+  Replaced, // U+FFFD
+  Latin,    // accented letters outside the code page: names in credits
+};
+
+constexpr std::array<int, 8> classCost = {0, 0, 1, 1, 3, 10, 20, 0};
+
+// One class per BMP code unit. Japanese repertoire is read off the
+// Shift_JIS (code page 932) bytes of each character.
+const std::vector<quint8> &classTable() {
+  static const std::vector<quint8> table = [] {
+    std::vector<quint8> t(0x10000, Foreign);
+    QString probe;
+    QList<char16_t> probed;
+    for (int u = 0; u < 0x10000; ++u) {
+      if (u < 0x20 || (u >= 0x7F && u < 0xA0) || (u >= 0xD800 && u < 0xE000) || (u >= 0xE000 && u < 0xF900) ||
+          u == 0xFFFE || u == 0xFFFF) {
+        t[u] = Control;
+        continue;
+      }
+      if (u < 0x7F) {
+        t[u] = Ascii;
+        continue;
+      }
+      probe.append(QChar(char16_t(u)));
+      probe.append(QLatin1Char('\n'));
+      probed.append(char16_t(u));
+    }
+    for (const char16_t u : {u'\t', u'\n', u'\r', u'\f'})
+      t[u] = Ascii;
+    t[0xFFFD] = Replaced;
+    // LF never occurs inside a code page 932 character, so it splits the
+    // output back into one piece per character.
+    const QByteArray bytes = modADOS::EncodeText(QStringLiteral("SJIS"), probe).value_or(QByteArray());
+    const QList<QByteArray> pieces = bytes.split('\n');
+    if (pieces.size() < probed.size())
+      return t;
+    for (qsizetype i = 0; i < probed.size(); ++i) {
+      const char16_t u = probed.at(i);
+      if (u == 0xFFFD)
+        continue;
+      const QByteArray &p = pieces.at(i);
+      if (p.size() == 1) {
+        const uchar b = uchar(p.at(0));
+        if (b == '?')
+          t[u] = Foreign;
+        else if (b >= 0xA1 && b <= 0xDF)
+          t[u] = HalfKana;
+        else
+          t[u] = Ascii; // a best fit onto ASCII
+        continue;
+      }
+      if (p.size() != 2) {
+        t[u] = Foreign;
+        continue;
+      }
+      const uchar lead = uchar(p.at(0));
+      const uchar trail = uchar(p.at(1));
+      if (lead >= 0x81 && lead <= 0x84)
+        t[u] = Common;
+      else if ((lead >= 0x88 && lead <= 0x97) || (lead == 0x98 && trail <= 0x72))
+        t[u] = Common;
+      else
+        t[u] = Rare;
+    }
+    // Accented letters, dashes, quotes, arrows and box lines outside the
+    // code page still turn up in Japanese text.
+    for (int u = 0xA0; u <= 0x24F; ++u)
+      if (t[u] == Foreign)
+        t[u] = Latin;
+    for (const auto &[from, to] : {std::pair{0x2000, 0x206F}, {0x2100, 0x22FF}, {0x2500, 0x257F}})
+      for (int u = from; u <= to; ++u)
+        if (t[u] == Foreign)
+          t[u] = Rare;
+    return t;
+  }();
+  return table;
+}
+
+constexpr quint64 fnvPrime = 1099511628211ull;
+constexpr quint64 fnvBasis = 14695981039346656037ull;
+
+} // namespace
+
+const QStringList &candidates() {
+  static const QStringList names = {QStringLiteral("SJIS"),
+                                    QStringLiteral("JIS"),
+                                    QStringLiteral("EUC"),
+                                    QStringLiteral("UNICODE"),
+                                    QStringLiteral("UTF8"),
+                                    QStringLiteral("UTF7"),
+                                    utf16BeName};
+  return names;
+}
+
+// ---- EncodedReplacements
+
+EncodedReplacements::EncodedReplacements(const QString &charset) {
+  const QString n = charset.toUpper();
+  if (n == QLatin1String("UTF8") || n == QLatin1String("UTF-8"))
+    kind = Kind::Utf8;
+  else if (n == QLatin1String("UNICODE") || n == QLatin1String("UTF-16"))
+    kind = Kind::Utf16Le;
+  else if (n == utf16BeName)
+    kind = Kind::Utf16Be;
+  else if (n == QLatin1String("UTF7") || n == QLatin1String("UTF-7"))
+    kind = Kind::Utf7;
+}
+
+static int base64Value(uchar c) {
+  if (c >= 'A' && c <= 'Z')
+    return c - 'A';
+  if (c >= 'a' && c <= 'z')
+    return c - 'a' + 26;
+  if (c >= '0' && c <= '9')
+    return c - '0' + 52;
+  if (c == '+')
+    return 62;
+  if (c == '/')
+    return 63;
+  return -1;
+}
+
+void EncodedReplacements::feed(QByteArrayView chunk) {
+  for (const char ch : chunk) {
+    const uchar b = uchar(ch);
+    switch (kind) {
+    case Kind::None:
+      break;
+    case Kind::Utf8: {
+      static const uchar seq[3] = {0xEF, 0xBF, 0xBD};
+      if (b == seq[matched]) {
+        if (++matched == 3) {
+          ++found;
+          matched = 0;
+        }
+      } else {
+        matched = b == seq[0] ? 1 : 0;
+      }
+      break;
+    }
+    case Kind::Utf16Le:
+    case Kind::Utf16Be:
+      if ((offset & 1) == 0) {
+        evenByte = b;
+      } else {
+        const quint16 unit =
+            kind == Kind::Utf16Le ? quint16(evenByte | (b << 8)) : quint16((evenByte << 8) | b);
+        if (unit == 0xFFFD)
+          ++found;
+      }
+      break;
+    case Kind::Utf7: {
+      if (!inSection) {
+        if (b == '+') {
+          inSection = true;
+          bits = 0;
+          bitCount = 0;
+        }
+        break;
+      }
+      const int v = base64Value(b);
+      if (v < 0) {
+        inSection = false;
+        break;
+      }
+      bits = (bits << 6) | quint32(v);
+      bitCount += 6;
+      if (bitCount >= 16) {
+        bitCount -= 16;
+        ++units;
+        if (((bits >> bitCount) & 0xFFFF) == 0xFFFD)
+          ++found;
+        bits &= (1u << bitCount) - 1;
+      }
+      break;
+    }
+    }
+    ++offset;
+  }
+}
+
+// ---- AnyDecoder
+
+struct AnyDecoder::Impl {
+  explicit Impl(const QString &charset)
+      : swap(charset.compare(utf16BeName, Qt::CaseInsensitive) == 0),
+        decoder(swap ? QStringLiteral("UNICODE") : charset) {}
+  bool swap;
+  modADOS::StreamDecoder decoder;
+  QByteArray swapped;
+  int pending = -1; // an odd byte waiting for its pair
+};
+
+AnyDecoder::AnyDecoder(const QString &charset) : d(std::make_unique<Impl>(charset)) {}
+AnyDecoder::~AnyDecoder() = default;
+
+void AnyDecoder::decode(QByteArrayView chunk, QString &out) {
+  if (!d->swap) {
+    d->decoder.decode(chunk, out);
+    return;
+  }
+  QByteArray &s = d->swapped;
+  s.clear();
+  s.reserve(chunk.size() + 1);
+  qsizetype i = 0;
+  if (d->pending >= 0 && !chunk.isEmpty()) {
+    s.append(chunk.at(0));
+    s.append(char(d->pending));
+    d->pending = -1;
+    i = 1;
+  }
+  for (; i + 1 < chunk.size(); i += 2) {
+    s.append(chunk.at(i + 1));
+    s.append(chunk.at(i));
+  }
+  if (i < chunk.size())
+    d->pending = uchar(chunk.at(i));
+  d->decoder.decode(s, out);
+}
+
+void AnyDecoder::finish(QString &out) {
+  if (d->swap && d->pending >= 0) {
+    // A lone last byte: let the decoder see an incomplete unit.
+    const char b = char(d->pending);
+    d->pending = -1;
+    d->decoder.decode(QByteArrayView(&b, 1), out);
+  }
+  d->decoder.finish(out);
+}
+
+// ---- Weigher
+
+Weigher::Weigher() { w.hash = fnvBasis; }
+
+void Weigher::add(QStringView text) {
+  const std::vector<quint8> &table = classTable();
+  for (const QChar qc : text) {
+    const char16_t u = qc.unicode();
+    w.hash = (w.hash ^ u) * fnvPrime;
+    if (pendingHigh) {
+      pendingHigh = 0;
+      if (QChar::isLowSurrogate(u)) {
+        previous = Foreign;
+        w.cost += classCost[Foreign];
+        ++w.chars;
+        ++w.nonAscii;
+        continue;
+      }
+      w.cost += classCost[Control];
+      ++w.chars;
+    }
+    if (QChar::isHighSurrogate(u)) {
+      pendingHigh = u;
+      continue;
+    }
+    const quint8 c = table[u];
+    w.cost += classCost[c];
+    // Half-width katakana right beside kana or kanji is what EUC-JP read
+    // as Shift_JIS looks like; real text keeps them in runs of their own.
+    if ((c == HalfKana && (previous == Common || previous == Rare)) ||
+        (previous == HalfKana && (c == Common || c == Rare)))
+      w.cost += 2;
+    previous = c;
+    // Japanese breaks kanji with kana every few characters; a long run of
+    // them is what half-width katakana in EUC-JP read as Shift_JIS make.
+    if (u >= 0x4E00 && u <= 0x9FFF) {
+      if (++kanjiRun > 4)
+        w.cost += 1;
+    } else {
+      kanjiRun = 0;
+    }
+    if (c == Common)
+      ++w.good;
+    if (c == Replaced)
+      ++replacements;
+    ++w.chars;
+    w.nonAscii += u >= 0x80;
+  }
+}
+
+Weight Weigher::result(qint64 encodedReplacements) const {
+  Weight r = w;
+  if (pendingHigh) {
+    r.cost += classCost[Control];
+    ++r.chars;
+  }
+  // A U+FFFD the bytes really hold is a character like any other.
+  r.invalid = invalidSequences(replacements, encodedReplacements);
+  r.cost -= (replacements - r.invalid) * classCost[Replaced];
+  return r;
+}
+
+// ---- Analyzer
+
+namespace {
+struct Candidate {
+  explicit Candidate(const QString &n) : name(n), decoder(n), encoded(n) {}
+  QString name;
+  AnyDecoder decoder;
+  EncodedReplacements encoded;
+  Weigher weigher;
+};
+} // namespace
+
+struct Analyzer::Impl {
+  std::vector<std::unique_ptr<Candidate>> all;
+  QString text;
+};
+
+Analyzer::Analyzer() : d(std::make_unique<Impl>()) {
+  for (const QString &n : candidates())
+    d->all.push_back(std::make_unique<Candidate>(n));
+}
+Analyzer::~Analyzer() = default;
+
+void Analyzer::feed(QByteArrayView chunk) {
+  for (auto &c : d->all) {
+    d->text.clear();
+    c->decoder.decode(chunk, d->text);
+    c->encoded.feed(chunk);
+    c->weigher.add(d->text);
+  }
+}
+
+// How a text scores: lower is better. Real Japanese characters earn a
+// little, so that a clean decoding into Japanese beats one into ASCII
+// (UTF-7 read as Shift_JIS is all ASCII and costs nothing). UTF-8 without
+// one invalid sequence earns again for each character beyond ASCII, UTF-7
+// for each unit its sections hold: other bytes rarely form such sequences
+// by chance.
+static qint64 score(const QString &name, const Weight &w) {
+  qint64 s = 2 * w.cost - w.good;
+  if (w.invalid == 0 && name == QLatin1String("UTF8"))
+    s -= 2 * w.nonAscii;
+  if (w.invalid == 0 && name == QLatin1String("UTF7"))
+    s -= 2 * w.sectionUnits;
+  return s;
+}
+
+Opinion Analyzer::decide(const QString &detectorName, bool wholeFile) {
+  Opinion o;
+  for (auto &c : d->all) {
+    if (wholeFile) {
+      d->text.clear();
+      c->decoder.finish(d->text);
+      c->weigher.add(d->text);
+    }
+    o.weights.append(c->weigher.result(c->encoded.count()));
+    o.weights.back().sectionUnits = c->encoded.sectionUnits();
+  }
+  const QStringList &names = candidates();
+  const qsizetype self = names.indexOf(detectorName.toUpper());
+  qsizetype best = self;
+  for (qsizetype i = 0; i < names.size(); ++i)
+    if (best < 0 || score(names[i], o.weights[i]) < score(names[best], o.weights[best]))
+      best = i;
+  o.best = names.at(best);
+  if (self < 0 || best == self)
+    return o;
+  const Weight &mine = o.weights[self];
+  const Weight &theirs = o.weights[best];
+  // Flag only a clear win by a decoding that reads differently; ASCII,
+  // read alike by most candidates, widens no margin.
+  const qint64 margin = 2 + (mine.nonAscii + theirs.nonAscii) / 100;
+  o.doubtful = theirs.hash != mine.hash && score(names[self], mine) - score(names[best], theirs) >= margin;
+  if (!o.doubtful)
+    o.best = names.at(self);
+  return o;
+}
+
+} // namespace verdict::doubt

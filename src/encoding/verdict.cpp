@@ -1,0 +1,290 @@
+#include "encoding/verdict.h"
+
+#include "encoding/doubt.h"
+#include "encoding/modADOS.h"
+#include "encoding/modJudge.h"
+
+#include "support/pathCodec.h"
+
+#include <QHash>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace verdict {
+
+const char *lineEndingName(LineEnding e) {
+  switch (e) {
+  case LineEnding::CRLF:
+    return "CRLF";
+  case LineEnding::LF:
+    return "LF";
+  case LineEnding::CR:
+    return "CR";
+  case LineEnding::Mixed:
+    return "mixed";
+  case LineEnding::None:
+    break;
+  }
+  return "none";
+}
+
+QString decodeAny(const QString &charset, QByteArrayView bytes) {
+  doubt::AnyDecoder decoder(charset);
+  QString out;
+  decoder.decode(bytes, out);
+  decoder.finish(out);
+  return out;
+}
+
+namespace {
+
+// The JudgeCode window and its look-ahead.
+constexpr qsizetype judgeHead = 1005;
+
+bool startsWithMark(QByteArrayView head) {
+  return head.startsWith("\xEF\xBB\xBF") || head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") ||
+         head.startsWith("+/v8") || head.startsWith("+/v9") || head.startsWith("+/v+") ||
+         head.startsWith("+/v/");
+}
+
+// Whether the output charset holds a character, asked once per character.
+class Mappability {
+public:
+  explicit Mappability(const QString &charset) : cs(charset), bmp(0x10000, 0) {}
+  bool holds(char32_t c) {
+    if (c < 0x80)
+      return true;
+    if (c < 0x10000) {
+      quint8 &known = bmp[c];
+      if (!known)
+        known = ask(c) ? 1 : 2;
+      return known == 1;
+    }
+    const auto it = supplementary.constFind(c);
+    if (it != supplementary.constEnd())
+      return *it;
+    const bool yes = ask(c);
+    supplementary.insert(c, yes);
+    return yes;
+  }
+
+private:
+  bool ask(char32_t c) const {
+    QString s;
+    if (c < 0x10000)
+      s.append(QChar(char16_t(c)));
+    else
+      s = QString::fromUcs4(&c, 1);
+    qsizetype replaced = 0;
+    const std::optional<QByteArray> bytes = modADOS::EncodeText(cs, s, &replaced);
+    return bytes && replaced == 0;
+  }
+  QString cs;
+  std::vector<quint8> bmp; // 0 unknown, 1 held, 2 not
+  QHash<char32_t, bool> supplementary;
+};
+
+// The streaming pass over one file.
+class Pass {
+public:
+  Pass(QByteArrayView head, const std::optional<QString> &outputCharset)
+      : v(begin(head)), decoder(v.name), encoded(v.name) {
+    if (outputCharset && !outputCharset->isEmpty()) {
+      v.outputCharset = *outputCharset;
+      map.emplace(*outputCharset);
+    }
+  }
+
+  void feed(QByteArrayView chunk) {
+    v.bytes += chunk.size();
+    if (sampled < doubtSampleBytes) {
+      const qsizetype take = qsizetype(std::min<qint64>(chunk.size(), doubtSampleBytes - sampled));
+      analyzer.feed(chunk.first(take));
+      sampled += take;
+    }
+    encoded.feed(chunk);
+    text.clear();
+    decoder.decode(chunk, text);
+    scan(text);
+  }
+
+  Verdict finish() {
+    text.clear();
+    decoder.finish(text);
+    scan(text);
+    if (pendingHigh)
+      character(pendingHigh);
+    if (prevCR)
+      ++v.cr;
+    v.finalBreak = lastWasBreak;
+    v.lines = v.crlf + v.lf + v.cr + (anyChar && !lastWasBreak ? 1 : 0);
+    const int kinds = (v.crlf > 0) + (v.lf > 0) + (v.cr > 0);
+    if (kinds > 1)
+      v.lineEnding = LineEnding::Mixed;
+    else if (v.crlf)
+      v.lineEnding = LineEnding::CRLF;
+    else if (v.lf)
+      v.lineEnding = LineEnding::LF;
+    else if (v.cr)
+      v.lineEnding = LineEnding::CR;
+    v.invalid = invalidSequences(replacements, encoded.count());
+    const doubt::Opinion o = analyzer.decide(v.name, v.bytes <= doubtSampleBytes);
+    v.doubtful = o.doubtful;
+    v.suggestion = o.best;
+    return v;
+  }
+
+private:
+  static Verdict begin(QByteArrayView head) {
+    Verdict v;
+    v.name = modJudge::JudgeCode(head);
+    v.startsWithMark = startsWithMark(head);
+    return v;
+  }
+
+  void scan(QStringView t) {
+    for (const QChar qc : t) {
+      const char16_t u = qc.unicode();
+      if (pendingHigh) {
+        const char16_t high = pendingHigh;
+        pendingHigh = 0;
+        if (QChar::isLowSurrogate(u)) {
+          character(QChar::surrogateToUcs4(high, u));
+          continue;
+        }
+        character(high);
+      }
+      if (QChar::isHighSurrogate(u)) {
+        pendingHigh = u;
+        continue;
+      }
+      character(u);
+    }
+  }
+
+  void character(char32_t c) {
+    anyChar = true;
+    if (c == '\n') {
+      if (prevCR) {
+        // The CR already ended the line.
+        ++v.crlf;
+        prevCR = false;
+        return;
+      }
+      ++v.lf;
+      newLine();
+      return;
+    }
+    if (prevCR) {
+      ++v.cr;
+      prevCR = false;
+    }
+    if (c == '\r') {
+      prevCR = true;
+      newLine();
+      return;
+    }
+    lastWasBreak = false;
+    ++column;
+    if (c == 0xFFFD)
+      ++replacements;
+    if (map && !map->holds(c)) {
+      ++v.unmappableTotal;
+      if (v.unmappable.size() < maxUnmappableListed)
+        v.unmappable.append(Unmappable{line, column, c});
+    }
+  }
+
+  void newLine() {
+    lastWasBreak = true;
+    ++line;
+    column = 0;
+  }
+
+  Verdict v;
+  modADOS::StreamDecoder decoder;
+  doubt::EncodedReplacements encoded;
+  doubt::Analyzer analyzer;
+  std::optional<Mappability> map;
+  QString text;
+  qint64 sampled = 0;
+  qint64 replacements = 0;
+  qint64 line = 1;
+  qint64 column = 0;
+  char16_t pendingHigh = 0;
+  bool prevCR = false;
+  bool lastWasBreak = false;
+  bool anyChar = false;
+};
+
+} // namespace
+
+Verdict judgeBytes(QByteArrayView bytes, const std::optional<QString> &outputCharset, qsizetype chunkSize) {
+  chunkSize = std::max<qsizetype>(chunkSize, 1);
+  Pass pass(bytes.first(std::min(bytes.size(), judgeHead)), outputCharset);
+  for (qsizetype at = 0; at < bytes.size(); at += chunkSize)
+    pass.feed(bytes.sliced(at, std::min(chunkSize, bytes.size() - at)));
+  return pass.finish();
+}
+
+namespace {
+
+// Reads until max bytes or the end, through EINTR; -1 with errno on failure.
+qint64 readFull(int fd, char *data, qint64 max) {
+  qint64 done = 0;
+  while (done < max) {
+    const ssize_t n = ::read(fd, data + done, size_t(max - done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return -1;
+    if (n == 0)
+      break;
+    done += n;
+  }
+  return done;
+}
+
+} // namespace
+
+Verdict judgeFile(const QString &path, const std::optional<QString> &outputCharset, qsizetype chunkSize) {
+  chunkSize = std::max<qsizetype>(chunkSize, 1);
+  auto failed = [&](wyndle::IoError::Operation operation, int errnum) {
+    Verdict v;
+    v.ok = false;
+    v.error = wyndle::IoError::fromErrno(operation, path, errnum);
+    return v;
+  };
+  // Opened from the name's bytes, so a name that is not UTF-8 still opens.
+  const int fd = ::open(wyndle::encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return failed(wyndle::IoError::Operation::Open, errno);
+  const auto closer = qScopeGuard([fd] { ::close(fd); });
+  QByteArray head(std::max(chunkSize, judgeHead), Qt::Uninitialized);
+  const qint64 got = readFull(fd, head.data(), head.size());
+  if (got < 0)
+    return failed(wyndle::IoError::Operation::Read, errno);
+  head.truncate(got);
+  Pass pass(QByteArrayView(head).first(std::min(head.size(), judgeHead)), outputCharset);
+  for (qsizetype at = 0; at < head.size(); at += chunkSize)
+    pass.feed(QByteArrayView(head).sliced(at, std::min(chunkSize, head.size() - at)));
+  if (got == qint64(std::max(chunkSize, judgeHead))) {
+    QByteArray chunk(chunkSize, Qt::Uninitialized);
+    for (;;) {
+      const qint64 n = readFull(fd, chunk.data(), chunk.size());
+      if (n < 0)
+        return failed(wyndle::IoError::Operation::Read, errno);
+      if (n == 0)
+        break;
+      pass.feed(QByteArrayView(chunk).first(n));
+    }
+  }
+  return pass.finish();
+}
+
+} // namespace verdict

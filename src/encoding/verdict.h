@@ -1,0 +1,72 @@
+#pragma once
+
+#include "support/atomicFile.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// What Wyndle can tell about one input file before joining it: the detector's
+// name, whether that name is doubtful, the file's line breaks, and what an
+// output charset could not hold. Computed in one streaming pass.
+namespace verdict {
+
+enum class LineEnding { None, CRLF, LF, CR, Mixed };
+
+// A character that the output charset cannot hold. Line and column count
+// from 1; the column counts characters (code points) in the decoded line.
+struct Unmappable {
+  qint64 line = 0;
+  qint64 column = 0;
+  char32_t character = 0;
+};
+
+struct Verdict {
+  bool ok = true;
+  wyndle::IoError error; // set when !ok
+
+  QString name;          // what the detector says
+  bool doubtful = false; // another name decodes the file clearly better
+  QString suggestion;    // the name that decodes it best; == name when not doubtful
+  bool startsWithMark = false;
+
+  qint64 bytes = 0;
+  qint64 lines = 0; // CR LF, LF and a lone CR each end one; a last line without a break counts too
+  qint64 crlf = 0, lf = 0, cr = 0;
+  LineEnding lineEnding = LineEnding::None;
+  bool finalBreak = false;
+  qint64 invalid = 0; // invalid sequences when decoded with name
+
+  QString outputCharset;        // empty when none was asked for
+  qint64 unmappableTotal = 0;   // characters that outputCharset cannot hold
+  QList<Unmappable> unmappable; // the first maxUnmappableListed of them
+};
+
+inline constexpr qsizetype maxUnmappableListed = 1000;
+inline constexpr qsizetype defaultChunkSize = qsizetype(1) << 20;
+// The doubt looks at no more than this many leading bytes.
+inline constexpr qsizetype doubtSampleBytes = qsizetype(4) << 20;
+
+// The detector's names plus a decode-only name for UTF-16 big-endian.
+inline const QString utf16BeName = QStringLiteral("UTF16BE");
+
+Verdict judgeFile(const QString &path, const std::optional<QString> &outputCharset = std::nullopt,
+                  qsizetype chunkSize = defaultChunkSize);
+Verdict judgeBytes(QByteArrayView bytes, const std::optional<QString> &outputCharset = std::nullopt,
+                   qsizetype chunkSize = defaultChunkSize);
+
+// The text of bytes in charset, where charset may also be utf16BeName.
+QString decodeAny(const QString &charset, QByteArrayView bytes);
+
+// Invalid sequences from the U+FFFD a decoder wrote and those the input
+// itself encodes. The one place to switch to a decoder's own counter.
+inline qint64 invalidSequences(qint64 replacementsWritten, qint64 replacementsEncoded) {
+  return replacementsWritten > replacementsEncoded ? replacementsWritten - replacementsEncoded : 0;
+}
+
+const char *lineEndingName(LineEnding e); // "CRLF", "LF", "CR", "mixed", "none"
+
+} // namespace verdict

@@ -1,0 +1,298 @@
+#include "encoding/modADOS.h"
+#include "encoding/verdict.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+
+using verdict::LineEnding;
+
+namespace {
+
+QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
+
+QByteArray encoded(const char *charset, const QString &text) {
+  return *modADOS::EncodeText(QLatin1String(charset), text);
+}
+
+QByteArray utf16be(const QString &text) {
+  QByteArray b = encoded("UNICODE", text);
+  for (qsizetype i = 0; i + 1 < b.size(); i += 2)
+    std::swap(b[i], b[i + 1]);
+  return b;
+}
+
+// "LINE:COLUMN" for each listed character, comma-separated.
+QString positions(const verdict::Verdict &v) {
+  QStringList out;
+  for (const verdict::Unmappable &u : v.unmappable)
+    out << QStringLiteral("%1:%2").arg(u.line).arg(u.column);
+  return out.join(QLatin1Char(','));
+}
+
+const QString japanese = QStringLiteral("これは日本語の文章です。漢字と仮名が混ざっています。\n");
+
+} // namespace
+
+Q_DECLARE_METATYPE(LineEnding)
+
+class TestVerdict : public QObject {
+  Q_OBJECT
+
+private slots:
+  void fields_data();
+  void fields();
+  void unmappable_data();
+  void unmappable();
+  void unmappableListIsCapped();
+  void doubt_data();
+  void doubt();
+  void realSamples_data();
+  void realSamples();
+  void fileMatchesBytes();
+  void missingFile();
+  void utf16BeDecodes();
+};
+
+void TestVerdict::fields_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<int>("chunk");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<LineEnding>("ending");
+  QTest::addColumn<bool>("finalBreak");
+  QTest::addColumn<bool>("mark");
+  QTest::addColumn<qint64>("lines");
+  QTest::addColumn<qint64>("invalid");
+
+  const int big = int(verdict::defaultChunkSize);
+  QTest::newRow("empty") << QByteArray() << big << "SJIS" << LineEnding::None << false << false << 0ll << 0ll;
+  QTest::newRow("one line, no break")
+      << QByteArray("a") << big << "SJIS" << LineEnding::None << false << false << 1ll << 0ll;
+  QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << big << "SJIS" << LineEnding::CRLF << true << false
+                         << 2ll << 0ll;
+  QTest::newRow("LF, last line open")
+      << QByteArray("a\nb") << big << "SJIS" << LineEnding::LF << false << false << 2ll << 0ll;
+  QTest::newRow("CR") << QByteArray("a\rb\r") << big << "SJIS" << LineEnding::CR << true << false << 2ll
+                      << 0ll;
+  QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << big << "SJIS" << LineEnding::Mixed << false << false
+                         << 4ll << 0ll;
+  QTest::newRow("empty lines") << QByteArray("\r\n\r\n") << big << "SJIS" << LineEnding::CRLF << true << false
+                               << 2ll << 0ll;
+  QTest::newRow("CR LF split across chunks")
+      << QByteArray("ab\r\ncd\r\n") << 3 << "SJIS" << LineEnding::CRLF << true << false << 2ll << 0ll;
+  QTest::newRow("CR LF, one-byte chunks")
+      << QByteArray("ab\r\ncd\r\n") << 1 << "SJIS" << LineEnding::CRLF << true << false << 2ll << 0ll;
+  QTest::newRow("CR at a chunk's end, then text")
+      << QByteArray("ab\rcd") << 3 << "SJIS" << LineEnding::CR << false << false << 2ll << 0ll;
+  QTest::newRow("UTF-8 mark") << hex("efbbbf610d0a62") << big << "UTF8" << LineEnding::CRLF << false << true
+                              << 2ll << 0ll;
+  QTest::newRow("UTF-16 mark, CR LF in units")
+      << hex("fffe61000d000a00") << 1 << "UNICODE" << LineEnding::CRLF << true << true << 1ll << 0ll;
+  QTest::newRow("UTF-8 invalid byte")
+      << hex("efbbbf61ff62") << 2 << "UTF8" << LineEnding::None << false << true << 1ll << 1ll;
+  QTest::newRow("UTF-8 encoded U+FFFD is no error")
+      << hex("efbbbfefbfbd0a") << 1 << "UTF8" << LineEnding::LF << true << true << 1ll << 0ll;
+  QTest::newRow("UTF-8 U+FFFD and an invalid byte")
+      << hex("efbbbfefbfbdff") << big << "UTF8" << LineEnding::None << false << true << 1ll << 1ll;
+  QTest::newRow("UTF-16 encoded U+FFFD")
+      << hex("fffefdff") << 1 << "UNICODE" << LineEnding::None << false << true << 1ll << 0ll;
+  QTest::newRow("UTF-16 cut inside a unit")
+      << hex("fffe610062") << big << "UNICODE" << LineEnding::None << false << true << 1ll << 1ll;
+  QTest::newRow("UTF-7 encoded U+FFFD")
+      << QByteArray("a+//0-b") << big << "UTF7" << LineEnding::None << false << false << 1ll << 0ll;
+  QTest::newRow("Shift_JIS lead byte at the end")
+      << QByteArray("AB\x82") << big << "SJIS" << LineEnding::None << false << false << 1ll << 1ll;
+  QTest::newRow("ISO-2022-JP, CR LF") << encoded("JIS", QStringLiteral("日本\r\n語")) << 2 << "JIS"
+                                      << LineEnding::CRLF << false << false << 2ll << 0ll;
+}
+
+void TestVerdict::fields() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(int, chunk);
+  const verdict::Verdict v = verdict::judgeBytes(bytes, std::nullopt, chunk);
+  QVERIFY(v.ok);
+  QTEST(v.name, "name");
+  QTEST(v.lineEnding, "ending");
+  QTEST(v.finalBreak, "finalBreak");
+  QTEST(v.startsWithMark, "mark");
+  QTEST(v.lines, "lines");
+  QTEST(v.invalid, "invalid");
+  QCOMPARE(v.bytes, bytes.size());
+  QCOMPARE(v.crlf + v.lf + v.cr + (v.finalBreak || v.lines == 0 ? 0 : 1), v.lines);
+  QVERIFY(v.outputCharset.isEmpty());
+  QCOMPARE(v.unmappableTotal, 0);
+  // The chunk size never changes the verdict.
+  const verdict::Verdict whole = verdict::judgeBytes(bytes);
+  QCOMPARE(whole.lines, v.lines);
+  QCOMPARE(whole.crlf, v.crlf);
+  QCOMPARE(whole.invalid, v.invalid);
+  QCOMPARE(whole.suggestion, v.suggestion);
+}
+
+void TestVerdict::unmappable_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("output");
+  QTest::addColumn<int>("chunk");
+  QTest::addColumn<qint64>("total");
+  QTest::addColumn<QString>("where");
+
+  const QString text = QStringLiteral("a한b%1c한%1%1한");
+  for (const auto &[label, brk] : {std::pair{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}}) {
+    const QByteArray bytes = hex("efbbbf") + encoded("UTF8", text.arg(QLatin1String(brk)));
+    QTest::newRow(qPrintable(QStringLiteral("%1 to Shift_JIS").arg(QLatin1String(label))))
+        << bytes << "SJIS" << 1 << 3ll << "1:2,2:2,4:1";
+    QTest::newRow(qPrintable(QStringLiteral("%1 to UTF-8").arg(QLatin1String(label))))
+        << bytes << "UTF8" << 1 << 0ll << "";
+  }
+  QTest::newRow("a pair counts as one column")
+      << hex("efbbbf") + encoded("UTF8", QStringLiteral("𠮟x한\n")) << "SJIS" << 2 << 2ll << "1:1,1:3";
+  QTest::newRow("kanji to ISO-2022-JP")
+      << encoded("UNICODE", QStringLiteral("日本語")) << "JIS" << int(verdict::defaultChunkSize) << 0ll << "";
+}
+
+void TestVerdict::unmappable() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, output);
+  QFETCH(int, chunk);
+  const verdict::Verdict v = verdict::judgeBytes(bytes, output, chunk);
+  QCOMPARE(v.outputCharset, output);
+  QTEST(v.unmappableTotal, "total");
+  QTEST(positions(v), "where");
+}
+
+void TestVerdict::unmappableListIsCapped() {
+  const QByteArray bytes = hex("efbbbf") + encoded("UTF8", QStringLiteral("한\n").repeated(1500));
+  const verdict::Verdict v = verdict::judgeBytes(bytes, QStringLiteral("SJIS"), 100);
+  QCOMPARE(v.unmappableTotal, 1500);
+  QCOMPARE(v.unmappable.size(), verdict::maxUnmappableListed);
+  QCOMPARE(v.unmappable.last().line, qint64(verdict::maxUnmappableListed));
+  QCOMPARE(v.unmappable.last().character, char32_t(u'한'));
+}
+
+void TestVerdict::doubt_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("doubtful");
+  QTest::addColumn<QString>("suggestion");
+
+  const QByteArray asciiStart =
+      QByteArray(".\\\" Copyright (c) the authors. All rights reserved.\n").repeated(25);
+  // Doubtful: what the detector misreads.
+  QTest::newRow("UTF-7 without closing -")
+      << QByteArray("+ZeVnLIqeMG4wxjCtMLkwyDBnMFkwAg\n") << "SJIS" << true << "UTF7";
+  QTest::newRow("UTF-7 one line, .SH") << QByteArray(".SH +VA1STQ\n") << "SJIS" << true << "UTF7";
+  QTest::newRow("ASCII start, then EUC-JP")
+      << asciiStart + encoded("EUC", japanese) << "SJIS" << true << "EUC";
+  QTest::newRow("ASCII start, then UTF-8")
+      << asciiStart + encoded("UTF8", japanese) << "SJIS" << true << "UTF8";
+  QTest::newRow("ASCII start, then ISO-2022-JP")
+      << asciiStart + encoded("JIS", japanese) << "SJIS" << true << "JIS";
+  QTest::newRow("EUC-JP 名前") << hex("ccbec1b00a") << "UTF8" << true << "EUC";
+  QTest::newRow("UTF-8 名前") << hex("e5908de5898d0a") << "SJIS" << true << "UTF8";
+  QTest::newRow("UTF-16LE short line, no mark")
+      << encoded("UNICODE", QStringLiteral("これは日本語の文です。\r\n")) << "SJIS" << true << "UNICODE";
+  QTest::newRow("UTF-16BE") << utf16be(japanese) << "SJIS" << true << "UTF16BE";
+  QTest::newRow("UTF-16BE with mark") << hex("feff") + utf16be(japanese) << "SJIS" << true << "UTF16BE";
+  // Not doubtful: what the detector reads right.
+  QTest::newRow("Shift_JIS") << encoded("SJIS", japanese) << "SJIS" << false << "SJIS";
+  QTest::newRow("EUC-JP") << encoded("EUC", japanese) << "EUC" << false << "EUC";
+  QTest::newRow("UTF-8") << encoded("UTF8", japanese) << "UTF8" << false << "UTF8";
+  QTest::newRow("UTF-16LE with mark")
+      << hex("fffe") + encoded("UNICODE", japanese) << "UNICODE" << false << "UNICODE";
+  QTest::newRow("UTF-7 with closing -")
+      << QByteArray("+ZeVnLIqeMG4wxjCtMLkwyDBnMFkwAg-\n") << "UTF7" << false << "UTF7";
+  QTest::newRow("ASCII") << asciiStart << "SJIS" << false << "SJIS";
+  QTest::newRow("ASCII with plus signs")
+      << QByteArray("C++ and a+b=c, +1 or +Hello.\n") << "SJIS" << false << "SJIS";
+  QTest::newRow("UTF-8 with one accented letter")
+      << encoded("UTF8", QStringLiteral(".\\\" Copyright 2000 Nicolás Lichtmaier <nick@debian.org>\n"))
+      << "UTF8" << false << "UTF8";
+}
+
+void TestVerdict::doubt() {
+  QFETCH(QByteArray, bytes);
+  const verdict::Verdict v = verdict::judgeBytes(bytes);
+  QTEST(v.name, "name");
+  QTEST(v.doubtful, "doubtful");
+  QTEST(v.suggestion, "suggestion");
+}
+
+// Lines of Debian's Japanese manual pages in every encoding (made by
+// tools/make_judge_corpus.py): a misjudged file is flagged with a
+// suggestion that reads it right, a rightly judged one is not flagged.
+void TestVerdict::realSamples_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QString>("truth");
+  QFile manifest(QStringLiteral(WYNDLE_TEST_DATA "/judge/manifest.tsv"));
+  QVERIFY(manifest.open(QIODevice::ReadOnly | QIODevice::Text));
+  int rows = 0;
+  while (!manifest.atEnd()) {
+    const QStringList f = QString::fromUtf8(manifest.readLine()).trimmed().split(QLatin1Char('\t'));
+    if (f.size() != 2)
+      continue;
+    QTest::newRow(qPrintable(f[0])) << f[0] << f[1];
+    ++rows;
+  }
+  QVERIFY(rows >= 20);
+}
+
+void TestVerdict::realSamples() {
+  QFETCH(QString, file);
+  QFETCH(QString, truth);
+  QFile f(QStringLiteral(WYNDLE_TEST_DATA "/judge/") + file);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  const QString want = verdict::decodeAny(truth, bytes);
+  const verdict::Verdict v = verdict::judgeBytes(bytes);
+  if (verdict::decodeAny(v.name, bytes) == want) {
+    QVERIFY2(!v.doubtful, qPrintable(v.suggestion));
+  } else {
+    QVERIFY2(v.doubtful, qPrintable(v.name));
+    QCOMPARE(verdict::decodeAny(v.suggestion, bytes), want);
+  }
+}
+
+void TestVerdict::fileMatchesBytes() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QByteArray bytes = QByteArray("x\r").repeated(3000) + encoded("EUC", japanese).repeated(40) + "한";
+  const QString path = dir.filePath(QStringLiteral("in.txt"));
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  QCOMPARE(f.write(bytes), bytes.size());
+  f.close();
+  for (const qsizetype chunk : {qsizetype(1), qsizetype(777), verdict::defaultChunkSize}) {
+    const verdict::Verdict a = verdict::judgeFile(path, QStringLiteral("SJIS"), chunk);
+    const verdict::Verdict b = verdict::judgeBytes(bytes, QStringLiteral("SJIS"));
+    QVERIFY(a.ok);
+    QCOMPARE(a.name, b.name);
+    QCOMPARE(a.doubtful, b.doubtful);
+    QCOMPARE(a.suggestion, b.suggestion);
+    QCOMPARE(a.bytes, bytes.size());
+    QCOMPARE(a.lines, b.lines);
+    QCOMPARE(a.cr, 3000);
+    QCOMPARE(a.lineEnding, LineEnding::Mixed);
+    QCOMPARE(a.invalid, b.invalid);
+    QCOMPARE(a.unmappableTotal, b.unmappableTotal);
+  }
+  QVERIFY(verdict::judgeBytes(bytes).doubtful);
+}
+
+void TestVerdict::missingFile() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("absent.txt"));
+  const verdict::Verdict v = verdict::judgeFile(path);
+  QVERIFY(!v.ok);
+  QCOMPARE(v.error.path, path);
+  QCOMPARE(v.error.operation, wyndle::IoError::Operation::Open);
+  QCOMPARE(v.error.errnum, ENOENT);
+}
+
+void TestVerdict::utf16BeDecodes() {
+  QCOMPARE(verdict::decodeAny(verdict::utf16BeName, hex("feff") + utf16be(japanese)), japanese);
+  QCOMPARE(verdict::decodeAny(verdict::utf16BeName, utf16be(japanese) + "\x30"), japanese + QChar(0xFFFD));
+  QCOMPARE(verdict::decodeAny(QStringLiteral("EUC"), encoded("EUC", japanese)), japanese);
+}
+
+QTEST_GUILESS_MAIN(TestVerdict)
+#include "tst_verdict.moc"
