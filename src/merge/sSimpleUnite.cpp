@@ -46,7 +46,9 @@ public:
       }
     }
   }
-  bool endsWithBreak() const { return lastWasBreak; }
+  // After a stray last byte of UTF-16 a break would not be in step with the
+  // units, so none is added there.
+  bool needsBreak() const { return !lastWasBreak && low < 0; }
   // The first break the text used; CR LF when it has none.
   QStringView ownBreak() const {
     if (first == Seen::None && afterCr)
@@ -172,7 +174,7 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const U
         if (!progress.addBytes(n))
           return cancelled(result, out);
       }
-      if (!watch->endsWithBreak()) {
+      if (watch->needsBreak()) {
         const std::optional<QByteArray> lineBreak = modADOS::EncodeText(watch->charset(), watch->ownBreak());
         if (lineBreak && !out.write(*lineBreak))
           return failed(result, out, out.error());
