@@ -339,8 +339,9 @@ void TestOutputChoices::plainFinalNewline_data() {
                           << utf16 + QByteArray("\n\0", 2) + QByteArray("\x42\x30\n\0", 4);
   QTest::newRow("UTF-16 ends with a break") << QByteArrayList{utf16 + QByteArray("\r\0\n\0", 4)} << QString()
                                             << true << utf16 + QByteArray("\r\0\n\0", 4);
+  // A break after it would be out of step with the units.
   QTest::newRow("UTF-16 with a stray last byte") << QByteArrayList{utf16 + QByteArray("\n\0X", 3)}
-                                                 << QString() << true << utf16 + QByteArray("\n\0X\n\0", 5);
+                                                 << QString() << true << utf16 + QByteArray("\n\0X", 3);
   QTest::newRow("UTF-16 without breaks")
       << QByteArrayList{utf16, "B"} << QString() << true << utf16 + QByteArray("\r\0\n\0", 4) + "B\r\n";
   QTest::newRow("UTF-8 with its mark") << QByteArrayList{withUtf8Mark(QStringLiteral("あ"))} << QString()
