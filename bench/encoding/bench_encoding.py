@@ -3,6 +3,7 @@
 
 Usage: bench/encoding/bench_encoding.py [WYNDLE_CLI] [--runs N] [--files N]
                                         [--mib M] [--tmp DIR]
+                                        [--cases detect,convert,matrix,big]
 
 WYNDLE_CLI defaults to build/bin/wyndle-cli (build it first). In one run:
 
@@ -13,6 +14,17 @@ WYNDLE_CLI defaults to build/bin/wyndle-cli (build it first). In one run:
            wyndle-cli join --mode auto --charset UTF-8 -o OUT FILES...
            against iconv -f CP932 -t UTF-8 FILES... > OUT; the outputs are
            checked to be equal (but for the UTF-8 mark wyndle writes).
+
+  matrix   every input encoding (Shift_JIS, EUC-JP, ISO-2022-JP, UTF-16 with
+           its mark, UTF-8, UTF-7 whose sections end in "-"), 16 files of
+           2 MiB of Japanese text each, joined into every output charset
+           (UTF-16, UTF-8, UTF-7, Shift_JIS) with
+           wyndle-cli join --mode auto --charset OUT -o OUT FILES...
+           against the loop `for f; do iconv -f IN -t OUT "$f"; done > out`;
+           the outputs are checked to decode to the same text.
+  big      1 GiB of Shift_JIS in 64 files of 16 MiB to UTF-8, plain and with
+           --toc --headings, against one iconv -f CP932 -t UTF-8 FILES > OUT
+           into a new file; prints wyndle's peak RSS.
 
 Each case runs both commands N times (default 5), alternating which goes
 first, writing new output files each time; the ratio of each pair is
@@ -146,6 +158,125 @@ def median_ratio(label, runs, wyndle, anchor):
     return statistics.median(ws), statistics.median(as_), statistics.median(ratios)
 
 
+# Input encodings of the matrix: label, Python codec, mark, iconv name.
+MATRIX_IN = [("Shift_JIS", "cp932", b"", "CP932"), ("EUC-JP", "euc_jp", b"", "EUC-JP"),
+             ("ISO-2022-JP", "iso2022_jp", b"", "ISO-2022-JP"), ("UTF-16", "utf-16-le", b"\xff\xfe", "UTF-16"),
+             ("UTF-8", "utf-8", b"", "UTF-8"), ("UTF-7", "utf-7", b"", "UTF-7")]
+# Output charsets: wyndle's name, iconv's name, Python codec to read it back.
+MATRIX_OUT = [("UTF-16", "UTF-16", "utf-16"), ("UTF-8", "UTF-8", "utf-8-sig"), ("UTF-7", "UTF-7", "utf-7"),
+              ("Shift_JIS", "CP932", "cp932")]
+
+
+def make_matrix_files(folder, codec, mark, count=16, mib=2):
+    os.makedirs(folder)
+    rng = random.Random(3)
+    paths = []
+    for i in range(count):
+        lines, size = [], 0
+        while size < (mib << 20):
+            chunk = text_lines(rng, 2000)
+            lines += chunk
+            size += len(mark + encode("".join(chunk), codec))
+        data = mark + encode("".join(lines), codec)
+        path = os.path.join(folder, f"m{i:02d}.txt")
+        with open(path, "wb") as f:
+            f.write(data)
+        paths.append(path)
+    return paths
+
+
+def iconv_loop(src, dst, paths, out):
+    with open(out, "wb") as f:
+        return timed(["bash", "-c", 'to=$1; shift; for f; do iconv -f "$0" -t "$to" "$f" || exit 1; done', src, dst] + paths,
+                     stdout=f)
+
+
+def decoded(path, codec, mark_each=False):
+    with open(path, "rb") as f:
+        data = f.read()
+    if mark_each:
+        # iconv writes a mark at the start of each file's UTF-16 output.
+        return data.decode("utf-16").replace("\ufeff", "")
+    return data.decode(codec, "replace")
+
+
+def run_matrix(cli, work, runs):
+    rows = []
+    for label, codec, mark, iname in MATRIX_IN:
+        paths = make_matrix_files(os.path.join(work, "m-" + label), codec, mark)
+        total = sum(os.path.getsize(p) for p in paths)
+        for oname, oiconv, ocodec in MATRIX_OUT:
+            out_w = os.path.join(work, "mw.out")
+            out_a = os.path.join(work, "ma.out")
+
+            def wyndle():
+                remove(out_w)
+                return timed([cli, "join", "--mode", "auto", "--charset", oname, "-o", out_w] + paths)
+
+            def iconv():
+                remove(out_a)
+                return iconv_loop(iname, oiconv, paths, out_a)
+
+            wyndle()
+            iconv()
+            tw = decoded(out_w, ocodec)
+            ta = decoded(out_a, ocodec, mark_each=oname == "UTF-16")
+            same = "yes" if tw.lstrip("\ufeff") == ta.lstrip("\ufeff") else "NO"
+            w, a, ratio = median_ratio(f"{label}->{oname}", runs, wyndle, iconv)
+            rows.append((label, oname, total, w, a, ratio, same))
+            remove(out_w)
+            remove(out_a)
+        shutil.rmtree(os.path.join(work, "m-" + label), ignore_errors=True)
+    print()
+    print(f"| Input ({16} x 2 MiB) | Output | wyndle s | iconv loop s | median ratio | text equal |")
+    print("|---|---|---|---|---|---|")
+    for label, oname, total, w, a, ratio, same in rows:
+        print(f"| {label} | {oname} | {w:.3f} | {a:.3f} | {ratio:.2f} | {same} |")
+    print()
+    return rows
+
+
+def timed_rss(argv, stdout=subprocess.DEVNULL):
+    # GNU time forks from a small process: a child forked from this Python
+    # process would count Python's own memory in its peak.
+    start = time.perf_counter()
+    p = subprocess.run(["/usr/bin/time", "-f", "wyndle-peak-rss %M"] + argv, stdout=stdout, stderr=subprocess.PIPE)
+    wall = time.perf_counter() - start
+    err = p.stderr.decode(errors="replace")
+    if p.returncode != 0:
+        sys.exit(f"command failed ({p.returncode}): {' '.join(argv)[:300]}\n{err[-2000:]}")
+    peak = [line for line in err.splitlines() if line.startswith("wyndle-peak-rss ")][-1]
+    return wall, int(peak.split()[1]) / 1024.0
+
+
+def run_big(cli, work, runs):
+    paths = make_sjis_files(os.path.join(work, "gib"), 1024, count=64)
+    total = sum(os.path.getsize(p) for p in paths)
+    out_w = os.path.join(work, "gw.out")
+    out_a = os.path.join(work, "ga.out")
+    for extra_args, label in (([], "plain"), (["--toc", "--headings"], "--toc --headings")):
+        rss = []
+
+        def wyndle():
+            remove(out_w)
+            wall, peak = timed_rss([cli, "join", "--mode", "auto", "--charset", "UTF-8"] + extra_args +
+                                   ["-o", out_w] + paths)
+            rss.append(peak)
+            return wall
+
+        def iconv():
+            remove(out_a)
+            with open(out_a, "wb") as f:
+                return timed(["iconv", "-f", "CP932", "-t", "UTF-8"] + paths, stdout=f)
+
+        w, a, ratio = median_ratio(f"1 GiB {label}", runs, wyndle, iconv)
+        print(f"1 GiB ({total / 2**20:.0f} MiB) Shift_JIS -> UTF-8 join, {label}: wyndle {w:.3f} s, "
+              f"iconv {a:.3f} s, median ratio {ratio:.3f}, wyndle peak RSS {max(rss):.1f} MiB")
+        remove(out_w)
+        remove(out_a)
+    shutil.rmtree(os.path.join(work, "gib"), ignore_errors=True)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("cli", nargs="?", default=os.path.join(ROOT, "build", "bin", "wyndle-cli"))
@@ -153,54 +284,62 @@ def main():
     ap.add_argument("--files", type=int, default=10000)
     ap.add_argument("--mib", type=int, default=256)
     ap.add_argument("--tmp", default=None)
+    ap.add_argument("--cases", default="detect,convert,matrix,big")
     args = ap.parse_args()
     cli = os.path.abspath(args.cli)
     if not os.access(cli, os.X_OK):
         sys.exit(f"no wyndle-cli at {cli}: build it first or pass its path")
-    for tool in ("iconv", "file"):
+    for tool in ("iconv", "file", "/usr/bin/time"):
         if shutil.which(tool) is None:
             sys.exit(f"{tool} is needed")
 
     work = tempfile.mkdtemp(prefix="wyndle-bench-enc-", dir=args.tmp)
+    cases = set(args.cases.split(","))
     try:
         print(f"data in {work}")
-        small, expected = make_small_files(os.path.join(work, "small"), args.files)
-        hits, seen = check_detect(cli, small, expected)
-        print(f"detect: {hits} of {seen} files named as written")
-        w, a, ratio = median_ratio("detect", args.runs, lambda: run_detect(cli, small), lambda: run_file(small))
-        print(f"detect {args.files} files: wyndle {w:.3f} s ({w / args.files * 1e6:.1f} us a file), "
-              f"file(1) {a:.3f} s, median ratio wyndle/file {ratio:.3f}")
+        if "matrix" in cases:
+            run_matrix(cli, work, args.runs)
+        if "big" in cases:
+            run_big(cli, work, args.runs)
+        if "detect" in cases:
+            small, expected = make_small_files(os.path.join(work, "small"), args.files)
+            hits, seen = check_detect(cli, small, expected)
+            print(f"detect: {hits} of {seen} files named as written")
+            w, a, ratio = median_ratio("detect", args.runs, lambda: run_detect(cli, small), lambda: run_file(small))
+            print(f"detect {args.files} files: wyndle {w:.3f} s ({w / args.files * 1e6:.1f} us a file), "
+                  f"file(1) {a:.3f} s, median ratio wyndle/file {ratio:.3f}")
 
-        big = make_sjis_files(os.path.join(work, "big"), args.mib)
-        total = sum(os.path.getsize(p) for p in big)
-        out_w = os.path.join(work, "wyndle.out")
-        out_a = os.path.join(work, "iconv.out")
+        if "convert" in cases:
+            big = make_sjis_files(os.path.join(work, "big"), args.mib)
+            total = sum(os.path.getsize(p) for p in big)
+            out_w = os.path.join(work, "wyndle.out")
+            out_a = os.path.join(work, "iconv.out")
 
-        def wyndle():
-            remove(out_w)
-            return timed([cli, "join", "--mode", "auto", "--charset", "UTF-8", "-o", out_w] + big)
+            def wyndle():
+                remove(out_w)
+                return timed([cli, "join", "--mode", "auto", "--charset", "UTF-8", "-o", out_w] + big)
 
-        def iconv():
-            remove(out_a)
-            with open(out_a, "wb") as f:
-                return timed(["iconv", "-f", "CP932", "-t", "UTF-8"] + big, stdout=f)
+            def iconv():
+                remove(out_a)
+                with open(out_a, "wb") as f:
+                    return timed(["iconv", "-f", "CP932", "-t", "UTF-8"] + big, stdout=f)
 
-        wyndle()
-        iconv()
-        with open(out_w, "rb") as fw, open(out_a, "rb") as fa:
-            if fw.read(3) != b"\xef\xbb\xbf":
-                sys.exit("wyndle output lacks the UTF-8 mark")
-            while True:
-                x, y = fw.read(1 << 24), fa.read(1 << 24)
-                if x != y:
-                    sys.exit("wyndle and iconv outputs differ")
-                if not x:
-                    break
-        print(f"convert: outputs equal ({os.path.getsize(out_a) / 2**20:.0f} MiB of UTF-8)")
-        w, a, ratio = median_ratio("convert", args.runs, wyndle, iconv)
-        print(f"convert {total / 2**20:.0f} MiB Shift_JIS -> UTF-8: wyndle {w:.3f} s "
-              f"({total / 2**20 / w:.0f} MiB/s), iconv {a:.3f} s ({total / 2**20 / a:.0f} MiB/s), "
-              f"median ratio wyndle/iconv {ratio:.3f}")
+            wyndle()
+            iconv()
+            with open(out_w, "rb") as fw, open(out_a, "rb") as fa:
+                if fw.read(3) != b"\xef\xbb\xbf":
+                    sys.exit("wyndle output lacks the UTF-8 mark")
+                while True:
+                    x, y = fw.read(1 << 24), fa.read(1 << 24)
+                    if x != y:
+                        sys.exit("wyndle and iconv outputs differ")
+                    if not x:
+                        break
+            print(f"convert: outputs equal ({os.path.getsize(out_a) / 2**20:.0f} MiB of UTF-8)")
+            w, a, ratio = median_ratio("convert", args.runs, wyndle, iconv)
+            print(f"convert {total / 2**20:.0f} MiB Shift_JIS -> UTF-8: wyndle {w:.3f} s "
+                  f"({total / 2**20 / w:.0f} MiB/s), iconv {a:.3f} s ({total / 2**20 / a:.0f} MiB/s), "
+                  f"median ratio wyndle/iconv {ratio:.3f}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

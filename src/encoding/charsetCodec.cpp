@@ -1,4 +1,5 @@
 #include "encoding/charsetCodec.h"
+#include "encoding/codecTables.h"
 
 #include <array>
 #include <cstring>
@@ -6,55 +7,12 @@
 
 namespace modADOS::codec {
 
+using namespace tables;
+
 namespace {
 
-// ICU's table for Windows code page 932. It follows IBM in swapping three
-// control codes (0x1A, 0x1C, 0x7F); Windows maps them to themselves, so the
-// bytes and characters are put back after each conversion.
-const char *const cp932Name = "ibm-943_P15A-2003";
-
-const char *icuName(Charset cs) {
-  switch (cs) {
-  case Charset::ShiftJis:
-  case Charset::Jis: // ISO-2022-JP is carried over the code page 932 table
-    return cp932Name;
-  case Charset::EucJp:
-    return "euc-jp-2007";
-  case Charset::Utf16Le:
-    return "UTF-16LE";
-  case Charset::Utf8:
-  case Charset::Utf8NoMark:
-    return "UTF-8";
-  case Charset::Utf7:
-    return "UTF-7";
-  }
-  return nullptr;
-}
-
-// ICU's bytes -> the Windows bytes, in place.
-void fixEncodedControls(char *p, qsizetype n) {
-  for (qsizetype i = 0; i < n; ++i) {
-    const uchar b = uchar(p[i]);
-    if (b == 0x7F)
-      p[i] = 0x1A;
-    else if (b == 0x1A)
-      p[i] = 0x1C;
-    else if (b == 0x1C)
-      p[i] = 0x7F;
-  }
-}
-
-void fixDecodedControls(QChar *p, qsizetype n) {
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = p[i].unicode();
-    if (c == 0x1C)
-      p[i] = QChar(0x1A);
-    else if (c == 0x7F)
-      p[i] = QChar(0x1C);
-    else if (c == 0x1A)
-      p[i] = QChar(0x7F);
-  }
-}
+using Cp932Table = Cp932Decode;
+const Cp932Table &cp932Table() { return cp932Decode(); }
 
 } // namespace
 
@@ -80,158 +38,6 @@ std::optional<quint16> sjisTwin(char32_t c) {
     return std::nullopt;
   }
 }
-
-namespace {
-
-// One "?" for each character the charset cannot hold, counted.
-void U_CALLCONV substituteQuestionMark(const void *context, UConverterFromUnicodeArgs *args, const UChar *,
-                                       int32_t, UChar32 codePoint, UConverterCallbackReason reason,
-                                       UErrorCode *err) {
-  if (reason > UCNV_IRREGULAR)
-    return;
-  auto *sub = static_cast<Encoder::Substitution *>(const_cast<void *>(context));
-  *err = U_ZERO_ERROR;
-  if (sub->twins && reason == UCNV_UNASSIGNED) {
-    if (const std::optional<quint16> twin = sjisTwin(char32_t(codePoint))) {
-      const char bytes[2] = {char(*twin >> 8), char(*twin & 0xFF)};
-      ucnv_cbFromUWriteBytes(args, bytes, 2, 0, err);
-      return;
-    }
-  }
-  ++sub->count;
-  static const UChar question = u'?';
-  const UChar *source = &question;
-  ucnv_cbFromUWriteUChars(args, &source, source + 1, 0, err);
-}
-
-void U_CALLCONV substituteReplacementChar(const void *, UConverterToUnicodeArgs *args, const char *, int32_t,
-                                          UConverterCallbackReason reason, UErrorCode *err) {
-  if (reason > UCNV_IRREGULAR)
-    return;
-  *err = U_ZERO_ERROR;
-  static const UChar replacement = 0xFFFD;
-  ucnv_cbToUWriteUChars(args, &replacement, 1, 0, err);
-}
-
-UConverter *openConverter(Charset cs) {
-  UErrorCode err = U_ZERO_ERROR;
-  UConverter *cnv = ucnv_open(icuName(cs), &err);
-  if (U_FAILURE(err)) {
-    if (cnv)
-      ucnv_close(cnv);
-    return nullptr;
-  }
-  // Only round-trip mappings: a character without one becomes "?".
-  ucnv_setFallback(cnv, false);
-  return cnv;
-}
-
-bool isSjisLead(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-// For code page 932's IBM extension codes (leads 0xFA-0xFC), which JIS X 0208
-// cannot hold, the code of the same character in the NEC rows that it can;
-// 0 where there is none.
-using NecTable = std::array<quint16, 3 * 256>;
-
-NecTable buildNecTable() {
-  NecTable table{};
-  UErrorCode err = U_ZERO_ERROR;
-  UConverter *cnv = ucnv_open(cp932Name, &err);
-  if (U_FAILURE(err))
-    return table;
-  ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
-  ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
-  for (int lead = 0x81; lead <= 0xEF; ++lead) {
-    if (lead > 0x9F && lead < 0xE0)
-      continue;
-    for (int trail = 0x40; trail <= 0xFC; ++trail) {
-      const char in[2] = {char(lead), char(trail)};
-      UChar u[4];
-      err = U_ZERO_ERROR;
-      ucnv_reset(cnv);
-      if (ucnv_toUChars(cnv, u, 4, in, 2, &err) != 1 || U_FAILURE(err))
-        continue;
-      char back[8];
-      err = U_ZERO_ERROR;
-      ucnv_reset(cnv);
-      if (ucnv_fromUChars(cnv, back, 8, u, 1, &err) != 2 || U_FAILURE(err))
-        continue;
-      const uchar bl = uchar(back[0]), bt = uchar(back[1]);
-      if (bl >= 0xFA && bl <= 0xFC && table[(bl - 0xFA) * 256 + bt] == 0)
-        table[(bl - 0xFA) * 256 + bt] = quint16(lead << 8 | trail);
-    }
-  }
-  ucnv_close(cnv);
-  return table;
-}
-
-const NecTable &necTable() {
-  static const NecTable table = buildNecTable();
-  return table;
-}
-
-// Code page 932 decoding by table lookup; ICU fills the table once, and the
-// hot loop of a big file's conversion then costs one load per character.
-struct Cp932Table {
-  static constexpr quint8 notLead = 0xFF;
-  // Marks a pair whose second byte cannot follow a lead: the lead alone is
-  // invalid and the byte is read again.
-  static constexpr char16_t badTrail = 0;
-  std::array<char16_t, 256> single{};
-  std::array<quint8, 256> leadIndex{};
-  std::array<char16_t, 60 * 256> pair{};
-};
-
-Cp932Table buildCp932Table() {
-  Cp932Table t;
-  t.leadIndex.fill(Cp932Table::notLead);
-  t.single.fill(0xFFFD);
-  t.pair.fill(0xFFFD);
-  UErrorCode err = U_ZERO_ERROR;
-  UConverter *cnv = ucnv_open(cp932Name, &err);
-  if (U_FAILURE(err))
-    return t;
-  ucnv_setToUCallBack(cnv, substituteReplacementChar, nullptr, nullptr, nullptr, &err);
-  int leads = 0;
-  for (int b = 0; b < 256; ++b) {
-    const char in[1] = {char(b)};
-    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
-      t.leadIndex[b] = quint8(leads++);
-      continue;
-    }
-    UChar u[4];
-    err = U_ZERO_ERROR;
-    ucnv_reset(cnv);
-    if (ucnv_toUChars(cnv, u, 4, in, 1, &err) == 1 && U_SUCCESS(err))
-      t.single[b] = u[0];
-  }
-  fixDecodedControls(reinterpret_cast<QChar *>(t.single.data()), 0x80);
-  for (int lead = 0; lead < 256; ++lead) {
-    if (t.leadIndex[lead] == Cp932Table::notLead)
-      continue;
-    for (int trail = 0; trail < 256; ++trail) {
-      const char in[2] = {char(lead), char(trail)};
-      UChar u[4];
-      err = U_ZERO_ERROR;
-      ucnv_reset(cnv);
-      const int32_t n = ucnv_toUChars(cnv, u, 4, in, 2, &err);
-      char16_t &slot = t.pair[t.leadIndex[lead] * 256 + trail];
-      if (U_FAILURE(err) || n != 1)
-        slot = Cp932Table::badTrail; // the lead alone, then the byte itself
-      else
-        slot = u[0];
-    }
-  }
-  ucnv_close(cnv);
-  return t;
-}
-
-const Cp932Table &cp932Table() {
-  static const Cp932Table table = buildCp932Table();
-  return table;
-}
-
-} // namespace
 
 // ---- Encoder
 
@@ -436,11 +242,94 @@ void Encoder::runUtf8(QStringView text, QByteArray &out, bool flush) {
   out.resize(reinterpret_cast<char *>(o) - out.data());
 }
 
+bool Encoder::icuClean() const {
+  if (cs == Charset::Utf7 && utf7State != 0)
+    return false;
+  UErrorCode err = U_ZERO_ERROR;
+  return ucnv_fromUCountPending(cnv, &err) == 0 && U_SUCCESS(err);
+}
+
+// UTF-16, Shift_JIS and UTF-7: each character that a table holds is written
+// from it while ICU has nothing pending (for UTF-7: outside a base64
+// section); the rest, and what follows them until a table character, go
+// through ICU, so its state and "?" count stay exact.
+void Encoder::runDirect(QStringView text, QByteArray &out, bool flush) {
+  const SjisEncode &sjis = sjisEncode();
+  const Utf7Direct &utf7 = utf7Direct();
+  auto inTable = [&](char16_t c) {
+    switch (cs) {
+    case Charset::Utf16Le:
+      return !QChar::isSurrogate(c);
+    case Charset::ShiftJis:
+    case Charset::Jis:
+      return sjis.code[c] != 0;
+    default:
+      return c < 0x80 && utf7.encode[c];
+    }
+  };
+  const char16_t *p = text.utf16();
+  const char16_t *const end = p + text.size();
+  qsizetype pos = out.size();
+  bool clean = p < end && icuClean();
+  while (p < end) {
+    if (clean) {
+      out.resize(pos + 2 * (end - p));
+      uchar *const base = reinterpret_cast<uchar *>(out.data());
+      uchar *o = base + pos;
+      if (cs == Charset::Utf16Le) {
+        while (p < end && !QChar::isSurrogate(*p)) {
+          const char16_t c = *p++;
+          o[0] = uchar(c);
+          o[1] = uchar(c >> 8);
+          o += 2;
+        }
+      } else if (cs != Charset::Utf7) {
+        while (p < end) {
+          const quint16 code = sjis.code[*p];
+          if (code == 0)
+            break;
+          ++p;
+          if (code >> 8 == 1) {
+            *o++ = uchar(code);
+          } else {
+            o[0] = uchar(code >> 8);
+            o[1] = uchar(code);
+            o += 2;
+          }
+        }
+      } else {
+        while (p < end && *p < 0x80 && utf7.encode[*p])
+          *o++ = uchar(*p++);
+      }
+      pos = o - base;
+      out.truncate(pos);
+      if (p == end)
+        break;
+    }
+    const char16_t *q = p + 1;
+    while (q < end && !inTable(*q))
+      ++q;
+    if (q < end)
+      ++q;
+    runIcu(QStringView(p, q), out, false);
+    pos = out.size();
+    p = q;
+    clean = icuClean();
+  }
+  out.truncate(pos);
+  if (flush)
+    runIcu(QStringView(), out, true);
+}
+
 void Encoder::encode(QStringView text, QByteArray &out, bool flush) {
   if (!cnv)
     return;
   if (cs == Charset::Utf8) {
     runUtf8(text, out, flush);
+    return;
+  }
+  if (cs == Charset::Utf16Le || cs == Charset::ShiftJis || cs == Charset::Utf7) {
+    runDirect(text, out, flush);
     return;
   }
   if (cs != Charset::Jis) {
@@ -454,7 +343,7 @@ void Encoder::encode(QStringView text, QByteArray &out, bool flush) {
     const qsizetype len = std::min(slice, text.size() - pos);
     const bool last = pos + len == text.size();
     scratch.clear();
-    runIcu(text.sliced(pos, len), scratch, flush && last);
+    runDirect(text.sliced(pos, len), scratch, flush && last);
     appendJis(scratch, out);
     pos += len;
   } while (pos < text.size());
@@ -484,7 +373,6 @@ void Decoder::runIcu(QByteArrayView bytes, QString &out, bool flush) {
   static const char none = 0;
   const char *src = bytes.isEmpty() ? &none : bytes.data();
   const char *const srcEnd = src + bytes.size();
-  const qsizetype start = out.size();
   qsizetype room = bytes.size() + 16;
   for (;;) {
     const qsizetype old = out.size();
@@ -497,14 +385,6 @@ void Decoder::runIcu(QByteArrayView bytes, QString &out, bool flush) {
     if (err != U_BUFFER_OVERFLOW_ERROR)
       break;
     room = (srcEnd - src) + 64;
-  }
-  // The mark of the named charset is not part of the text; UTF-7 spells it
-  // "+/v8", which may come in pieces, so wait for the first decoded unit.
-  if (atStart && out.size() > start) {
-    atStart = false;
-    if ((cs == Charset::Utf16Le || cs == Charset::Utf8 || cs == Charset::Utf7) &&
-        out.at(start) == QChar(0xFEFF))
-      out.remove(start, 1);
   }
 }
 
@@ -555,62 +435,212 @@ void Decoder::runCp932(QByteArrayView bytes, QString &out, bool flush) {
   out.resize(o - base);
 }
 
-void Decoder::flushScratch(QString &out) {
-  if (scratch.isEmpty())
-    return;
-  runCp932(scratch, out, false);
-  scratch.clear();
+// EUC-JP, UTF-8 and UTF-16: whole characters that a table (or, for
+// UTF-8, well-formedness) settles are written directly while ICU has nothing
+// pending; the rest, up to and including the next byte after which ICU
+// starts afresh, go through ICU.
+void Decoder::runDirect(QByteArrayView bytes, QString &out, bool flush) {
+  const EucDecode &euc = eucDecode();
+  const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
+  const uchar *const end = p + bytes.size();
+  UErrorCode err = U_ZERO_ERROR;
+  auto icuPending = [&] {
+    err = U_ZERO_ERROR;
+    return unsettled || ucnv_toUCountPending(cnv, &err) != 0;
+  };
+  bool clean = p < end && !icuPending();
+  qsizetype pos = out.size();
+  while (p < end) {
+    if (clean) {
+      out.resize(pos + (end - p) + 1);
+      char16_t *const base = reinterpret_cast<char16_t *>(out.data());
+      char16_t *o = base + pos;
+      switch (cs) {
+      case Charset::EucJp:
+        while (p < end) {
+          const uchar b = *p;
+          if (b < 0x80) {
+            const char16_t u = euc.single[b];
+            if (!u)
+              break;
+            *o++ = u;
+            ++p;
+          } else {
+            if (p + 1 == end || p[1] < 0x80)
+              break;
+            const char16_t u = euc.pair[(b - 0x80) * 128 + (p[1] - 0x80)];
+            if (!u)
+              break;
+            *o++ = u;
+            p += 2;
+          }
+        }
+        break;
+      case Charset::Utf8:
+        while (p < end) {
+          const uchar b = *p;
+          if (b < 0x80) {
+            *o++ = b;
+            ++p;
+            continue;
+          }
+          const qsizetype left = end - p;
+          if (b >= 0xC2 && b <= 0xDF && left >= 2 && (p[1] & 0xC0) == 0x80) {
+            *o++ = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
+            p += 2;
+            continue;
+          }
+          if (b >= 0xE0 && b <= 0xEF && left >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            const char16_t u = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            if (u >= 0x800 && !QChar::isSurrogate(u)) {
+              *o++ = u;
+              p += 3;
+              continue;
+            }
+          }
+          break; // four-byte and ill-formed sequences
+        }
+        break;
+      case Charset::Utf16Le:
+        if (!oddOffset) {
+          while (end - p >= 2) {
+            const char16_t u = char16_t(p[0] | p[1] << 8);
+            if (QChar::isSurrogate(u))
+              break;
+            *o++ = u;
+            p += 2;
+          }
+        }
+        break;
+      default:
+        break;
+      }
+      pos = o - base;
+      out.truncate(pos);
+      if (p == end)
+        break;
+    }
+    // The stretch for ICU: through the next byte that leaves it with nothing
+    // pending.
+    const uchar *q = p;
+    bool settled = false;
+    switch (cs) {
+    case Charset::Utf16Le: {
+      bool odd = oddOffset;
+      int low = heldByte;
+      while (q < end) {
+        const uchar b = *q++;
+        if (!odd) {
+          low = b;
+          odd = true;
+          continue;
+        }
+        odd = false;
+        if (!QChar::isSurrogate(char16_t(low | b << 8))) {
+          settled = true;
+          break;
+        }
+      }
+      break;
+    }
+    default:
+      while (q < end) {
+        if (*q++ < 0x80) {
+          settled = true;
+          break;
+        }
+      }
+      break;
+    }
+    runIcu(QByteArrayView(reinterpret_cast<const char *>(p), q - p), out, false);
+    pos = out.size();
+    unsettled = !settled;
+    if (cs == Charset::Utf16Le) {
+      if ((q - p) & 1)
+        oddOffset = !oddOffset;
+      if (oddOffset)
+        heldByte = q[-1];
+    }
+    p = q;
+    clean = !icuPending();
+  }
+  out.truncate(pos);
+  if (flush) {
+    runIcu(QByteArrayView(), out, true);
+    unsettled = oddOffset = false;
+  }
 }
 
-void Decoder::emitInvalid(QString &out) {
-  flushScratch(out);
-  out.append(QChar(0xFFFD));
+void Decoder::putJisPair(uint row, uint cell, char16_t *&o) {
+  if (jisMode == JisMode::Unsupported) {
+    *o++ = 0xFFFD;
+    return;
+  }
+  const Cp932Table &t = cp932Table();
+  uint lead = ((row - 0x21) >> 1) + 0x81;
+  if (lead > 0x9F)
+    lead += 0x40;
+  uint trail;
+  if (row & 1)
+    trail = cell + 0x1F + (cell >= 0x60 ? 1 : 0);
+  else
+    trail = cell + 0x7E;
+  const char16_t u = t.pair[t.leadIndex[lead] * 256 + trail];
+  // Every pair a JIS row and cell give has a lead and a trail byte that code
+  // page 932 reads as one code (the table test checks it).
+  *o++ = u == Cp932Table::badTrail ? char16_t(0xFFFD) : u;
 }
 
 // An escape sequence that names no known set: the ESC is invalid and the
 // bytes after it are read again as data.
-void Decoder::endJisEscape(QString &out) {
-  const QByteArray rest = escape.mid(1);
-  escape.clear();
-  emitInvalid(out);
-  for (const char c : rest)
-    feedJis(uchar(c), out);
+void Decoder::endJisEscape(char16_t *&o) {
+  char rest[4];
+  const int n = escapeLength - 1;
+  std::memcpy(rest, escape + 1, n);
+  escapeLength = 0;
+  *o++ = 0xFFFD;
+  for (int i = 0; i < n; ++i)
+    feedJis(uchar(rest[i]), o);
 }
 
-void Decoder::feedJis(uchar b, QString &out) {
-  if (!escape.isEmpty()) {
-    escape.append(char(b));
+void Decoder::feedJis(uchar b, char16_t *&o) {
+  const Cp932Table &t = cp932Table();
+  if (escapeLength > 0) {
+    escape[escapeLength++] = char(b);
     static const struct {
       const char *seq;
+      int length;
       JisMode mode;
     } known[] = {
-        {"\x1B(B", JisMode::Ascii},       {"\x1B(J", JisMode::Ascii}, {"\x1B(I", JisMode::Kana},
-        {"\x1B$@", JisMode::Kanji},       {"\x1B$B", JisMode::Kanji}, {"\x1B$(D", JisMode::Unsupported},
-        {"\x1B$D", JisMode::Unsupported},
+        {"\x1B(B", 3, JisMode::Ascii},       {"\x1B(J", 3, JisMode::Ascii},
+        {"\x1B(I", 3, JisMode::Kana},        {"\x1B$@", 3, JisMode::Kanji},
+        {"\x1B$B", 3, JisMode::Kanji},       {"\x1B$(D", 4, JisMode::Unsupported},
+        {"\x1B$D", 3, JisMode::Unsupported},
     };
     bool prefix = false;
     for (const auto &k : known) {
-      const QByteArrayView seq(k.seq);
-      if (seq == escape) {
-        escape.clear();
+      if (k.length < escapeLength || std::memcmp(k.seq, escape, escapeLength) != 0)
+        continue;
+      if (k.length == escapeLength) {
+        escapeLength = 0;
         jisMode = k.mode;
         return;
       }
-      if (seq.startsWith(escape))
-        prefix = true;
+      prefix = true;
     }
     if (!prefix)
-      endJisEscape(out);
+      endJisEscape(o);
     return;
   }
   const bool pendingHalf = kanjiFirst >= 0;
-  const bool pairByte = b >= 0x21 && b <= 0x7E && b != 0x1B;
+  const bool pairByte = b >= 0x21 && b <= 0x7E;
   if (pendingHalf && !(pairByte && !shiftedOut && jisMode >= JisMode::Kanji)) {
     kanjiFirst = -1;
-    emitInvalid(out);
+    *o++ = 0xFFFD;
   }
   if (b == 0x1B) {
-    escape.append(char(b));
+    escape[0] = char(b);
+    escapeLength = 1;
     return;
   }
   if (b == 0x0E) { // SO: half-width katakana until SI
@@ -624,47 +654,73 @@ void Decoder::feedJis(uchar b, QString &out) {
   if (b >= 0x80) {
     // Eight-bit half-width katakana are read as such; other high bytes are
     // not ISO-2022-JP.
-    if (b >= 0xA1 && b <= 0xDF)
-      scratch.append(char(b));
-    else
-      emitInvalid(out);
+    *o++ = b >= 0xA1 && b <= 0xDF ? t.single[b] : char16_t(0xFFFD);
     return;
   }
   if (!pairByte) { // controls, space and DEL pass in every mode
-    scratch.append(char(b));
+    *o++ = t.single[b];
     return;
   }
   if (shiftedOut || jisMode == JisMode::Kana) {
-    if (b <= 0x5F)
-      scratch.append(char(b + 0x80));
-    else
-      emitInvalid(out);
+    *o++ = b <= 0x5F ? t.single[b + 0x80] : char16_t(0xFFFD);
     return;
   }
   if (jisMode == JisMode::Ascii) {
-    scratch.append(char(b));
+    *o++ = t.single[b];
     return;
   }
   if (kanjiFirst < 0) {
     kanjiFirst = b;
     return;
   }
-  const uint row = uint(kanjiFirst), cell = b;
+  const uint row = uint(kanjiFirst);
   kanjiFirst = -1;
-  if (jisMode == JisMode::Unsupported) {
-    emitInvalid(out);
-    return;
+  putJisPair(row, b, o);
+}
+
+// Runs of ASCII and of two-byte codes are read in tight loops; escapes,
+// shifts and anything odd go through feedJis one byte at a time.
+void Decoder::runJis(QByteArrayView bytes, QString &out, bool flush) {
+  const Cp932Table &t = cp932Table();
+  const qsizetype old = out.size();
+  out.resize(old + bytes.size() + 16);
+  char16_t *const base = reinterpret_cast<char16_t *>(out.data());
+  char16_t *o = base + old;
+  const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
+  const uchar *const end = p + bytes.size();
+  while (p < end) {
+    if (escapeLength == 0 && kanjiFirst < 0 && !shiftedOut) {
+      if (jisMode == JisMode::Ascii) {
+        while (p < end) {
+          const uchar b = *p;
+          if (b >= 0x80 || b == 0x1B || b == 0x0E || b == 0x0F)
+            break;
+          *o++ = t.single[b];
+          ++p;
+        }
+      } else if (jisMode == JisMode::Kanji) {
+        while (end - p >= 2) {
+          const uint row = p[0], cell = p[1];
+          if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E)
+            break;
+          putJisPair(row, cell, o);
+          p += 2;
+        }
+      }
+      if (p == end)
+        break;
+    }
+    feedJis(*p++, o);
   }
-  uint lead = ((row - 0x21) >> 1) + 0x81;
-  if (lead > 0x9F)
-    lead += 0x40;
-  uint trail;
-  if (row & 1)
-    trail = cell + 0x1F + (cell >= 0x60 ? 1 : 0);
-  else
-    trail = cell + 0x7E;
-  scratch.append(char(lead));
-  scratch.append(char(trail));
+  if (flush) {
+    if (escapeLength > 0)
+      endJisEscape(o);
+    if (kanjiFirst >= 0) {
+      kanjiFirst = -1;
+      *o++ = 0xFFFD;
+    }
+  }
+  out.resize(o - base);
 }
 
 void Decoder::decode(QByteArrayView bytes, QString &out, bool flush) {
@@ -674,25 +730,24 @@ void Decoder::decode(QByteArrayView bytes, QString &out, bool flush) {
     runCp932(bytes, out, flush);
     return;
   }
-  if (cs != Charset::Jis) {
-    runIcu(bytes, out, flush);
+  if (cs == Charset::Jis) {
+    runJis(bytes, out, flush);
     return;
   }
-  scratch.reserve(std::min<qsizetype>(bytes.size(), 1 << 16) + 8);
-  for (const char c : bytes) {
-    feedJis(uchar(c), out);
-    if (scratch.size() >= (1 << 16))
-      flushScratch(out);
+  const qsizetype start = out.size();
+  // ICU's own UTF-7 reader is as quick as a table: its text is mostly base64.
+  if (cs == Charset::Utf7)
+    runIcu(bytes, out, flush);
+  else
+    runDirect(bytes, out, flush);
+  // The mark of the named charset is not part of the text; UTF-7 spells it
+  // "+/v8", which may come in pieces, so wait for the first decoded unit.
+  if (atStart && out.size() > start) {
+    atStart = false;
+    if ((cs == Charset::Utf16Le || cs == Charset::Utf8 || cs == Charset::Utf7) &&
+        out.at(start) == QChar(0xFEFF))
+      out.remove(start, 1);
   }
-  if (flush) {
-    if (!escape.isEmpty())
-      endJisEscape(out);
-    if (kanjiFirst >= 0) {
-      kanjiFirst = -1;
-      emitInvalid(out);
-    }
-  }
-  flushScratch(out);
 }
 
 } // namespace modADOS::codec

@@ -23,6 +23,13 @@ using Charset = wyndle::Charset;
 // for every other character.
 std::optional<quint16> sjisTwin(char32_t c);
 
+// What the "?" callback of an encoder's ICU converter reads and counts; ICU
+// holds its address.
+struct Substitution {
+  qsizetype count = 0;
+  bool twins = false; // code page 932: write a JIS character's twin
+};
+
 class Encoder {
 public:
   explicit Encoder(Charset charset);
@@ -35,17 +42,13 @@ public:
   void encode(QStringView text, QByteArray &out, bool flush);
   qsizetype replaced() const { return sub.count; }
 
-  // What the "?" callback reads and counts; ICU holds its address.
-  struct Substitution {
-    qsizetype count = 0;
-    bool twins = false; // code page 932: write a JIS character's twin
-  };
-
 private:
   enum class JisMode { Ascii, Kana, Kanji };
 
   void runIcu(QStringView text, QByteArray &out, bool flush);
   void runUtf8(QStringView text, QByteArray &out, bool flush);
+  void runDirect(QStringView text, QByteArray &out, bool flush);
+  bool icuClean() const;
   void appendJis(QByteArrayView sjis, QByteArray &out);
   void switchJis(JisMode mode, QByteArray &out);
 
@@ -72,16 +75,20 @@ public:
   // Appends the text of bytes; with flush, an incomplete trailing sequence
   // becomes U+FFFD.
   void decode(QByteArrayView bytes, QString &out, bool flush);
+  // For bytes that go on from the middle of a text: a leading U+FEFF is
+  // then a character, not the mark.
+  void continueText() { atStart = false; }
 
 private:
   enum class JisMode { Ascii, Kana, Kanji, Unsupported };
 
   void runIcu(QByteArrayView bytes, QString &out, bool flush);
   void runCp932(QByteArrayView bytes, QString &out, bool flush);
-  void feedJis(uchar b, QString &out);
-  void endJisEscape(QString &out);
-  void emitInvalid(QString &out);
-  void flushScratch(QString &out);
+  void runDirect(QByteArrayView bytes, QString &out, bool flush);
+  void runJis(QByteArrayView bytes, QString &out, bool flush);
+  void feedJis(uchar b, char16_t *&o);
+  void endJisEscape(char16_t *&o);
+  void putJisPair(uint row, uint cell, char16_t *&o);
 
   Charset cs;
   UConverter *cnv = nullptr;
@@ -90,9 +97,14 @@ private:
   // ISO-2022-JP state.
   JisMode jisMode = JisMode::Ascii;
   bool shiftedOut = false;
-  QByteArray escape; // an escape sequence read so far, ESC included
+  char escape[4] = {}; // an escape sequence read so far, ESC included
+  int escapeLength = 0;
   int kanjiFirst = -1;
-  QByteArray scratch; // Shift_JIS bytes waiting for the converter
+  // Direct decoding: ICU was left inside a sequence at the end of a chunk;
+  // UTF-16: an odd number of bytes went by, the last one held.
+  bool unsettled = false;
+  bool oddOffset = false;
+  int heldByte = 0;
 };
 
 } // namespace modADOS::codec

@@ -1,5 +1,6 @@
 #include "encoding/modADOS.h"
 #include "encoding/modJudge.h"
+#include "merge/lineEndings.h"
 #include "merge/merge.h"
 #include "merge/mergeIo.h"
 
@@ -26,55 +27,10 @@ MergeResult cancelled(MergeResult result, Output &out) {
   return result;
 }
 
-// How a file's text ends, seen from its bytes as they go by. In every
-// charset the detector names, CR and LF are bytes of their own (in UTF-16
-// units of their own), never part of another character.
-class BreakWatch {
-public:
-  explicit BreakWatch(Charset charset) : cs(charset), wide(charset == Charset::Utf16Le) {}
-  Charset charset() const { return cs; }
-
-  void add(QByteArrayView bytes) {
-    for (const char b : bytes) {
-      if (!wide) {
-        unit(char16_t(uchar(b)));
-      } else if (low < 0) {
-        low = uchar(b);
-      } else {
-        unit(char16_t(uchar(b) << 8 | low));
-        low = -1;
-      }
-    }
-  }
-  // After a stray last byte of UTF-16 a break would not be in step with the
-  // units, so none is added there.
-  bool needsBreak() const { return !lastWasBreak && low < 0; }
-  // The first break the text used; CR LF when it has none.
-  QStringView ownBreak() const {
-    if (first == Seen::None && afterCr)
-      return u"\r";
-    return first == Seen::Lf   ? QStringView(u"\n")
-           : first == Seen::Cr ? QStringView(u"\r")
-                               : QStringView(u"\r\n");
-  }
-
-private:
-  enum class Seen { None, CrLf, Lf, Cr };
-  void unit(char16_t c) {
-    if (afterCr && first == Seen::None)
-      first = c == u'\n' ? Seen::CrLf : Seen::Cr;
-    if (c == u'\n' && !afterCr && first == Seen::None)
-      first = Seen::Lf;
-    afterCr = c == u'\r';
-    lastWasBreak = c == u'\r' || c == u'\n';
-  }
-
-  Charset cs;
-  bool wide;
-  int low = -1; // UTF-16: the first byte of a unit
-  bool afterCr = false;
-  bool lastWasBreak = false;
-  Seen first = Seen::None;
+// The raw-bytes watch, with the charset its break is written in.
+struct BreakWatch : RawBreakWatch {
+  explicit BreakWatch(Charset c) : RawBreakWatch(c == Charset::Utf16Le), charset(c) {}
+  Charset charset;
 };
 
 } // namespace
@@ -175,7 +131,7 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const U
           return cancelled(result, out);
       }
       if (watch->needsBreak()) {
-        const std::optional<QByteArray> lineBreak = modADOS::EncodeText(watch->charset(), watch->ownBreak());
+        const std::optional<QByteArray> lineBreak = modADOS::EncodeText(watch->charset, watch->ownBreak());
         if (lineBreak && !out.write(*lineBreak))
           return failed(result, out, out.error());
       }

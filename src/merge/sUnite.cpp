@@ -1,7 +1,10 @@
+#include "encoding/charsetCodec.h"
+#include "encoding/charsets.h"
 #include "encoding/modADOS.h"
 #include "encoding/modJudge.h"
 #include "merge/merge.h"
 #include "merge/mergeIo.h"
+#include "merge/unitePipeline.h"
 #include "support/pathCodec.h"
 #include "support/pathHelpers.h"
 
@@ -12,66 +15,6 @@ namespace wyndle {
 using namespace mergeio;
 
 namespace {
-
-// Counts line breaks the way an editor numbers lines: CR LF, a lone CR and a
-// lone LF are one break each, also when a CR and an LF meet across pieces.
-class LineBreakCounter {
-public:
-  void add(QStringView text) {
-    for (const QChar c : text) {
-      if (c == u'\r') {
-        ++breaks;
-        afterCr = true;
-      } else {
-        if (c == u'\n' && !afterCr)
-          ++breaks;
-        afterCr = false;
-      }
-    }
-  }
-  qint64 count() const { return breaks; }
-
-private:
-  qint64 breaks = 0;
-  bool afterCr = false;
-};
-
-// Encodes the body in the output charset and hands the bytes on in chunks.
-class TextWriter {
-public:
-  TextWriter(Charset charset, bool countLines, std::function<bool(QByteArrayView)> write)
-      : encoder(charset), counting(countLines), sink(std::move(write)) {
-    bytes.reserve(4 * ChunkSize);
-  }
-
-  bool put(QStringView text) {
-    if (counting)
-      lines.add(text);
-    encoder.encode(text, bytes);
-    if (bytes.size() < ChunkSize)
-      return true;
-    return flush();
-  }
-  bool finish() {
-    encoder.finish(bytes);
-    return flush();
-  }
-  qint64 lineBreaks() const { return lines.count(); }
-  qsizetype replaced() const { return encoder.replacedCount(); }
-
-private:
-  bool flush() {
-    const bool ok = sink(bytes);
-    bytes.resize(0);
-    return ok;
-  }
-
-  modADOS::StreamEncoder encoder;
-  bool counting;
-  std::function<bool(QByteArrayView)> sink;
-  LineBreakCounter lines;
-  QByteArray bytes;
-};
 
 // A byte of a file name that is not UTF-8 stands for no character, so it is
 // written as "?", counted like any character the charset cannot hold. A CR
@@ -128,7 +71,18 @@ private:
   Step failOutput(IoError::Operation operation, int errnum) {
     return fail(IoError::fromErrno(operation, strRes, errnum));
   }
-  Step mergeOne(InputFile &in, TextWriter &body);
+  Step mergeOne(InputFile &in, UnitePipeline &body);
+  Step fromPipeline(UnitePipeline::Status status) {
+    switch (status) {
+    case UnitePipeline::Status::Ok:
+      return Step::Ok;
+    case UnitePipeline::Status::Failed:
+      return Step::Failed;
+    case UnitePipeline::Status::Cancelled:
+      return Step::Cancelled;
+    }
+    return Step::Failed;
+  }
   Step writeTableAndBody();
   bool writeOut(QByteArrayView bytes) { return out.write(bytes); }
 
@@ -147,59 +101,52 @@ private:
   MergeResult result;
 };
 
-Unite::Step Unite::mergeOne(InputFile &in, TextWriter &body) {
+Unite::Step Unite::mergeOne(InputFile &in, UnitePipeline &body) {
   const bool first = result.mergedFiles == 0;
-  if (!first && !joint.isEmpty() && !body.put(jointText(joint, options.newline)))
-    return Step::Failed;
-  if (options.tableOfContents)
-    toc.push_back({body.lineBreaks(), GetFileNamePart(in.path())});
-  const QString eol = ownLineBreak(options.newline);
-  if (options.headings &&
-      !body.put(QChar(0x25A0) + writableName(GetBaseName(in.path()), result.replaced) + eol + eol))
-    return Step::Failed;
+  if (!first && !joint.isEmpty())
+    if (const Step step = fromPipeline(body.addText(jointText(joint, options.newline))); step != Step::Ok)
+      return step;
+  if (options.tableOfContents) {
+    toc.push_back({0, GetFileNamePart(in.path())});
+    body.mark();
+  }
+  if (options.headings) {
+    const QString eol = ownLineBreak(options.newline);
+    const QString heading = QChar(0x25A0) + writableName(GetBaseName(in.path()), result.replaced) + eol + eol;
+    if (const Step step = fromPipeline(body.addText(heading)); step != Step::Ok)
+      return step;
+  }
 
-  qint64 n = in.readFull(buffer.data(), buffer.size());
+  // Each chunk is a buffer of its own: the pipeline keeps it until a worker
+  // has converted it.
+  QByteArray chunk = body.takeBuffer(ChunkSize);
+  qint64 n = in.readFull(chunk.data(), chunk.size());
   if (n < 0)
     return fail(in.error());
   // An empty file is the empty text; detection needs a byte to look at.
   const Charset charset =
-      n == 0 ? Charset::ShiftJis : modJudge::JudgeCharset(QByteArrayView(buffer.constData(), n));
-  modADOS::StreamDecoder decoder(charset);
-  QString text;
-  text.reserve(ChunkSize + 16);
-  // The file's breaks in the chosen form, and how its text ends; with the
-  // defaults the text goes as it is.
-  const bool filtering = options.newline != NewlineMode::Keep || options.finalNewline;
-  NewlineFilter lineBreaks(options.newline);
-  QString filtered;
-  const auto putText = [&](bool last) {
-    if (!filtering)
-      return body.put(text);
-    filtered.resize(0);
-    lineBreaks.put(text, filtered);
-    if (last) {
-      lineBreaks.finish(filtered);
-      if (options.finalNewline && !lineBreaks.endsWithBreak())
-        filtered.append(lineBreaks.finalBreak());
-    }
-    return body.put(filtered);
-  };
+      n == 0 ? Charset::ShiftJis : modJudge::JudgeCharset(QByteArrayView(chunk.constData(), n));
+  body.beginFile(charset, charsetInfo(charset).decodes);
   while (n > 0) {
-    if (decoder.isValid())
-      decoder.decode(QByteArrayView(buffer.constData(), n), text);
-    if (!putText(false))
-      return Step::Failed;
-    text.resize(0);
-    if (!progress.addBytes(n))
-      return Step::Cancelled;
-    n = in.readFull(buffer.data(), buffer.size());
+    UnitePipeline::Status status;
+    if (n < ChunkSize / 2) {
+      // A short read (a small file's whole text) goes on as a copy: a piece
+      // may hold many of them, and need not hold a whole buffer for each.
+      status = body.addBytes(QByteArray(chunk.constData(), n));
+    } else {
+      chunk.truncate(n);
+      status = body.addBytes(std::move(chunk));
+      chunk = body.takeBuffer(ChunkSize);
+    }
+    if (const Step step = fromPipeline(status); step != Step::Ok)
+      return step;
+    n = in.readFull(chunk.data(), chunk.size());
     if (n < 0)
       return fail(in.error());
   }
-  if (decoder.isValid())
-    decoder.finish(text);
-  if (!putText(true))
-    return Step::Failed;
+  body.recycle(std::move(chunk));
+  if (const Step step = fromPipeline(body.endFile()); step != Step::Ok)
+    return step;
   ++result.mergedFiles;
   return Step::Ok;
 }
@@ -288,7 +235,7 @@ MergeResult Unite::run() {
   const QByteArray mark = modADOS::ByteOrderMark(strCode);
   if (!writeOut(mark))
     return finish(fail(out.error()));
-  TextWriter body(strCode, options.tableOfContents, sink);
+  UnitePipeline body(strCode, options.tableOfContents, sink, progress, options.newline, options.finalNewline);
 
   for (qsizetype i = 0; i < paths.size(); ++i) {
     const QString &path = paths[i];
@@ -304,12 +251,14 @@ MergeResult Unite::run() {
         return finish(step);
       break;
     }
-    if (!progress.fileDone())
-      return finish(Step::Cancelled);
+    if (const Step step = fromPipeline(body.fileDone()); step != Step::Ok)
+      return finish(step);
   }
-  if (!body.finish())
-    return finish(Step::Failed);
+  if (const Step step = fromPipeline(body.finish()); step != Step::Ok)
+    return finish(step);
   result.replaced += body.replaced();
+  for (qsizetype i = 0; i < qsizetype(toc.size()); ++i)
+    toc[size_t(i)].lineBreaksBefore = body.lineBreaksAt(i);
   result.noneFound = result.mergedFiles == 0;
 
   if (options.tableOfContents)

@@ -1,4 +1,5 @@
 #include "merge/merge.h"
+#include "merge/unitePipeline.h"
 #include "mergeFixtures.h"
 
 #include <QRegularExpression>
@@ -70,9 +71,13 @@ struct Joined {
   QString output;
 };
 
+// The join's own piece size, and pieces of a few bytes, so that the text
+// is cut after nearly every line feed and converted piece by piece.
+const qsizetype PieceSizes[] = {0, 1, 3, 7};
+
 // Files a.txt, b.txt, ... in in/, joined into out/Result.txt.
 Joined unite(const QTemporaryDir &dir, const QByteArrayList &contents, const QString &joint,
-             const UniteOptions &options, Charset charset) {
+             const UniteOptions &options, Charset charset, qsizetype pieceBytes = 0) {
   QDir(dir.path()).mkpath("in");
   QDir(dir.path()).mkpath("out");
   QStringList paths;
@@ -82,7 +87,9 @@ Joined unite(const QTemporaryDir &dir, const QByteArrayList &contents, const QSt
   }
   Joined j;
   j.output = dir.filePath("out/Result.txt");
+  wyndle::mergeio::UnitePipeline::setPieceBytes(pieceBytes);
   j.result = wyndle::sUnite(paths, joint, options, j.output, charset);
+  wyndle::mergeio::UnitePipeline::setPieceBytes(0);
   j.bytes = readBytes(j.output);
   return j;
 }
@@ -97,6 +104,9 @@ QStringList editorLines(const QString &text) {
 
 class TestOutputChoices : public QObject {
   Q_OBJECT
+
+  void checkTable(const QByteArrayList &contents, const QString &joint, const QString &inputBreak,
+                  NewlineMode mode, bool finalNewline, TocStyle style, qsizetype piece);
 
 private slots:
   void joins_data();
@@ -155,6 +165,14 @@ void TestOutputChoices::joins_data() {
   QTest::newRow("final break, LF style")
       << QByteArrayList{"A1\nA2", "B"} << QString() << choices(false, false, keep, true) << Charset::Utf8
       << QStringLiteral("A1\nA2\nB\r\n");
+  // Also when the text is cut after its line feed and converted in pieces.
+  QTest::newRow("final break, the first break's style")
+      << QByteArrayList{"a\rb\nc", "d\n"} << QString() << choices(false, false, keep, true) << Charset::Utf8
+      << QStringLiteral("a\rb\nc\rd\n");
+  QTest::newRow("final break, file ends at a cut")
+      << QByteArrayList{"a\nb\n", "c"} << QString() << choices(false, true, cr, true) << Charset::Utf8
+      << QStringLiteral("Result.txt(4): a.txt\rResult.txt(6): b.txt\r\r"
+                        "a\rb\rc\r");
   QTest::newRow("final break, chosen form") << mixed << joint << choices(false, false, lf, true)
                                             << Charset::Utf8 << QStringLiteral("A1\nA2\n--\nB1\nB2\n");
   QTest::newRow("final break mends glued files")
@@ -202,12 +220,15 @@ void TestOutputChoices::joins() {
   QFETCH(UniteOptions, options);
   QFETCH(Charset, charset);
   QFETCH(QString, expected);
-  QTemporaryDir dir;
-  const Joined j = unite(dir, contents, joint, options, charset);
-  QVERIFY2(j.result.ok, qPrintable(wyndle::englishMessage(j.result.error)));
-  QCOMPARE(j.result.replaced, 0);
-  expected.replace(QStringLiteral("%OUT%"), j.output);
-  QCOMPARE(j.bytes, expectedBytes(expected, charset));
+  for (const qsizetype piece : PieceSizes) {
+    QTemporaryDir dir;
+    const Joined j = unite(dir, contents, joint, options, charset, piece);
+    QVERIFY2(j.result.ok, qPrintable(wyndle::englishMessage(j.result.error)));
+    QCOMPARE(j.result.replaced, 0);
+    QString want = expected;
+    want.replace(QStringLiteral("%OUT%"), j.output);
+    QCOMPARE(j.bytes, expectedBytes(want, charset));
+  }
 }
 
 // For files with CR LF, LF or CR lines, under every form and with or
@@ -246,8 +267,16 @@ void TestOutputChoices::tableNumbersMatchHeadings() {
   // The middle file has no final break; the joint has a break of its own.
   const QByteArrayList contents{"a1" + br + "a2" + br, "b1" + br + br + "b3", "c1" + br};
   const QString joint = QStringLiteral("----") + inputBreak;
+  for (const qsizetype piece : PieceSizes)
+    checkTable(contents, joint, inputBreak, mode, finalNewline, style, piece);
+}
+
+void TestOutputChoices::checkTable(const QByteArrayList &contents, const QString &joint,
+                                   const QString &inputBreak, NewlineMode mode, bool finalNewline,
+                                   TocStyle style, qsizetype piece) {
   QTemporaryDir dir;
-  const Joined j = unite(dir, contents, joint, choices(true, true, mode, finalNewline, style), Charset::Utf8);
+  const Joined j =
+      unite(dir, contents, joint, choices(true, true, mode, finalNewline, style), Charset::Utf8, piece);
   QVERIFY(j.result.ok);
   const QString text = QString::fromUtf8(j.bytes.mid(3));
   const QStringList lines = editorLines(text);
@@ -274,21 +303,27 @@ void TestOutputChoices::tableNumbersMatchHeadings() {
       finalNewline);
 }
 
-// A CR LF where two reads meet stays one break.
+// A CR LF where two reads meet stays one break; a lone CR there stays one.
 void TestOutputChoices::crLfSplitAcrossReads_data() {
   QTest::addColumn<NewlineMode>("mode");
   QTest::addColumn<QString>("form");
-  QTest::newRow("lf") << NewlineMode::Lf << QStringLiteral("\n");
-  QTest::newRow("cr") << NewlineMode::Cr << QStringLiteral("\r");
-  QTest::newRow("crlf") << NewlineMode::CrLf << QStringLiteral("\r\n");
+  QTest::addColumn<QByteArray>("split");
+  for (const char *split : {"\r\n", "\r"}) {
+    const QString tag = split[1] ? QStringLiteral("CR LF") : QStringLiteral("CR");
+    QTest::newRow(qPrintable(tag + ", lf")) << NewlineMode::Lf << QStringLiteral("\n") << QByteArray(split);
+    QTest::newRow(qPrintable(tag + ", cr")) << NewlineMode::Cr << QStringLiteral("\r") << QByteArray(split);
+    QTest::newRow(qPrintable(tag + ", crlf"))
+        << NewlineMode::CrLf << QStringLiteral("\r\n") << QByteArray(split);
+  }
 }
 
 void TestOutputChoices::crLfSplitAcrossReads() {
   QFETCH(NewlineMode, mode);
   QFETCH(QString, form);
+  QFETCH(QByteArray, split);
   const qsizetype read = 1 << 20; // the join's read size
   QTemporaryDir dir;
-  const Joined j = unite(dir, {QByteArray(read - 1, 'x') + "\r\ny", "z\r"}, QString(),
+  const Joined j = unite(dir, {QByteArray(read - 1, 'x') + split + "y", "z\r"}, QString(),
                          choices(false, true, mode, true), Charset::Utf8NoMark);
   QVERIFY(j.result.ok);
   const QString expected = QStringLiteral("Result.txt(4): a.txt") + form +

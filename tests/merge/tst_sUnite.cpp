@@ -1,5 +1,7 @@
 #include "encoding/modADOS.h"
+#include "encoding/modJudge.h"
 #include "merge/merge.h"
+#include "merge/unitePipeline.h"
 #include "mergeFixtures.h"
 
 #include <QTemporaryDir>
@@ -36,6 +38,8 @@ private slots:
   void runsOnWorkerThreads();
   void lineBreaksInNames_data();
   void lineBreaksInNames();
+  void piecesJoinAsOneText_data();
+  void piecesJoinAsOneText();
 };
 
 // Files are named in the in/ folder; a name starting with "!" is listed but
@@ -323,6 +327,73 @@ void TestSUnite::lineBreaksInNames() {
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(QString::fromUtf8(readBytes(out)), expected);
   QCOMPARE(r.replaced, replaced);
+}
+
+// Inputs of several pieces in every encoding, with and without a final line
+// break, and one with no line break at all, give the bytes and "?" count of
+// one conversion of the whole text, in every output charset.
+void TestSUnite::piecesJoinAsOneText_data() {
+  QTest::addColumn<QString>("charset");
+  QTest::addColumn<QString>("joint");
+  QTest::addColumn<int>("pieceBytes");
+  QTest::addColumn<int>("textUnits");
+  for (const char *cs : {"UTF-16", "UTF-8", "UTF-7", "Shift_JIS"}) {
+    const QString name = QString::fromLatin1(cs);
+    QTest::addRow("%s, joint without a line break", cs) << name << QStringLiteral("--") << 0 << 700000;
+    QTest::addRow("%s, joint ending in CR, small pieces", cs) << name << QStringLiteral("\r") << 97 << 5000;
+    QTest::addRow("%s, no joint, small pieces", cs) << name << QString() << 300 << 5000;
+  }
+}
+
+void TestSUnite::piecesJoinAsOneText() {
+  QFETCH(QString, charset);
+  QFETCH(QString, joint);
+  QFETCH(int, pieceBytes);
+  QFETCH(int, textUnits);
+  QTemporaryDir dir;
+  // é and U+1F600 become "?" in Shift_JIS; the pair is cut between lines.
+  const QString line = QStringLiteral("日本語のテキスト①纊ｱｲ ABC é\U0001F600+-~\\\r\n");
+  QString body;
+  while (body.size() < textUnits)
+    body += line;
+  QStringList paths;
+  QString expected;
+  int n = 0;
+  for (const char *in : {"SJIS", "JIS", "EUC", "UNICODE", "UTF8", "UTF7"}) {
+    for (const bool lastBreak : {true, false}) {
+      const QString text = lastBreak ? body : body + QString(200, QChar(u'終'));
+      QByteArray bytes = *modADOS::EncodeText(QLatin1String(in), text);
+      if (QLatin1String(in) == QLatin1String("UNICODE"))
+        bytes.prepend("\xFF\xFE");
+      paths << dir.filePath(QStringLiteral("f%1.txt").arg(n++));
+      writeBytes(paths.last(), bytes);
+    }
+  }
+  // No line break for over two pieces: a piece must go on with the state
+  // of the one before.
+  paths << dir.filePath(QStringLiteral("long.txt"));
+  writeBytes(paths.last(), QString(textUnits * 2, QChar(u'あ')).toUtf8());
+
+  for (int i = 0; i < paths.size(); ++i) {
+    const QByteArray bytes = readBytes(paths[i]);
+    if (i > 0)
+      expected += joint;
+    expected += QChar(0x25A0) + QFileInfo(paths[i]).completeBaseName() + QStringLiteral("\r\n\r\n") +
+                modADOS::DecodeBytes(modJudge::JudgeCode(bytes), bytes);
+  }
+  qsizetype replaced = 0;
+  const QByteArray want =
+      modADOS::ByteOrderMark(charset) + *modADOS::EncodeText(charset, expected, &replaced);
+  const QString output = dir.filePath("out.txt");
+  wyndle::mergeio::UnitePipeline::setPieceBytes(pieceBytes);
+  const wyndle::MergeResult r =
+      wyndle::sUnite(paths, joint, {true, false}, output, *wyndle::charsetFromName(charset));
+  wyndle::mergeio::UnitePipeline::setPieceBytes(0);
+  QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
+  QCOMPARE(r.replaced, replaced);
+  const QByteArray got = readBytes(output);
+  QCOMPARE(got.size(), want.size());
+  QVERIFY(got == want);
 }
 
 QTEST_APPLESS_MAIN(TestSUnite)

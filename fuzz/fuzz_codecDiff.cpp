@@ -1,0 +1,144 @@
+#include "encoding/charsetCodec.h"
+#include "encoding/codecCuts.h"
+#include "encoding/referenceCodec.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace modADOS::codec;
+
+namespace {
+
+const Charset charsets[] = {Charset::ShiftJis, Charset::Jis,  Charset::EucJp,
+                            Charset::Utf16Le,  Charset::Utf8, Charset::Utf7};
+
+// Up to two cuts, each anywhere in size units.
+struct Cuts {
+  qsizetype a, b;
+};
+
+Cuts cutsFor(uint8_t x, uint8_t y, qsizetype size) {
+  qsizetype a = size * x / 256, b = size * y / 256;
+  if (a > b)
+    std::swap(a, b);
+  return {a, b};
+}
+
+template <typename Codec, typename In, typename Out>
+void runPieces(Codec &codec, In in, Out &out, Cuts cuts) {
+  codec.decode(in.first(cuts.a), out, false);
+  codec.decode(in.sliced(cuts.a, cuts.b - cuts.a), out, false);
+  codec.decode(in.sliced(cuts.b), out, true);
+}
+
+template <typename Codec, typename In, typename Out>
+void encodePieces(Codec &codec, In in, Out &out, Cuts cuts) {
+  codec.encode(in.first(cuts.a), out, false);
+  codec.encode(in.sliced(cuts.a, cuts.b - cuts.a), out, false);
+  codec.encode(in.sliced(cuts.b), out, true);
+}
+
+void checkDecode(Charset cs, QByteArrayView bytes, Cuts cuts) {
+  reference::Decoder ref(cs);
+  Decoder direct(cs);
+  QString want, got;
+  ref.decode(bytes, want, true);
+  direct.decode(bytes, got, true);
+  if (got != want)
+    std::abort();
+  reference::Decoder refPieces(cs);
+  Decoder directPieces(cs);
+  QString wantPieces, gotPieces;
+  runPieces(refPieces, bytes, wantPieces, cuts);
+  runPieces(directPieces, bytes, gotPieces, cuts);
+  if (gotPieces != wantPieces || gotPieces != want)
+    std::abort();
+  // Fresh decoders after a cut point give the same text; so does a fresh
+  // encoder after the line feed that ends it (see checkEncode).
+  const qsizetype cut = lastSafeCut(cs, bytes.first(cuts.b));
+  if (cut > 0) {
+    Decoder before(cs), after(cs);
+    after.continueText();
+    QString split;
+    before.decode(bytes.first(cut), split, true);
+    if (!split.endsWith(u'\n'))
+      std::abort();
+    if (cs == Charset::Jis) {
+      // The state at the cut, read from the bytes before it in two parts.
+      const qsizetype mid = cut / 2;
+      const JisState first = jisStateAfter(bytes.first(mid), JisState());
+      const JisState state = jisStateAfter(
+          bytes.sliced(mid, cut - mid),
+          jisStateAfter(bytes.sliced(std::max<qsizetype>(0, mid - 3),
+                                     std::min<qsizetype>(3, mid) + std::min<qsizetype>(3, cut - mid)),
+                        first));
+      const qsizetype had = split.size();
+      after.decode(jisResume(state), split, false);
+      if (split.size() != had)
+        std::abort();
+    }
+    after.decode(bytes.sliced(cut), split, true);
+    if (split != want)
+      std::abort();
+  }
+  if (!bytes.isEmpty() &&
+      endsWithLineFeed(cs, bytes.last(std::min<qsizetype>(2, bytes.size())), bytes.size()) &&
+      !want.endsWith(u'\n'))
+    std::abort();
+}
+
+void checkEncode(Charset cs, QStringView text, Cuts cuts) {
+  reference::Encoder ref(cs);
+  Encoder direct(cs);
+  QByteArray want, got;
+  ref.encode(text, want, true);
+  direct.encode(text, got, true);
+  if (got != want || direct.replaced() != ref.replaced())
+    std::abort();
+  reference::Encoder refPieces(cs);
+  Encoder directPieces(cs);
+  QByteArray wantPieces, gotPieces;
+  encodePieces(refPieces, text, wantPieces, cuts);
+  encodePieces(directPieces, text, gotPieces, cuts);
+  if (gotPieces != wantPieces || directPieces.replaced() != refPieces.replaced())
+    std::abort();
+  // After a line feed a fresh encoder goes on as the one before would.
+  const qsizetype lf = text.indexOf(u'\n', cuts.a);
+  if (lf >= 0) {
+    Encoder before(cs), after(cs);
+    QByteArray split;
+    before.encode(text.first(lf + 1), split, true);
+    after.encode(text.sliced(lf + 1), split, true);
+    if (cs != Charset::Jis && (split != want || before.replaced() + after.replaced() != ref.replaced()))
+      std::abort();
+  }
+}
+
+} // namespace
+
+// The direct converters against the reference ones, byte for byte and count
+// for count, whole and in three pieces cut anywhere. The first byte picks the
+// charset and the direction, the next two the cuts; an encoded input is read
+// as UTF-16 units (lone surrogates too), or, with the high bit of the first
+// byte, as the text the reference decodes the bytes to, so that encoders see
+// real characters of the charset.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size < 3)
+    return 0;
+  const Charset cs = charsets[(data[0] & 0x7F) % 6];
+  const QByteArrayView bytes(reinterpret_cast<const char *>(data + 3), qsizetype(size - 3));
+  if ((data[0] & 0x7F) / 6 % 2 == 0) {
+    checkDecode(cs, bytes, cutsFor(data[1], data[2], bytes.size()));
+    return 0;
+  }
+  QString text;
+  if (data[0] & 0x80) {
+    reference::Decoder dec(charsets[data[1] % 6]);
+    dec.decode(bytes, text, true);
+  } else {
+    text = QString(reinterpret_cast<const QChar *>(bytes.data()), bytes.size() / 2);
+  }
+  checkEncode(cs, text, cutsFor(data[1], data[2], text.size()));
+  return 0;
+}

@@ -1,0 +1,90 @@
+#include "encoding/codecCuts.h"
+
+#include <cstring>
+#include <functional>
+
+namespace modADOS::codec {
+
+qsizetype lastSafeCut(Charset cs, QByteArrayView bytes) {
+  const qsizetype n = bytes.size();
+  if (n == 0)
+    return 0;
+  if (cs == Charset::Utf16Le) {
+    for (qsizetype i = (n & ~qsizetype(1)) - 2; i >= 0; i -= 2)
+      if (bytes[i] == '\n' && bytes[i + 1] == 0)
+        return i + 2;
+    return 0;
+  }
+  const void *lf = memrchr(bytes.data(), '\n', size_t(n));
+  return lf ? static_cast<const char *>(lf) - bytes.data() + 1 : 0;
+}
+
+JisState jisStateAfter(QByteArrayView bytes, JisState before) {
+  JisState s = before;
+  const char *const data = bytes.data();
+  const qsizetype n = bytes.size();
+  if (n == 0)
+    return s;
+  // The last SO or SI wins: each takes effect wherever it stands.
+  const void *so = memrchr(data, 0x0E, size_t(n));
+  const void *si = memrchr(data, 0x0F, size_t(n));
+  if (so || si)
+    s.shiftedOut = std::less<const void *>()(si, so);
+  // So does the last complete known escape sequence: an ESC always starts a
+  // sequence of its own, also one read again after an unknown one.
+  static const struct {
+    const char *seq;
+    int length;
+    JisState::Set set;
+  } known[] = {
+      {"\x1B(B", 3, JisState::Ascii},       {"\x1B(J", 3, JisState::Ascii},
+      {"\x1B(I", 3, JisState::Kana},        {"\x1B$@", 3, JisState::Kanji},
+      {"\x1B$B", 3, JisState::Kanji},       {"\x1B$(D", 4, JisState::Unsupported},
+      {"\x1B$D", 3, JisState::Unsupported},
+  };
+  for (qsizetype end = n; end > 0;) {
+    const void *esc = memrchr(data, 0x1B, size_t(end));
+    if (!esc)
+      break;
+    const qsizetype at = static_cast<const char *>(esc) - data;
+    for (const auto &k : known) {
+      if (at + k.length <= n && std::memcmp(data + at, k.seq, size_t(k.length)) == 0) {
+        s.set = k.set;
+        return s;
+      }
+    }
+    end = at;
+  }
+  return s;
+}
+
+QByteArray jisResume(JisState s) {
+  QByteArray out;
+  switch (s.set) {
+  case JisState::Ascii:
+    break;
+  case JisState::Kana:
+    out = "\x1B(I";
+    break;
+  case JisState::Kanji:
+    out = "\x1B$B";
+    break;
+  case JisState::Unsupported:
+    out = "\x1B$D";
+    break;
+  }
+  if (s.shiftedOut)
+    out += '\x0E';
+  return out;
+}
+
+bool endsWithLineFeed(Charset cs, QByteArrayView lastBytes, qint64 totalSize) {
+  const qsizetype n = lastBytes.size();
+  if (cs == Charset::Utf16Le)
+    return totalSize % 2 == 0 && n >= 2 && lastBytes[n - 2] == '\n' && lastBytes[n - 1] == 0;
+  // ISO-2022-JP included: an LF is a line feed in every mode, and ends any
+  // escape or half pair before it.
+  return n >= 1 && lastBytes[n - 1] == '\n';
+}
+
+} // namespace modADOS::codec

@@ -1,0 +1,287 @@
+#include "encoding/codecTables.h"
+
+#include <unicode/ucnv_cb.h>
+
+namespace modADOS::codec::tables {
+
+const char *icuName(Charset cs) {
+  switch (cs) {
+  case Charset::ShiftJis:
+  case Charset::Jis: // ISO-2022-JP is carried over the code page 932 table
+    return cp932Name;
+  case Charset::EucJp:
+    return "euc-jp-2007";
+  case Charset::Utf16Le:
+    return "UTF-16LE";
+  case Charset::Utf8:
+  case Charset::Utf8NoMark:
+    return "UTF-8";
+  case Charset::Utf7:
+    return "UTF-7";
+  }
+  return nullptr;
+}
+
+UConverter *openConverter(Charset cs) {
+  UErrorCode err = U_ZERO_ERROR;
+  UConverter *cnv = ucnv_open(icuName(cs), &err);
+  if (U_FAILURE(err)) {
+    if (cnv)
+      ucnv_close(cnv);
+    return nullptr;
+  }
+  // Only round-trip mappings: a character without one becomes "?".
+  ucnv_setFallback(cnv, false);
+  return cnv;
+}
+
+void fixEncodedControls(char *p, qsizetype n) {
+  for (qsizetype i = 0; i < n; ++i) {
+    const uchar b = uchar(p[i]);
+    if (b == 0x7F)
+      p[i] = 0x1A;
+    else if (b == 0x1A)
+      p[i] = 0x1C;
+    else if (b == 0x1C)
+      p[i] = 0x7F;
+  }
+}
+
+void fixDecodedControls(QChar *p, qsizetype n) {
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = p[i].unicode();
+    if (c == 0x1C)
+      p[i] = QChar(0x1A);
+    else if (c == 0x7F)
+      p[i] = QChar(0x1C);
+    else if (c == 0x1A)
+      p[i] = QChar(0x7F);
+  }
+}
+
+void U_CALLCONV substituteQuestionMark(const void *context, UConverterFromUnicodeArgs *args, const UChar *,
+                                       int32_t, UChar32 codePoint, UConverterCallbackReason reason,
+                                       UErrorCode *err) {
+  if (reason > UCNV_IRREGULAR)
+    return;
+  auto *sub = static_cast<Substitution *>(const_cast<void *>(context));
+  *err = U_ZERO_ERROR;
+  if (sub->twins && reason == UCNV_UNASSIGNED) {
+    if (const std::optional<quint16> twin = sjisTwin(char32_t(codePoint))) {
+      const char bytes[2] = {char(*twin >> 8), char(*twin & 0xFF)};
+      ucnv_cbFromUWriteBytes(args, bytes, 2, 0, err);
+      return;
+    }
+  }
+  ++sub->count;
+  static const UChar question = u'?';
+  const UChar *source = &question;
+  ucnv_cbFromUWriteUChars(args, &source, source + 1, 0, err);
+}
+
+void U_CALLCONV substituteReplacementChar(const void *, UConverterToUnicodeArgs *args, const char *, int32_t,
+                                          UConverterCallbackReason reason, UErrorCode *err) {
+  if (reason > UCNV_IRREGULAR)
+    return;
+  *err = U_ZERO_ERROR;
+  static const UChar replacement = 0xFFFD;
+  ucnv_cbToUWriteUChars(args, &replacement, 1, 0, err);
+}
+
+namespace {
+
+// A decoder set up as Decoder sets up its own.
+UConverter *openDecoder(Charset cs) {
+  UConverter *cnv = openConverter(cs);
+  UErrorCode err = U_ZERO_ERROR;
+  if (cnv)
+    ucnv_setToUCallBack(cnv, substituteReplacementChar, nullptr, nullptr, nullptr, &err);
+  return cnv;
+}
+
+// The units ICU decodes in from a fresh state, flushed; -1 on failure.
+int decodeFresh(UConverter *cnv, const char *in, int n, UChar *u, int room) {
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_reset(cnv);
+  const int32_t got = ucnv_toUChars(cnv, u, room, in, n, &err);
+  return U_FAILURE(err) ? -1 : got;
+}
+
+// The bytes ICU encodes c in from a fresh state, flushed, or -1 when it has
+// no round-trip mapping.
+int encodeFresh(UConverter *cnv, UChar c, char *out, int room) {
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_reset(cnv);
+  const int32_t got = ucnv_fromUChars(cnv, out, room, &c, 1, &err);
+  return U_FAILURE(err) || err == U_STRING_NOT_TERMINATED_WARNING ? -1 : got;
+}
+
+Cp932Decode buildCp932Decode() {
+  Cp932Decode t;
+  t.leadIndex.fill(Cp932Decode::notLead);
+  t.single.fill(0xFFFD);
+  t.pair.fill(0xFFFD);
+  UConverter *cnv = openDecoder(Charset::ShiftJis);
+  if (!cnv)
+    return t;
+  int leads = 0;
+  for (int b = 0; b < 256; ++b) {
+    const char in[1] = {char(b)};
+    if (isSjisLead(uchar(b))) {
+      t.leadIndex[b] = quint8(leads++);
+      continue;
+    }
+    UChar u[4];
+    if (decodeFresh(cnv, in, 1, u, 4) == 1)
+      t.single[b] = u[0];
+  }
+  fixDecodedControls(reinterpret_cast<QChar *>(t.single.data()), 0x80);
+  for (int lead = 0; lead < 256; ++lead) {
+    if (t.leadIndex[lead] == Cp932Decode::notLead)
+      continue;
+    for (int trail = 0; trail < 256; ++trail) {
+      const char in[2] = {char(lead), char(trail)};
+      UChar u[4];
+      char16_t &slot = t.pair[t.leadIndex[lead] * 256 + trail];
+      slot = decodeFresh(cnv, in, 2, u, 4) == 1 ? u[0] : Cp932Decode::badTrail;
+    }
+  }
+  ucnv_close(cnv);
+  return t;
+}
+
+NecTable buildNecTable() {
+  NecTable table{};
+  UErrorCode err = U_ZERO_ERROR;
+  UConverter *cnv = ucnv_open(cp932Name, &err);
+  if (U_FAILURE(err))
+    return table;
+  ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+  ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+  for (int lead = 0x81; lead <= 0xEF; ++lead) {
+    if (lead > 0x9F && lead < 0xE0)
+      continue;
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      const char in[2] = {char(lead), char(trail)};
+      UChar u[4];
+      err = U_ZERO_ERROR;
+      ucnv_reset(cnv);
+      if (ucnv_toUChars(cnv, u, 4, in, 2, &err) != 1 || U_FAILURE(err))
+        continue;
+      char back[8];
+      err = U_ZERO_ERROR;
+      ucnv_reset(cnv);
+      if (ucnv_fromUChars(cnv, back, 8, u, 1, &err) != 2 || U_FAILURE(err))
+        continue;
+      const uchar bl = uchar(back[0]), bt = uchar(back[1]);
+      if (bl >= 0xFA && bl <= 0xFC && table[(bl - 0xFA) * 256 + bt] == 0)
+        table[(bl - 0xFA) * 256 + bt] = quint16(lead << 8 | trail);
+    }
+  }
+  ucnv_close(cnv);
+  return table;
+}
+
+SjisEncode buildSjisEncode() {
+  SjisEncode t;
+  UConverter *cnv = openConverter(Charset::ShiftJis);
+  if (!cnv)
+    return t;
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+  // Only a character some code decodes to can have a round-trip mapping, so
+  // the decoding table lists every candidate.
+  const Cp932Decode &d = cp932Decode();
+  auto add = [&](char16_t c) {
+    if (c == 0 || c == 0xFFFD || QChar::isSurrogate(c) || t.code[c] != 0)
+      return;
+    char out[8];
+    const int n = encodeFresh(cnv, c, out, 8);
+    fixEncodedControls(out, n > 0 ? n : 0);
+    if (n == 1)
+      t.code[c] = quint16(0x100 | uchar(out[0]));
+    else if (n == 2 && isSjisLead(uchar(out[0])))
+      t.code[c] = quint16(uchar(out[0]) << 8 | uchar(out[1]));
+  };
+  for (int c = 1; c < 0x80; ++c)
+    add(char16_t(c));
+  for (const char16_t c : d.single)
+    add(c);
+  for (const char16_t c : d.pair)
+    add(c);
+  ucnv_close(cnv);
+  for (char16_t c = 0x80; c < 0xFFFF; ++c)
+    if (const std::optional<quint16> twin = sjisTwin(c); twin && t.code[c] == 0)
+      t.code[c] = *twin;
+  return t;
+}
+
+EucDecode buildEucDecode() {
+  EucDecode t;
+  UConverter *cnv = openDecoder(Charset::EucJp);
+  if (!cnv)
+    return t;
+  UChar u[8];
+  for (int b = 1; b < 0x80; ++b) {
+    const char in[2] = {char(b), 'A'};
+    if (decodeFresh(cnv, in, 2, u, 8) == 2 && u[1] == u'A' && u[0] != 0xFFFD && !QChar::isSurrogate(u[0]))
+      t.single[b] = u[0];
+  }
+  // A pair is in the table when it is one whole character: followed by an
+  // ASCII byte it gives that character and then the byte.
+  for (int first = 0x80; first < 0x100; ++first) {
+    for (int second = 0x80; second < 0x100; ++second) {
+      const char in[3] = {char(first), char(second), 'A'};
+      if (decodeFresh(cnv, in, 3, u, 8) == 2 && u[1] == u'A' && u[0] != 0xFFFD && !QChar::isSurrogate(u[0]))
+        t.pair[(first - 0x80) * 128 + (second - 0x80)] = u[0];
+    }
+  }
+  ucnv_close(cnv);
+  return t;
+}
+
+Utf7Direct buildUtf7Direct() {
+  Utf7Direct t;
+  UConverter *cnv = openConverter(Charset::Utf7);
+  if (!cnv)
+    return t;
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+  for (int c = 1; c < 0x80; ++c) {
+    if (c == '+')
+      continue;
+    char out[8];
+    t.encode[c] = encodeFresh(cnv, UChar(c), out, 8) == 1 && uchar(out[0]) == c;
+  }
+  ucnv_close(cnv);
+  return t;
+}
+
+} // namespace
+
+const Cp932Decode &cp932Decode() {
+  static const Cp932Decode table = buildCp932Decode();
+  return table;
+}
+
+const NecTable &necTable() {
+  static const NecTable table = buildNecTable();
+  return table;
+}
+
+const SjisEncode &sjisEncode() {
+  static const SjisEncode table = buildSjisEncode();
+  return table;
+}
+
+const EucDecode &eucDecode() {
+  static const EucDecode table = buildEucDecode();
+  return table;
+}
+
+const Utf7Direct &utf7Direct() {
+  static const Utf7Direct table = buildUtf7Direct();
+  return table;
+}
+
+} // namespace modADOS::codec::tables

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "encoding/charsetCodec.h"
+
+#include <array>
+
+#include <unicode/ucnv.h>
+
+// Lookup tables for the direct converters, each built once from the same ICU
+// converter (same name, fallbacks off, same callbacks) that the conversion
+// would otherwise run through, so a table and ICU cannot disagree. A zero
+// entry means "not in the table": that input goes through ICU itself.
+namespace modADOS::codec::tables {
+
+// ICU's table for Windows code page 932. It follows IBM in swapping three
+// control codes (0x1A, 0x1C, 0x7F); Windows maps them to themselves, so the
+// bytes and characters are put back after each conversion.
+inline constexpr const char *cp932Name = "ibm-943_P15A-2003";
+
+const char *icuName(Charset cs);
+// A converter with round-trip mappings only and no callbacks set.
+UConverter *openConverter(Charset cs);
+void fixEncodedControls(char *p, qsizetype n);
+void fixDecodedControls(QChar *p, qsizetype n);
+
+// One "?" for each character the charset cannot hold, counted; for code page
+// 932 a JIS character's twin is written instead. The context is the
+// encoder's Substitution.
+void U_CALLCONV substituteQuestionMark(const void *context, UConverterFromUnicodeArgs *args, const UChar *,
+                                       int32_t, UChar32, UConverterCallbackReason reason, UErrorCode *err);
+void U_CALLCONV substituteReplacementChar(const void *, UConverterToUnicodeArgs *args, const char *, int32_t,
+                                          UConverterCallbackReason reason, UErrorCode *err);
+
+inline bool isSjisLead(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// Code page 932 decoding.
+struct Cp932Decode {
+  static constexpr quint8 notLead = 0xFF;
+  // Marks a pair whose second byte cannot follow a lead: the lead alone is
+  // invalid and the byte is read again.
+  static constexpr char16_t badTrail = 0;
+  std::array<char16_t, 256> single{};
+  std::array<quint8, 256> leadIndex{};
+  std::array<char16_t, 60 * 256> pair{};
+};
+const Cp932Decode &cp932Decode();
+
+// For code page 932's IBM extension codes (leads 0xFA-0xFC), which JIS X 0208
+// cannot hold, the code of the same character in the NEC rows that it can;
+// 0 where there is none.
+using NecTable = std::array<quint16, 3 * 256>;
+const NecTable &necTable();
+
+// Code page 932 encoding of each UTF-16 unit that is no surrogate: 0x01XX a
+// single byte XX, otherwise lead << 8 | trail. The twins (sjisTwin) are in
+// it too, as the callback writes them.
+struct SjisEncode {
+  std::array<quint16, 0x10000> code{};
+};
+const SjisEncode &sjisEncode();
+
+// EUC-JP decoding: bytes below 0x80, and pairs of bytes 0x80-0xFF indexed
+// (first - 0x80) * 128 + (second - 0x80).
+struct EucDecode {
+  std::array<char16_t, 128> single{};
+  std::array<char16_t, 128 * 128> pair{};
+};
+const EucDecode &eucDecode();
+
+// UTF-7: the ASCII characters ICU writes as themselves outside a base64
+// section.
+struct Utf7Direct {
+  std::array<bool, 128> encode{};
+};
+const Utf7Direct &utf7Direct();
+
+} // namespace modADOS::codec::tables

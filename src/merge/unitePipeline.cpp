@@ -1,0 +1,441 @@
+#include "merge/unitePipeline.h"
+#include "encoding/codecCuts.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <optional>
+
+namespace wyndle::mergeio {
+
+using modADOS::codec::Charset;
+
+namespace {
+
+// Input bytes of a piece; a piece that cannot end at a seam is closed at
+// twice that and goes on in the next.
+constexpr qsizetype defaultPieceBytes = qsizetype(512) << 10;
+std::atomic<qsizetype> pieceSize{defaultPieceBytes};
+// Decoded text is encoded in slices of this many bytes, so that a worker
+// holds little more than its piece and the piece's output.
+constexpr qsizetype sliceBytes = qsizetype(64) << 10;
+
+// Counts line breaks the way an editor numbers lines: CR LF, a lone CR and a
+// lone LF are one break each, also when a CR and an LF meet across pieces.
+class LineBreakCounter {
+public:
+  void add(QStringView text) {
+    for (const QChar c : text) {
+      if (c == u'\r') {
+        ++breaks;
+        afterCr = true;
+      } else {
+        if (c == u'\n' && !afterCr)
+          ++breaks;
+        afterCr = false;
+      }
+    }
+  }
+  qint64 count() const { return breaks; }
+
+private:
+  qint64 breaks = 0;
+  bool afterCr = false;
+};
+
+struct Item {
+  enum class Kind { Text, Bytes, Mark };
+  explicit Item(Kind k) : kind(k) {}
+  Kind kind;
+  QString text;
+  QByteArray resume; // read first by a new decoder: ISO-2022-JP's state
+  QByteArray bytes;  // shared with the chunk it was read in
+  qsizetype offset = 0, length = 0;
+  Charset charset = Charset::ShiftJis;
+  bool canDecode = false;
+  bool newDecoder = false; // the bytes start at a cut point or the file's start
+  bool fileStart = false;
+  bool fileEnd = false;
+  QString finalBreak; // at the file's end: the break its text gets when it has none
+};
+
+} // namespace
+
+// The converters that pieces hand on to each other; pieces that share one
+// run one after the other, in order.
+struct UnitePipeline::Context {
+  Context(Charset charset, NewlineMode newline, bool filter)
+      : encoder(charset), mode(newline), filtering(filter) {}
+  modADOS::codec::Encoder encoder;
+  std::optional<modADOS::codec::Decoder> decoder;
+  // The file's breaks in the chosen form, and how its text ends; a new one
+  // with each new decoder, which starts after a line feed or at a file.
+  NewlineMode mode;
+  bool filtering;
+  std::optional<NewlineFilter> newlines;
+  LineBreakCounter lines;
+  std::mutex mutex;
+  std::condition_variable turn;
+  int nextSeq = 0;
+};
+
+struct UnitePipeline::Task {
+  std::shared_ptr<Context> context;
+  int seq = 0;
+  bool flush = false;
+  std::vector<Item> items;
+  qint64 inputBytes = 0; // for closing the piece and bounding memory
+  std::vector<qsizetype> markIndex;
+  // Results.
+  QByteArray out;
+  qsizetype replaced = 0;
+  qint64 breaks = 0;
+  std::vector<qint64> markBreaks;
+  std::promise<void> done;
+  std::future<void> ready = done.get_future();
+
+  void run(bool countBreaks);
+};
+
+void UnitePipeline::Task::run(bool countBreaks) {
+  Context &c = *context;
+  {
+    std::unique_lock lock(c.mutex);
+    c.turn.wait(lock, [&] { return c.nextSeq == seq; });
+  }
+  const qint64 breaks0 = c.lines.count();
+  const qsizetype replaced0 = c.encoder.replaced();
+  out.reserve(inputBytes * 3 / 2 + 64);
+  // One text buffer for each worker, used again for every piece.
+  thread_local QString text;
+  auto put = [&](QStringView t) {
+    if (countBreaks)
+      c.lines.add(t);
+    c.encoder.encode(t, out, false);
+  };
+  thread_local QString filtered;
+  auto putText = [&](QStringView t) {
+    if (!c.filtering || !c.newlines)
+      return put(t);
+    filtered.resize(0);
+    c.newlines->put(t, filtered);
+    put(filtered);
+  };
+  // A file's end: a CR held back goes out, and a missing final break is
+  // added. A last item that starts at a cut and holds nothing follows a
+  // line feed.
+  auto endText = [&](const Item &item) {
+    if (!c.filtering || !c.newlines)
+      return;
+    filtered.resize(0);
+    c.newlines->finish(filtered);
+    const bool afterCut = item.newDecoder && !item.fileStart && item.length == 0;
+    if (!item.finalBreak.isEmpty() && !afterCut && !c.newlines->endsWithBreak())
+      filtered.append(item.finalBreak);
+    put(filtered);
+  };
+  for (Item &item : items) {
+    switch (item.kind) {
+    case Item::Kind::Text:
+      put(item.text);
+      break;
+    case Item::Kind::Mark:
+      markBreaks.push_back(c.lines.count() - breaks0);
+      break;
+    case Item::Kind::Bytes:
+      if (item.newDecoder) {
+        c.decoder.emplace(item.charset);
+        if (c.filtering)
+          c.newlines.emplace(c.mode);
+        if (!item.fileStart)
+          c.decoder->continueText();
+        if (item.canDecode && !item.resume.isEmpty()) {
+          text.resize(0);
+          c.decoder->decode(item.resume, text, false);
+          put(text); // nothing
+        }
+      }
+      if (!item.canDecode) {
+        if (item.fileEnd)
+          endText(item);
+        break;
+      }
+      for (qsizetype pos = 0; pos < item.length; pos += sliceBytes) {
+        text.resize(0);
+        c.decoder->decode(
+            QByteArrayView(item.bytes).sliced(item.offset + pos, std::min(sliceBytes, item.length - pos)),
+            text, false);
+        putText(text);
+      }
+      if (item.fileEnd) {
+        text.resize(0);
+        c.decoder->decode(QByteArrayView(), text, true);
+        putText(text);
+        endText(item);
+      }
+      break;
+    }
+  }
+  if (flush)
+    c.encoder.encode(QStringView(), out, true);
+  breaks = c.lines.count() - breaks0;
+  replaced = c.encoder.replaced() - replaced0;
+  {
+    std::lock_guard lock(c.mutex);
+    ++c.nextSeq;
+  }
+  c.turn.notify_all();
+  done.set_value();
+}
+
+UnitePipeline::UnitePipeline(Charset charset, bool countLines, std::function<bool(QByteArrayView)> write,
+                             Progress &reporter, NewlineMode newline, bool finalBreak)
+    : outCharset(charset), counting(countLines), newlineMode(newline), finalNewline(finalBreak),
+      sink(std::move(write)), progress(reporter), pieceBytes(pieceSize.load()) {
+  threads = std::max(1, QThread::idealThreadCount());
+  if (threads > 1) {
+    pool = std::make_unique<QThreadPool>();
+    pool->setMaxThreadCount(threads);
+  }
+  current = std::make_unique<Task>();
+  current->context = newContext();
+}
+
+// With the defaults the text goes as it is, through no filter.
+std::shared_ptr<UnitePipeline::Context> UnitePipeline::newContext() const {
+  return std::make_shared<Context>(outCharset, newlineMode, newlineMode != NewlineMode::Keep || finalNewline);
+}
+
+void UnitePipeline::setPieceBytes(qsizetype bytes) { pieceSize = bytes > 0 ? bytes : defaultPieceBytes; }
+
+UnitePipeline::~UnitePipeline() {
+  // A join that stops early still waits for the pieces it started.
+  for (const auto &task : inFlight)
+    task->ready.wait();
+}
+
+UnitePipeline::Status UnitePipeline::addText(const QString &text) {
+  if (text.isEmpty())
+    return Status::Ok;
+  Item item(Item::Kind::Text);
+  item.text = text;
+  current->items.push_back(std::move(item));
+  current->inputBytes += text.size() * 2;
+  atSeam = text.endsWith(u'\n');
+  return maybeClose();
+}
+
+QByteArray UnitePipeline::takeBuffer(qsizetype size) {
+  while (!spareChunks.empty()) {
+    QByteArray b = std::move(spareChunks.back());
+    spareChunks.pop_back();
+    if (b.capacity() >= size) {
+      b.resize(size);
+      return b;
+    }
+  }
+  return QByteArray(size, Qt::Uninitialized);
+}
+
+void UnitePipeline::recycle(QByteArray buffer) {
+  if (buffer.isDetached() && spareChunks.size() < size_t(threads) + 2)
+    spareChunks.push_back(std::move(buffer));
+}
+
+void UnitePipeline::mark() {
+  current->items.push_back(Item(Item::Kind::Mark));
+  current->markIndex.push_back(qsizetype(marks.size()));
+  marks.push_back(0);
+}
+
+void UnitePipeline::beginFile(Charset charset, bool canDecode) {
+  fileCharset = charset;
+  fileCanDecode = canDecode;
+  fileFirstPiece = true;
+  decoderFresh = true;
+  seamBeforeFile = atSeam;
+  fileSize = 0;
+  carry.clear();
+  fileTail.clear();
+  jisState = {};
+  jisTail.clear();
+  // Under Keep the final break takes the file's own first one.
+  fileBreaks.reset();
+  if (finalNewline && newlineMode == NewlineMode::Keep)
+    fileBreaks.emplace(charset == Charset::Utf16Le);
+}
+
+void UnitePipeline::pushBytes(const QByteArray &bytes, qsizetype offset, qsizetype length, bool endsAtCut,
+                              bool fileEnd) {
+  Item item(Item::Kind::Bytes);
+  item.bytes = bytes;
+  item.offset = offset;
+  item.length = length;
+  item.charset = fileCharset;
+  item.canDecode = fileCanDecode;
+  item.newDecoder = decoderFresh;
+  item.fileStart = fileFirstPiece;
+  if (fileCharset == Charset::Jis) {
+    if (decoderFresh && !fileFirstPiece)
+      item.resume = modADOS::codec::jisResume(jisState);
+    // A sequence that starts in the bytes before and ends in these, then
+    // any later one in these.
+    const QByteArrayView region = QByteArrayView(bytes).sliced(offset, length);
+    const QByteArray joined = jisTail + region.first(std::min<qsizetype>(3, length)).toByteArray();
+    jisState = modADOS::codec::jisStateAfter(region, modADOS::codec::jisStateAfter(joined, jisState));
+    jisTail = (jisTail + region.last(std::min<qsizetype>(3, length)).toByteArray()).right(3);
+  }
+  item.fileEnd = fileEnd;
+  current->inputBytes += length;
+  current->items.push_back(std::move(item));
+  fileFirstPiece = false;
+  decoderFresh = endsAtCut;
+  atSeam = endsAtCut;
+}
+
+UnitePipeline::Status UnitePipeline::addBytes(QByteArray bytes) {
+  if (bytes.isEmpty())
+    return Status::Ok;
+  const qint64 read = bytes.size();
+  fileSize += read;
+  if (fileBreaks)
+    fileBreaks->add(bytes);
+  fileTail = (fileTail + bytes.right(2)).right(2);
+  // The bytes left over after the last cut go first, as a piece of their
+  // own, so that the read buffer is not copied; UTF-16 bytes that do not
+  // start at an even offset are joined to them instead.
+  QByteArray data;
+  if (!carry.isEmpty() && fileCharset == Charset::Utf16Le && ((fileSize - read) & 1)) {
+    data = carry + bytes;
+  } else {
+    if (!carry.isEmpty()) {
+      pushBytes(carry, 0, carry.size(), false, false);
+      if (const Status s = maybeClose(); s != Status::Ok)
+        return s;
+    }
+    data = std::move(bytes);
+  }
+  carry.clear();
+  // Pieces of about pieceBytes, each cut after the last cut point in it.
+  qsizetype pos = 0;
+  while (data.size() - pos > pieceBytes) {
+    const qsizetype cut =
+        modADOS::codec::lastSafeCut(fileCharset, QByteArrayView(data).sliced(pos, pieceBytes));
+    if (cut == 0)
+      break;
+    pushBytes(data, pos, cut, true, false);
+    pos += cut;
+    if (const Status s = maybeClose(); s != Status::Ok)
+      return s;
+  }
+  const QByteArrayView rest = QByteArrayView(data).sliced(pos);
+  const qsizetype cut = modADOS::codec::lastSafeCut(fileCharset, rest);
+  if (cut > 0)
+    pushBytes(data, pos, cut, true, false);
+  carry = rest.sliced(cut).toByteArray();
+  if (carry.size() >= 2 * pieceBytes) {
+    pushBytes(carry, 0, carry.size(), false, false);
+    carry.clear();
+  }
+  if (const Status s = maybeClose(); s != Status::Ok)
+    return s;
+  // Progress counts what has been read, as the files are read in order.
+  return progress.addBytes(read) ? Status::Ok : Status::Cancelled;
+}
+
+UnitePipeline::Status UnitePipeline::endFile() {
+  pushBytes(carry, 0, carry.size(), false, true);
+  if (finalNewline)
+    current->items.back().finalBreak =
+        fileBreaks ? fileBreaks->ownBreak().toString() : newlineText(newlineMode).toString();
+  carry.clear();
+  // The decoder ends with the file: after a final line feed nothing is
+  // pending, and the text ends with it.
+  atSeam = fileSize == 0 ? seamBeforeFile : modADOS::codec::endsWithLineFeed(fileCharset, fileTail, fileSize);
+  decoderFresh = true;
+  return maybeClose();
+}
+
+UnitePipeline::Status UnitePipeline::fileDone() {
+  return progress.fileDone() ? Status::Ok : Status::Cancelled;
+}
+
+UnitePipeline::Status UnitePipeline::maybeClose() {
+  // A piece that goes on from the one before ends at the first seam, so
+  // that the next starts afresh and can run beside it.
+  if (atSeam && (current->inputBytes >= pieceBytes || current->seq > 0))
+    return close(true);
+  if (current->inputBytes >= 2 * pieceBytes)
+    return close(false);
+  return Status::Ok;
+}
+
+UnitePipeline::Status UnitePipeline::close(bool seam) {
+  std::unique_ptr<Task> task = std::move(current);
+  task->flush = seam;
+  current = std::make_unique<Task>();
+  if (!spareOut.empty()) {
+    current->out = std::move(spareOut.back());
+    spareOut.pop_back();
+  }
+  if (seam) {
+    current->context = newContext();
+  } else {
+    current->context = task->context;
+    current->seq = task->seq + 1;
+  }
+  Task *const t = task.get();
+  inFlightBytes += t->inputBytes;
+  inFlight.push_back(std::move(task));
+  if (pool) {
+    const bool lines = counting;
+    pool->start([t, lines] { t->run(lines); });
+  } else {
+    t->run(counting);
+  }
+  // Enough in flight to keep every worker busy, and no more.
+  while (!inFlight.empty() &&
+         (qsizetype(inFlight.size()) > threads + 1 || inFlightBytes > qint64(threads + 1) * pieceBytes)) {
+    if (const Status s = writeOldest(); s != Status::Ok)
+      return s;
+  }
+  return Status::Ok;
+}
+
+UnitePipeline::Status UnitePipeline::writeOldest() {
+  std::unique_ptr<Task> task = std::move(inFlight.front());
+  inFlight.pop_front();
+  task->ready.wait();
+  inFlightBytes -= task->inputBytes;
+  for (size_t i = 0; i < task->markIndex.size(); ++i)
+    marks[size_t(task->markIndex[i])] = breaksWritten + task->markBreaks[i];
+  breaksWritten += task->breaks;
+  replacedTotal += task->replaced;
+  if (!task->out.isEmpty() && !sink(task->out))
+    return Status::Failed;
+  // The buffers go back for reuse, sparing the kernel fresh pages for each
+  // piece: the output, and each read buffer no later piece shares.
+  if (spareOut.size() < size_t(threads) + 2) {
+    task->out.resize(0);
+    spareOut.push_back(std::move(task->out));
+  }
+  for (Item &item : task->items)
+    if (item.kind == Item::Kind::Bytes && item.bytes.isDetached() && spareChunks.size() < size_t(threads) + 2)
+      spareChunks.push_back(std::move(item.bytes));
+  return Status::Ok;
+}
+
+UnitePipeline::Status UnitePipeline::finish() {
+  if (const Status s = close(true); s != Status::Ok)
+    return s;
+  while (!inFlight.empty())
+    if (const Status s = writeOldest(); s != Status::Ok)
+      return s;
+  return Status::Ok;
+}
+
+} // namespace wyndle::mergeio

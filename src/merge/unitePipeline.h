@@ -1,0 +1,111 @@
+#pragma once
+
+#include "encoding/charsetCodec.h"
+#include "encoding/codecCuts.h"
+#include "merge/lineEndings.h"
+#include "merge/mergeIo.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QThreadPool;
+
+// The body of the unifying join, converted on a pool of worker threads.
+// The caller hands in the body in order (texts, files' bytes, markers); the
+// pipeline groups it into pieces, converts the pieces side by side and hands
+// their bytes to the sink in the same order. A piece starts with fresh
+// converters only where that gives the same bytes as one conversion over the
+// whole (after a line feed, see codecCuts.h); elsewhere it goes on with the
+// converters of the piece before, after it. At most a few pieces are in
+// flight, so memory stays flat whatever the input size.
+namespace wyndle::mergeio {
+
+class UnitePipeline {
+public:
+  enum class Status { Ok, Failed, Cancelled };
+
+  // newline: the form each file's breaks are written in; finalBreak: a file
+  // whose text does not end with a break gets one (see UniteOptions).
+  UnitePipeline(modADOS::codec::Charset charset, bool countLines, std::function<bool(QByteArrayView)> write,
+                Progress &reporter, NewlineMode newline = NewlineMode::Keep, bool finalBreak = false);
+  ~UnitePipeline();
+  UnitePipeline(const UnitePipeline &) = delete;
+  UnitePipeline &operator=(const UnitePipeline &) = delete;
+
+  Status addText(const QString &text);
+  // Notes the number of line breaks so far; lineBreaksAt(i) gives the i-th.
+  void mark();
+  // A buffer of size bytes to read into, one used before where it can.
+  QByteArray takeBuffer(qsizetype size);
+  // Hands back a buffer from takeBuffer that no piece holds.
+  void recycle(QByteArray buffer);
+  void beginFile(modADOS::codec::Charset charset, bool canDecode);
+  Status addBytes(QByteArray bytes);
+  Status endFile();
+  // A listed path is done (for progress).
+  Status fileDone();
+  // Ends the body; every byte has gone to the sink when it returns Ok.
+  Status finish();
+
+  // The input bytes of a piece for the joins that start after the call (0:
+  // the default), so that a test can make many small pieces.
+  static void setPieceBytes(qsizetype bytes);
+
+  qint64 lineBreaksAt(qsizetype i) const { return marks[size_t(i)]; }
+  qsizetype replaced() const { return replacedTotal; }
+
+  struct Context;
+  struct Task;
+
+private:
+  void pushBytes(const QByteArray &bytes, qsizetype offset, qsizetype length, bool endsAtCut, bool fileEnd);
+  Status maybeClose();
+  Status close(bool atSeam);
+  Status writeOldest();
+
+  std::shared_ptr<Context> newContext() const;
+
+  modADOS::codec::Charset outCharset;
+  bool counting;
+  NewlineMode newlineMode;
+  bool finalNewline;
+  std::optional<RawBreakWatch> fileBreaks; // the file's first break, for a final one under Keep
+  std::function<bool(QByteArrayView)> sink;
+  Progress &progress;
+  std::unique_ptr<QThreadPool> pool;
+  int threads = 1;
+  qsizetype pieceBytes;
+
+  std::unique_ptr<Task> current;
+  std::deque<std::unique_ptr<Task>> inFlight;
+  qint64 inFlightBytes = 0;
+  bool atSeam = true; // the body so far ends where fresh converters may start
+
+  // The file being read.
+  modADOS::codec::Charset fileCharset = modADOS::codec::Charset::ShiftJis;
+  bool fileCanDecode = false;
+  bool fileFirstPiece = true;
+  bool decoderFresh = true;
+  bool seamBeforeFile = true;
+  qint64 fileSize = 0;
+  QByteArray carry;
+  QByteArray fileTail; // the file's last two bytes
+  // ISO-2022-JP: the state after the bytes handed in so far, and their last
+  // three bytes, where a sequence may start.
+  modADOS::codec::JisState jisState;
+  QByteArray jisTail;
+
+  std::vector<QByteArray> spareOut;
+  std::vector<QByteArray> spareChunks;
+  std::vector<qint64> marks;
+  qint64 breaksWritten = 0;
+  qsizetype replacedTotal = 0;
+};
+
+} // namespace wyndle::mergeio

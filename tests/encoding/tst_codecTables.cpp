@@ -1,0 +1,218 @@
+#include "encoding/charsetCodec.h"
+#include "encoding/referenceCodec.h"
+
+#include <QTest>
+
+using namespace modADOS::codec;
+
+Q_DECLARE_METATYPE(modADOS::codec::Charset)
+
+namespace {
+
+QString decodeWith(Charset cs, QByteArrayView bytes) {
+  Decoder d(cs);
+  QString out;
+  d.decode(bytes, out, true);
+  return out;
+}
+
+QString decodeReference(Charset cs, QByteArrayView bytes) {
+  reference::Decoder d(cs);
+  QString out;
+  d.decode(bytes, out, true);
+  return out;
+}
+
+struct Encoded {
+  QByteArray bytes;
+  qsizetype replaced;
+};
+
+Encoded encodeWith(Charset cs, QStringView text) {
+  Encoder e(cs);
+  Encoded r;
+  e.encode(text, r.bytes, true);
+  r.replaced = e.replaced();
+  return r;
+}
+
+Encoded encodeReference(Charset cs, QStringView text) {
+  reference::Encoder e(cs);
+  Encoded r;
+  e.encode(text, r.bytes, true);
+  r.replaced = e.replaced();
+  return r;
+}
+
+void addCharsets() {
+  QTest::addColumn<Charset>("cs");
+  QTest::newRow("Shift_JIS") << Charset::ShiftJis;
+  QTest::newRow("ISO-2022-JP") << Charset::Jis;
+  QTest::newRow("EUC-JP") << Charset::EucJp;
+  QTest::newRow("UTF-16") << Charset::Utf16Le;
+  QTest::newRow("UTF-8") << Charset::Utf8;
+  QTest::newRow("UTF-7") << Charset::Utf7;
+}
+
+} // namespace
+
+// The direct converters read their tables from ICU once; these tests go over
+// every code that a table holds and check each against the reference
+// converters, plus the known values of the codes whose mapping differs
+// between tables.
+class TestCodecTables : public QObject {
+  Q_OBJECT
+
+private slots:
+  void everyUnitEncodes_data() { addCharsets(); }
+  void everyUnitEncodes();
+  void everyPairDecodes_data() { addCharsets(); }
+  void everyPairDecodes();
+  void jisRowsAreWholeCodes();
+  void knownCodes_data();
+  void knownCodes();
+  void cannotHold_data();
+  void cannotHold();
+};
+
+// Every UTF-16 unit, lone surrogates included, alone and inside text (so that
+// a direct stretch meets ICU's state), gives the reference's bytes and count.
+void TestCodecTables::everyUnitEncodes() {
+  QFETCH(Charset, cs);
+  QString all;
+  for (int c = 1; c < 0x10000; ++c) {
+    const QChar unit{char16_t(c)};
+    const QString text = QStringLiteral("a") + unit + QStringLiteral("\r\n");
+    const Encoded got = encodeWith(cs, text), want = encodeReference(cs, text);
+    if (got.bytes != want.bytes || got.replaced != want.replaced)
+      QFAIL(qPrintable(QStringLiteral("U+%1: %2 (%3) instead of %4 (%5)")
+                           .arg(c, 4, 16, QChar(u'0'))
+                           .arg(QString::fromLatin1(got.bytes.toHex()))
+                           .arg(got.replaced)
+                           .arg(QString::fromLatin1(want.bytes.toHex()))
+                           .arg(want.replaced)));
+    all += unit;
+  }
+  const Encoded got = encodeWith(cs, all), want = encodeReference(cs, all);
+  QCOMPARE(got.replaced, want.replaced);
+  QVERIFY(got.bytes == want.bytes);
+}
+
+// Every byte and every pair of bytes, alone and between ASCII, decodes as the
+// reference decodes it.
+void TestCodecTables::everyPairDecodes() {
+  QFETCH(Charset, cs);
+  QByteArray all;
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      const char pair[2] = {char(first), char(second)};
+      const QByteArray bytes = "A" + QByteArray(pair, 2) + "B";
+      const QString got = decodeWith(cs, bytes);
+      if (got != decodeReference(cs, bytes))
+        QFAIL(qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(bytes.toHex()), got)));
+      if (first >= 0x80)
+        all += QByteArray(pair, 2);
+    }
+  }
+  QCOMPARE(decodeWith(cs, all), decodeReference(cs, all));
+}
+
+// A JIS X 0208 row and cell always give a lead and trail byte that code page
+// 932 reads as one code, so the two-byte loop never needs to read a byte
+// again.
+void TestCodecTables::jisRowsAreWholeCodes() {
+  for (int row = 0x21; row <= 0x7E; ++row) {
+    for (int cell = 0x21; cell <= 0x7E; ++cell) {
+      const QByteArray bytes = QByteArray("\x1B$B") + char(row) + char(cell) + QByteArray("\x1B(B");
+      const QString got = decodeWith(Charset::Jis, bytes);
+      QCOMPARE(got.size(), 1);
+      QCOMPARE(got, decodeReference(Charset::Jis, bytes));
+    }
+  }
+}
+
+void TestCodecTables::knownCodes_data() {
+  QTest::addColumn<Charset>("cs");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QByteArray>("encoded"); // what the text encodes back to
+  const auto sjis = Charset::ShiftJis;
+  // The three control bytes that ICU's table swaps map to themselves.
+  QTest::newRow("0x1A") << sjis << QByteArray("\x1A") << QStringLiteral("\x1A") << QByteArray("\x1A");
+  QTest::newRow("0x1C") << sjis << QByteArray("\x1C") << QStringLiteral("\x1C") << QByteArray("\x1C");
+  QTest::newRow("0x7F") << sjis << QByteArray("\x7F") << QStringLiteral("\x7F") << QByteArray("\x7F");
+  // NEC row 13, the NEC-selected IBM rows and the IBM rows: Windows writes
+  // the NEC row 13 code and the IBM code of a character.
+  QTest::newRow("NEC 13 circled 1") << sjis << QByteArray("\x87\x40") << QStringLiteral("①")
+                                    << QByteArray("\x87\x40");
+  QTest::newRow("NEC 13 not sign") << sjis << QByteArray("\x81\xCA") << QStringLiteral("￢")
+                                   << QByteArray("\x81\xCA");
+  QTest::newRow("NEC-selected IBM kanji")
+      << sjis << QByteArray("\xED\x40") << QStringLiteral("纊") << QByteArray("\xFA\x5C");
+  QTest::newRow("IBM kanji") << sjis << QByteArray("\xFA\x5C") << QStringLiteral("纊")
+                             << QByteArray("\xFA\x5C");
+  QTest::newRow("IBM small roman 1") << sjis << QByteArray("\xFA\x40") << QStringLiteral("ⅰ")
+                                     << QByteArray("\xFA\x40");
+  QTest::newRow("wave dash") << sjis << QByteArray("\x81\x60") << QStringLiteral("～")
+                             << QByteArray("\x81\x60");
+  QTest::newRow("half-width katakana")
+      << sjis << QByteArray("\xB1") << QStringLiteral("ｱ") << QByteArray("\xB1");
+  // ISO-2022-JP holds an IBM kanji in its NEC-selected row.
+  QTest::newRow("JIS IBM kanji") << Charset::Jis << QByteArray("\x1B$By!\x1B(B") << QStringLiteral("纊")
+                                 << QByteArray("\x1B$By!\x1B(B");
+  QTest::newRow("EUC kanji") << Charset::EucJp << QByteArray("\xC6\xFC") << QStringLiteral("日")
+                             << QByteArray("\xC6\xFC");
+  QTest::newRow("EUC kana") << Charset::EucJp << QByteArray("\x8E\xB1") << QStringLiteral("ｱ")
+                            << QByteArray("\x8E\xB1");
+  QTest::newRow("UTF-7 section") << Charset::Utf7 << QByteArray("+ZeVnLA-\r\n") << QStringLiteral("日本\r\n")
+                                 << QByteArray("+ZeVnLA-\r\n");
+  QTest::newRow("UTF-16 pair") << Charset::Utf16Le << QByteArray("\x3D\xD8\x00\xDE", 4)
+                               << QString::fromUcs4(U"\U0001F600") << QByteArray("\x3D\xD8\x00\xDE", 4);
+}
+
+void TestCodecTables::knownCodes() {
+  QFETCH(Charset, cs);
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, text);
+  QFETCH(QByteArray, encoded);
+  QCOMPARE(decodeWith(cs, bytes), text);
+  const Encoded got = encodeWith(cs, text);
+  QCOMPARE(got.bytes, encoded);
+  QCOMPARE(got.replaced, qsizetype(0));
+}
+
+void TestCodecTables::cannotHold_data() {
+  QTest::addColumn<Charset>("cs");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QByteArray>("encoded");
+  QTest::addColumn<qsizetype>("replaced");
+  const QString lowAlone(QChar(0xDC00)), highAlone(QChar(0xD800));
+  const QString astral = QString::fromUcs4(U"\U0001F600");
+  QTest::newRow("SJIS e-acute") << Charset::ShiftJis << QStringLiteral("aé") << QByteArray("a?")
+                                << qsizetype(1);
+  QTest::newRow("SJIS astral") << Charset::ShiftJis << astral + u'x' << QByteArray("?x") << qsizetype(1);
+  QTest::newRow("SJIS lone low") << Charset::ShiftJis << lowAlone + u'x' << QByteArray("?x") << qsizetype(1);
+  QTest::newRow("SJIS lone high at end")
+      << Charset::ShiftJis << u'x' + highAlone << QByteArray("x?") << qsizetype(1);
+  QTest::newRow("UTF-16 lone high") << Charset::Utf16Le << highAlone + u'x' << QByteArray("?\0x\0", 4)
+                                    << qsizetype(1);
+  QTest::newRow("UTF-8 lone low") << Charset::Utf8 << lowAlone << QByteArray("?") << qsizetype(1);
+  // UTF-7 carries any unit in base64, a lone one too.
+  QTest::newRow("UTF-7 lone high") << Charset::Utf7 << highAlone + QStringLiteral("\r\n")
+                                   << QByteArray("+2AA-\r\n") << qsizetype(0);
+}
+
+void TestCodecTables::cannotHold() {
+  QFETCH(Charset, cs);
+  QFETCH(QString, text);
+  QFETCH(QByteArray, encoded);
+  QFETCH(qsizetype, replaced);
+  const Encoded got = encodeWith(cs, text), want = encodeReference(cs, text);
+  QCOMPARE(got.bytes, encoded);
+  QCOMPARE(got.replaced, replaced);
+  QCOMPARE(got.bytes, want.bytes);
+  QCOMPARE(got.replaced, want.replaced);
+}
+
+QTEST_GUILESS_MAIN(TestCodecTables)
+#include "tst_codecTables.moc"
