@@ -5,13 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 using namespace modADOS::codec;
 
 namespace {
 
-const Charset charsets[] = {Charset::ShiftJis, Charset::Jis,  Charset::EucJp,
-                            Charset::Utf16Le,  Charset::Utf8, Charset::Utf7};
+const Charset charsets[] = {Charset::ShiftJis, Charset::Jis,  Charset::EucJp,  Charset::Utf16Le,
+                            Charset::Utf8,     Charset::Utf7, Charset::Utf16Be};
+static_assert(std::size(charsets) == 7);
 
 // Up to two cuts, each anywhere in size units.
 struct Cuts {
@@ -126,15 +128,18 @@ void checkEncode(Charset cs, QStringView text, Cuts cuts) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 3)
     return 0;
-  const Charset cs = charsets[(data[0] & 0x7F) % 6];
+  // 0-5 decode and 6-11 encode the first six, as the seeds were made; 12
+  // and 13 do UTF-16BE.
+  const int pick = (data[0] & 0x7F) % 14;
+  const Charset cs = pick < 12 ? charsets[pick % 6] : Charset::Utf16Be;
   const QByteArrayView bytes(reinterpret_cast<const char *>(data + 3), qsizetype(size - 3));
-  if ((data[0] & 0x7F) / 6 % 2 == 0) {
+  if (pick < 12 ? pick < 6 : pick == 12) {
     checkDecode(cs, bytes, cutsFor(data[1], data[2], bytes.size()));
     return 0;
   }
   QString text;
   if (data[0] & 0x80) {
-    reference::Decoder dec(charsets[data[1] % 6]);
+    reference::Decoder dec(charsets[data[1] % std::size(charsets)]);
     dec.decode(bytes, text, true);
   } else {
     text = QString(reinterpret_cast<const QChar *>(bytes.data()), bytes.size() / 2);

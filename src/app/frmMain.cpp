@@ -2,6 +2,7 @@
 
 #include "app/appIcon.h"
 #include "app/frmDesign.h"
+#include "app/previewDialog.h"
 #include "app/qtFileDialogs.h"
 #include "app/twips.h"
 #include "support/pathCodec.h"
@@ -161,6 +162,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent) {
   resize(TwipsToPixelsX(this, design::ClientWidth),
          TwipsToPixelsY(this, design::ClientHeight) + menuBar()->sizeHint().height());
   Form_Load();
+  CreateVerdictParts();
 }
 
 frmMain::~frmMain() = default;

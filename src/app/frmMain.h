@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -24,6 +25,8 @@ namespace wyndle {
 class GridWndProc;
 class HelpMenu;
 struct LayoutWidgets;
+class PreviewDialog;
+class VerdictCache;
 } // namespace wyndle
 
 // The main window: the file list, its buttons, the joint string, the joining
@@ -66,6 +69,16 @@ public:
   // The grid row under a screen point: 0 over the header, -1 where there is no row.
   int MouseRow(const QPoint &globalPos) const;
 
+  // Verdicts and given charsets (frmMainVerdicts.cpp).
+  wyndle::VerdictCache &verdictCache() const { return *verdicts; }
+  // A data row's verdict as its tooltip; "判定中…" until it has come.
+  QString RowTooltip(int row) const;
+  // Column 1 of a data row as the grid draws it: a given charset in front.
+  QString RowText(int row) const;
+  // Opens "結合のプレビュー" (mnuFileItem(8)), or raises it when it is open.
+  void ShowPreview();
+  wyndle::PreviewDialog *preview() const;
+
 public slots:
   void cmd_Click(int index);
   void opt_Click(int index);
@@ -105,6 +118,9 @@ protected:
   void SetOutputChoices(int newLine, bool finalNewLine, int tocStyle, bool tocPath);
   int NewLineChoice() const; // 0 keep, 1 CR LF, 2 LF, 3 CR
   wyndle::UniteOptions OutputOptions() const;
+  // The text of the join's last message box that opens on request ("?"
+  // places); ShowMessage shows it and clears it.
+  const QString &MessageDetails() const { return messageDetails; }
 
   // Shows chk(0) and chk(1) exactly when opt(1) is selected.
   void ApplyCheckBoxVisibility();
@@ -138,6 +154,14 @@ private:
   bool joinRunning = false;                // one join at a time
   bool closeAfterJoin = false;             // a close asked for while a join ran
   wyndle::GridWndProc *gridProc = nullptr; // the grid's drop and wheel filter; null when not installed
+
+  // Given charsets and verdicts (frmMainVerdicts.cpp).
+  wyndle::VerdictCache *verdicts = nullptr;
+  QMenu *mnuCode = nullptr; // "文字コードの指定": mnuCodeItem0 (自動判定), 1-7 the names
+  QPointer<wyndle::PreviewDialog> previewWindow;
+  QString messageDetails;
+  void CreateVerdictParts();
+  void GiveCurrentRow(int item); // mnuCodeItem(item)
 
   void CreateControls();
   void CreateMenus();

@@ -1,6 +1,8 @@
 #include "app/frmMain.h"
 
 #include "app/errorText.h"
+#include "app/joinFindings.h"
+#include "app/verdictCache.h"
 #include "encoding/charsets.h"
 #include "settings/windowSettings.h"
 #include "support/pathHelpers.h"
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <memory>
 #include <optional>
 
 // The join: asks for the output file and runs the selected merge.
@@ -50,6 +53,7 @@ void frmMain::sJoin() {
     return;
 
   joinRunning = true;
+  messageDetails.clear();
   cmd[7]->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
 
@@ -58,6 +62,8 @@ void frmMain::sJoin() {
       GetFolderPart(list->TextMatrix(1, 1)) + FolderSeparator + QStringLiteral("Result.txt");
   const QStringList paths = list->Paths();
   const QString joint = txtW[0]->Text();
+  const GivenCharsets given = list->GivenCharsets();
+  const auto findings = std::make_shared<JoinFindings>();
 
   std::optional<MergeResult> result;
   if (opt[0]->isChecked()) {
@@ -66,7 +72,7 @@ void frmMain::sJoin() {
     const UniteOptions options = OutputOptions();
     if (!strRes.isEmpty())
       result = RunMerge([=](const MergeProgressCallback &progress) {
-        return sSimpleUnite(paths, joint, options, strRes, progress);
+        return sSimpleUnite(paths, joint, options, MergeTarget(strRes), given, progress);
       });
   } else if (opt[1]->isChecked()) {
     int index = ReadExtIndex(IniFilePath);
@@ -78,8 +84,12 @@ void frmMain::sJoin() {
       UniteOptions options = OutputOptions();
       options.headings = chk[1]->isChecked();
       options.tableOfContents = chk[0]->isChecked();
+      const QHash<QString, verdict::Verdict> known = verdicts->snapshot();
       result = RunMerge([=](const MergeProgressCallback &progress) {
-        return sUnite(paths, joint, options, strRes, *strCode, progress);
+        MergeResult r = sUnite(paths, joint, options, strRes, *strCode, given, progress);
+        if (r.ok)
+          *findings = CollectFindings(paths, given, r, *strCode, known);
+        return r;
       });
     }
   }
@@ -98,10 +108,16 @@ void frmMain::sJoin() {
       ShowMessage(QMessageBox::Warning, FailureText(result->error));
     else if (result->ok && result->noneFound)
       ShowMessage(QMessageBox::Warning, QStringLiteral("リストのファイルが見つかりませんでした。"));
-    else if (result->ok && result->replaced > 0)
-      ShowMessage(QMessageBox::Information,
-                  QStringLiteral("出力の文字コードで表せない文字 %1 個を「?」に置き換えました。")
-                      .arg(result->replaced));
+    else if (result->ok && result->replaced > 0) {
+      QString text = QStringLiteral("出力の文字コードで表せない文字 %1 個を「?」に置き換えました。")
+                         .arg(result->replaced);
+      if (const QString doubts = DoubtsText(*findings); !doubts.isEmpty())
+        text += QStringLiteral("\n\n") + doubts;
+      messageDetails = PlacesText(*findings);
+      ShowMessage(QMessageBox::Information, text);
+    } else if (result->ok && !findings->doubts.isEmpty()) {
+      ShowMessage(QMessageBox::Information, DoubtsText(*findings));
+    }
   }
 
   if (closeAfterJoin) {
@@ -114,5 +130,9 @@ MergeResult frmMain::RunMerge(const MergeJob &job) { return JoinRunner(this).run
 
 void frmMain::ShowMessage(QMessageBox::Icon icon, const QString &text) {
   QMessageBox box(icon, QStringLiteral("Wyndle"), text, QMessageBox::Ok, this);
+  // The places of the "?" open with "Show Details...".
+  if (!messageDetails.isEmpty())
+    box.setDetailedText(messageDetails);
+  messageDetails.clear();
   box.exec();
 }

@@ -1,5 +1,7 @@
 #include "cli/detectCommand.h"
+#include "cli/jsonText.h"
 #include "encoding/modJudge.h"
+#include "encoding/verdict.h"
 #include "support/ioError.h"
 #include "support/pathCodec.h"
 
@@ -12,11 +14,21 @@
 
 namespace {
 
-const char detectUsage[] = "Usage: wyndle-cli detect FILE...\n"
+const char detectUsage[] = "Usage: wyndle-cli detect [--json] FILE...\n"
                            "\n"
                            "Prints one line per file: the detected encoding (SJIS, JIS, EUC,\n"
                            "UNICODE, UTF8 or UTF7), a tab and the path. Only the start of each\n"
-                           "file is read.\n";
+                           "file is read. Such lines, a name corrected where needed, are what\n"
+                           "wyndle-cli join --list reads.\n"
+                           "\n"
+                           "  --json       read each whole file and print one JSON object a line:\n"
+                           "               {\"path\", \"encoding\", \"doubtful\" (another name\n"
+                           "               decodes the file clearly better), \"suggestion\" (that\n"
+                           "               name, UTF16BE included, or null), \"lineEnding\" (CRLF,\n"
+                           "               LF, CR, mixed or none), \"finalLineBreak\", \"bom\",\n"
+                           "               \"bytes\", \"lines\", \"invalid\" (sequences the name\n"
+                           "               cannot decode)}\n"
+                           "  -h, --help   show this help\n";
 
 // The detector looks at 1000 bytes and at most five more of look-ahead.
 constexpr qsizetype headSize = 1005;
@@ -46,13 +58,47 @@ int readHead(const QByteArray &path, QByteArray &head) {
   return err;
 }
 
+QByteArray jsonLine(const QString &path, const verdict::Verdict &v) {
+  using namespace jsontext;
+  QByteArray line = "{\"path\": " + string(path);
+  line += ", \"encoding\": " + string(v.name);
+  line += ", \"doubtful\": " + boolean(v.doubtful);
+  line += ", \"suggestion\": " + (v.doubtful ? string(v.suggestion) : QByteArray("null"));
+  line += ", \"lineEnding\": " + string(QString::fromLatin1(verdict::lineEndingName(v.lineEnding)));
+  line += ", \"finalLineBreak\": " + boolean(v.finalBreak);
+  line += ", \"bom\": " + boolean(v.startsWithMark);
+  line += ", \"bytes\": " + number(v.bytes);
+  line += ", \"lines\": " + number(v.lines);
+  line += ", \"invalid\": " + number(v.invalid) + "}\n";
+  return line;
+}
+
 } // namespace
 
+int DetectCommand::printJson(const QStringList &files) const {
+  int status = 0;
+  for (const QString &file : files) {
+    const verdict::Verdict v = verdict::judgeFile(file);
+    if (!v.ok) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "wyndle-cli detect: %s: %s\n", wyndle::encodePath(file).constData(),
+                   wyndle::englishReason(v.error).toLocal8Bit().constData());
+      status = 1;
+      continue;
+    }
+    const QByteArray line = jsonLine(file, v);
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+  }
+  std::fflush(stdout);
+  return status;
+}
+
 DetectCommand::DetectCommand()
-    : Command(QStringLiteral("detect"), QStringLiteral("detect FILE..."),
+    : Command(QStringLiteral("detect"), QStringLiteral("detect [--json] FILE..."),
               QStringLiteral("print the detected encoding of each file")) {
   addOption(
       QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show this help")));
+  addOption(QCommandLineOption({QStringLiteral("json")}, QStringLiteral("one JSON object a file")));
 }
 
 QByteArray DetectCommand::helpText() const { return detectUsage; }
@@ -72,6 +118,9 @@ int DetectCommand::execute(const QStringList &args) {
     std::fputs(detectUsage, stderr);
     return 2;
   }
+
+  if (parser.isSet(QStringLiteral("json")))
+    return printJson(files);
 
   int status = 0;
   QByteArray head;

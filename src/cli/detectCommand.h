@@ -2,7 +2,8 @@
 
 #include "cli/command.h"
 
-// wyndle-cli detect FILE...: the encoding name and the path of each file.
+// wyndle-cli detect [--json] FILE...: the encoding name and the path of each
+// file, or its whole verdict as JSON.
 class DetectCommand : public Command {
 public:
   DetectCommand();
@@ -12,4 +13,7 @@ protected:
   QByteArray helpText() const override;
   QByteArray usageReminder() const override;
   QString unknownOptionText(const QString &argument) const override;
+
+private:
+  int printJson(const QStringList &files) const;
 };

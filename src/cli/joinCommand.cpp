@@ -1,5 +1,8 @@
 #include "cli/joinCommand.h"
+#include "cli/jsonText.h"
 #include "encoding/charsets.h"
+#include "encoding/verdict.h"
+#include "filelist/encodingList.h"
 #include "filelist/folderSearch.h"
 #include "filelist/nameList.h"
 #include "filelist/naturalOrder.h"
@@ -16,9 +19,11 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <numeric>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -27,7 +32,8 @@ const char joinSynopsis[] =
     "                       [--no-bom] [--newline keep|crlf|lf|cr] [--final-newline]\n"
     "                       [--toc] [--toc-style tag|grep] [--toc-path name|full]\n"
     "                       [--headings] [--sort natural] [--joint TEXT | --joint-file FILE]\n"
-    "                       [--files-from LIST [-0]] [-q] -o OUTPUT [INPUT...]\n";
+    "                       [--files-from LIST [-0]] [--list FILE] [--from NAME]\n"
+    "                       [--report] [--json] [-q] -o OUTPUT [INPUT...]\n";
 
 const char usageText[] = "\n"
                          "Joins the INPUT files into OUTPUT, in the order given.\n"
@@ -73,6 +79,22 @@ const char usageText[] = "\n"
                          "                     list from standard input); may be given more than once\n"
                          "  -0, --null         names in LIST end with a NUL byte, not a line break, as\n"
                          "                     find -print0 writes them\n"
+                         "  --from NAME        decode every input as NAME (SJIS, JIS, EUC, UNICODE,\n"
+                         "                     UTF8, UTF7, or UTF16BE for UTF-16 big-endian) instead\n"
+                         "                     of detecting it; in plain mode the joint is written in\n"
+                         "                     the first file's NAME\n"
+                         "  --list FILE        join the files named in FILE's lines NAME<TAB>PATH, in\n"
+                         "                     order, each decoded as its NAME: the lines detect\n"
+                         "                     prints, a name corrected where needed. NAME auto\n"
+                         "                     detects (or takes --from). \"-\" reads standard input.\n"
+                         "                     A malformed line is a usage error; nothing is written\n"
+                         "  --report           after the join, write to standard error each input's\n"
+                         "                     encoding (given or detected, doubtful with a\n"
+                         "                     suggestion) and each character written as \"?\" as\n"
+                         "                     INPUT:LINE:COLUMN: U+XXXX cannot be written in CHARSET\n"
+                         "                     (the first 1000, then the total)\n"
+                         "  --json             the same report as one JSON object on standard output\n"
+                         "                     (not with -o -)\n"
                          "  -q, --quiet        no warnings and no progress; errors are still shown\n"
                          "  -h, --help         show this help\n"
                          "\n"
@@ -81,7 +103,9 @@ const char usageText[] = "\n"
                          "INPUT that does not exist is skipped with a warning, together with its\n"
                          "joint; a folder that cannot be read fails the join. An INPUT \"-\" is\n"
                          "standard input, read once, in its place. Standard input serves one \"-\"\n"
-                         "or one \"--files-from -\", not both. In LIST every name is a file name\n"
+                         "or one \"--files-from -\" or \"--list -\", only one of them. The inputs\n"
+                         "come in this order: INPUT arguments, --files-from lists, --list files.\n"
+                         "In LIST every name is a file name\n"
                          "(\"-\" too); in a list of lines a CR before the line break is dropped,\n"
                          "empty names are skipped, and any bytes are taken as they are.\n"
                          "\"--\" ends the options. On a terminal, a long join shows its progress.\n"
@@ -157,6 +181,10 @@ JoinCommand::JoinCommand()
   valued({QStringLiteral("o"), QStringLiteral("output")}, "the output file", "FILE");
   valued({QStringLiteral("files-from")}, "more inputs, named in a list", "LIST");
   flag({QStringLiteral("0"), QStringLiteral("null")}, "names in LIST end with NUL");
+  valued({QStringLiteral("from")}, "decode every input as NAME", "NAME");
+  valued({QStringLiteral("list")}, "inputs with their encodings, NAME<TAB>PATH lines", "FILE");
+  flag({QStringLiteral("report")}, "each input's encoding and each \"?\" on standard error");
+  flag({QStringLiteral("json")}, "the report as JSON on standard output");
   flag({QStringLiteral("q"), QStringLiteral("quiet")}, "no warnings");
   flag({QStringLiteral("h"), QStringLiteral("help")}, "show this help");
 }
@@ -325,14 +353,29 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
   a->inputs = parser.positionalArguments();
   a->lists = parser.values(QStringLiteral("files-from"));
   a->nul = parser.isSet(QStringLiteral("null"));
+  a->encodingLists = parser.values(QStringLiteral("list"));
+  a->report = parser.isSet(QStringLiteral("report"));
+  a->json = parser.isSet(QStringLiteral("json"));
+  if (parser.isSet(QStringLiteral("from"))) {
+    const QString v = parser.value(QStringLiteral("from"));
+    a->from = wyndle::charsetFromName(v);
+    if (!a->from)
+      return QStringLiteral("unknown encoding \"%1\" for --from (SJIS, JIS, EUC, UNICODE, UTF8, UTF7 or "
+                            "UTF16BE)")
+          .arg(v);
+  }
   a->quiet = parser.isSet(QStringLiteral("quiet"));
   if (a->output.isEmpty())
     return QStringLiteral("no output file (-o OUTPUT)");
-  if (a->inputs.isEmpty() && a->lists.isEmpty())
+  if (a->inputs.isEmpty() && a->lists.isEmpty() && a->encodingLists.isEmpty())
     return QStringLiteral("no input files");
+  if (a->json && a->output == u'-')
+    return QStringLiteral("--json writes to standard output, which -o - already takes");
   if (a->nul && a->lists.isEmpty())
     return QStringLiteral("-0 (--null) tells how --files-from LIST ends its names; there is no LIST");
-  if (a->inputs.count(QStringLiteral("-")) + a->lists.count(QStringLiteral("-")) > 1)
+  if (a->inputs.count(QStringLiteral("-")) + a->lists.count(QStringLiteral("-")) +
+          a->encodingLists.count(QStringLiteral("-")) >
+      1)
     return QStringLiteral("standard input can be read only once: \"-\" is given twice");
   return std::nullopt;
 }
@@ -458,16 +501,47 @@ int JoinCommand::execute(const QStringList &args) {
     if (!readList(list, a.nul, inputs))
       return 1;
   }
+  wyndle::GivenCharsets inputGiven(inputs.size(), a.from);
+  for (const QString &list : a.encodingLists) {
+    if (const int status = readEncodingList(list, a.from, inputs, inputGiven); status != 0)
+      return status;
+  }
   if (inputs.isEmpty()) {
     printError(QStringLiteral("no input files: the list names none; nothing was written"));
     return 1;
   }
-  const std::optional<QStringList> expanded = expandInputs(std::move(inputs), typed);
-  if (!expanded)
-    return 1;
-  QStringList paths = *expanded;
-  if (a.sortNatural)
-    wyndle::sortNatural(paths);
+  // A folder's files take the folder's charset: each run of inputs with one
+  // charset is expanded on its own.
+  QStringList paths;
+  wyndle::GivenCharsets given;
+  for (qsizetype start = 0; start < inputs.size();) {
+    qsizetype end = start + 1;
+    while (end < inputs.size() && inputGiven[end] == inputGiven[start])
+      ++end;
+    const std::optional<QStringList> expanded =
+        expandInputs(inputs.mid(start, end - start), typed.mid(std::min(start, typed.size())));
+    if (!expanded)
+      return 1;
+    paths += *expanded;
+    given += wyndle::GivenCharsets(expanded->size(), inputGiven[start]);
+    start = end;
+  }
+  if (a.sortNatural) {
+    // Natural order after the expansion; each path keeps its given charset.
+    const wyndle::NaturalOrder order;
+    std::vector<qsizetype> index(size_t(paths.size()));
+    std::iota(index.begin(), index.end(), 0);
+    std::stable_sort(index.begin(), index.end(),
+                     [&](qsizetype x, qsizetype y) { return order.comparePaths(paths[x], paths[y]) < 0; });
+    QStringList sortedPaths;
+    wyndle::GivenCharsets sortedGiven;
+    for (const qsizetype i : index) {
+      sortedPaths << paths[i];
+      sortedGiven << wyndle::givenCharset(given, i);
+    }
+    paths = sortedPaths;
+    given = sortedGiven;
+  }
   if (paths.isEmpty()) {
     printError(QStringLiteral("the folders hold no *.txt files; nothing was written"));
     return 1;
@@ -489,8 +563,8 @@ int JoinCommand::execute(const QStringList &args) {
     return progressLine.update(p);
   };
   const wyndle::MergeResult result =
-      a.unify ? wyndle::sUnite(paths, joint, a.options, target, a.charset, callback)
-              : wyndle::sSimpleUnite(paths, joint, a.options, target, callback);
+      a.unify ? wyndle::sUnite(paths, joint, a.options, target, a.charset, given, callback)
+              : wyndle::sSimpleUnite(paths, joint, a.options, target, given, callback);
   progressLine.clear();
 
   const auto warn = [&](const QString &text) {
@@ -524,5 +598,152 @@ int JoinCommand::execute(const QStringList &args) {
              .arg(result.replaced)
              .arg(where));
   }
+  if (a.report || a.json)
+    writeReport(a, paths, given, result);
   return 0;
+}
+
+int JoinCommand::readEncodingList(const QString &list, std::optional<wyndle::Charset> fallback,
+                                  QStringList &names, wyndle::GivenCharsets &given) const {
+  const bool standardInput = list == u'-';
+  const QString shown = standardInput ? QStringLiteral("standard input") : list;
+  const int fd =
+      standardInput ? STDIN_FILENO : ::open(wyndle::encodePath(list).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    printError(QStringLiteral("%1: %2 (nothing was written)").arg(shown, wyndle::systemErrorText(errno)));
+    return 1;
+  }
+  QByteArray bytes;
+  QByteArray buffer(1 << 16, Qt::Uninitialized);
+  int readErrno = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), size_t(buffer.size()));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      readErrno = errno;
+    if (n <= 0)
+      break;
+    bytes.append(buffer.constData(), n);
+  }
+  if (!standardInput)
+    ::close(fd);
+  if (readErrno != 0) {
+    printError(QStringLiteral("%1: %2 (nothing was written)").arg(shown, wyndle::systemErrorText(readErrno)));
+    return 1;
+  }
+  const wyndle::EncodingList parsed = wyndle::ParseEncodingList(bytes);
+  using Error = wyndle::EncodingList::Error;
+  if (parsed.error != Error::None) {
+    QString why;
+    switch (parsed.error) {
+    case Error::NoTab:
+      why = QStringLiteral("no tab between NAME and PATH");
+      break;
+    case Error::UnknownName:
+      why = QStringLiteral("unknown encoding \"%1\" (auto, SJIS, JIS, EUC, UNICODE, UTF8, UTF7 or UTF16BE)")
+                .arg(parsed.errorName);
+      break;
+    case Error::EmptyPath:
+      why = QStringLiteral("no PATH after the tab");
+      break;
+    case Error::BadByte:
+      why = QStringLiteral("a NUL or a lone CR in the line");
+      break;
+    case Error::None:
+      break;
+    }
+    return usageError(QStringLiteral("%1:%2: %3 (lines are NAME<TAB>PATH); nothing was written")
+                          .arg(shown)
+                          .arg(parsed.errorLine)
+                          .arg(why));
+  }
+  for (const wyndle::EncodingListEntry &entry : parsed.entries) {
+    names << entry.path;
+    given << (entry.charset ? entry.charset : fallback);
+  }
+  return 0;
+}
+
+namespace {
+
+QString codePoint(char32_t c) {
+  return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+// Each input is read once more, decoded as the join decoded it: the join
+// streams and keeps no positions, and a report is asked for only now and then.
+void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
+                              const wyndle::GivenCharsets &given, const wyndle::MergeResult &result) const {
+  // A plain join copies bytes: nothing of an input becomes "?".
+  const std::optional<QString> output =
+      a.unify ? std::optional(wyndle::charsetInfo(a.charset).writerQName()) : std::nullopt;
+  const QString outputName = output ? *output : QString();
+  QByteArray json =
+      "{\"mode\": " + jsontext::string(a.unify ? QStringLiteral("auto") : QStringLiteral("plain"));
+  json += ", \"charset\": " + (output ? jsontext::string(*output) : QByteArray("null"));
+  json += ", \"inputs\": [";
+  QByteArray places;
+  QByteArray text;
+  qint64 total = 0;
+  qsizetype listed = 0;
+  bool firstInput = true;
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    if (result.missing.contains(paths[i]))
+      continue;
+    const std::optional<wyndle::Charset> g = wyndle::givenCharset(given, i);
+    const QString givenName = g ? wyndle::charsetInfo(*g).detectorQName() : QString();
+    const verdict::Verdict v = verdict::judgeFile(paths[i], output, verdict::defaultChunkSize, givenName);
+    if (!v.ok)
+      continue;
+    total += v.unmappableTotal;
+    // Standard error: the verdict line, then the places.
+    QString line = paths[i] + QStringLiteral(": ") + v.decodedAs() +
+                   (g ? QStringLiteral(" (given; detected %1)").arg(v.name) : QStringLiteral(" (detected)"));
+    if (!g && v.doubtful)
+      line += QStringLiteral(", doubtful: maybe %1").arg(v.suggestion);
+    text += wyndle::encodePath(line) + '\n';
+    json += (firstInput ? "" : ", ");
+    firstInput = false;
+    json += "{\"path\": " + jsontext::string(paths[i]) +
+            ", \"encoding\": " + jsontext::string(v.decodedAs()) +
+            ", \"given\": " + jsontext::boolean(bool(g)) + ", \"detected\": " + jsontext::string(v.name) +
+            ", \"doubtful\": " + jsontext::boolean(v.doubtful) +
+            ", \"suggestion\": " + (v.doubtful ? jsontext::string(v.suggestion) : QByteArray("null")) +
+            ", \"unmappable\": " + jsontext::number(v.unmappableTotal) + "}";
+    for (const verdict::Unmappable &u : v.unmappable) {
+      if (listed >= verdict::maxUnmappableListed)
+        break;
+      ++listed;
+      text += wyndle::encodePath(QStringLiteral("%1:%2:%3: %4 cannot be written in %5")
+                                     .arg(paths[i])
+                                     .arg(u.line)
+                                     .arg(u.column)
+                                     .arg(codePoint(u.character), outputName)) +
+              '\n';
+      places += (places.isEmpty() ? "" : ", ");
+      places += "{\"path\": " + jsontext::string(paths[i]) + ", \"line\": " + jsontext::number(u.line) +
+                ", \"column\": " + jsontext::number(u.column) +
+                ", \"character\": " + jsontext::string(codePoint(u.character)) + "}";
+    }
+  }
+  if (output)
+    text += QStringLiteral("%1 character(s) of the inputs cannot be written in %2")
+                .arg(total)
+                .arg(outputName)
+                .toUtf8() +
+            (total > listed ? QStringLiteral(" (the first %1 listed)").arg(listed).toUtf8() : QByteArray()) +
+            '\n';
+  json += "], \"unmappable\": [" + places + "], \"unmappableTotal\": " + jsontext::number(total) +
+          ", \"replaced\": " + jsontext::number(result.replaced) + "}\n";
+  if (a.json) {
+    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    std::fflush(stdout);
+  }
+  if (a.report) {
+    std::fflush(stdout);
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+  }
 }

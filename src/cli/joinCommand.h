@@ -25,7 +25,11 @@ private:
     std::optional<QString> jointFile;
     QString output;
     QStringList inputs;
-    QStringList lists; // --files-from, in order
+    QStringList lists;                   // --files-from, in order
+    QStringList encodingLists;           // --list, in order
+    std::optional<wyndle::Charset> from; // --from
+    bool report = false;
+    bool json = false;
     bool nul = false;
     bool quiet = false;
     bool sortNatural = false;      // --sort natural
@@ -37,6 +41,13 @@ private:
   // typed: the INPUT arguments as given, to name a folder that fails.
   std::optional<QStringList> expandInputs(QStringList inputs, const QStringList &typed) const;
   bool readList(const QString &list, bool nul, QStringList &names) const;
+  // --list: appends its paths to names and their charsets to given (an auto
+  // line takes fallback); the exit status (0: go on).
+  int readEncodingList(const QString &list, std::optional<wyndle::Charset> fallback, QStringList &names,
+                       wyndle::GivenCharsets &given) const;
+  // --report and --json, after a join that succeeded.
+  void writeReport(const Arguments &a, const QStringList &paths, const wyndle::GivenCharsets &given,
+                   const wyndle::MergeResult &result) const;
   std::optional<QString> standardInputPath() const;
   wyndle::MergeTarget standardOutputTarget() const;
 };

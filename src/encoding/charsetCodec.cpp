@@ -502,9 +502,11 @@ void Decoder::runDirect(QByteArrayView bytes, QString &out, bool flush) {
         }
         break;
       case Charset::Utf16Le:
+      case Charset::Utf16Be:
         if (!oddOffset) {
+          const bool be = cs == Charset::Utf16Be;
           while (end - p >= 2) {
-            const char16_t u = char16_t(p[0] | p[1] << 8);
+            const char16_t u = be ? char16_t(p[0] << 8 | p[1]) : char16_t(p[0] | p[1] << 8);
             if (QChar::isSurrogate(u))
               break;
             *o++ = u;
@@ -525,9 +527,10 @@ void Decoder::runDirect(QByteArrayView bytes, QString &out, bool flush) {
     const uchar *q = p;
     bool settled = false;
     switch (cs) {
-    case Charset::Utf16Le: {
+    case Charset::Utf16Le:
+    case Charset::Utf16Be: {
       bool odd = oddOffset;
-      int low = heldByte;
+      int low = heldByte; // the unit's first byte: low for UTF-16LE, high for UTF-16BE
       while (q < end) {
         const uchar b = *q++;
         if (!odd) {
@@ -536,7 +539,8 @@ void Decoder::runDirect(QByteArrayView bytes, QString &out, bool flush) {
           continue;
         }
         odd = false;
-        if (!QChar::isSurrogate(char16_t(low | b << 8))) {
+        const char16_t u = cs == Charset::Utf16Le ? char16_t(low | b << 8) : char16_t(low << 8 | b);
+        if (!QChar::isSurrogate(u)) {
           settled = true;
           break;
         }
@@ -555,7 +559,7 @@ void Decoder::runDirect(QByteArrayView bytes, QString &out, bool flush) {
     runIcu(QByteArrayView(reinterpret_cast<const char *>(p), q - p), out, false);
     pos = out.size();
     unsettled = !settled;
-    if (cs == Charset::Utf16Le) {
+    if (cs == Charset::Utf16Le || cs == Charset::Utf16Be) {
       if ((q - p) & 1)
         oddOffset = !oddOffset;
       if (oddOffset)
@@ -744,7 +748,7 @@ void Decoder::decode(QByteArrayView bytes, QString &out, bool flush) {
   // "+/v8", which may come in pieces, so wait for the first decoded unit.
   if (atStart && out.size() > start) {
     atStart = false;
-    if ((cs == Charset::Utf16Le || cs == Charset::Utf8 || cs == Charset::Utf7) &&
+    if ((cs == Charset::Utf16Le || cs == Charset::Utf16Be || cs == Charset::Utf8 || cs == Charset::Utf7) &&
         out.at(start) == QChar(0xFEFF))
       out.remove(start, 1);
   }

@@ -11,9 +11,11 @@ namespace {
 using namespace std::string_view_literals;
 
 // One row a charset. ISO-2022-JP and EUC-JP are read, and written as the
-// joint of a plain join, but never offered as an output. UTF-8 without its
-// mark is written only; by name it is "UTF-8" with the mark turned off, so
-// a name lookup finds the row with the mark first.
+// joint of a plain join, but never offered as an output. UTF-16 big-endian
+// is never detected either: a user names it for a file the detector took
+// for something else; it is written only as such a file's joint. UTF-8
+// without its mark is written only; by name it is "UTF-8" with the mark
+// turned off, so a name lookup finds the row with the mark first.
 constexpr std::array table{
     // clang-format off
     CharsetInfo{Charset::Utf16Le,  "UNICODE", "UTF-16",    "\xFF\xFE"sv,     true, true, 1, u"UTF-16 テキストファイル(*.txt)",    u"*.txt"},
@@ -23,6 +25,7 @@ constexpr std::array table{
     CharsetInfo{Charset::Utf8NoMark, ""sv,    "UTF-8",     ""sv,             true, false, 5, u"UTF-8 BOMなし (*.txt)",             u"*.txt"},
     CharsetInfo{Charset::Jis,      "JIS",     ""sv,        ""sv,             true, true, 0, u"",                                   u""},
     CharsetInfo{Charset::EucJp,    "EUC",     ""sv,        ""sv,             true, true, 0, u"",                                   u""},
+    CharsetInfo{Charset::Utf16Be,  "UTF16BE", ""sv,        "\xFE\xFF"sv,     true, true, 0, u"",                                   u""},
     // clang-format on
 };
 

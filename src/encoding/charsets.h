@@ -16,7 +16,7 @@ namespace wyndle {
 
 // The byte encodings the converters know. Utf8NoMark is UTF-8 written without
 // its byte order mark: an output only, never detected.
-enum class Charset { ShiftJis, Jis, EucJp, Utf16Le, Utf8, Utf7, Utf8NoMark };
+enum class Charset { ShiftJis, Jis, EucJp, Utf16Le, Utf8, Utf7, Utf16Be, Utf8NoMark };
 
 struct CharsetInfo {
   Charset charset;

@@ -9,9 +9,10 @@ qsizetype lastSafeCut(Charset cs, QByteArrayView bytes) {
   const qsizetype n = bytes.size();
   if (n == 0)
     return 0;
-  if (cs == Charset::Utf16Le) {
+  if (cs == Charset::Utf16Le || cs == Charset::Utf16Be) {
+    const qsizetype lf = cs == Charset::Utf16Le ? 0 : 1; // where the '\n' byte of a unit is
     for (qsizetype i = (n & ~qsizetype(1)) - 2; i >= 0; i -= 2)
-      if (bytes[i] == '\n' && bytes[i + 1] == 0)
+      if (bytes[i + lf] == '\n' && bytes[i + 1 - lf] == 0)
         return i + 2;
     return 0;
   }
@@ -82,6 +83,8 @@ bool endsWithLineFeed(Charset cs, QByteArrayView lastBytes, qint64 totalSize) {
   const qsizetype n = lastBytes.size();
   if (cs == Charset::Utf16Le)
     return totalSize % 2 == 0 && n >= 2 && lastBytes[n - 2] == '\n' && lastBytes[n - 1] == 0;
+  if (cs == Charset::Utf16Be)
+    return totalSize % 2 == 0 && n >= 2 && lastBytes[n - 2] == 0 && lastBytes[n - 1] == '\n';
   // ISO-2022-JP included: an LF is a line feed in every mode, and ends any
   // escape or half pair before it.
   return n >= 1 && lastBytes[n - 1] == '\n';

@@ -18,6 +18,8 @@ const char *icuName(Charset cs) {
     return "UTF-8";
   case Charset::Utf7:
     return "UTF-7";
+  case Charset::Utf16Be:
+    return "UTF-16BE";
   }
   return nullptr;
 }

@@ -27,6 +27,8 @@ const char *icuName(Charset cs) {
     return "UTF-8";
   case Charset::Utf7:
     return "UTF-7";
+  case Charset::Utf16Be:
+    return "UTF-16BE";
   }
   return nullptr;
 }
@@ -474,7 +476,7 @@ void Decoder::runIcu(QByteArrayView bytes, QString &out, bool flush) {
   // "+/v8", which may come in pieces, so wait for the first decoded unit.
   if (atStart && out.size() > start) {
     atStart = false;
-    if ((cs == Charset::Utf16Le || cs == Charset::Utf8 || cs == Charset::Utf7) &&
+    if ((cs == Charset::Utf16Le || cs == Charset::Utf16Be || cs == Charset::Utf8 || cs == Charset::Utf7) &&
         out.at(start) == QChar(0xFEFF))
       out.remove(start, 1);
   }

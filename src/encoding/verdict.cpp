@@ -92,8 +92,8 @@ private:
 // The streaming pass over one file.
 class Pass {
 public:
-  Pass(QByteArrayView head, const std::optional<QString> &outputCharset)
-      : v(begin(head)), decoder(v.name), encoded(v.name) {
+  Pass(QByteArrayView head, const std::optional<QString> &outputCharset, const QString &given)
+      : v(begin(head, given)), decoder(v.decodedAs()), encoded(v.decodedAs()) {
     if (outputCharset && !outputCharset->isEmpty()) {
       v.outputCharset = *outputCharset;
       map.emplace(*outputCharset);
@@ -140,9 +140,10 @@ public:
   }
 
 private:
-  static Verdict begin(QByteArrayView head) {
+  static Verdict begin(QByteArrayView head, const QString &given) {
     Verdict v;
     v.name = modJudge::JudgeCode(head);
+    v.given = given;
     v.startsWithMark = startsWithMark(head);
     return v;
   }
@@ -224,9 +225,10 @@ private:
 
 } // namespace
 
-Verdict judgeBytes(QByteArrayView bytes, const std::optional<QString> &outputCharset, qsizetype chunkSize) {
+Verdict judgeBytes(QByteArrayView bytes, const std::optional<QString> &outputCharset, qsizetype chunkSize,
+                   const QString &given) {
   chunkSize = std::max<qsizetype>(chunkSize, 1);
-  Pass pass(bytes.first(std::min(bytes.size(), judgeHead)), outputCharset);
+  Pass pass(bytes.first(std::min(bytes.size(), judgeHead)), outputCharset, given);
   for (qsizetype at = 0; at < bytes.size(); at += chunkSize)
     pass.feed(bytes.sliced(at, std::min(chunkSize, bytes.size() - at)));
   return pass.finish();
@@ -252,7 +254,8 @@ qint64 readFull(int fd, char *data, qint64 max) {
 
 } // namespace
 
-Verdict judgeFile(const QString &path, const std::optional<QString> &outputCharset, qsizetype chunkSize) {
+Verdict judgeFile(const QString &path, const std::optional<QString> &outputCharset, qsizetype chunkSize,
+                  const QString &given) {
   chunkSize = std::max<qsizetype>(chunkSize, 1);
   auto failed = [&](wyndle::IoError::Operation operation, int errnum) {
     Verdict v;
@@ -270,7 +273,7 @@ Verdict judgeFile(const QString &path, const std::optional<QString> &outputChars
   if (got < 0)
     return failed(wyndle::IoError::Operation::Read, errno);
   head.truncate(got);
-  Pass pass(QByteArrayView(head).first(std::min(head.size(), judgeHead)), outputCharset);
+  Pass pass(QByteArrayView(head).first(std::min(head.size(), judgeHead)), outputCharset, given);
   for (qsizetype at = 0; at < head.size(); at += chunkSize)
     pass.feed(QByteArrayView(head).sliced(at, std::min(chunkSize, head.size() - at)));
   if (got == qint64(std::max(chunkSize, judgeHead))) {

@@ -29,6 +29,7 @@ struct Verdict {
   wyndle::IoError error; // set when !ok
 
   QString name;          // what the detector says
+  QString given;         // the name the user gave in its place; empty: none
   bool doubtful = false; // another name decodes the file clearly better
   QString suggestion;    // the name that decodes it best; == name when not doubtful
   bool startsWithMark = false;
@@ -38,11 +39,14 @@ struct Verdict {
   qint64 crlf = 0, lf = 0, cr = 0;
   LineEnding lineEnding = LineEnding::None;
   bool finalBreak = false;
-  qint64 invalid = 0; // invalid sequences when decoded with name
+  qint64 invalid = 0; // invalid sequences when decoded with decodedAs()
 
   QString outputCharset;        // empty when none was asked for
   qint64 unmappableTotal = 0;   // characters that outputCharset cannot hold
   QList<Unmappable> unmappable; // the first maxUnmappableListed of them
+
+  // The name the counts and the text go by: the given one, else the detector's.
+  const QString &decodedAs() const { return given.isEmpty() ? name : given; }
 };
 
 inline constexpr qsizetype maxUnmappableListed = 1000;
@@ -53,10 +57,13 @@ inline constexpr qsizetype doubtSampleBytes = qsizetype(4) << 20;
 // The detector's names plus a decode-only name for UTF-16 big-endian.
 inline const QString utf16BeName = QStringLiteral("UTF16BE");
 
+// given, when not empty, decodes the file in place of the detector's name
+// (lines, invalid and unmappable follow it); the doubt still weighs the
+// detector's name.
 Verdict judgeFile(const QString &path, const std::optional<QString> &outputCharset = std::nullopt,
-                  qsizetype chunkSize = defaultChunkSize);
+                  qsizetype chunkSize = defaultChunkSize, const QString &given = {});
 Verdict judgeBytes(QByteArrayView bytes, const std::optional<QString> &outputCharset = std::nullopt,
-                   qsizetype chunkSize = defaultChunkSize);
+                   qsizetype chunkSize = defaultChunkSize, const QString &given = {});
 
 // The text of bytes in charset, where charset may also be utf16BeName.
 QString decodeAny(const QString &charset, QByteArrayView bytes);

@@ -19,7 +19,7 @@ Qt::Alignment ColumnAlignment(int col) {
 
 } // namespace
 
-FileList::FileList(QObject *parent) : QAbstractTableModel(parent), cells(2) {}
+FileList::FileList(QObject *parent) : QAbstractTableModel(parent), cells(2), given(2) {}
 
 void FileList::setRows(int rows) {
   rows = std::max(rows, 2);
@@ -27,10 +27,12 @@ void FileList::setRows(int rows) {
   if (rows > old) {
     beginInsertRows(QModelIndex(), old - 1, rows - 2);
     cells.resize(rows);
+    given.resize(rows);
     endInsertRows();
   } else if (rows < old) {
     beginRemoveRows(QModelIndex(), rows - 1, old - 2);
     cells.resize(rows);
+    given.resize(rows);
     endRemoveRows();
     if (current > rows - 1)
       changeCurrent(rows - 1);
@@ -62,6 +64,7 @@ void FileList::RemoveItem(int row) {
     return;
   beginRemoveRows(QModelIndex(), row - 1, row - 1);
   cells.removeAt(row);
+  given.removeAt(row);
   endRemoveRows();
   // The current row keeps its position, or becomes the new last row.
   current = std::min(current, Rows() - 1);
@@ -71,6 +74,7 @@ void FileList::RemoveItem(int row) {
 void FileList::Clear() {
   for (Cells &row : cells)
     row.fill(QString());
+  given.fill(std::nullopt);
   emit headerDataChanged(Qt::Horizontal, 0, Columns - 1);
   emit dataChanged(index(0, 0), index(rowCount() - 1, Columns - 1));
 }
@@ -85,6 +89,7 @@ void FileList::sAddFG(const QString &path) {
     return;
   if (cells[1][0].isEmpty()) {
     cells[1] = {QStringLiteral("1"), path};
+    given[1].reset();
     emit dataChanged(index(0, 0), index(0, Columns - 1));
     return;
   }
@@ -103,6 +108,7 @@ void FileList::AddMany(const QStringList &paths) {
     return;
   if (cells[1][0].isEmpty()) {
     cells[1] = {QStringLiteral("1"), existing.takeFirst()};
+    given[1].reset();
     emit dataChanged(index(0, 0), index(0, Columns - 1));
     if (existing.isEmpty())
       return;
@@ -114,7 +120,10 @@ void FileList::AddMany(const QStringList &paths) {
   endInsertRows();
 }
 
-void FileList::appendRow(const QString &path) { cells.append({QString::number(Rows()), path}); }
+void FileList::appendRow(const QString &path) {
+  cells.append({QString::number(Rows()), path});
+  given.append(std::nullopt);
+}
 
 void FileList::AddThroughOpenDialog(FileDialogs &dialogs) {
   const QString path =
@@ -129,6 +138,7 @@ bool FileList::MoveUp() {
   if (r < 2)
     return false;
   std::swap(cells[r][1], cells[r - 1][1]);
+  std::swap(given[r], given[r - 1]);
   cellChanged(r, 1);
   cellChanged(r - 1, 1);
   changeCurrent(r - 1);
@@ -140,6 +150,7 @@ bool FileList::MoveDown() {
   if (r >= Rows() - 1)
     return false;
   std::swap(cells[r][1], cells[r + 1][1]);
+  std::swap(given[r], given[r + 1]);
   cellChanged(r, 1);
   cellChanged(r + 1, 1);
   changeCurrent(r + 1);
@@ -148,6 +159,7 @@ bool FileList::MoveDown() {
 
 void FileList::DeleteCurrent() {
   if (Rows() < 3) {
+    given[1].reset();
     setTextMatrix(1, 0, QString());
     setTextMatrix(1, 1, QString());
     return;
@@ -177,14 +189,17 @@ void FileList::SortNatural() {
                    [&](int a, int b) { return natural.comparePaths(cells[a][1], cells[b][1]) < 0; });
   QStringList paths;
   paths.reserve(order.size());
+  QList<std::optional<Charset>> sortedGiven(given.size());
   int newCurrent = current;
   for (int i = 0; i < order.size(); ++i) {
     paths.append(cells[order[i]][1]);
+    sortedGiven[i + 1] = given[order[i]];
     if (order[i] == current)
       newCurrent = i + 1;
   }
   for (int i = 0; i < paths.size(); ++i)
     cells[i + 1][1] = paths[i];
+  given = std::move(sortedGiven);
   emit dataChanged(index(0, 1), index(rowCount() - 1, 1));
   changeCurrent(newCurrent);
 }
@@ -198,6 +213,20 @@ QStringList FileList::Paths() const {
     paths.append(cells[row][1]);
   return paths;
 }
+
+std::optional<Charset> FileList::GivenCharset(int row) const {
+  return isDataRow(row) ? given[row] : std::nullopt;
+}
+
+void FileList::setGivenCharset(int row, std::optional<Charset> charset) {
+  if (!isDataRow(row) || given[row] == charset)
+    return;
+  given[row] = charset;
+  const QModelIndex first = index(row - 1, 0);
+  emit dataChanged(first, index(row - 1, Columns - 1));
+}
+
+QList<std::optional<Charset>> FileList::GivenCharsets() const { return given.mid(1); }
 
 int FileList::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : Rows() - 1; }
 

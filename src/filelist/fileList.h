@@ -1,11 +1,14 @@
 #pragma once
 
+#include "encoding/charsets.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace wyndle {
 
@@ -55,6 +58,14 @@ public:
   bool IsEmptyList() const;
   QStringList Paths() const; // column 1 of the data rows, in order
 
+  // The charset the user gave a data row in place of the detected one. It
+  // belongs to the row: it moves with its file and goes when the row goes,
+  // and it is never saved.
+  std::optional<Charset> GivenCharset(int row) const;
+  void setGivenCharset(int row, std::optional<Charset> charset);
+  // One entry per data row, in order, as the joins take them.
+  QList<std::optional<Charset>> GivenCharsets() const;
+
   // QAbstractTableModel
   int rowCount(const QModelIndex &parent = QModelIndex()) const override;
   int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -68,6 +79,8 @@ signals:
 private:
   using Cells = std::array<QString, Columns>;
   QList<Cells> cells; // cells[0] is the header row
+  // Index for index with cells; kept in step by every operation on rows.
+  QList<std::optional<Charset>> given;
   int current = 1;
 
   bool isDataRow(int row) const { return row >= 1 && row < Rows(); }

@@ -98,7 +98,7 @@ void RawBreakWatch::add(QByteArrayView bytes) {
     } else if (low < 0) {
       low = uchar(b);
     } else {
-      unit(char16_t(uchar(b) << 8 | low));
+      unit(big ? char16_t(low << 8 | uchar(b)) : char16_t(uchar(b) << 8 | low));
       low = -1;
     }
   }

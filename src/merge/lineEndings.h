@@ -53,7 +53,7 @@ private:
 // which no writer does.
 class RawBreakWatch {
 public:
-  explicit RawBreakWatch(bool utf16 = false) : wide(utf16) {}
+  explicit RawBreakWatch(bool utf16 = false, bool bigEndian = false) : wide(utf16), big(bigEndian) {}
 
   void add(QByteArrayView bytes);
   // No break at the end, and the bytes end on a whole unit: after a stray
@@ -67,6 +67,7 @@ private:
   void unit(char16_t c);
 
   bool wide;
+  bool big;
   int low = -1; // UTF-16: the first byte of a unit
   bool afterCr = false;
   bool lastWasBreak = false;

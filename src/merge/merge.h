@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The two joins. Both stream their inputs in chunks and write the output
 // through AtomicFile, so a failed or cancelled join leaves an existing output
@@ -84,5 +85,25 @@ MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOp
                    const QString &strRes, Charset strCode, const MergeProgressCallback &progress = {});
 MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
                    const MergeTarget &target, Charset strCode, const MergeProgressCallback &progress = {});
+
+// Per input, the charset the user gave in place of the detected one, index
+// for index with the paths; a missing or empty entry means detect.
+using GivenCharsets = QList<std::optional<Charset>>;
+
+inline std::optional<Charset> givenCharset(const GivenCharsets &given, qsizetype i) {
+  return i >= 0 && i < given.size() ? given[i] : std::nullopt;
+}
+
+// The joins with given charsets: auto decodes such an input with it; plain
+// writes the joint in the first merged file's given charset.
+MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const MergeTarget &target,
+                         const GivenCharsets &given, const MergeProgressCallback &progress);
+// Both: given charsets and the options (finalNewline).
+MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
+                         const MergeTarget &target, const GivenCharsets &given,
+                         const MergeProgressCallback &progress);
+MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
+                   const MergeTarget &target, Charset strCode, const GivenCharsets &given,
+                   const MergeProgressCallback &progress);
 
 } // namespace wyndle

@@ -29,7 +29,8 @@ MergeResult cancelled(MergeResult result, Output &out) {
 
 // The raw-bytes watch, with the charset its break is written in.
 struct BreakWatch : RawBreakWatch {
-  explicit BreakWatch(Charset c) : RawBreakWatch(c == Charset::Utf16Le), charset(c) {}
+  explicit BreakWatch(Charset c)
+      : RawBreakWatch(c == Charset::Utf16Le || c == Charset::Utf16Be, c == Charset::Utf16Be), charset(c) {}
   Charset charset;
 };
 
@@ -42,11 +43,22 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const Q
 
 MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const MergeTarget &target,
                          const MergeProgressCallback &progressCallback) {
-  return sSimpleUnite(paths, joint, UniteOptions(), target, progressCallback);
+  return sSimpleUnite(paths, joint, UniteOptions(), target, {}, progressCallback);
 }
 
 MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
                          const MergeTarget &target, const MergeProgressCallback &progressCallback) {
+  return sSimpleUnite(paths, joint, options, target, {}, progressCallback);
+}
+
+MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const MergeTarget &target,
+                         const GivenCharsets &given, const MergeProgressCallback &progressCallback) {
+  return sSimpleUnite(paths, joint, UniteOptions(), target, given, progressCallback);
+}
+
+MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
+                         const MergeTarget &target, const GivenCharsets &given,
+                         const MergeProgressCallback &progressCallback) {
   MergeResult result;
   Progress progress(paths, progressCallback);
   Output out(target);
@@ -84,7 +96,9 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const U
       if (n < 0)
         return failed(result, out, in.error());
       const QByteArrayView head(buffer.constData(), n);
-      const Charset charset = n == 0 ? Charset::ShiftJis : modJudge::JudgeCharset(head);
+      // A charset the user gave stands for the detected one.
+      const std::optional<Charset> g = givenCharset(given, i);
+      const Charset charset = g ? *g : n == 0 ? Charset::ShiftJis : modJudge::JudgeCharset(head);
       if (result.mergedFiles == 0 && !joint.isEmpty()) {
         jointCharset = charset;
         jointBytes = modADOS::EncodeText(jointCharset, joint, &jointReplaced);

@@ -55,9 +55,11 @@ struct TocEntry {
 class Unite {
 public:
   Unite(const QStringList &filePaths, const QString &jointString, const UniteOptions &uniteOptions,
-        const MergeTarget &mergeTarget, Charset code, const MergeProgressCallback &callback)
+        const MergeTarget &mergeTarget, Charset code, const GivenCharsets &givenCharsets,
+        const MergeProgressCallback &callback)
       : paths(filePaths), joint(jointString), options(uniteOptions), target(mergeTarget),
-        strRes(mergeTarget.path), strCode(code), progress(filePaths, callback), out(mergeTarget) {}
+        strRes(mergeTarget.path), strCode(code), given(givenCharsets), progress(filePaths, callback),
+        out(mergeTarget) {}
 
   MergeResult run();
 
@@ -71,7 +73,7 @@ private:
   Step failOutput(IoError::Operation operation, int errnum) {
     return fail(IoError::fromErrno(operation, strRes, errnum));
   }
-  Step mergeOne(InputFile &in, UnitePipeline &body);
+  Step mergeOne(InputFile &in, std::optional<Charset> charsetGiven, UnitePipeline &body);
   Step fromPipeline(UnitePipeline::Status status) {
     switch (status) {
     case UnitePipeline::Status::Ok:
@@ -92,6 +94,7 @@ private:
   const MergeTarget &target;
   const QString &strRes;
   const Charset strCode;
+  const GivenCharsets &given;
   Progress progress;
   Output out;
   SpoolFile spool;
@@ -101,7 +104,7 @@ private:
   MergeResult result;
 };
 
-Unite::Step Unite::mergeOne(InputFile &in, UnitePipeline &body) {
+Unite::Step Unite::mergeOne(InputFile &in, std::optional<Charset> charsetGiven, UnitePipeline &body) {
   const bool first = result.mergedFiles == 0;
   if (!first && !joint.isEmpty())
     if (const Step step = fromPipeline(body.addText(jointText(joint, options.newline))); step != Step::Ok)
@@ -124,8 +127,9 @@ Unite::Step Unite::mergeOne(InputFile &in, UnitePipeline &body) {
   if (n < 0)
     return fail(in.error());
   // An empty file is the empty text; detection needs a byte to look at.
-  const Charset charset =
-      n == 0 ? Charset::ShiftJis : modJudge::JudgeCharset(QByteArrayView(chunk.constData(), n));
+  const Charset charset = charsetGiven ? *charsetGiven
+                          : n == 0     ? Charset::ShiftJis
+                                       : modJudge::JudgeCharset(QByteArrayView(chunk.constData(), n));
   body.beginFile(charset, charsetInfo(charset).decodes);
   while (n > 0) {
     UnitePipeline::Status status;
@@ -247,7 +251,7 @@ MergeResult Unite::run() {
     case InputFile::Status::Failed:
       return finish(fail(in.error()));
     case InputFile::Status::Opened:
-      if (const Step step = mergeOne(in, body); step != Step::Ok)
+      if (const Step step = mergeOne(in, givenCharset(given, i), body); step != Step::Ok)
         return finish(step);
       break;
     }
@@ -278,7 +282,13 @@ MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOp
 
 MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
                    const MergeTarget &target, Charset strCode, const MergeProgressCallback &progress) {
-  return Unite(paths, joint, options, target, strCode, progress).run();
+  return sUnite(paths, joint, options, target, strCode, {}, progress);
+}
+
+MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
+                   const MergeTarget &target, Charset strCode, const GivenCharsets &given,
+                   const MergeProgressCallback &progress) {
+  return Unite(paths, joint, options, target, strCode, given, progress).run();
 }
 
 } // namespace wyndle

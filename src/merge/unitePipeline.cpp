@@ -266,7 +266,8 @@ void UnitePipeline::beginFile(Charset charset, bool canDecode) {
   // Under Keep the final break takes the file's own first one.
   fileBreaks.reset();
   if (finalNewline && newlineMode == NewlineMode::Keep)
-    fileBreaks.emplace(charset == Charset::Utf16Le);
+    fileBreaks.emplace(charset == Charset::Utf16Le || charset == Charset::Utf16Be,
+                       charset == Charset::Utf16Be);
 }
 
 void UnitePipeline::pushBytes(const QByteArray &bytes, qsizetype offset, qsizetype length, bool endsAtCut,
@@ -309,7 +310,8 @@ UnitePipeline::Status UnitePipeline::addBytes(QByteArray bytes) {
   // own, so that the read buffer is not copied; UTF-16 bytes that do not
   // start at an even offset are joined to them instead.
   QByteArray data;
-  if (!carry.isEmpty() && fileCharset == Charset::Utf16Le && ((fileSize - read) & 1)) {
+  if (!carry.isEmpty() && (fileCharset == Charset::Utf16Le || fileCharset == Charset::Utf16Be) &&
+      ((fileSize - read) & 1)) {
     data = carry + bytes;
   } else {
     if (!carry.isEmpty()) {

@@ -306,7 +306,7 @@ private slots:
       QTest::newRow(qPrintable(menu + u' ' + m.captured(2)))
           << menu << m.captured(2).toInt() << caption << QKeySequence(row[2], QKeySequence::PortableText);
     }
-    QCOMPARE(items, 11);
+    QCOMPARE(items, 14);
   }
   void menus() {
     QFETCH(QString, menu);
@@ -363,15 +363,17 @@ private slots:
     QCOMPARE(controls::mnuOut(w)->title(), QStringLiteral("出力(&O)"));
     QCOMPARE(shown, (QList<QAction *>{controls::mnuFile(w)->menuAction(), controls::mnuOut(w)->menuAction(),
                                       controls::mnuHelp(w)->menuAction()}));
-    // The File menu in order: 1, 7, separator, 99.
+    // The File menu in order: 1, 7, 8, separator, 99.
     QCOMPARE(controls::mnuFile(w)->actions(),
              (QList<QAction *>{controls::mnuFileItem(w, 1), controls::mnuFileItem(w, 7),
-                               controls::mnuFileItem(w, 98), controls::mnuFileItem(w, 99)}));
+                               controls::mnuFileItem(w, 8), controls::mnuFileItem(w, 98),
+                               controls::mnuFileItem(w, 99)}));
     QCOMPARE(
         controls::mnuPop(w)->actions(),
         (QList<QAction *>{controls::mnuPopItem(w, 1), controls::mnuPopItem(w, 3), controls::mnuPopItem(w, 4),
                           controls::mnuPopItem(w, 5), controls::mnuPopItem(w, 9), controls::mnuPopItem(w, 6),
-                          controls::mnuPopItem(w, 7), controls::mnuPopItem(w, 8)}));
+                          controls::mnuPopItem(w, 7), controls::mnuPopItem(w, 8), controls::mnuPopItem(w, 20),
+                          controls::mnuPopItem(w, 21)}));
   }
 
   // From P1, P2, P3 with row 2 current and the open dialog answering P4.

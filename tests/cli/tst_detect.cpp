@@ -123,11 +123,11 @@ void TestDetect::usage() {
   const Run none = runCli({});
   QCOMPARE(none.status, 2);
   QVERIFY(none.out.isEmpty());
-  QVERIFY(none.err.contains("Usage: wyndle-cli detect FILE..."));
+  QVERIFY(none.err.contains("Usage: wyndle-cli detect [--json] FILE..."));
 
   const Run help = runCli({QStringLiteral("--help")});
   QCOMPARE(help.status, 0);
-  QVERIFY(help.out.contains("Usage: wyndle-cli detect FILE..."));
+  QVERIFY(help.out.contains("Usage: wyndle-cli detect [--json] FILE..."));
 
   const Run bad = runCli({QStringLiteral("--frobnicate")});
   QCOMPARE(bad.status, 2);

@@ -33,6 +33,8 @@ private slots:
     QTest::newRow("utf-8") << "utf-8" << std::optional(Charset::Utf8) << std::optional(Charset::Utf8);
     QTest::newRow("Utf7") << "Utf7" << std::optional(Charset::Utf7) << none;
     QTest::newRow("UTF-7") << "UTF-7" << std::optional(Charset::Utf7) << std::optional(Charset::Utf7);
+    QTest::newRow("UTF16BE") << "UTF16BE" << std::optional(Charset::Utf16Be) << none;
+    QTest::newRow("utf16be") << "utf16be" << std::optional(Charset::Utf16Be) << none;
     QTest::newRow("KOI8-R") << "KOI8-R" << none << none;
     QTest::newRow("UTF16") << "UTF16" << none << none;
     QTest::newRow("UTF-8 with a space") << "UTF-8 " << none << none;
@@ -61,6 +63,7 @@ private slots:
                            << "UTF-8" << QByteArray("\xEF\xBB\xBF");
     QTest::newRow("UTF-7") << Charset::Utf7 << "UTF7"
                            << "UTF-7" << QByteArray();
+    QTest::newRow("UTF-16BE") << Charset::Utf16Be << "UTF16BE" << QString() << QByteArray("\xFE\xFF");
   }
   void rows() {
     QFETCH(Charset, charset);
@@ -87,7 +90,7 @@ private slots:
       QVERIFY(!seen.contains(info.charset));
       seen << info.charset;
     }
-    QCOMPARE(seen.size(), 7);
+    QCOMPARE(seen.size(), 8);
   }
 
   // Written only, and by name the UTF-8 row with its mark turned off.

@@ -52,6 +52,7 @@ void addCharsets() {
   QTest::newRow("UTF-16") << Charset::Utf16Le;
   QTest::newRow("UTF-8") << Charset::Utf8;
   QTest::newRow("UTF-7") << Charset::Utf7;
+  QTest::newRow("UTF-16BE") << Charset::Utf16Be;
 }
 
 } // namespace

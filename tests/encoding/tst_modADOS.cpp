@@ -66,6 +66,7 @@ void TestModADOS::names_data() {
   const char *utf8[] = {"UTF8", "UTF-8", "utf8", "Utf-8"};
   for (const char *n : utf8)
     QTest::newRow(n) << QString::fromLatin1(n) << true << hex("efbbbf");
+  QTest::newRow("UTF16BE") << "UTF16BE" << true << hex("feff");
   const char *unknown[] = {"", "UTF-32", "latin1", "UTF_8", " SJIS", "ISO-2022-JP"};
   for (const char *n : unknown)
     QTest::newRow(qPrintable(QStringLiteral("unknown '%1'").arg(QLatin1String(n))))
@@ -204,6 +205,10 @@ void TestModADOS::decodeDropsOwnMark_data() {
                                            << QStringLiteral("\xfeff"
                                                              "a");
   QTest::newRow("UTF-16 no mark") << "UNICODE" << hex("6100") << "a";
+  QTest::newRow("UTF-16BE mark") << "UTF16BE" << hex("feff00610062") << "ab";
+  QTest::newRow("UTF-16BE little-endian mark kept") << "UTF16BE" << hex("fffe0061")
+                                                    << QStringLiteral("\xfffe"
+                                                                      "a");
   QTest::newRow("UTF-8 mark") << "UTF8" << hex("efbbbf6162") << "ab";
   QTest::newRow("UTF-8 mark in middle kept") << "UTF-8" << hex("61efbbbf62")
                                              << QStringLiteral("a\xfeff"

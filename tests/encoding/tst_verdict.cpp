@@ -52,6 +52,8 @@ private slots:
   void fileMatchesBytes();
   void missingFile();
   void utf16BeDecodes();
+  void givenName_data();
+  void givenName();
 };
 
 void TestVerdict::fields_data() {
@@ -292,6 +294,51 @@ void TestVerdict::utf16BeDecodes() {
   QCOMPARE(verdict::decodeAny(verdict::utf16BeName, hex("feff") + utf16be(japanese)), japanese);
   QCOMPARE(verdict::decodeAny(verdict::utf16BeName, utf16be(japanese) + "\x30"), japanese + QChar(0xFFFD));
   QCOMPARE(verdict::decodeAny(QStringLiteral("EUC"), encoded("EUC", japanese)), japanese);
+}
+
+// A given name decodes in place of the detector's: the counts follow it, the
+// detector's name and its doubt stay as they were.
+void TestVerdict::givenName_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("given");
+  QTest::addColumn<qint64>("lines");
+  QTest::addColumn<qint64>("invalid");
+  QTest::addColumn<qint64>("unmappable"); // in Shift_JIS
+  const QString euro = QStringLiteral("€ ") + japanese;
+  QTest::newRow("UTF16BE") << utf16be(euro + euro) << "UTF16BE" << qint64(2) << qint64(0) << qint64(2);
+  QTest::newRow("UTF7") << encoded("UTF7", euro) << "UTF7" << qint64(1) << qint64(0) << qint64(1);
+  // Read as UTF-16LE, "a\nb\n" is U+0A61 U+0A62: one line, two characters Shift_JIS lacks.
+  QTest::newRow("a wrong name") << QByteArray("a\nb\n") << "UNICODE" << qint64(1) << qint64(0) << qint64(2);
+  QTest::newRow("none") << utf16be(euro) << "" << qint64(-1) << qint64(-1) << qint64(-1);
+}
+
+void TestVerdict::givenName() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, given);
+  QFETCH(qint64, lines);
+  QFETCH(qint64, invalid);
+  QFETCH(qint64, unmappable);
+  const verdict::Verdict detected = verdict::judgeBytes(bytes, QStringLiteral("Shift_JIS"));
+  const verdict::Verdict v = verdict::judgeBytes(bytes, QStringLiteral("Shift_JIS"), 7, given);
+  QCOMPARE(v.given, given);
+  QCOMPARE(v.decodedAs(), given.isEmpty() ? detected.name : given);
+  QCOMPARE(v.name, detected.name);
+  QCOMPARE(v.doubtful, detected.doubtful);
+  QCOMPARE(v.suggestion, detected.suggestion);
+  QCOMPARE(v.bytes, qint64(bytes.size()));
+  if (lines >= 0)
+    QCOMPARE(v.lines, lines);
+  if (invalid >= 0)
+    QCOMPARE(v.invalid, invalid);
+  if (unmappable >= 0)
+    QCOMPARE(v.unmappableTotal, unmappable);
+  if (given.isEmpty()) {
+    QCOMPARE(v.lines, detected.lines);
+    QCOMPARE(v.unmappableTotal, detected.unmappableTotal);
+  } else {
+    QCOMPARE(verdict::judgeBytes(bytes, QStringLiteral("Shift_JIS"), verdict::defaultChunkSize, given).lines,
+             v.lines); // chunks do not matter
+  }
 }
 
 QTEST_GUILESS_MAIN(TestVerdict)

@@ -222,6 +222,63 @@ private slots:
     QCOMPARE(movedResults, moved);
   }
 
+  // Each file's given charset stays with it through every reorder and goes with its row.
+  void givenCharsetsMoveWithRows_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QList<int>>("commands"); // 4 up, 5 down, 7 delete, 8 clear, 9 natural order
+    QTest::newRow("up") << 3 << QList<int>{4, 4};
+    QTest::newRow("down") << 1 << QList<int>{5, 5, 5};
+    QTest::newRow("natural order after moves") << 4 << QList<int>{4, 4, 4, 9};
+    QTest::newRow("delete a given row") << 3 << QList<int>{7};
+    QTest::newRow("delete all") << 1 << QList<int>{7, 7, 7, 7};
+    QTest::newRow("clear") << 2 << QList<int>{8};
+  }
+  void givenCharsetsMoveWithRows() {
+    QFETCH(int, row);
+    QFETCH(QList<int>, commands);
+    const QHash<QString, std::optional<Charset>> byPath{
+        {P(1), Charset::EucJp}, {P(2), std::nullopt}, {P(3), Charset::Utf7}, {P(4), Charset::Utf16Be}};
+    FileList list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list.WriteHeader();
+    fill(list, 4);
+    for (int i = 1; i <= 4; ++i)
+      list.setGivenCharset(i, byPath.value(list.TextMatrix(i, 1)));
+    QVERIFY(list.setRow(row));
+    for (int command : commands) {
+      switch (command) {
+      case 4:
+        list.MoveUp();
+        break;
+      case 5:
+        list.MoveDown();
+        break;
+      case 7:
+        list.DeleteCurrent();
+        break;
+      case 8:
+        list.ClearList();
+        break;
+      case 9:
+        list.SortNatural();
+        break;
+      }
+      const QList<std::optional<Charset>> all = list.GivenCharsets();
+      QCOMPARE(all.size(), list.Rows() - 1);
+      for (int i = 1; i < list.Rows(); ++i) {
+        QCOMPARE(list.GivenCharset(i), byPath.value(list.TextMatrix(i, 1)));
+        QCOMPARE(all[i - 1], list.GivenCharset(i));
+      }
+    }
+    // A row that went took its charset along: the same file added again is detected.
+    list.ClearList();
+    fill(list, 4);
+    for (int i = 1; i <= 4; ++i)
+      QCOMPARE(list.GivenCharset(i), std::nullopt);
+    QCOMPARE(list.GivenCharset(0), std::nullopt);
+    QCOMPARE(list.GivenCharset(9), std::nullopt);
+  }
+
   void nextAddGoesToRowOne_data() {
     QTest::addColumn<int>("filled");
     QTest::addColumn<int>("command");

@@ -1,0 +1,163 @@
+#include "app/frmMain.h"
+
+#include "app/previewDialog.h"
+#include "app/verdictCache.h"
+#include "app/verdictText.h"
+#include "encoding/charsets.h"
+#include "settings/windowSettings.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QActionGroup>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolTip>
+
+// Verdicts and given charsets in the window: the list's tooltips and marks,
+// the pop-up menu's "文字コードの指定" and the preview.
+
+using namespace wyndle;
+
+namespace {
+
+// Draws a row with a given charset in bold with the name in front, and
+// answers tooltips with the row's verdict; the order column stays as the
+// window's own delegate draws it.
+class VerdictDelegate : public QStyledItemDelegate {
+public:
+  VerdictDelegate(QAbstractItemDelegate *fixedColumn, const frmMain *window, QObject *parent)
+      : QStyledItemDelegate(parent), base(fixedColumn), w(window) {}
+
+  void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    const int row = index.row() + 1;
+    if (index.column() == 0 || !w->fileList().GivenCharset(row)) {
+      base->paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    opt.font.setBold(true);
+    opt.text = w->RowText(row);
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : nullptr;
+    if (style)
+      style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+  }
+  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    return base->sizeHint(option, index);
+  }
+  bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                 const QModelIndex &index) override {
+    if (event->type() != QEvent::ToolTip || !index.isValid() || w->fileList().IsEmptyList())
+      return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(), w->RowTooltip(index.row() + 1), view->viewport(),
+                       view->visualRect(index));
+    return true;
+  }
+
+private:
+  QAbstractItemDelegate *base;
+  const frmMain *w;
+};
+
+QString GivenName(const FileList &list, int row) {
+  const std::optional<Charset> g = list.GivenCharset(row);
+  return g ? charsetInfo(*g).detectorQName() : QString();
+}
+
+} // namespace
+
+void frmMain::CreateVerdictParts() {
+  verdicts = new VerdictCache(this);
+  const std::optional<Charset> output = charsetFromExtIndex(ReadExtIndex(IniFilePath));
+  verdicts->setOutputCharset(charsetInfo(output.value_or(Charset::Utf16Le)).writerQName());
+  fg->setItemDelegate(new VerdictDelegate(fg->itemDelegate(), this, fg));
+
+  // Each file is judged as it comes; a reorder asks for nothing new.
+  const auto ask = [this](int first, int last) {
+    for (int row = first; row <= last; ++row)
+      verdicts->request(list->TextMatrix(row, 1), GivenName(*list, row));
+  };
+  connect(list, &FileList::rowsInserted, this,
+          [ask](const QModelIndex &, int first, int last) { ask(first + 1, last + 1); });
+  connect(list, &FileList::dataChanged, this, [this, ask](const QModelIndex &from, const QModelIndex &to) {
+    ask(from.row() + 1, to.row() + 1); // the first file, a given charset; known ones cost a look-up
+    fg->viewport()->update();
+  });
+
+  // The File menu's preview, before its separator.
+  QAction *previewItem = new QAction(QStringLiteral("結合のプレビュー(&P)"), mnuFile);
+  previewItem->setObjectName(QStringLiteral("mnuFileItem8"));
+  previewItem->setShortcut(QKeySequence(Qt::Key_F6));
+  mnuFile->insertAction(mnuFileItem[98], previewItem);
+  connect(previewItem, &QAction::triggered, this, [this] { ShowPreview(); });
+  mnuFileItem[8] = previewItem;
+
+  // The pop-up menu's "文字コードの指定", for the row it was opened on.
+  mnuPop->addSeparator()->setObjectName(QStringLiteral("mnuPopItem20"));
+  mnuCode = new QMenu(QStringLiteral("文字コードの指定(&E)"), mnuPop);
+  mnuCode->setObjectName(QStringLiteral("mnuCode"));
+  mnuCode->menuAction()->setObjectName(QStringLiteral("mnuPopItem21"));
+  mnuPop->addMenu(mnuCode);
+  auto *group = new QActionGroup(mnuCode);
+  QStringList captions{QStringLiteral("自動判定")};
+  for (const QString &name : verdicttext::GivenNames())
+    captions << verdicttext::DisplayName(name);
+  for (int i = 0; i < captions.size(); ++i) {
+    QAction *item = mnuCode->addAction(captions[i]);
+    item->setObjectName(QStringLiteral("mnuCodeItem%1").arg(i));
+    item->setCheckable(true);
+    group->addAction(item);
+    connect(item, &QAction::triggered, this, [this, i] { GiveCurrentRow(i); });
+  }
+  connect(mnuPop, &QMenu::aboutToShow, this, [this] {
+    const QString given = GivenName(*list, list->Row());
+    const int index = given.isEmpty() ? 0 : int(verdicttext::GivenNames().indexOf(given)) + 1;
+    mnuCode->actions().at(index)->setChecked(true);
+    mnuCode->setEnabled(!list->IsEmptyList());
+  });
+}
+
+void frmMain::GiveCurrentRow(int item) {
+  if (list->IsEmptyList())
+    return;
+  const QStringList &names = verdicttext::GivenNames();
+  list->setGivenCharset(list->Row(),
+                        item >= 1 && item <= names.size() ? charsetFromName(names[item - 1]) : std::nullopt);
+}
+
+QString frmMain::RowTooltip(int row) const {
+  const QString path = list->TextMatrix(row, 1);
+  if (path.isEmpty())
+    return QString();
+  const verdict::Verdict *v = verdicts->find(path, GivenName(*list, row));
+  if (!v) {
+    verdicts->request(path, GivenName(*list, row), true);
+    return QStringLiteral("判定中…");
+  }
+  return verdicttext::Tooltip(*v);
+}
+
+QString frmMain::RowText(int row) const {
+  const QString path = list->TextMatrix(row, 1);
+  const QString given = GivenName(*list, row);
+  return given.isEmpty() ? path : QStringLiteral("[%1] %2").arg(verdicttext::DisplayName(given), path);
+}
+
+void frmMain::ShowPreview() {
+  if (previewWindow) {
+    previewWindow->raise();
+    previewWindow->activateWindow();
+    return;
+  }
+  const std::optional<Charset> output = charsetFromExtIndex(ReadExtIndex(IniFilePath));
+  previewWindow =
+      new PreviewDialog(*list, *verdicts, charsetInfo(output.value_or(Charset::Utf16Le)).writerQName(), this);
+  previewWindow->setAttribute(Qt::WA_DeleteOnClose);
+  previewWindow->show();
+}
+
+PreviewDialog *frmMain::preview() const { return previewWindow; }

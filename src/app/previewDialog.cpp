@@ -1,0 +1,251 @@
+#include "app/previewDialog.h"
+
+#include "app/verdictCache.h"
+#include "app/verdictText.h"
+#include "encoding/modADOS.h"
+#include "encoding/modJudge.h"
+#include "filelist/fileList.h"
+#include "support/pathCodec.h"
+#include "support/pathHelpers.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QHash>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace wyndle {
+
+namespace {
+
+constexpr int GivenRole = Qt::UserRole; // the given detector name; empty: detect
+
+// The charset column edits with a list of choices.
+class CharsetDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                        const QModelIndex &index) const override {
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("previewCharsetChoice"));
+    box->addItem(index.data(Qt::UserRole + 1).toString(), QString());
+    for (const QString &name : verdicttext::GivenNames())
+      box->addItem(verdicttext::DisplayName(name), name);
+    return box;
+  }
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override {
+    auto *box = static_cast<QComboBox *>(editor);
+    box->setCurrentIndex(std::max(0, box->findData(index.data(GivenRole).toString())));
+  }
+  void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override {
+    model->setData(index, static_cast<QComboBox *>(editor)->currentData().toString(), GivenRole);
+  }
+};
+
+QByteArray readStart(const QString &path, qsizetype max) {
+  QByteArray bytes(max, Qt::Uninitialized);
+  const int fd = ::open(encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return {};
+  qsizetype got = 0;
+  while (got < max) {
+    const ssize_t n = ::read(fd, bytes.data() + got, size_t(max - got));
+    if (n <= 0)
+      break;
+    got += n;
+  }
+  ::close(fd);
+  bytes.truncate(got);
+  return bytes;
+}
+
+QTableWidgetItem *cell(const QString &text) {
+  auto *item = new QTableWidgetItem(text);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  return item;
+}
+
+} // namespace
+
+PreviewDialog::PreviewDialog(FileList &list, VerdictCache &cache, const QString &outputCharset,
+                             QWidget *parent)
+    : QDialog(parent), files(list), verdicts(cache), output(outputCharset) {
+  setObjectName(QStringLiteral("frmPreview"));
+  setWindowTitle(QStringLiteral("結合のプレビュー"));
+  table = new QTableWidget(0, ColumnCount, this);
+  table->setObjectName(QStringLiteral("previewTable"));
+  table->setHorizontalHeaderLabels({QStringLiteral("順番"), QStringLiteral("ファイル"),
+                                    QStringLiteral("文字コード"), QStringLiteral("判定"),
+                                    QStringLiteral("改行"), QStringLiteral("行数"), QStringLiteral("サイズ"),
+                                    QStringLiteral("%1 で表せない文字").arg(outputCharset)});
+  table->verticalHeader()->hide();
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  table->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  table->setItemDelegateForColumn(Charset, new CharsetDelegate(table));
+  table->horizontalHeader()->setStretchLastSection(true);
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+  // Fixed widths: measuring 10,000 rows' contents would hold the window up.
+  const int em = table->fontMetrics().horizontalAdvance(u'0');
+  const struct {
+    int column, chars;
+  } widths[] = {{Order, 6},      {File, 26}, {Charset, 22}, {Verdict, 34},
+                {LineEnding, 7}, {Lines, 8}, {Size, 10},    {Unmappable, 20}};
+  for (const auto &w : widths)
+    table->setColumnWidth(w.column, w.chars * em);
+  text = new QPlainTextEdit(this);
+  text->setObjectName(QStringLiteral("previewText"));
+  text->setReadOnly(true);
+  text->setLineWrapMode(QPlainTextEdit::NoWrap);
+  auto *split = new QSplitter(Qt::Vertical, this);
+  split->addWidget(table);
+  split->addWidget(text);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(split);
+  resize(1100, 600);
+
+  verdicts.setOutputCharset(output);
+  fillRows();
+  connect(&verdicts, &VerdictCache::ready, this, [this](const QString &path, const QString &given) {
+    for (int r = 0; r < table->rowCount(); ++r)
+      if (files.TextMatrix(r + 1, 1) == path && givenName(r) == given)
+        updateRow(r);
+  });
+  connect(table, &QTableWidget::itemChanged, this, &PreviewDialog::charsetChosen);
+  connect(table, &QTableWidget::currentCellChanged, this, [this](int row) { showText(row); });
+  if (table->rowCount() > 0)
+    table->setCurrentCell(0, File);
+}
+
+QString PreviewDialog::givenName(int row) const {
+  const std::optional<wyndle::Charset> g = files.GivenCharset(row + 1);
+  return g ? charsetInfo(*g).detectorQName() : QString();
+}
+
+void PreviewDialog::fillRows() {
+  filling = true;
+  const QStringList paths = files.IsEmptyList() ? QStringList() : files.Paths();
+  table->setRowCount(int(paths.size()));
+  for (int r = 0; r < paths.size(); ++r) {
+    table->setItem(r, Order, cell(QString::number(r + 1)));
+    table->setItem(r, File, cell(paths[r]));
+    auto *choice = new QTableWidgetItem;
+    choice->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    choice->setData(GivenRole, givenName(r));
+    table->setItem(r, Charset, choice);
+    for (int c = Verdict; c < ColumnCount; ++c)
+      table->setItem(r, c, cell(QString()));
+    verdicts.request(paths[r], givenName(r));
+    updateRow(r);
+  }
+  filling = false;
+}
+
+void PreviewDialog::updateRow(int row) {
+  const bool wasFilling = filling;
+  filling = true;
+  const QString path = files.TextMatrix(row + 1, 1);
+  const QString given = givenName(row);
+  const verdict::Verdict *v = verdicts.find(path, given);
+  const verdict::Verdict *detected = given.isEmpty() ? v : verdicts.find(path);
+  const QString autoText = detected
+                               ? QStringLiteral("自動判定 (%1)").arg(verdicttext::DisplayName(detected->name))
+                               : QStringLiteral("自動判定");
+  QTableWidgetItem *choice = table->item(row, Charset);
+  choice->setData(Qt::UserRole + 1, autoText);
+  choice->setText(given.isEmpty() ? autoText : verdicttext::DisplayName(given));
+  if (v) {
+    QString judged = verdicttext::DisplayName(v->name);
+    if (v->doubtful)
+      judged +=
+          QStringLiteral("（疑わしい: %1 かもしれません）").arg(verdicttext::DisplayName(v->suggestion));
+    table->item(row, Verdict)->setText(v->ok ? judged : QStringLiteral("読み込めません"));
+    table->item(row, LineEnding)->setText(verdicttext::LineEndingText(v->lineEnding));
+    table->item(row, Lines)->setText(QString::number(v->lines));
+    table->item(row, Size)->setText(verdicttext::SizeText(v->bytes));
+    table->item(row, Unmappable)->setText(QString::number(v->unmappableTotal));
+  } else {
+    table->item(row, Verdict)->setText(QStringLiteral("判定中…"));
+  }
+  filling = wasFilling;
+}
+
+void PreviewDialog::charsetChosen(QTableWidgetItem *item) {
+  if (filling || item->column() != Charset)
+    return;
+  const int row = item->row();
+  const QString name = item->data(GivenRole).toString();
+  files.setGivenCharset(row + 1, name.isEmpty() ? std::nullopt : charsetFromName(name));
+  verdicts.request(files.TextMatrix(row + 1, 1), givenName(row), true);
+  updateRow(row);
+  if (table->currentRow() == row)
+    showText(row);
+}
+
+void PreviewDialog::showText(int row) {
+  marked = 0;
+  if (row < 0 || row >= table->rowCount()) {
+    text->clear();
+    return;
+  }
+  const QString path = files.TextMatrix(row + 1, 1);
+  const QByteArray bytes = readStart(path, TextBytes);
+  QString name = givenName(row);
+  if (name.isEmpty())
+    name = modJudge::JudgeCode(QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 1005)));
+  QString shown = verdict::decodeAny(name, bytes);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  text->setPlainText(shown);
+
+  // Characters the output charset cannot hold, asked once each.
+  QHash<char32_t, bool> holds;
+  const auto held = [&](char32_t c) {
+    if (c < 0x80)
+      return true;
+    const auto it = holds.constFind(c);
+    if (it != holds.constEnd())
+      return *it;
+    qsizetype replaced = 0;
+    const QString one = QString::fromUcs4(&c, 1);
+    const bool yes = modADOS::EncodeText(output, one, &replaced).has_value() && replaced == 0;
+    holds.insert(c, yes);
+    return yes;
+  };
+  QList<QTextEdit::ExtraSelection> marks;
+  QTextCharFormat format;
+  format.setBackground(QColor(255, 200, 0));
+  format.setForeground(Qt::black);
+  constexpr int maxMarks = 10000;
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    const QChar c = shown.at(i);
+    char32_t u = c.unicode();
+    int len = 1;
+    if (c.isHighSurrogate() && i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate()) {
+      u = QChar::surrogateToUcs4(c, shown.at(i + 1));
+      len = 2;
+    }
+    if (u != u'\n' && !held(u)) {
+      ++marked;
+      if (marks.size() < maxMarks) {
+        QTextEdit::ExtraSelection s;
+        s.cursor = QTextCursor(text->document());
+        s.cursor.setPosition(int(i));
+        s.cursor.setPosition(int(i + len), QTextCursor::KeepAnchor);
+        s.format = format;
+        marks.append(s);
+      }
+    }
+    i += len - 1;
+  }
+  text->setExtraSelections(marks);
+}
+
+} // namespace wyndle

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QPlainTextEdit;
+class QTableWidget;
+class QTableWidgetItem;
+
+namespace wyndle {
+
+class FileList;
+class VerdictCache;
+
+// "結合のプレビュー": the listed files in order with their verdicts, and the
+// selected file's start decoded as chosen, the characters that the output
+// charset cannot hold marked. Choosing a file's charset here gives its list
+// row that charset at once.
+class PreviewDialog : public QDialog {
+  Q_OBJECT
+public:
+  static constexpr int TextBytes = 64 * 1024;
+  enum Column { Order, File, Charset, Verdict, LineEnding, Lines, Size, Unmappable, ColumnCount };
+
+  // outputCharset: a writer name (the auto join's last choice).
+  PreviewDialog(FileList &list, VerdictCache &cache, const QString &outputCharset, QWidget *parent = nullptr);
+
+  // The characters of the shown text that are marked.
+  int markedCount() const { return marked; }
+
+private:
+  void fillRows();
+  void updateRow(int row);
+  void showText(int row);
+  void charsetChosen(QTableWidgetItem *item);
+  QString givenName(int row) const;
+
+  FileList &files;
+  VerdictCache &verdicts;
+  QString output;
+  QTableWidget *table = nullptr;
+  QPlainTextEdit *text = nullptr;
+  bool filling = false;
+  int marked = 0;
+};
+
+} // namespace wyndle

@@ -1,0 +1,259 @@
+#include "app/frmMain.h"
+#include "app/previewDialog.h"
+#include "app/verdictCache.h"
+#include "settings/windowSettings.h"
+#include "support/fileDialogs.h"
+#include "testFiles.h"
+#include "windowControls.h"
+
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <QtTest>
+
+using namespace wyndle;
+using Given = std::optional<Charset>;
+
+Q_DECLARE_METATYPE(Given)
+
+namespace {
+
+const QString japanese = QStringLiteral("吾輩は猫である。");
+// UTF-7 without its closing "-": the detector says Shift_JIS, the doubt says UTF-7.
+const QByteArray utf7Unclosed("+VD6PKTBvcyswZzBCMIswAg");
+const QByteArray sjisLines = QByteArray::fromHex("8ce1947982cd944c82c582a082e98142") + "\r\nabc\r\n";
+
+class ScriptedDialogs : public FileDialogs {
+public:
+  QList<FileDialogResult> answers;
+  FileDialogResult pickFile(const FileDialogRequest &) override {
+    return answers.isEmpty() ? FileDialogResult{} : answers.takeFirst();
+  }
+  bool askYesNo(const YesNoQuestion &) override { return true; }
+};
+
+// The real window; the pop-up menu picks a named item, messages are noted.
+class TestableMain : public frmMain {
+public:
+  ScriptedDialogs *dialogs;
+  QString popupChoice; // an object name under mnuPop, "mnuCodeItem3"
+  QStringList messages;
+  QStringList details;
+
+  TestableMain() {
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    dialogs = scripted.get();
+    setFileDialogs(std::move(scripted));
+  }
+
+protected:
+  void PopupMenu(QMenu *menu, const QPoint &) override {
+    emit menu->aboutToShow();
+    if (!popupChoice.isEmpty())
+      controls::named<QAction>(*menu, popupChoice)->trigger();
+  }
+  void ShowMessage(QMessageBox::Icon, const QString &text) override {
+    messages << text;
+    details << MessageDetails();
+  }
+};
+
+QPoint rowCenter(const QTableView *fg, int row) {
+  return fg->viewport()->mapToGlobal(fg->visualRect(fg->model()->index(row - 1, 1)).center());
+}
+
+} // namespace
+
+class TestFrmMainVerdicts : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+
+  QString write(const QString &name, const QByteArray &bytes) const {
+    if (!testfiles::writeFile(dir.filePath(name), bytes))
+      qFatal("cannot write %s", qPrintable(name));
+    return dir.filePath(name);
+  }
+  static void waitForVerdicts(frmMain &w) { QTRY_VERIFY_WITH_TIMEOUT(w.verdictCache().idle(), 10000); }
+  static void show(QWidget &w) {
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+  }
+
+private slots:
+  void initTestCase() { QVERIFY(dir.isValid()); }
+  void init() {
+    const QString ini = dir.filePath(QStringLiteral("setting-%1.ini").arg(QTest::currentTestFunction()));
+    QFile::remove(ini);
+    frmMain::setIniFilePathOverride(ini);
+  }
+
+  void tooltip_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("Shift_JIS, CR LF") << sjisLines << QStringLiteral("Shift_JIS · CRLF · 2 行 · 23 バイト");
+    QTest::newRow("doubtful UTF-7") << utf7Unclosed
+                                    << QStringLiteral("Shift_JIS · なし · 1 行 · 23 バイト\n"
+                                                      "判定が疑わしい: UTF-7 かもしれません");
+    QTest::newRow("1,204 lines, KB") << QByteArray("abcdefghijklmnopqrstuvwxyz\n").repeated(1204)
+                                     << QStringLiteral("Shift_JIS · LF · 1,204 行 · 32 KB");
+  }
+  void tooltip() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, tooltip);
+    TestableMain w;
+    show(w);
+    w.sAddFG(write(QStringLiteral("other.txt"), "x"));
+    w.sAddFG(write(QStringLiteral("hover.txt"), bytes));
+    waitForVerdicts(w);
+    QCOMPARE(w.RowTooltip(2), tooltip);
+    // Through the view, as the pointer resting on the row asks for it.
+    QTableView *fg = controls::fg(w);
+    const QPoint at = rowCenter(fg, 2);
+    QHelpEvent help(QEvent::ToolTip, fg->viewport()->mapFromGlobal(at), at);
+    QApplication::sendEvent(fg->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), tooltip);
+    QToolTip::hideText();
+  }
+
+  void popupGivesTheClickedRow_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<Given>("given");
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("UTF-7") << "mnuCodeItem6" << Given(Charset::Utf7) << "[UTF-7] ";
+    QTest::newRow("UTF-16BE") << "mnuCodeItem7" << Given(Charset::Utf16Be) << "[UTF-16BE] ";
+    QTest::newRow("EUC-JP") << "mnuCodeItem3" << Given(Charset::EucJp) << "[EUC-JP] ";
+    QTest::newRow("自動判定") << "mnuCodeItem0" << Given() << "";
+  }
+  void popupGivesTheClickedRow() {
+    QFETCH(QString, item);
+    QFETCH(Given, given);
+    QFETCH(QString, mark);
+    TestableMain w;
+    show(w);
+    const QString a = write(QStringLiteral("a.txt"), "a"), b = write(QStringLiteral("b.txt"), utf7Unclosed),
+                  c = write(QStringLiteral("c.txt"), "c");
+    w.AddStartPaths({a, b, c});
+    w.fileList().setGivenCharset(2, Charset::ShiftJis); // replaced by the choice, "自動判定" too
+    QTableView *fg = controls::fg(w);
+    QCOMPARE(controls::named<QMenu>(w, "mnuCode")->title(), QStringLiteral("文字コードの指定(&E)"));
+    w.popupChoice = item;
+    w.fg_MouseUp(Qt::RightButton, rowCenter(fg, 2));
+    QCOMPARE(w.fileList().Row(), 2);
+    QCOMPARE(w.fileList().GivenCharset(2), given);
+    QCOMPARE(w.fileList().GivenCharset(1), Given());
+    QCOMPARE(w.fileList().GivenCharset(3), Given());
+    QCOMPARE(w.RowText(2), mark + b);
+    QCOMPARE(w.RowText(1), a);
+    // The menu shows the row's choice the next time it opens.
+    w.popupChoice.clear();
+    w.fg_MouseUp(Qt::RightButton, rowCenter(fg, 2));
+    QVERIFY(controls::named<QAction>(w, item.toLatin1().constData())->isChecked());
+    // It moves with its file and goes with its row; it is not saved.
+    w.mnuPopItem_Click(4);
+    QCOMPARE(w.fileList().GivenCharset(1), given);
+    w.mnuPopItem_Click(7);
+    QCOMPARE(w.fileList().GivenCharsets(), (QList<Given>{Given(), Given()}));
+  }
+
+  void preview() {
+    TestableMain w;
+    show(w);
+    WriteExtIndex(4, w.iniFilePath()); // Shift_JIS: "€" cannot go there
+    const QString a = write(QStringLiteral("p1.txt"), sjisLines);
+    const QString b = write(QStringLiteral("p2.txt"), utf7Unclosed);
+    const QString c = write(QStringLiteral("p3.txt"), "\xEF\xBB\xBF" + QStringLiteral("a€b€\r\nc").toUtf8());
+    w.AddStartPaths({a, b, c});
+    QCOMPARE(controls::mnuFileItem(w, 8)->shortcut(), QKeySequence(Qt::Key_F6));
+    // F6 is no other item's shortcut.
+    for (QAction *other : w.findChildren<QAction *>())
+      if (other != controls::mnuFileItem(w, 8))
+        QVERIFY(other->shortcut() != QKeySequence(Qt::Key_F6));
+    controls::mnuFileItem(w, 8)->trigger();
+    PreviewDialog *p = w.preview();
+    QVERIFY(p);
+    QCOMPARE(p->windowTitle(), QStringLiteral("結合のプレビュー"));
+    auto *table = controls::named<QTableWidget>(*p, "previewTable");
+    auto *text = controls::named<QPlainTextEdit>(*p, "previewText");
+    QStringList headers;
+    for (int c2 = 0; c2 < table->columnCount(); ++c2)
+      headers << table->horizontalHeaderItem(c2)->text();
+    QCOMPARE(headers, (QStringList{"順番", "ファイル", "文字コード", "判定", "改行", "行数", "サイズ",
+                                   "Shift_JIS で表せない文字"}));
+    QCOMPARE(table->rowCount(), 3);
+    waitForVerdicts(w);
+    QCOMPARE(table->item(1, PreviewDialog::File)->text(), b);
+    QCOMPARE(table->item(0, PreviewDialog::Charset)->text(), QStringLiteral("自動判定 (Shift_JIS)"));
+    QCOMPARE(table->item(1, PreviewDialog::Verdict)->text(),
+             QStringLiteral("Shift_JIS（疑わしい: UTF-7 かもしれません）"));
+    QCOMPARE(table->item(0, PreviewDialog::LineEnding)->text(), QStringLiteral("CRLF"));
+    QCOMPARE(table->item(0, PreviewDialog::Lines)->text(), QStringLiteral("2"));
+    QCOMPARE(table->item(2, PreviewDialog::Unmappable)->text(), QStringLiteral("2"));
+    QCOMPARE(text->toPlainText(), japanese + QStringLiteral("\nabc\n")); // the first row is selected
+
+    // The third file: its two "€" are marked.
+    table->setCurrentCell(2, PreviewDialog::File);
+    QCOMPARE(text->toPlainText(), QStringLiteral("a€b€\nc"));
+    QCOMPARE(p->markedCount(), 2);
+    QCOMPARE(text->extraSelections().size(), 2);
+    QCOMPARE(text->extraSelections().at(1).cursor.selectedText(), QStringLiteral("€"));
+
+    // Choosing UTF-7 for the second decodes it at once and gives its list row that charset.
+    table->setCurrentCell(1, PreviewDialog::File);
+    QVERIFY(text->toPlainText() != japanese);
+    table->item(1, PreviewDialog::Charset)->setData(Qt::UserRole, QStringLiteral("UTF7"));
+    QCOMPARE(text->toPlainText(), japanese);
+    QCOMPARE(w.fileList().GivenCharset(2), Given(Charset::Utf7));
+    QCOMPARE(table->item(1, PreviewDialog::Charset)->text(), QStringLiteral("UTF-7"));
+    // Back to 自動判定.
+    table->item(1, PreviewDialog::Charset)->setData(Qt::UserRole, QString());
+    QCOMPARE(w.fileList().GivenCharset(2), Given());
+    p->close();
+    QTRY_VERIFY(!w.preview());
+  }
+
+  void manyRowsStayResponsive() {
+    TestableMain w;
+    show(w);
+    QStringList paths;
+    for (int i = 0; i < 200; ++i)
+      paths << write(QStringLiteral("many%1.txt").arg(i), "abc\r\n");
+    QStringList all;
+    for (int i = 0; i < 10000; ++i)
+      all << paths[i % paths.size()];
+    w.fileList().AddMany(all);
+    QCOMPARE(w.fileList().Rows(), 10001);
+    // The verdicts come while the event loop runs.
+    waitForVerdicts(w);
+    QVERIFY(w.verdictCache().find(paths[7]));
+    QCOMPARE(w.RowTooltip(10000), QStringLiteral("Shift_JIS · CRLF · 1 行 · 5 バイト"));
+  }
+
+  void joinNamesDoubtsAndPlaces() {
+    TestableMain w;
+    show(w);
+    const QString doubtful = write(QStringLiteral("doubt.txt"), utf7Unclosed);
+    const QString given = write(QStringLiteral("given.txt"), utf7Unclosed);
+    const QString euro =
+        write(QStringLiteral("euro.txt"), "\xEF\xBB\xBF" + QStringLiteral("x\r\nab€").toUtf8());
+    w.AddStartPaths({doubtful, given, euro});
+    w.fileList().setGivenCharset(2, Charset::Utf7);
+    controls::opt(w, 1)->setChecked(true);
+    const QString out = dir.filePath(QStringLiteral("joined.txt"));
+    w.dialogs->answers << FileDialogResult{true, out, QStringLiteral("joined.txt"), 4}; // Shift_JIS
+    w.mnuFileItem_Click(7);
+    QCOMPARE(w.messages.size(), 1);
+    QVERIFY2(w.messages[0].startsWith(
+                 QStringLiteral("出力の文字コードで表せない文字 1 個を「?」に置き換えました。")),
+             qPrintable(w.messages[0]));
+    QVERIFY2(w.messages[0].contains(QStringLiteral("\ndoubt.txt: UTF-7 かもしれません")),
+             qPrintable(w.messages[0]));
+    QVERIFY(!w.messages[0].contains(QStringLiteral("given.txt")));
+    QVERIFY2(w.details[0].contains(euro + QStringLiteral(":2:3: U+20AC")), qPrintable(w.details[0]));
+    QVERIFY(testfiles::readBytes(out).contains(QByteArray::fromHex("8ce1947982cd944c82c582a082e98142")));
+  }
+};
+
+QTEST_MAIN(TestFrmMainVerdicts)
+#include "tst_frmMainVerdicts.moc"
