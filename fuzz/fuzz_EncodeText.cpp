@@ -40,5 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::abort();
   if (replaced == 0 && modADOS::DecodeBytes(charset, chunked) != text)
     std::abort();
+
+  // Code page 932's characters under the code points other tables give them
+  // are written as the same bytes, in the charsets written through its table.
+  if (charset == u"SJIS" || charset == u"JIS") {
+    static const char16_t pairs[][2] = {{0xFF5E, 0x301C}, {0x2225, 0x2016}, {0xFF0D, 0x2212},
+                                        {0xFFE0, 0x00A2}, {0xFFE1, 0x00A3}, {0xFFE2, 0x00AC},
+                                        {0x2015, 0x2014}};
+    QString twinned = text;
+    for (const auto &p : pairs)
+      twinned.replace(QChar(p[0]), QChar(p[1]));
+    qsizetype twinReplaced = -1;
+    if (modADOS::EncodeText(charset, twinned, &twinReplaced) != whole || twinReplaced != replaced)
+      std::abort();
+  }
   return 0;
 }

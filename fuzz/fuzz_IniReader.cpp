@@ -34,7 +34,8 @@ QByteArray readAll(const QString &path) {
 
 bool same(const wyndle::WindowSettings &a, const wyndle::WindowSettings &b) {
   return a.frame == b.frame && a.winState == b.winState && a.code == b.code && a.tag == b.tag &&
-         a.name == b.name && a.text == b.text;
+         a.name == b.name && a.text == b.text && a.newLine == b.newLine && a.finalNewLine == b.finalNewLine &&
+         a.tocStyle == b.tocStyle && a.tocPath == b.tocPath;
 }
 
 } // namespace
@@ -58,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const QString other = mod_ini::GetIniString(QStringLiteral("Other"), QStringLiteral("Text"), ini, "<none>");
   if (first.winState < 0 || first.winState > 2 || first.code < 0 || first.code > 1 || first.tag < 0 ||
       first.tag > 1 || first.name < 0 || first.name > 1 || first.frame.width() <= 0 ||
-      first.frame.height() <= 0)
+      first.frame.height() <= 0 || first.newLine < 0 || first.newLine > 3 || first.finalNewLine < 0 ||
+      first.finalNewLine > 1 || first.tocStyle < 0 || first.tocStyle > 1 || first.tocPath < 0 ||
+      first.tocPath > 1)
     std::abort();
 
   if (!first.save(ini).ok)

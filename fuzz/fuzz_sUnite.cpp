@@ -56,22 +56,43 @@ QStringList lines(const QString &text) {
 }
 
 struct Output {
-  const char *charset;
+  wyndle::Charset charset;
+  wyndle::Charset reader; // what reads it back
   const char *name;
 };
-const Output outputs[] = {
-    {"UTF-16", "out16.txt"}, {"UTF-8", "out8.txt"}, {"UTF-7", "out7.txt"}, {"Shift_JIS", "outsj.txt"}};
+const Output outputs[] = {{wyndle::Charset::Utf16Le, wyndle::Charset::Utf16Le, "out16.txt"},
+                          {wyndle::Charset::Utf8, wyndle::Charset::Utf8, "out8.txt"},
+                          {wyndle::Charset::Utf8NoMark, wyndle::Charset::Utf8, "out8n.txt"},
+                          {wyndle::Charset::Utf7, wyndle::Charset::Utf7, "out7.txt"},
+                          {wyndle::Charset::ShiftJis, wyndle::Charset::ShiftJis, "outsj.txt"}};
 
 } // namespace
 
-// The first byte picks 1 to 3 files, the next two where the rest is cut
-// between them. The files are joined with a table of contents and headings
-// into every output charset; each table line must name the line where its
-// file's heading stands.
+// The first byte picks 1 to 3 files and, above that, the output choices
+// (line-break form, final break, table style and path); the next two bytes
+// where the rest is cut between the files. The files are joined with a
+// table of contents and headings into every output charset; each table line
+// must name the line where its file's heading stands, and with a chosen form
+// every break must be in it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 3)
     return 0;
   const int count = 1 + data[0] % 3;
+  const int choice = data[0] / 3;
+  wyndle::UniteOptions options;
+  options.headings = true;
+  options.tableOfContents = true;
+  constexpr wyndle::NewlineMode modes[] = {wyndle::NewlineMode::Keep, wyndle::NewlineMode::CrLf,
+                                           wyndle::NewlineMode::Lf, wyndle::NewlineMode::Cr};
+  options.newline = modes[choice % 4];
+  options.finalNewline = (choice / 4) % 2 != 0;
+  options.tocStyle = (choice / 8) % 2 != 0 ? wyndle::TocStyle::Grep : wyndle::TocStyle::Tag;
+  options.tocPath = (choice / 16) % 2 != 0 ? wyndle::TocPath::Full : wyndle::TocPath::Name;
+  const bool grep = options.tocStyle == wyndle::TocStyle::Grep;
+  const QString eol = options.newline == wyndle::NewlineMode::Keep
+                          ? QStringLiteral("\r\n")
+                          : wyndle::newlineText(options.newline).toString();
+
   const QByteArrayView rest(reinterpret_cast<const char *>(data + 3), qsizetype(size - 3));
   const qsizetype cut1 = count == 1 ? rest.size() : rest.size() * data[1] / 256;
   const qsizetype cut2 = count == 3 ? cut1 + (rest.size() - cut1) * data[2] / 256 : rest.size();
@@ -85,26 +106,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
 
   for (const Output &o : outputs) {
-    const QString charset = QLatin1String(o.charset);
     const QString output = dir + u'/' + QLatin1String(o.name);
-    const wyndle::MergeResult r = wyndle::sUnite(paths, QStringLiteral("\r\n--\r\n"), {true, true}, output,
-                                                 *wyndle::charsetFromName(charset));
+    const wyndle::MergeResult r =
+        wyndle::sUnite(paths, QStringLiteral("\r\n--\r\n"), options, output, o.charset);
     if (!r.ok || r.mergedFiles != count || !r.missing.isEmpty())
       std::abort();
     const QByteArray bytes = readAll(output);
     QFile::remove(output); // a new file each time: no flush for a replaced one
 
-    const QString firstLine = QLatin1String(o.name) + QStringLiteral("(%1): f1.txt\r\n").arg(count + 2);
-    if (!bytes.startsWith(modADOS::ByteOrderMark(charset) + *modADOS::EncodeText(charset, firstLine)))
+    const QString outName = options.tocPath == wyndle::TocPath::Full ? output : QLatin1String(o.name);
+    const QString open = grep ? QStringLiteral(":") : QStringLiteral("(");
+    const QString close = grep ? QStringLiteral(": ") : QStringLiteral("): ");
+    const QString firstLine =
+        outName + open + QString::number(count + 2) + close + QStringLiteral("f1.txt") + eol;
+    if (!bytes.startsWith(modADOS::ByteOrderMark(o.charset) + *modADOS::EncodeText(o.charset, firstLine)))
       std::abort();
 
-    const QStringList got = lines(modADOS::DecodeBytes(charset, bytes));
+    const QString text = modADOS::DecodeBytes(o.reader, bytes);
+    if (options.newline != wyndle::NewlineMode::Keep) {
+      QString other = text;
+      other.replace(eol, QString());
+      if (other.contains(u'\r') || other.contains(u'\n'))
+        std::abort();
+    }
+    const QStringList got = lines(text);
     if (got.size() < count + 2 || !got[count].isEmpty())
       std::abort();
     for (int i = 0; i < count; ++i) {
-      const QString prefix = QLatin1String(o.name) + u'(';
+      const QString prefix = outName + open;
       const QString &entry = got[i];
-      const QString tail = QStringLiteral("): f%1.txt").arg(i + 1);
+      const QString tail = close + QStringLiteral("f%1.txt").arg(i + 1);
       if (!entry.startsWith(prefix) || !entry.endsWith(tail))
         std::abort();
       bool number = false;

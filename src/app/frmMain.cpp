@@ -275,6 +275,10 @@ void frmMain::CreateMenus() {
     mnuFileItem[item.index] = action;
   }
 
+  mnuOut = menuBar()->addMenu(QStringLiteral("出力(&O)"));
+  mnuOut->setObjectName(QStringLiteral("mnuOut"));
+  CreateOutputMenu();
+
   mnuHelp = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
   mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
   CreateHelpMenu();
@@ -291,6 +295,7 @@ void frmMain::CreateMenus() {
       {3, u"-"},
       {4, u"選択ファイルを上に移動(&U)"},
       {5, u"選択ファイルを下に移動(&D)"},
+      {9, u"名前順に並べ替え(&N)"},
       {6, u"-"},
       {7, u"削除(&R)"},
       {8, u"クリア(&C)"},
@@ -500,6 +505,9 @@ void frmMain::mnuPopItem_Click(int index) {
     break;
   case 8:
     list->ClearList();
+    break;
+  case 9:
+    list->SortNatural();
     break;
   default:
     break;

@@ -35,7 +35,7 @@ class VerdictCache;
 //
 // The controls are the window's own. Each has its design name as its
 // objectName ("cmd7", "opt1", "txtW0", "fg", "pic", "hFrame0", "mnuFile",
-// "mnuFileItem7", "mnuPopItem4", "mnuHelpItem0"…), which is how a test finds
+// "mnuFileItem7", "mnuPopItem4", "mnuOutItem5", "mnuHelpItem0"…), which is how a test finds
 // one; the grid's filter reaches the window through GridHost.
 class frmMain : public QMainWindow, public wyndle::GridHost {
   Q_OBJECT
@@ -113,6 +113,11 @@ protected:
   // A message box captioned "Wyndle" with the button OK (frmMainJoin.cpp).
   virtual void ShowMessage(QMessageBox::Icon icon, const QString &text);
   void CreateHelpMenu(); // fills mnuHelp (frmMainHelp.cpp)
+  // Fills mnuOut; its choices and the options they give (frmMainOutput.cpp).
+  void CreateOutputMenu();
+  void SetOutputChoices(int newLine, bool finalNewLine, int tocStyle, bool tocPath);
+  int NewLineChoice() const; // 0 keep, 1 CR LF, 2 LF, 3 CR
+  wyndle::UniteOptions OutputOptions() const;
   // The text of the join's last message box that opens on request ("?"
   // places); ShowMessage shows it and clears it.
   const QString &MessageDetails() const { return messageDetails; }
@@ -132,11 +137,14 @@ private:
   std::array<QGroupBox *, 4> hFrame{};
   QMenu *mnuFile = nullptr;
   std::array<QAction *, 100> mnuFileItem{}; // 1, 7, 98 (separator), 99
+  QMenu *mnuOut = nullptr;                  // the Output menu, between File and Help
+  std::array<QAction *, 12>
+      mnuOutItem{}; // 0-3 line breaks, 5 final break, 7 sort, 9-10 table style, 11 full path
   QMenu *mnuHelp = nullptr;
   std::array<QAction *, 3> mnuHelpItem{};
-  wyndle::HelpMenu *helpMenu = nullptr;  // the Help menu's handlers
-  QMenu *mnuPop = nullptr;               // hidden; its items are the list's pop-up menu
-  std::array<QAction *, 9> mnuPopItem{}; // 1, 3 (separator), 4, 5, 6 (separator), 7, 8
+  wyndle::HelpMenu *helpMenu = nullptr;   // the Help menu's handlers
+  QMenu *mnuPop = nullptr;                // hidden; its items are the list's pop-up menu
+  std::array<QAction *, 10> mnuPopItem{}; // 1, 3 (separator), 4, 5, 9 (natural order), 6 (separator), 7, 8
 
   QString IniFilePath;
   QWidget *client = nullptr; // the client area

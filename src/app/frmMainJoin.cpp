@@ -69,9 +69,10 @@ void frmMain::sJoin() {
   if (opt[0]->isChecked()) {
     int index = 0; // names no pair: the dialog starts on the first
     const QString strRes = AskOutputPath(*dialogs, initialName, PlainFilterList(), index);
+    const UniteOptions options = OutputOptions();
     if (!strRes.isEmpty())
       result = RunMerge([=](const MergeProgressCallback &progress) {
-        return sSimpleUnite(paths, joint, strRes, given, progress);
+        return sSimpleUnite(paths, joint, options, MergeTarget(strRes), given, progress);
       });
   } else if (opt[1]->isChecked()) {
     int index = ReadExtIndex(IniFilePath);
@@ -80,7 +81,9 @@ void frmMain::sJoin() {
     // The file type chosen is the output charset.
     const std::optional<Charset> strCode = charsetFromExtIndex(index);
     if (!strRes.isEmpty() && strCode) {
-      const UniteOptions options{chk[1]->isChecked(), chk[0]->isChecked()};
+      UniteOptions options = OutputOptions();
+      options.headings = chk[1]->isChecked();
+      options.tableOfContents = chk[0]->isChecked();
       const QHash<QString, verdict::Verdict> known = verdicts->snapshot();
       result = RunMerge([=](const MergeProgressCallback &progress) {
         MergeResult r = sUnite(paths, joint, options, strRes, *strCode, given, progress);

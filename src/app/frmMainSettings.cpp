@@ -166,6 +166,7 @@ void frmMain::LoadSettings() {
   chk[0]->setChecked(s.tag != 0);
   chk[1]->setChecked(s.name != 0);
   txtW[0]->setText(s.text);
+  SetOutputChoices(s.newLine, s.finalNewLine != 0, s.tocStyle, s.tocPath != 0);
 }
 
 void frmMain::SaveSettings() {
@@ -181,5 +182,9 @@ void frmMain::SaveSettings() {
   s.tag = chk[0]->isChecked() ? 1 : 0;
   s.name = chk[1]->isChecked() ? 1 : 0;
   s.text = txtW[0]->Text();
+  s.newLine = NewLineChoice();
+  s.finalNewLine = mnuOutItem[5]->isChecked() ? 1 : 0;
+  s.tocStyle = mnuOutItem[10]->isChecked() ? 1 : 0;
+  s.tocPath = mnuOutItem[11]->isChecked() ? 1 : 0;
   s.save(IniFilePath); // a write that fails loses this run's settings, silently
 }

@@ -5,6 +5,7 @@
 #include "filelist/encodingList.h"
 #include "filelist/folderSearch.h"
 #include "filelist/nameList.h"
+#include "filelist/naturalOrder.h"
 #include "merge/merge.h"
 #include "support/atomicFile.h"
 #include "support/jointFile.h"
@@ -18,15 +19,19 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <numeric>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 const char joinSynopsis[] =
     "Usage: wyndle-cli join [--mode plain|auto] [--charset UTF-16|UTF-8|UTF-7|Shift_JIS]\n"
-    "                       [--toc] [--headings] [--joint TEXT | --joint-file FILE]\n"
+    "                       [--no-bom] [--newline keep|crlf|lf|cr] [--final-newline]\n"
+    "                       [--toc] [--toc-style tag|grep] [--toc-path name|full]\n"
+    "                       [--headings] [--sort natural] [--joint TEXT | --joint-file FILE]\n"
     "                       [--files-from LIST [-0]] [--list FILE] [--from NAME]\n"
     "                       [--report] [--json] [-q] -o OUTPUT [INPUT...]\n";
 
@@ -42,11 +47,26 @@ const char usageText[] = "\n"
                          "  --charset NAME     output charset of the auto mode: UTF-16 (default, with\n"
                          "                     FF FE), UTF-8 (with EF BB BF), UTF-7 or Shift_JIS; case\n"
                          "                     does not matter\n"
+                         "  --no-bom           with --charset UTF-8: write no EF BB BF mark\n"
+                         "  --newline FORM     auto mode: write every line break of the output (texts,\n"
+                         "                     joint, headings, table) as crlf, lf or cr; keep\n"
+                         "                     (default) leaves each as it is\n"
+                         "  --final-newline    end each file's text with a line break when it has none,\n"
+                         "                     in that file's own style (CR LF when it has no break, or\n"
+                         "                     the --newline form); in plain mode in the file's own\n"
+                         "                     encoding\n"
                          "  --toc              auto mode: begin with a table of contents, one tag-jump\n"
                          "                     line \"OUTPUTNAME(LINE): INPUTNAME\" per file, then an\n"
                          "                     empty line\n"
+                         "  --toc-style STYLE  tag (default): \"OUTPUT(LINE): INPUT\"; grep:\n"
+                         "                     \"OUTPUT:LINE: INPUT\", which vim and Emacs both read\n"
+                         "  --toc-path PATH    name (default): the table names OUTPUT by its file name;\n"
+                         "                     full: by its full path, so it works from any folder\n"
                          "  --headings         auto mode: put \"\xE2\x96\xA0\" and the file's name without\n"
                          "                     extension, then an empty line, before each file\n"
+                         "  --sort natural     join in natural name order (after folders are expanded):\n"
+                         "                     numbers by value (ASCII, full-width and kanji numerals),\n"
+                         "                     the rest as the Japanese collator orders it\n"
                          "  --joint TEXT       put TEXT (UTF-8) between consecutive files, nowhere else\n"
                          "  --joint-file FILE  the same with the exact content of the UTF-8 file FILE\n"
                          "  -o, --output FILE  the output file; it is replaced only when the whole join\n"
@@ -148,7 +168,13 @@ JoinCommand::JoinCommand()
   };
   valued({QStringLiteral("mode")}, "plain or auto", "MODE");
   valued({QStringLiteral("charset")}, "output charset of the auto mode", "NAME");
+  flag({QStringLiteral("no-bom")}, "UTF-8 without its mark");
+  valued({QStringLiteral("newline")}, "the output's line breaks", "FORM");
+  flag({QStringLiteral("final-newline")}, "end each file with a line break");
   flag({QStringLiteral("toc")}, "begin with a table of contents");
+  valued({QStringLiteral("toc-style")}, "tag or grep", "STYLE");
+  valued({QStringLiteral("toc-path")}, "name or full", "PATH");
+  valued({QStringLiteral("sort")}, "natural", "ORDER");
   flag({QStringLiteral("headings")}, "a heading before each file");
   valued({QStringLiteral("joint")}, "text between files", "TEXT");
   valued({QStringLiteral("joint-file")}, "the joint's text from a file", "FILE");
@@ -273,6 +299,44 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
     else
       return QStringLiteral("unknown charset \"%1\" (%2)").arg(v, outputCharsetChoices());
   }
+  if (parser.isSet(QStringLiteral("no-bom"))) {
+    if (a->charset != wyndle::Charset::Utf8)
+      return QStringLiteral("--no-bom goes with --charset UTF-8 only");
+    a->charset = wyndle::Charset::Utf8NoMark;
+  }
+  // A word of a fixed set, without regard to case; the error names the set.
+  const auto choice = [&](const char *option, std::initializer_list<const char *> words,
+                          int *index) -> std::optional<QString> {
+    const QString name = QString::fromLatin1(option);
+    if (!parser.isSet(name))
+      return std::nullopt;
+    const QString v = parser.value(name);
+    QStringList names;
+    for (const char *w : words) {
+      if (v.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) {
+        *index = int(names.size());
+        return std::nullopt;
+      }
+      names << QString::fromLatin1(w);
+    }
+    return QStringLiteral("unknown --%1 \"%2\" (%3)").arg(name, v, names.join(QStringLiteral(", ")));
+  };
+  int newline = 0, tocStyle = 0, tocPath = 0, sort = -1;
+  if (auto e = choice("newline", {"keep", "crlf", "lf", "cr"}, &newline))
+    return e;
+  if (auto e = choice("toc-style", {"tag", "grep"}, &tocStyle))
+    return e;
+  if (auto e = choice("toc-path", {"name", "full"}, &tocPath))
+    return e;
+  if (auto e = choice("sort", {"natural"}, &sort))
+    return e;
+  constexpr wyndle::NewlineMode newlineModes[] = {wyndle::NewlineMode::Keep, wyndle::NewlineMode::CrLf,
+                                                  wyndle::NewlineMode::Lf, wyndle::NewlineMode::Cr};
+  a->options.newline = newlineModes[newline];
+  a->options.finalNewline = parser.isSet(QStringLiteral("final-newline"));
+  a->options.tocStyle = tocStyle == 1 ? wyndle::TocStyle::Grep : wyndle::TocStyle::Tag;
+  a->options.tocPath = tocPath == 1 ? wyndle::TocPath::Full : wyndle::TocPath::Name;
+  a->sortNatural = sort == 0;
   if (parser.isSet(QStringLiteral("joint"))) {
     const QString v = parser.value(QStringLiteral("joint"));
     // Bytes that are not UTF-8 stand for no character: refuse them, as
@@ -462,6 +526,22 @@ int JoinCommand::execute(const QStringList &args) {
     given += wyndle::GivenCharsets(expanded->size(), inputGiven[start]);
     start = end;
   }
+  if (a.sortNatural) {
+    // Natural order after the expansion; each path keeps its given charset.
+    const wyndle::NaturalOrder order;
+    std::vector<qsizetype> index(size_t(paths.size()));
+    std::iota(index.begin(), index.end(), 0);
+    std::stable_sort(index.begin(), index.end(),
+                     [&](qsizetype x, qsizetype y) { return order.comparePaths(paths[x], paths[y]) < 0; });
+    QStringList sortedPaths;
+    wyndle::GivenCharsets sortedGiven;
+    for (const qsizetype i : index) {
+      sortedPaths << paths[i];
+      sortedGiven << wyndle::givenCharset(given, i);
+    }
+    paths = sortedPaths;
+    given = sortedGiven;
+  }
   if (paths.isEmpty()) {
     printError(QStringLiteral("the folders hold no *.txt files; nothing was written"));
     return 1;
@@ -484,7 +564,7 @@ int JoinCommand::execute(const QStringList &args) {
   };
   const wyndle::MergeResult result =
       a.unify ? wyndle::sUnite(paths, joint, a.options, target, a.charset, given, callback)
-              : wyndle::sSimpleUnite(paths, joint, target, given, callback);
+              : wyndle::sSimpleUnite(paths, joint, a.options, target, given, callback);
   progressLine.clear();
 
   const auto warn = [&](const QString &text) {

@@ -32,6 +32,7 @@ private:
     bool json = false;
     bool nul = false;
     bool quiet = false;
+    bool sortNatural = false;      // --sort natural
     std::optional<int> exitStatus; // set when parsing already decided (--help, a parse error)
   };
   // Parses args into *a; an error text on a usage error.

@@ -16,13 +16,40 @@ const Cp932Table &cp932Table() { return cp932Decode(); }
 
 } // namespace
 
+std::optional<quint16> sjisTwin(char32_t c) {
+  // Code page 932 gives these JIS X 0208 characters other code points than
+  // the JIS tables do; a text from elsewhere holds the JIS ones.
+  switch (c) {
+  case 0x301C: // WAVE DASH; 932: U+FF5E
+    return 0x8160;
+  case 0x2016: // DOUBLE VERTICAL LINE; 932: U+2225
+    return 0x8161;
+  case 0x2212: // MINUS SIGN; 932: U+FF0D
+    return 0x817C;
+  case 0x00A2: // CENT SIGN; 932: U+FFE0
+    return 0x8191;
+  case 0x00A3: // POUND SIGN; 932: U+FFE1
+    return 0x8192;
+  case 0x00AC: // NOT SIGN; 932: U+FFE2
+    return 0x81CA;
+  case 0x2014: // EM DASH; 932: U+2015
+    return 0x815C;
+  default:
+    return std::nullopt;
+  }
+}
+
 // ---- Encoder
 
-Encoder::Encoder(Charset charset) : cs(charset), cnv(openConverter(charset)) {
+// UTF-8 without its mark has UTF-8's bytes; the mark is the writer's.
+Encoder::Encoder(Charset charset)
+    : cs(charset == Charset::Utf8NoMark ? Charset::Utf8 : charset), cnv(openConverter(cs)) {
   if (!cnv)
     return;
+  // ISO-2022-JP is written through the code page 932 table, twins included.
+  sub.twins = cs == Charset::ShiftJis || cs == Charset::Jis;
   UErrorCode err = U_ZERO_ERROR;
-  ucnv_setFromUCallBack(cnv, substituteQuestionMark, &count, nullptr, nullptr, &err);
+  ucnv_setFromUCallBack(cnv, substituteQuestionMark, &sub, nullptr, nullptr, &err);
   if (U_FAILURE(err)) {
     ucnv_close(cnv);
     cnv = nullptr;
@@ -136,7 +163,7 @@ void Encoder::appendJis(QByteArrayView sjis, QByteArray &out) {
     }
     if (!trail || lead < 0x81 || lead > 0xEF || (lead > 0x9F && lead < 0xE0)) {
       // User-defined and other codes that JIS X 0208 has no row for.
-      ++count;
+      ++sub.count;
       switchJis(JisMode::Ascii, out);
       out.append('?');
       continue;
@@ -178,7 +205,7 @@ void Encoder::runUtf8(QStringView text, QByteArray &out, bool flush) {
   };
   auto unpaired = [&o, this] {
     *o++ = '?';
-    ++count;
+    ++sub.count;
   };
   if (pendingHigh && p < end) {
     if (QChar::isLowSurrogate(*p))

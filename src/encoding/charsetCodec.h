@@ -18,6 +18,18 @@ namespace modADOS::codec {
 
 using Charset = wyndle::Charset;
 
+// The code page 932 bytes of a character that the JIS tables place where
+// code page 932 has another code point (U+2212 for its U+FF0D, ...); absent
+// for every other character.
+std::optional<quint16> sjisTwin(char32_t c);
+
+// What the "?" callback of an encoder's ICU converter reads and counts; ICU
+// holds its address.
+struct Substitution {
+  qsizetype count = 0;
+  bool twins = false; // code page 932: write a JIS character's twin
+};
+
 class Encoder {
 public:
   explicit Encoder(Charset charset);
@@ -28,7 +40,7 @@ public:
   bool isValid() const { return cnv != nullptr; }
   // Appends the bytes of text; with flush, also ends any pending state.
   void encode(QStringView text, QByteArray &out, bool flush);
-  qsizetype replaced() const { return count; }
+  qsizetype replaced() const { return sub.count; }
 
 private:
   enum class JisMode { Ascii, Kana, Kanji };
@@ -42,7 +54,7 @@ private:
 
   Charset cs;
   UConverter *cnv = nullptr;
-  qsizetype count = 0;
+  Substitution sub;
   char16_t pendingHigh = 0; // UTF-8: a high surrogate at the end of a chunk
   JisMode jisMode = JisMode::Ascii;
   QByteArray scratch;

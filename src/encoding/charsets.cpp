@@ -13,13 +13,16 @@ using namespace std::string_view_literals;
 // One row a charset. ISO-2022-JP and EUC-JP are read, and written as the
 // joint of a plain join, but never offered as an output. UTF-16 big-endian
 // is never detected either: a user names it for a file the detector took
-// for something else; it is written only as such a file's joint.
+// for something else; it is written only as such a file's joint. UTF-8
+// without its mark is written only; by name it is "UTF-8" with the mark
+// turned off, so a name lookup finds the row with the mark first.
 constexpr std::array table{
     // clang-format off
     CharsetInfo{Charset::Utf16Le,  "UNICODE", "UTF-16",    "\xFF\xFE"sv,     true, true, 1, u"UTF-16 テキストファイル(*.txt)",    u"*.txt", "UTF-16"sv},
     CharsetInfo{Charset::Utf8,     "UTF8",    "UTF-8",     "\xEF\xBB\xBF"sv, true, true, 2, u"UTF-8 テキストファイル(*.txt)",     u"*.txt", "UTF-8"sv},
     CharsetInfo{Charset::Utf7,     "UTF7",    "UTF-7",     ""sv,             true, true, 3, u"UTF-7 テキストファイル(*.txt)",     u"*.txt", "UTF-7"sv},
     CharsetInfo{Charset::ShiftJis, "SJIS",    "Shift_JIS", ""sv,             true, true, 4, u"Shift_JIS テキストファイル(*.txt)", u"*.txt", "Shift_JIS"sv},
+    CharsetInfo{Charset::Utf8NoMark, ""sv,    "UTF-8",     ""sv,             true, false, 5, u"UTF-8 BOMなし (*.txt)",             u"*.txt", "UTF-8"sv},
     CharsetInfo{Charset::Jis,      "JIS",     ""sv,        ""sv,             true, true, 0, u"",                                   u"", "ISO-2022-JP"sv},
     CharsetInfo{Charset::EucJp,    "EUC",     ""sv,        ""sv,             true, true, 0, u"",                                   u"", "EUC-JP"sv},
     CharsetInfo{Charset::Utf16Be,  "UTF16BE", ""sv,        "\xFE\xFF"sv,     true, true, 0, u"",                                   u"", "UTF-16BE"sv},
@@ -75,7 +78,7 @@ std::optional<Charset> charsetFromExtIndex(int extIndex) {
 QStringList outputCharsetNames() {
   QStringList names;
   for (const CharsetInfo &c : table)
-    if (!c.writerName.empty())
+    if (!c.writerName.empty() && !names.contains(c.writerQName()))
       names << c.writerQName();
   return names;
 }

@@ -14,8 +14,9 @@
 // settings, the save dialog, the command line, the detector's answer).
 namespace wyndle {
 
-// The byte encodings the converters know.
-enum class Charset { ShiftJis, Jis, EucJp, Utf16Le, Utf8, Utf7, Utf16Be };
+// The byte encodings the converters know. Utf8NoMark is UTF-8 written without
+// its byte order mark: an output only, never detected.
+enum class Charset { ShiftJis, Jis, EucJp, Utf16Le, Utf8, Utf7, Utf16Be, Utf8NoMark };
 
 struct CharsetInfo {
   Charset charset;
@@ -46,7 +47,8 @@ std::optional<Charset> outputCharsetFromName(QStringView name);
 // The charset of the save dialog's file type number; absent when it names none.
 std::optional<Charset> charsetFromExtIndex(int extIndex);
 
-// The writer names of the output charsets, in table order.
+// The writer names of the output charsets, in table order, each once (the
+// two UTF-8 rows share theirs).
 QStringList outputCharsetNames();
 // The name to show for charset: the writer's, else the detector's.
 QString charsetName(Charset charset);

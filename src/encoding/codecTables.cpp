@@ -14,6 +14,7 @@ const char *icuName(Charset cs) {
   case Charset::Utf16Le:
     return "UTF-16LE";
   case Charset::Utf8:
+  case Charset::Utf8NoMark:
     return "UTF-8";
   case Charset::Utf7:
     return "UTF-7";
@@ -61,11 +62,20 @@ void fixDecodedControls(QChar *p, qsizetype n) {
 }
 
 void U_CALLCONV substituteQuestionMark(const void *context, UConverterFromUnicodeArgs *args, const UChar *,
-                                       int32_t, UChar32, UConverterCallbackReason reason, UErrorCode *err) {
+                                       int32_t, UChar32 codePoint, UConverterCallbackReason reason,
+                                       UErrorCode *err) {
   if (reason > UCNV_IRREGULAR)
     return;
-  ++*static_cast<qsizetype *>(const_cast<void *>(context));
+  auto *sub = static_cast<Substitution *>(const_cast<void *>(context));
   *err = U_ZERO_ERROR;
+  if (sub->twins && reason == UCNV_UNASSIGNED) {
+    if (const std::optional<quint16> twin = sjisTwin(char32_t(codePoint))) {
+      const char bytes[2] = {char(*twin >> 8), char(*twin & 0xFF)};
+      ucnv_cbFromUWriteBytes(args, bytes, 2, 0, err);
+      return;
+    }
+  }
+  ++sub->count;
   static const UChar question = u'?';
   const UChar *source = &question;
   ucnv_cbFromUWriteUChars(args, &source, source + 1, 0, err);
@@ -202,6 +212,9 @@ SjisEncode buildSjisEncode() {
   for (const char16_t c : d.pair)
     add(c);
   ucnv_close(cnv);
+  for (char16_t c = 0x80; c < 0xFFFF; ++c)
+    if (const std::optional<quint16> twin = sjisTwin(c); twin && t.code[c] == 0)
+      t.code[c] = *twin;
   return t;
 }
 

@@ -23,8 +23,9 @@ UConverter *openConverter(Charset cs);
 void fixEncodedControls(char *p, qsizetype n);
 void fixDecodedControls(QChar *p, qsizetype n);
 
-// One "?" for each character the charset cannot hold; the context is the
-// qsizetype counter.
+// One "?" for each character the charset cannot hold, counted; for code page
+// 932 a JIS character's twin is written instead. The context is the
+// encoder's Substitution.
 void U_CALLCONV substituteQuestionMark(const void *context, UConverterFromUnicodeArgs *args, const UChar *,
                                        int32_t, UChar32, UConverterCallbackReason reason, UErrorCode *err);
 void U_CALLCONV substituteReplacementChar(const void *, UConverterToUnicodeArgs *args, const char *, int32_t,
@@ -51,7 +52,8 @@ using NecTable = std::array<quint16, 3 * 256>;
 const NecTable &necTable();
 
 // Code page 932 encoding of each UTF-16 unit that is no surrogate: 0x01XX a
-// single byte XX, otherwise lead << 8 | trail.
+// single byte XX, otherwise lead << 8 | trail. The twins (sjisTwin) are in
+// it too, as the callback writes them.
 struct SjisEncode {
   std::array<quint16, 0x10000> code{};
 };

@@ -112,6 +112,7 @@ const QStringList &candidates() {
 EncodedReplacements::EncodedReplacements(const QString &charset) {
   switch (wyndle::charsetFromName(charset).value_or(wyndle::Charset::ShiftJis)) {
   case wyndle::Charset::Utf8:
+  case wyndle::Charset::Utf8NoMark:
     kind = Kind::Utf8;
     break;
   case wyndle::Charset::Utf16Le:

@@ -23,6 +23,7 @@ const char *icuName(Charset cs) {
   case Charset::Utf16Le:
     return "UTF-16LE";
   case Charset::Utf8:
+  case Charset::Utf8NoMark:
     return "UTF-8";
   case Charset::Utf7:
     return "UTF-7";
@@ -57,13 +58,23 @@ void fixDecodedControls(QChar *p, qsizetype n) {
   }
 }
 
-// One "?" for each character the charset cannot hold, counted.
+// One "?" for each character the charset cannot hold, counted; for code page
+// 932 a JIS character's twin is written instead.
 void U_CALLCONV substituteQuestionMark(const void *context, UConverterFromUnicodeArgs *args, const UChar *,
-                                       int32_t, UChar32, UConverterCallbackReason reason, UErrorCode *err) {
+                                       int32_t, UChar32 codePoint, UConverterCallbackReason reason,
+                                       UErrorCode *err) {
   if (reason > UCNV_IRREGULAR)
     return;
-  ++*static_cast<qsizetype *>(const_cast<void *>(context));
+  auto *sub = static_cast<Substitution *>(const_cast<void *>(context));
   *err = U_ZERO_ERROR;
+  if (sub->twins && reason == UCNV_UNASSIGNED) {
+    if (const std::optional<quint16> twin = sjisTwin(char32_t(codePoint))) {
+      const char bytes[2] = {char(*twin >> 8), char(*twin & 0xFF)};
+      ucnv_cbFromUWriteBytes(args, bytes, 2, 0, err);
+      return;
+    }
+  }
+  ++sub->count;
   static const UChar question = u'?';
   const UChar *source = &question;
   ucnv_cbFromUWriteUChars(args, &source, source + 1, 0, err);
@@ -200,11 +211,13 @@ const Cp932Table &cp932Table() {
 
 // ---- Encoder
 
-Encoder::Encoder(Charset charset) : cs(charset), cnv(openConverter(charset)) {
+Encoder::Encoder(Charset charset)
+    : cs(charset == Charset::Utf8NoMark ? Charset::Utf8 : charset), cnv(openConverter(cs)) {
   if (!cnv)
     return;
+  sub.twins = cs == Charset::ShiftJis || cs == Charset::Jis;
   UErrorCode err = U_ZERO_ERROR;
-  ucnv_setFromUCallBack(cnv, substituteQuestionMark, &count, nullptr, nullptr, &err);
+  ucnv_setFromUCallBack(cnv, substituteQuestionMark, &sub, nullptr, nullptr, &err);
   if (U_FAILURE(err)) {
     ucnv_close(cnv);
     cnv = nullptr;
@@ -318,7 +331,7 @@ void Encoder::appendJis(QByteArrayView sjis, QByteArray &out) {
     }
     if (!trail || lead < 0x81 || lead > 0xEF || (lead > 0x9F && lead < 0xE0)) {
       // User-defined and other codes that JIS X 0208 has no row for.
-      ++count;
+      ++sub.count;
       switchJis(JisMode::Ascii, out);
       out.append('?');
       continue;
@@ -360,7 +373,7 @@ void Encoder::runUtf8(QStringView text, QByteArray &out, bool flush) {
   };
   auto unpaired = [&o, this] {
     *o++ = '?';
-    ++count;
+    ++sub.count;
   };
   if (pendingHigh && p < end) {
     if (QChar::isLowSurrogate(*p))

@@ -27,7 +27,7 @@ public:
   bool isValid() const { return cnv != nullptr; }
   // Appends the bytes of text; with flush, also ends any pending state.
   void encode(QStringView text, QByteArray &out, bool flush);
-  qsizetype replaced() const { return count; }
+  qsizetype replaced() const { return sub.count; }
 
 private:
   enum class JisMode { Ascii, Kana, Kanji };
@@ -39,7 +39,7 @@ private:
 
   Charset cs;
   UConverter *cnv = nullptr;
-  qsizetype count = 0;
+  Substitution sub;
   char16_t pendingHigh = 0; // UTF-8: a high surrogate at the end of a chunk
   JisMode jisMode = JisMode::Ascii;
   QByteArray scratch;

@@ -91,4 +91,34 @@ void NewlineFilter::finish(QString &out) {
   out.append(mode == NewlineMode::Keep ? QStringView(u"\r") : newlineText(mode));
 }
 
+void RawBreakWatch::add(QByteArrayView bytes) {
+  for (const char b : bytes) {
+    if (!wide) {
+      unit(char16_t(uchar(b)));
+    } else if (low < 0) {
+      low = uchar(b);
+    } else {
+      unit(big ? char16_t(low << 8 | uchar(b)) : char16_t(uchar(b) << 8 | low));
+      low = -1;
+    }
+  }
+}
+
+void RawBreakWatch::unit(char16_t c) {
+  if (afterCr && first == Seen::None)
+    first = c == u'\n' ? Seen::CrLf : Seen::Cr;
+  if (c == u'\n' && !afterCr && first == Seen::None)
+    first = Seen::Lf;
+  afterCr = c == u'\r';
+  lastWasBreak = c == u'\r' || c == u'\n';
+}
+
+QStringView RawBreakWatch::ownBreak() const {
+  if (first == Seen::Lf)
+    return u"\n";
+  if (first == Seen::Cr || (first == Seen::None && afterCr))
+    return u"\r";
+  return u"\r\n";
+}
+
 } // namespace wyndle

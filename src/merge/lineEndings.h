@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -41,6 +42,34 @@ private:
 
   NewlineMode mode;
   bool heldCr = false; // a CR at the end of the last piece
+  bool lastWasBreak = false;
+  Seen first = Seen::None;
+};
+
+// How a file's text ends and which break it used first, seen from its bytes
+// as they go by, before or without decoding. In every charset the detector
+// names, CR and LF are bytes of their own (in UTF-16, units of their own),
+// never part of another character; UTF-7 could also spell them in base64,
+// which no writer does.
+class RawBreakWatch {
+public:
+  explicit RawBreakWatch(bool utf16 = false, bool bigEndian = false) : wide(utf16), big(bigEndian) {}
+
+  void add(QByteArrayView bytes);
+  // No break at the end, and the bytes end on a whole unit: after a stray
+  // last byte of UTF-16 a break would be out of step, so none is wanted.
+  bool needsBreak() const { return !lastWasBreak && low < 0; }
+  // The first break; CR LF when there was none.
+  QStringView ownBreak() const;
+
+private:
+  enum class Seen { None, CrLf, Lf, Cr };
+  void unit(char16_t c);
+
+  bool wide;
+  bool big;
+  int low = -1; // UTF-16: the first byte of a unit
+  bool afterCr = false;
   bool lastWasBreak = false;
   Seen first = Seen::None;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "encoding/charsets.h"
+#include "merge/lineEndings.h"
+#include "merge/tableOfContents.h"
 #include "support/ioError.h"
 
 #include <QString>
@@ -15,9 +17,17 @@
 // of their own and may run on a worker thread.
 namespace wyndle {
 
+// The defaults write exactly the bytes the join always wrote.
 struct UniteOptions {
   bool headings = false;        // "■" + base name + CR LF CR LF before each file
   bool tableOfContents = false; // tag-jump lines and an empty line at the top
+  // Every break of the output (texts, joint, headings, table) in one form.
+  NewlineMode newline = NewlineMode::Keep;
+  // A file whose text does not end with a break gets one, in its own style
+  // (or the chosen form); the plain join honours this one too.
+  bool finalNewline = false;
+  TocStyle tocStyle = TocStyle::Tag;
+  TocPath tocPath = TocPath::Name;
 };
 
 struct MergeProgress {
@@ -63,6 +73,10 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const Q
                          const MergeProgressCallback &progress = {});
 MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const MergeTarget &target,
                          const MergeProgressCallback &progress = {});
+// The same; of the options only finalNewline applies, its break written in
+// the file's own encoding.
+MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
+                         const MergeTarget &target, const MergeProgressCallback &progress = {});
 
 // Every listed file that exists, decoded in its detected encoding and joined
 // as text (joint, optional heading, text), optionally after a table of
@@ -84,6 +98,10 @@ inline std::optional<Charset> givenCharset(const GivenCharsets &given, qsizetype
 // writes the joint in the first merged file's given charset.
 MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const MergeTarget &target,
                          const GivenCharsets &given, const MergeProgressCallback &progress);
+// Both: given charsets and the options (finalNewline).
+MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
+                         const MergeTarget &target, const GivenCharsets &given,
+                         const MergeProgressCallback &progress);
 MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
                    const MergeTarget &target, Charset strCode, const GivenCharsets &given,
                    const MergeProgressCallback &progress);

@@ -1,5 +1,6 @@
 #include "encoding/modADOS.h"
 #include "encoding/modJudge.h"
+#include "merge/lineEndings.h"
 #include "merge/merge.h"
 #include "merge/mergeIo.h"
 
@@ -26,6 +27,13 @@ MergeResult cancelled(MergeResult result, Output &out) {
   return result;
 }
 
+// The raw-bytes watch, with the charset its break is written in.
+struct BreakWatch : RawBreakWatch {
+  explicit BreakWatch(Charset c)
+      : RawBreakWatch(c == Charset::Utf16Le || c == Charset::Utf16Be, c == Charset::Utf16Be), charset(c) {}
+  Charset charset;
+};
+
 } // namespace
 
 MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const QString &strRes,
@@ -35,11 +43,22 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const Q
 
 MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const MergeTarget &target,
                          const MergeProgressCallback &progressCallback) {
-  return sSimpleUnite(paths, joint, target, {}, progressCallback);
+  return sSimpleUnite(paths, joint, UniteOptions(), target, {}, progressCallback);
+}
+
+MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
+                         const MergeTarget &target, const MergeProgressCallback &progressCallback) {
+  return sSimpleUnite(paths, joint, options, target, {}, progressCallback);
 }
 
 MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const MergeTarget &target,
                          const GivenCharsets &given, const MergeProgressCallback &progressCallback) {
+  return sSimpleUnite(paths, joint, UniteOptions(), target, given, progressCallback);
+}
+
+MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
+                         const MergeTarget &target, const GivenCharsets &given,
+                         const MergeProgressCallback &progressCallback) {
   MergeResult result;
   Progress progress(paths, progressCallback);
   Output out(target);
@@ -68,17 +87,33 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const M
       break;
     }
 
-    if (result.mergedFiles == 0) {
+    // A final break needs the file's own encoding, and its bytes read here.
+    std::optional<BreakWatch> watch;
+    if (result.mergedFiles == 0 || options.finalNewline) {
       // The joint takes the first file's encoding; an empty file reads as
       // Shift_JIS, as a file of plain 7-bit text does.
       const qint64 n = in.readFull(buffer.data(), HeadSize);
       if (n < 0)
         return failed(result, out, in.error());
       const QByteArrayView head(buffer.constData(), n);
-      if (!joint.isEmpty()) {
-        const std::optional<Charset> g = givenCharset(given, i);
-        jointCharset = g ? *g : n == 0 ? Charset::ShiftJis : modJudge::JudgeCharset(head);
+      // A charset the user gave stands for the detected one.
+      const std::optional<Charset> g = givenCharset(given, i);
+      const Charset charset = g ? *g : n == 0 ? Charset::ShiftJis : modJudge::JudgeCharset(head);
+      if (result.mergedFiles == 0 && !joint.isEmpty()) {
+        jointCharset = charset;
         jointBytes = modADOS::EncodeText(jointCharset, joint, &jointReplaced);
+      } else if (result.mergedFiles > 0 && !joint.isEmpty()) {
+        if (!jointBytes)
+          return failed(result, out,
+                        IoError::withDetail(IoError::Operation::EncodeJoint, path,
+                                            charsetInfo(jointCharset).detectorQName()));
+        if (!out.write(*jointBytes))
+          return failed(result, out, out.error());
+        result.replaced += jointReplaced;
+      }
+      if (options.finalNewline) {
+        watch.emplace(charset);
+        watch->add(head);
       }
       if (!out.write(head))
         return failed(result, out, out.error());
@@ -92,6 +127,32 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const M
       if (!out.write(*jointBytes))
         return failed(result, out, out.error());
       result.replaced += jointReplaced;
+    }
+
+    if (watch) {
+      // Read through, not copied by the kernel: the last bytes tell.
+      for (;;) {
+        const qint64 n = in.readFull(buffer.data(), buffer.size());
+        if (n < 0)
+          return failed(result, out, in.error());
+        if (n == 0)
+          break;
+        const QByteArrayView piece(buffer.constData(), n);
+        watch->add(piece);
+        if (!out.write(piece))
+          return failed(result, out, out.error());
+        if (!progress.addBytes(n))
+          return cancelled(result, out);
+      }
+      if (watch->needsBreak()) {
+        const std::optional<QByteArray> lineBreak = modADOS::EncodeText(watch->charset, watch->ownBreak());
+        if (lineBreak && !out.write(*lineBreak))
+          return failed(result, out, out.error());
+      }
+      ++result.mergedFiles;
+      if (!progress.fileDone())
+        return cancelled(result, out);
+      continue;
     }
 
     int inErrno = 0;

@@ -30,6 +30,23 @@ QString writableName(QString text, qsizetype &replaced) {
   return text;
 }
 
+// The break the join writes for its own lines (heading, table): CR LF, as
+// always, unless one form was chosen.
+QString ownLineBreak(NewlineMode mode) {
+  return mode == NewlineMode::Keep ? QStringLiteral("\r\n") : newlineText(mode).toString();
+}
+
+// The joint's breaks in the chosen form.
+QString jointText(const QString &joint, NewlineMode mode) {
+  if (mode == NewlineMode::Keep)
+    return joint;
+  NewlineFilter filter(mode);
+  QString text;
+  filter.put(joint, text);
+  filter.finish(text);
+  return text;
+}
+
 struct TocEntry {
   qint64 lineBreaksBefore;
   QString name;
@@ -90,15 +107,15 @@ private:
 Unite::Step Unite::mergeOne(InputFile &in, std::optional<Charset> charsetGiven, UnitePipeline &body) {
   const bool first = result.mergedFiles == 0;
   if (!first && !joint.isEmpty())
-    if (const Step step = fromPipeline(body.addText(joint)); step != Step::Ok)
+    if (const Step step = fromPipeline(body.addText(jointText(joint, options.newline))); step != Step::Ok)
       return step;
   if (options.tableOfContents) {
     toc.push_back({0, GetFileNamePart(in.path())});
     body.mark();
   }
   if (options.headings) {
-    const QString heading =
-        QChar(0x25A0) + writableName(GetBaseName(in.path()), result.replaced) + QStringLiteral("\r\n\r\n");
+    const QString eol = ownLineBreak(options.newline);
+    const QString heading = QChar(0x25A0) + writableName(GetBaseName(in.path()), result.replaced) + eol + eol;
     if (const Step step = fromPipeline(body.addText(heading)); step != Step::Ok)
       return step;
   }
@@ -142,21 +159,21 @@ Unite::Step Unite::writeTableAndBody() {
   // The table's line numbers are known only once the whole body has been
   // counted, so the body waited in the spool file.
   modADOS::StreamEncoder encoder(strCode);
-  const QString outputName = GetFileNamePart(strRes);
   const qint64 tableLines = qint64(toc.size());
+  const QString eol = ownLineBreak(options.newline);
   QByteArray bytes;
   bytes.reserve(2 * ChunkSize);
   for (const TocEntry &entry : toc) {
-    const QString line = outputName + u'(' + QString::number(tableLines + 2 + entry.lineBreaksBefore) +
-                         QStringLiteral("): ") + entry.name;
-    encoder.encode(writableName(line, result.replaced) + QStringLiteral("\r\n"), bytes);
+    const QString line = tocLine(options.tocStyle, options.tocPath, strRes,
+                                 tableLines + 2 + entry.lineBreaksBefore, entry.name);
+    encoder.encode(writableName(line, result.replaced) + eol, bytes);
     if (bytes.size() >= ChunkSize) {
       if (!writeOut(bytes))
         return fail(out.error());
       bytes.resize(0);
     }
   }
-  encoder.encode(u"\r\n", bytes);
+  encoder.encode(eol, bytes);
   encoder.finish(bytes);
   result.replaced += encoder.replacedCount();
   if (!writeOut(bytes))
@@ -222,7 +239,7 @@ MergeResult Unite::run() {
   const QByteArray mark = modADOS::ByteOrderMark(strCode);
   if (!writeOut(mark))
     return finish(fail(out.error()));
-  UnitePipeline body(strCode, options.tableOfContents, sink, progress);
+  UnitePipeline body(strCode, options.tableOfContents, sink, progress, options.newline, options.finalNewline);
 
   for (qsizetype i = 0; i < paths.size(); ++i) {
     const QString &path = paths[i];

@@ -60,6 +60,7 @@ struct Item {
   bool newDecoder = false; // the bytes start at a cut point or the file's start
   bool fileStart = false;
   bool fileEnd = false;
+  QString finalBreak; // at the file's end: the break its text gets when it has none
 };
 
 } // namespace
@@ -67,9 +68,15 @@ struct Item {
 // The converters that pieces hand on to each other; pieces that share one
 // run one after the other, in order.
 struct UnitePipeline::Context {
-  explicit Context(Charset charset) : encoder(charset) {}
+  Context(Charset charset, NewlineMode newline, bool filter)
+      : encoder(charset), mode(newline), filtering(filter) {}
   modADOS::codec::Encoder encoder;
   std::optional<modADOS::codec::Decoder> decoder;
+  // The file's breaks in the chosen form, and how its text ends; a new one
+  // with each new decoder, which starts after a line feed or at a file.
+  NewlineMode mode;
+  bool filtering;
+  std::optional<NewlineFilter> newlines;
   LineBreakCounter lines;
   std::mutex mutex;
   std::condition_variable turn;
@@ -110,6 +117,27 @@ void UnitePipeline::Task::run(bool countBreaks) {
       c.lines.add(t);
     c.encoder.encode(t, out, false);
   };
+  thread_local QString filtered;
+  auto putText = [&](QStringView t) {
+    if (!c.filtering || !c.newlines)
+      return put(t);
+    filtered.resize(0);
+    c.newlines->put(t, filtered);
+    put(filtered);
+  };
+  // A file's end: a CR held back goes out, and a missing final break is
+  // added. A last item that starts at a cut and holds nothing follows a
+  // line feed.
+  auto endText = [&](const Item &item) {
+    if (!c.filtering || !c.newlines)
+      return;
+    filtered.resize(0);
+    c.newlines->finish(filtered);
+    const bool afterCut = item.newDecoder && !item.fileStart && item.length == 0;
+    if (!item.finalBreak.isEmpty() && !afterCut && !c.newlines->endsWithBreak())
+      filtered.append(item.finalBreak);
+    put(filtered);
+  };
   for (Item &item : items) {
     switch (item.kind) {
     case Item::Kind::Text:
@@ -121,6 +149,8 @@ void UnitePipeline::Task::run(bool countBreaks) {
     case Item::Kind::Bytes:
       if (item.newDecoder) {
         c.decoder.emplace(item.charset);
+        if (c.filtering)
+          c.newlines.emplace(c.mode);
         if (!item.fileStart)
           c.decoder->continueText();
         if (item.canDecode && !item.resume.isEmpty()) {
@@ -129,19 +159,23 @@ void UnitePipeline::Task::run(bool countBreaks) {
           put(text); // nothing
         }
       }
-      if (!item.canDecode)
+      if (!item.canDecode) {
+        if (item.fileEnd)
+          endText(item);
         break;
+      }
       for (qsizetype pos = 0; pos < item.length; pos += sliceBytes) {
         text.resize(0);
         c.decoder->decode(
             QByteArrayView(item.bytes).sliced(item.offset + pos, std::min(sliceBytes, item.length - pos)),
             text, false);
-        put(text);
+        putText(text);
       }
       if (item.fileEnd) {
         text.resize(0);
         c.decoder->decode(QByteArrayView(), text, true);
-        put(text);
+        putText(text);
+        endText(item);
       }
       break;
     }
@@ -159,16 +193,21 @@ void UnitePipeline::Task::run(bool countBreaks) {
 }
 
 UnitePipeline::UnitePipeline(Charset charset, bool countLines, std::function<bool(QByteArrayView)> write,
-                             Progress &reporter)
-    : outCharset(charset), counting(countLines), sink(std::move(write)), progress(reporter),
-      pieceBytes(pieceSize.load()) {
+                             Progress &reporter, NewlineMode newline, bool finalBreak)
+    : outCharset(charset), counting(countLines), newlineMode(newline), finalNewline(finalBreak),
+      sink(std::move(write)), progress(reporter), pieceBytes(pieceSize.load()) {
   threads = std::max(1, QThread::idealThreadCount());
   if (threads > 1) {
     pool = std::make_unique<QThreadPool>();
     pool->setMaxThreadCount(threads);
   }
   current = std::make_unique<Task>();
-  current->context = std::make_shared<Context>(outCharset);
+  current->context = newContext();
+}
+
+// With the defaults the text goes as it is, through no filter.
+std::shared_ptr<UnitePipeline::Context> UnitePipeline::newContext() const {
+  return std::make_shared<Context>(outCharset, newlineMode, newlineMode != NewlineMode::Keep || finalNewline);
 }
 
 void UnitePipeline::setPieceBytes(qsizetype bytes) { pieceSize = bytes > 0 ? bytes : defaultPieceBytes; }
@@ -224,6 +263,11 @@ void UnitePipeline::beginFile(Charset charset, bool canDecode) {
   fileTail.clear();
   jisState = {};
   jisTail.clear();
+  // Under Keep the final break takes the file's own first one.
+  fileBreaks.reset();
+  if (finalNewline && newlineMode == NewlineMode::Keep)
+    fileBreaks.emplace(charset == Charset::Utf16Le || charset == Charset::Utf16Be,
+                       charset == Charset::Utf16Be);
 }
 
 void UnitePipeline::pushBytes(const QByteArray &bytes, qsizetype offset, qsizetype length, bool endsAtCut,
@@ -259,6 +303,8 @@ UnitePipeline::Status UnitePipeline::addBytes(QByteArray bytes) {
     return Status::Ok;
   const qint64 read = bytes.size();
   fileSize += read;
+  if (fileBreaks)
+    fileBreaks->add(bytes);
   fileTail = (fileTail + bytes.right(2)).right(2);
   // The bytes left over after the last cut go first, as a piece of their
   // own, so that the read buffer is not copied; UTF-16 bytes that do not
@@ -305,6 +351,9 @@ UnitePipeline::Status UnitePipeline::addBytes(QByteArray bytes) {
 
 UnitePipeline::Status UnitePipeline::endFile() {
   pushBytes(carry, 0, carry.size(), false, true);
+  if (finalNewline)
+    current->items.back().finalBreak =
+        fileBreaks ? fileBreaks->ownBreak().toString() : newlineText(newlineMode).toString();
   carry.clear();
   // The decoder ends with the file: after a final line feed nothing is
   // pending, and the text ends with it.
@@ -336,7 +385,7 @@ UnitePipeline::Status UnitePipeline::close(bool seam) {
     spareOut.pop_back();
   }
   if (seam) {
-    current->context = std::make_shared<Context>(outCharset);
+    current->context = newContext();
   } else {
     current->context = task->context;
     current->seq = task->seq + 1;

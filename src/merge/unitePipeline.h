@@ -2,6 +2,7 @@
 
 #include "encoding/charsetCodec.h"
 #include "encoding/codecCuts.h"
+#include "merge/lineEndings.h"
 #include "merge/mergeIo.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QThreadPool;
@@ -28,8 +30,10 @@ class UnitePipeline {
 public:
   enum class Status { Ok, Failed, Cancelled };
 
+  // newline: the form each file's breaks are written in; finalBreak: a file
+  // whose text does not end with a break gets one (see UniteOptions).
   UnitePipeline(modADOS::codec::Charset charset, bool countLines, std::function<bool(QByteArrayView)> write,
-                Progress &reporter);
+                Progress &reporter, NewlineMode newline = NewlineMode::Keep, bool finalBreak = false);
   ~UnitePipeline();
   UnitePipeline(const UnitePipeline &) = delete;
   UnitePipeline &operator=(const UnitePipeline &) = delete;
@@ -65,8 +69,13 @@ private:
   Status close(bool atSeam);
   Status writeOldest();
 
+  std::shared_ptr<Context> newContext() const;
+
   modADOS::codec::Charset outCharset;
   bool counting;
+  NewlineMode newlineMode;
+  bool finalNewline;
+  std::optional<RawBreakWatch> fileBreaks; // the file's first break, for a final one under Keep
   std::function<bool(QByteArrayView)> sink;
   Progress &progress;
   std::unique_ptr<QThreadPool> pool;

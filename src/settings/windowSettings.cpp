@@ -44,6 +44,10 @@ WindowSettings WindowSettings::load(const QString &iniPath, QSize designedSize) 
   s.code = readChoice(doc, QStringLiteral("Code"), 1);
   s.tag = readChoice(doc, QStringLiteral("Tag"), 1);
   s.name = readChoice(doc, QStringLiteral("Name"), 1);
+  s.newLine = readChoice(doc, QStringLiteral("NewLine"), 3);
+  s.finalNewLine = readChoice(doc, QStringLiteral("FinalNewLine"), 1);
+  s.tocStyle = readChoice(doc, QStringLiteral("TocStyle"), 1);
+  s.tocPath = readChoice(doc, QStringLiteral("TocPath"), 1);
   // The whole value, not GetIniString's cut one: a joint string of more
   // than 5,461 code units is written whole and must come back whole. A
   // value on a last line without its line end is a cut file; a cut inside
@@ -82,6 +86,13 @@ QList<IniEntry> CloseEntries(const WindowSettings &settings) {
   entries.append({QStringLiteral("Text"), text.isEmpty() ? QString() : text});
   entries.append({QStringLiteral("Tag"), decimal(settings.tag)});
   entries.append({QStringLiteral("Name"), decimal(settings.name)});
+  const auto optional = [&](const char *key, int value) {
+    entries.append({QString::fromLatin1(key), value == 0 ? QString() : decimal(value)});
+  };
+  optional("NewLine", settings.newLine);
+  optional("FinalNewLine", settings.finalNewLine);
+  optional("TocStyle", settings.tocStyle);
+  optional("TocPath", settings.tocPath);
   return entries;
 }
 

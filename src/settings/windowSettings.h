@@ -17,6 +17,11 @@ struct WindowSettings {
   int tag = 0;      // chk(0): 0 clear, 1 set
   int name = 0;     // chk(1)
   QString text;     // the joint string
+  // The Output menu's choices, each 0 by default (today's output).
+  int newLine = 0;      // NewLine: 0 keep, 1 CR LF, 2 LF, 3 CR
+  int finalNewLine = 0; // FinalNewLine: 1 ends each file's text with a break
+  int tocStyle = 0;     // TocStyle: 0 OUT(N): IN, 1 OUT:N: IN
+  int tocPath = 0;      // TocPath: 0 the output's file name, 1 its full path
 
   // The settings in the file at iniPath. A missing file or key gives the
   // default: (0, 0), designedSize, normal, plain, both boxes clear, no joint
@@ -38,7 +43,9 @@ QList<mod_ini::IniEntry> FormPlacementEntries(int winState, const QRect &frame);
 mod_ini::IniWriteResult SaveFormPlacement(int winState, const QRect &frame, const QString &iniPath);
 
 // The close sequence's writes, in order: the placement, Code, Text (removed
-// for an empty joint string), Tag, Name.
+// for an empty joint string), Tag, Name, then NewLine, FinalNewLine,
+// TocStyle and TocPath, each removed at its default so that a file of a
+// window that never used them stays as it was.
 QList<mod_ini::IniEntry> CloseEntries(const WindowSettings &settings);
 
 // The output type last chosen in the automatic join's save dialog; 1 when

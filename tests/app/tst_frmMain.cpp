@@ -326,6 +326,30 @@ private slots:
     QVERIFY(actions.contains(item));
   }
 
+  // Both menus' 名前順に並べ替え put the list in natural order.
+  void naturalOrder_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("pop-up") << "pop";
+    QTest::newRow("Output menu") << "out";
+  }
+  void naturalOrder() {
+    QFETCH(QString, menu);
+    QTemporaryDir tmp;
+    frmMain w;
+    QStringList paths;
+    for (const char *name : {"第10話.txt", "第2話.txt", "第1話.txt"}) {
+      paths << tmp.filePath(QString::fromUtf8(name));
+      QFile f(paths.last());
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      w.sAddFG(paths.last());
+    }
+    QAction *item = menu == "pop" ? controls::mnuPopItem(w, 9) : controls::mnuOutItem(w, 7);
+    QCOMPARE(item->text(),
+             menu == "pop" ? QStringLiteral("名前順に並べ替え(&N)") : QStringLiteral("名前順に並べ替え(&S)"));
+    item->trigger();
+    QCOMPARE(w.fileList().Paths(), (QStringList{paths[2], paths[1], paths[0]}));
+  }
+
   void menuBar() {
     frmMain w;
     QCOMPARE(controls::mnuFile(w)->title(), QStringLiteral("ファイル(&F)"));
@@ -335,18 +359,21 @@ private slots:
     for (QAction *a : w.menuBar()->actions())
       if (a->isVisible())
         shown << a;
-    QCOMPARE(shown,
-             (QList<QAction *>{controls::mnuFile(w)->menuAction(), controls::mnuHelp(w)->menuAction()}));
+    // The Output menu stands between File and Help.
+    QCOMPARE(controls::mnuOut(w)->title(), QStringLiteral("出力(&O)"));
+    QCOMPARE(shown, (QList<QAction *>{controls::mnuFile(w)->menuAction(), controls::mnuOut(w)->menuAction(),
+                                      controls::mnuHelp(w)->menuAction()}));
     // The File menu in order: 1, 7, 8, separator, 99.
     QCOMPARE(controls::mnuFile(w)->actions(),
              (QList<QAction *>{controls::mnuFileItem(w, 1), controls::mnuFileItem(w, 7),
                                controls::mnuFileItem(w, 8), controls::mnuFileItem(w, 98),
                                controls::mnuFileItem(w, 99)}));
-    QCOMPARE(controls::mnuPop(w)->actions(),
-             (QList<QAction *>{
-                 controls::mnuPopItem(w, 1), controls::mnuPopItem(w, 3), controls::mnuPopItem(w, 4),
-                 controls::mnuPopItem(w, 5), controls::mnuPopItem(w, 6), controls::mnuPopItem(w, 7),
-                 controls::mnuPopItem(w, 8), controls::mnuPopItem(w, 20), controls::mnuPopItem(w, 21)}));
+    QCOMPARE(
+        controls::mnuPop(w)->actions(),
+        (QList<QAction *>{controls::mnuPopItem(w, 1), controls::mnuPopItem(w, 3), controls::mnuPopItem(w, 4),
+                          controls::mnuPopItem(w, 5), controls::mnuPopItem(w, 9), controls::mnuPopItem(w, 6),
+                          controls::mnuPopItem(w, 7), controls::mnuPopItem(w, 8), controls::mnuPopItem(w, 20),
+                          controls::mnuPopItem(w, 21)}));
   }
 
   // From P1, P2, P3 with row 2 current and the open dialog answering P4.

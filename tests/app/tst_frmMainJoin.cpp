@@ -220,6 +220,33 @@ private slots:
     QCOMPARE(w.dialogs->requests[0].initialName, path(QStringLiteral("d/Result.txt")));
   }
 
+  // The Output menu's choices reach both joins.
+  void outputMenuChoices_data() {
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("automatic") << true << QByteArray("%OUT%:4: a.txt\n%OUT%:7: b.txt\n\nA1\nA2\n--\nB1\n");
+    QTest::newRow("plain: the final break only") << false << QByteArray("A1\r\nA2\r\n--\r\nB1\r\n");
+  }
+  void outputMenuChoices() {
+    QFETCH(bool, automatic);
+    QFETCH(QByteArray, expected);
+    TestableMain w;
+    controls::opt(w, automatic ? 1 : 0)->click();
+    controls::chk(w, 0)->setChecked(true);  // the table
+    controls::mnuOutItem(w, 2)->trigger();  // LF
+    controls::mnuOutItem(w, 5)->trigger();  // final break
+    controls::mnuOutItem(w, 10)->trigger(); // grep style
+    controls::mnuOutItem(w, 11)->trigger(); // full path
+    w.sAddFG(write(QStringLiteral("a.txt"), "A1\r\nA2"));
+    w.sAddFG(write(QStringLiteral("b.txt"), "B1"));
+    controls::txtW(w, 0)->setText(QStringLiteral("--\r\n"));
+    const QString out = path(QStringLiteral("out.txt"));
+    w.answer(out, automatic ? 5 : 1); // UTF-8 without a mark; text files
+    w.cmd_Click(7);
+    QCOMPARE(w.merges, 1);
+    QCOMPARE(read(out), expected.replace("%OUT%", out.toUtf8()));
+  }
+
   // The automatic mode: the type chosen last opens the dialog and picks the charset.
   void extIndex_data() {
     QTest::addColumn<QByteArray>("stored"); // the settings file's ExtIndex line; empty: none
@@ -241,7 +268,9 @@ private slots:
                                      << QByteArray();
     QTest::newRow("0 returned") << QByteArray("0") << true << 0 << 0 << QByteArray("0") << QByteArray();
     QTest::newRow("negative") << QByteArray("-3") << true << -3 << -3 << QByteArray("-3") << QByteArray();
-    QTest::newRow("5 returned") << QByteArray("1") << true << 5 << 1 << QByteArray("5") << QByteArray();
+    QTest::newRow("UTF-8 without a mark")
+        << QByteArray("5") << true << 5 << 5 << QByteArray("5") << utf8.mid(3);
+    QTest::newRow("6 returned") << QByteArray("1") << true << 6 << 1 << QByteArray("6") << QByteArray();
   }
   void extIndex() {
     QFETCH(QByteArray, stored);

@@ -168,6 +168,60 @@ private slots:
     QCOMPARE(SectionLines(readIni()).filter(QRegularExpression("^Text=")).size(), text.isEmpty() ? 0 : 1);
   }
 
+  // The Output menu's choices come back at the next start; at their
+  // defaults no key is written.
+  void outputMenuRoundTrip_data() {
+    QTest::addColumn<int>("newLine"); // mnuOutItem 0-3
+    QTest::addColumn<bool>("finalNewLine");
+    QTest::addColumn<bool>("grep");
+    QTest::addColumn<bool>("fullPath");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("defaults") << 0 << false << false << false << QStringList{};
+    QTest::newRow("LF, final break") << 2 << true << false << false
+                                     << QStringList{"NewLine=2", "FinalNewLine=1"};
+    QTest::newRow("CR, grep, full path")
+        << 3 << false << true << true << QStringList{"NewLine=3", "TocStyle=1", "TocPath=1"};
+    QTest::newRow("CR LF") << 1 << false << false << false << QStringList{"NewLine=1"};
+  }
+  void outputMenuRoundTrip() {
+    QFETCH(int, newLine);
+    QFETCH(bool, finalNewLine);
+    QFETCH(bool, grep);
+    QFETCH(bool, fullPath);
+    QFETCH(QStringList, keys);
+    {
+      frmMain w;
+      show(w);
+      controls::mnuOutItem(w, newLine)->trigger();
+      if (finalNewLine)
+        controls::mnuOutItem(w, 5)->trigger();
+      controls::mnuOutItem(w, grep ? 10 : 9)->trigger();
+      if (fullPath)
+        controls::mnuOutItem(w, 11)->trigger();
+      closeWindow(w);
+    }
+    const QStringList lines = SectionLines(readIni());
+    // After the keys the window always wrote.
+    QCOMPARE(lines.mid(lines.indexOf(QRegularExpression("Name=.*")) + 1), keys);
+    frmMain w;
+    show(w);
+    for (int i = 0; i < 4; ++i)
+      QCOMPARE(controls::mnuOutItem(w, i)->isChecked(), i == newLine);
+    QCOMPARE(controls::mnuOutItem(w, 5)->isChecked(), finalNewLine);
+    QCOMPARE(controls::mnuOutItem(w, 9)->isChecked(), !grep);
+    QCOMPARE(controls::mnuOutItem(w, 10)->isChecked(), grep);
+    QCOMPARE(controls::mnuOutItem(w, 11)->isChecked(), fullPath);
+  }
+
+  void outputMenuBadValues() {
+    writeIni("[Wyndle]\r\nNewLine=7\r\nFinalNewLine=-1\r\nTocStyle=2\r\nTocPath=yes\r\n");
+    frmMain w;
+    QVERIFY(controls::mnuOutItem(w, 0)->isChecked());
+    QVERIFY(!controls::mnuOutItem(w, 5)->isChecked());
+    QVERIFY(controls::mnuOutItem(w, 9)->isChecked());
+    QVERIFY(!controls::mnuOutItem(w, 11)->isChecked());
+  }
+
   void textRemovedWhenEmptied() {
     writeIni("[Wyndle]\r\nText=" + mod_ini::EncodeHexText(u"abc", mod_ini::IniTextMask).toLatin1() +
              "\r\nCode=1\r\n");

@@ -68,6 +68,11 @@ void tst_join::init() {
   writeBytes(path("in/sub.txt/deep.txt"), "deep");
   // "日本語" in Shift_JIS.
   writeBytes(path("sjis.txt"), "\x93\xFA\x96\x7B\x8C\xEA");
+  // Name order puts 第10話 first.
+  QVERIFY(QDir(dir->path()).mkpath("nat"));
+  writeBytes(path("nat/第10話.txt"), "10");
+  writeBytes(path("nat/第2話.txt"), "2");
+  writeBytes(path("nat/第1話.txt"), "1");
 }
 
 // Arguments as a user types them, run in the temporary folder; the output
@@ -104,6 +109,33 @@ void tst_join::joins_data() {
                     "AB");
   QTest::newRow("toc ignored in plain mode")
       << QStringList{"--toc", "--headings", "-o", "out.txt", "ab.txt"} << QByteArray("AB");
+  QTest::newRow("folder keeps name order")
+      << QStringList{"--joint", "|", "-o", "out.txt", "nat"} << QByteArray("10|1|2");
+  QTest::newRow("--sort natural") << QStringList{"--sort", "natural", "--joint", "|", "-o", "out.txt", "nat"}
+                                  << QByteArray("1|2|10");
+  QTest::newRow("--no-bom") << QStringList{"--mode",   "auto", "--charset", "UTF-8",
+                                           "--no-bom", "-o",   "out.txt",   "sjis.txt"}
+                            << QByteArray("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");
+  QTest::newRow("--newline lf, --final-newline, grep table")
+      << QStringList{"--mode",          "auto", "--charset", "utf-8",       "--no-bom",
+                     "--newline",       "LF",   "--toc",     "--toc-style", "grep",
+                     "--final-newline", "-o",   "out.txt",   "in",          "ab.txt"}
+      << QByteArray("out.txt:5: A.TXT\nout.txt:7: b.txt\nout.txt:8: ab.txt\n\nA1\nA2\nB1\nAB\n");
+  QTest::newRow("--newline cr, headings")
+      << QStringList{"--mode", "auto",       "--charset", "Shift_JIS", "--newline",
+                     "cr",     "--headings", "-o",        "out.txt",   "in"}
+      << QByteArray("\x81\xA1"
+                    "A\r\rA1\rA2\r\x81\xA1"
+                    "b\r\rB1\r");
+  QTest::newRow("--toc-path full") << QStringList{"--mode",   "auto",    "--charset",  "UTF-8",
+                                                  "--no-bom", "--toc",   "--toc-path", "full",
+                                                  "-o",       "out.txt", "ab.txt"}
+                                   << QByteArray("%DIR%/out.txt(3): ab.txt\r\n\r\nAB");
+  QTest::newRow("plain --final-newline")
+      << QStringList{"--final-newline", "-o", "out.txt", "ab.txt", "cd.txt"} << QByteArray("AB\r\nCD\r\n");
+  QTest::newRow("plain Shift_JIS joint with a twin")
+      << QStringList{"--joint", "\u2212", "-o", "out.txt", "sjis.txt", "sjis.txt"}
+      << QByteArray("\x93\xFA\x96\x7B\x8C\xEA\x81\x7C\x93\xFA\x96\x7B\x8C\xEA");
   QTest::newRow("output is an input")
       << QStringList{"-o", "ab.txt", "ab.txt", "cd.txt"} << QByteArray("ABCD");
 }
@@ -111,6 +143,7 @@ void tst_join::joins_data() {
 void tst_join::joins() {
   QFETCH(QStringList, args);
   QFETCH(QByteArray, expected);
+  expected.replace("%DIR%", QFileInfo(dir->path()).canonicalFilePath().toUtf8());
   const Run r = runCli(args, dir->path());
   QCOMPARE(r.status, 0);
   // Not a terminal: no progress and nothing else on stderr.
@@ -131,6 +164,14 @@ void tst_join::usageErrors_data() {
   QTest::newRow("both joints") << QStringList{"--joint", "x",       "--joint-file", "ab.txt",
                                               "-o",      "out.txt", "ab.txt"};
   QTest::newRow("value for a flag") << QStringList{"--toc=yes", "-o", "out.txt", "ab.txt"};
+  QTest::newRow("--no-bom with UTF-16")
+      << QStringList{"--mode", "auto", "--no-bom", "-o", "out.txt", "ab.txt"};
+  QTest::newRow("--no-bom with Shift_JIS")
+      << QStringList{"--charset", "Shift_JIS", "--no-bom", "-o", "out.txt", "ab.txt"};
+  QTest::newRow("unknown --newline") << QStringList{"--newline", "dos", "-o", "out.txt", "ab.txt"};
+  QTest::newRow("unknown --toc-style") << QStringList{"--toc-style", "ctags", "-o", "out.txt", "ab.txt"};
+  QTest::newRow("unknown --toc-path") << QStringList{"--toc-path", "abs", "-o", "out.txt", "ab.txt"};
+  QTest::newRow("unknown --sort") << QStringList{"--sort", "size", "-o", "out.txt", "ab.txt"};
 }
 
 void tst_join::usageErrors() {
@@ -144,9 +185,12 @@ void tst_join::usageErrors() {
 void tst_join::help() {
   const Run r = runCli({"--help"}, dir->path());
   QCOMPARE(r.status, 0);
-  for (const char *word : {"--mode", "--charset", "--toc", "--headings", "--joint", "--joint-file", "-o",
-                           "*.txt", "Exit status", "--files-from", "-0, --null", "-q, --quiet",
-                           "standard output", "standard input", "nothing to replace atomically"})
+  for (const char *word :
+       {"--mode",        "--charset",   "--toc",           "--headings",     "--joint",
+        "--joint-file",  "-o",          "*.txt",           "Exit status",    "--files-from",
+        "-0, --null",    "-q, --quiet", "standard output", "standard input", "nothing to replace atomically",
+        "--no-bom",      "--newline",   "--final-newline", "--toc-style",    "--toc-path",
+        "--sort natural"})
     QVERIFY2(r.out.contains(word), word);
 }
 

@@ -40,6 +40,8 @@ inline QGroupBox *hFrame(const frmMain &w, int i) { return named<QGroupBox>(w, "
 inline QWidget *pic(const frmMain &w) { return named<QWidget>(w, QStringLiteral("pic")); }
 inline QTableView *fg(const frmMain &w) { return named<QTableView>(w, QStringLiteral("fg")); }
 inline QMenu *mnuFile(const frmMain &w) { return named<QMenu>(w, QStringLiteral("mnuFile")); }
+inline QMenu *mnuOut(const frmMain &w) { return named<QMenu>(w, QStringLiteral("mnuOut")); }
+inline QAction *mnuOutItem(const frmMain &w, int i) { return named<QAction>(w, "mnuOutItem", i); }
 inline QMenu *mnuHelp(const frmMain &w) { return named<QMenu>(w, QStringLiteral("mnuHelp")); }
 inline QMenu *mnuPop(const frmMain &w) { return named<QMenu>(w, QStringLiteral("mnuPop")); }
 inline QAction *mnuFileItem(const frmMain &w, int i) { return named<QAction>(w, "mnuFileItem", i); }

@@ -90,7 +90,19 @@ private slots:
       QVERIFY(!seen.contains(info.charset));
       seen << info.charset;
     }
-    QCOMPARE(seen.size(), 7);
+    QCOMPARE(seen.size(), 8);
+  }
+
+  // Written only, and by name the UTF-8 row with its mark turned off.
+  void utf8WithoutMark() {
+    const wyndle::CharsetInfo &info = wyndle::charsetInfo(Charset::Utf8NoMark);
+    QCOMPARE(info.writerQName(), QStringLiteral("UTF-8"));
+    QCOMPARE(info.byteOrderMark(), QByteArray());
+    QVERIFY(info.encodes);
+    QVERIFY(!info.decodes);
+    QCOMPARE(wyndle::charsetName(Charset::Utf8NoMark), QStringLiteral("UTF-8"));
+    QCOMPARE(wyndle::outputCharsetFromName(u"UTF-8"), std::optional(Charset::Utf8));
+    QCOMPARE(wyndle::charsetFromName(u"UTF-8"), std::optional(Charset::Utf8));
   }
 
   void outputNamesInDialogOrder() {
@@ -105,7 +117,8 @@ private slots:
     QTest::newRow("3") << 3 << std::optional(Charset::Utf7);
     QTest::newRow("4") << 4 << std::optional(Charset::ShiftJis);
     QTest::newRow("0") << 0 << std::optional<Charset>();
-    QTest::newRow("5") << 5 << std::optional<Charset>();
+    QTest::newRow("5") << 5 << std::optional(Charset::Utf8NoMark);
+    QTest::newRow("6") << 6 << std::optional<Charset>();
     QTest::newRow("-1") << -1 << std::optional<Charset>();
   }
   void extIndex() {
@@ -119,7 +132,8 @@ private slots:
     static const char16_t list[] = u"UTF-16 テキストファイル(*.txt)\0*.txt\0"
                                    u"UTF-8 テキストファイル(*.txt)\0*.txt\0"
                                    u"UTF-7 テキストファイル(*.txt)\0*.txt\0"
-                                   u"Shift_JIS テキストファイル(*.txt)\0*.txt\0";
+                                   u"Shift_JIS テキストファイル(*.txt)\0*.txt\0"
+                                   u"UTF-8 BOMなし (*.txt)\0*.txt\0";
     QCOMPARE(wyndle::AutomaticFilterList(), QString::fromUtf16(list, qsizetype(std::size(list))));
   }
 

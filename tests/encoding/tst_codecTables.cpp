@@ -72,6 +72,8 @@ private slots:
   void jisRowsAreWholeCodes();
   void knownCodes_data();
   void knownCodes();
+  void twinsInBothEncoders_data();
+  void twinsInBothEncoders();
   void cannotHold_data();
   void cannotHold();
 };
@@ -180,6 +182,39 @@ void TestCodecTables::knownCodes() {
   const Encoded got = encodeWith(cs, text);
   QCOMPARE(got.bytes, encoded);
   QCOMPARE(got.replaced, qsizetype(0));
+}
+
+// The JIS X 0208 characters under the code points other tables give them
+// are written as code page 932's bytes, by the direct table and by the
+// reference's ICU path alike, in pieces and next to characters that become
+// "?".
+void TestCodecTables::twinsInBothEncoders_data() {
+  QTest::addColumn<Charset>("cs");
+  QTest::addColumn<QByteArray>("encoded");
+  QTest::newRow("Shift_JIS") << Charset::ShiftJis
+                             << QByteArray(
+                                    "a\x81\x60\x81\x61\x81\x7C?\x81\x91\x81\x92\x81\xCA\x81\x5C\x81\x7C");
+  QTest::newRow("ISO-2022-JP") << Charset::Jis << QByteArray("a\x1B$B!A!B!]\x1B(B?\x1B$B!q!r\"L!=!]\x1B(B");
+}
+
+void TestCodecTables::twinsInBothEncoders() {
+  QFETCH(Charset, cs);
+  QFETCH(QByteArray, encoded);
+  // U+20AC has no twin; U+FF0D is code page 932's own minus sign.
+  const QString text = QStringLiteral("a\u301C\u2016\u2212\u20AC\u00A2\u00A3\u00AC\u2014\uFF0D");
+  const Encoded direct = encodeWith(cs, text);
+  QCOMPARE(direct.bytes, encoded);
+  QCOMPARE(direct.replaced, qsizetype(1));
+  const Encoded reference = encodeReference(cs, text);
+  QCOMPARE(reference.bytes, encoded);
+  QCOMPARE(reference.replaced, qsizetype(1));
+  for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+    Encoder e(cs);
+    QByteArray pieces;
+    e.encode(QStringView(text).first(cut), pieces, false);
+    e.encode(QStringView(text).sliced(cut), pieces, true);
+    QCOMPARE(pieces, encoded);
+  }
 }
 
 void TestCodecTables::cannotHold_data() {

@@ -288,8 +288,29 @@ void TestModADOS::replacement_data() {
   const QString lone = QString(QChar(0xD800));
   QTest::newRow("SJIS euro and pair") << "SJIS"
                                       << "a€b" + pair + "c" << QByteArray("a?b?c") << qsizetype(2);
-  QTest::newRow("SJIS wave dash U+301C") << "Shift_JIS"
-                                         << "\u301c" << QByteArray("?") << qsizetype(1);
+  // JIS X 0208 characters under the code points other tables give them are
+  // written as code page 932's bytes for them, in Shift_JIS and ISO-2022-JP.
+  const struct {
+    const char *name;
+    char16_t c;
+    const char *sjis;
+    const char *jis;
+  } twins[] = {
+      {"wave dash", 0x301C, "8160", "2141"},  {"double vertical line", 0x2016, "8161", "2142"},
+      {"minus sign", 0x2212, "817c", "215d"}, {"cent sign", 0x00A2, "8191", "2171"},
+      {"pound sign", 0x00A3, "8192", "2172"}, {"not sign", 0x00AC, "81ca", "224c"},
+      {"em dash", 0x2014, "815c", "213d"},
+  };
+  for (const auto &t : twins) {
+    const QString text = u'a' + QString(QChar(t.c)) + u'b';
+    QTest::newRow(qPrintable(QStringLiteral("SJIS twin %1").arg(QLatin1String(t.name))))
+        << "Shift_JIS" << text << "a" + hex(t.sjis) + "b" << qsizetype(0);
+    QTest::newRow(qPrintable(QStringLiteral("JIS twin %1").arg(QLatin1String(t.name))))
+        << "JIS" << text << "a" + hex("1b2442") + hex(t.jis) + hex("1b2842") + "b" << qsizetype(0);
+  }
+  // Their neighbours have no twin and still become "?", counted.
+  QTest::newRow("SJIS no twin: swung dash, en dash, A4")
+      << "SJIS" << QStringLiteral("\u2053\u2013\u00a4") << QByteArray("???") << qsizetype(3);
   QTest::newRow("SJIS zero width space") << "SJIS"
                                          << "a\u200bb" << QByteArray("a?b") << qsizetype(1);
   QTest::newRow("SJIS yen sign") << "SJIS"

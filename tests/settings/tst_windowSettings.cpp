@@ -84,10 +84,57 @@ private slots:
     s.code = 1;
     s.tag = 1;
     s.text = QStringLiteral("A");
-    QCOMPARE(keysOf(CloseEntries(s)), (QStringList{"WinState=0", "X=15", "Y=30", "H=5000", "W=7000", "Code=1",
-                                                   "Text=&E4&A5", "Tag=1", "Name=0"}));
+    // The output choices follow the original keys; at their defaults they go.
+    QCOMPARE(keysOf(CloseEntries(s)),
+             (QStringList{"WinState=0", "X=15", "Y=30", "H=5000", "W=7000", "Code=1", "Text=&E4&A5", "Tag=1",
+                          "Name=0", "NewLine=<removed>", "FinalNewLine=<removed>", "TocStyle=<removed>",
+                          "TocPath=<removed>"}));
     s.text.clear();
     QCOMPARE(keysOf(CloseEntries(s)).at(6), QStringLiteral("Text=<removed>"));
+    s.newLine = 3;
+    s.finalNewLine = 1;
+    s.tocStyle = 1;
+    s.tocPath = 1;
+    QCOMPARE(keysOf(CloseEntries(s)).mid(9),
+             (QStringList{"NewLine=3", "FinalNewLine=1", "TocStyle=1", "TocPath=1"}));
+  }
+
+  void outputChoicesThroughTheFile_data() {
+    QTest::addColumn<int>("newLine");
+    QTest::addColumn<int>("finalNewLine");
+    QTest::addColumn<int>("tocStyle");
+    QTest::addColumn<int>("tocPath");
+    QTest::newRow("CR LF") << 1 << 0 << 0 << 0;
+    QTest::newRow("LF, final break") << 2 << 1 << 0 << 0;
+    QTest::newRow("CR, grep, full") << 3 << 0 << 1 << 1;
+    QTest::newRow("grep only") << 0 << 0 << 1 << 0;
+  }
+  void outputChoicesThroughTheFile() {
+    QFETCH(int, newLine);
+    QFETCH(int, finalNewLine);
+    QFETCH(int, tocStyle);
+    QFETCH(int, tocPath);
+    WindowSettings s;
+    s.newLine = newLine;
+    s.finalNewLine = finalNewLine;
+    s.tocStyle = tocStyle;
+    s.tocPath = tocPath;
+    QVERIFY(s.save(ini).ok);
+    const QByteArray file = testfiles::readBytes(ini);
+    // After the keys the file always had.
+    QVERIFY(file.startsWith(
+        "[Wyndle]\r\nWinState=0\r\nX=0\r\nY=0\r\nH=0\r\nW=0\r\nCode=0\r\nTag=0\r\nName=0\r\n"));
+    QCOMPARE(file.contains("NewLine="), newLine != 0);
+    const WindowSettings back = WindowSettings::load(ini, Designed);
+    QCOMPARE(back.newLine, newLine);
+    QCOMPARE(back.finalNewLine, finalNewLine);
+    QCOMPARE(back.tocStyle, tocStyle);
+    QCOMPARE(back.tocPath, tocPath);
+    // Back to the defaults: the file is what it was before the choices.
+    QVERIFY(WindowSettings().save(ini).ok);
+    QCOMPARE(
+        testfiles::readBytes(ini),
+        QByteArray("[Wyndle]\r\nWinState=0\r\nX=0\r\nY=0\r\nH=0\r\nW=0\r\nCode=0\r\nTag=0\r\nName=0\r\n"));
   }
 
   void closeWhileMaximizedOrMinimized_data() {
@@ -161,6 +208,11 @@ private slots:
     QTest::newRow("Text above FF") << QByteArray("Text=&E4&1A5");
     QTest::newRow("Text odd bytes") << QByteArray("Text=&E4&A5&E4");
     QTest::newRow("Text without mark") << QByteArray("Text=joint");
+    QTest::newRow("NewLine 4") << QByteArray("NewLine=4");
+    QTest::newRow("NewLine -1") << QByteArray("NewLine=-1");
+    QTest::newRow("FinalNewLine 2") << QByteArray("FinalNewLine=2");
+    QTest::newRow("TocStyle x") << QByteArray("TocStyle=x");
+    QTest::newRow("TocPath 9") << QByteArray("TocPath=9");
     // Its first 32,766 characters alone would be well formed.
     QTest::newRow("long Text, bad past the cut")
         << "Text=" + mod_ini::EncodeHexText(widestText(6000), mod_ini::IniTextMask).toLatin1() + "&XY";
@@ -169,7 +221,7 @@ private slots:
     QFETCH(QByteArray, line);
     // Every other key holds a good value that is not the default.
     QByteArray file = "[Wyndle]\r\nX=150\r\nY=300\r\nW=9000\r\nH=7000\r\nWinState=2\r\nCode=1\r\nTag=1\r\n"
-                      "Name=1\r\nText=&E4&A5\r\n";
+                      "Name=1\r\nText=&E4&A5\r\nNewLine=2\r\nFinalNewLine=1\r\nTocStyle=1\r\nTocPath=1\r\n";
     const QByteArray key = line.left(line.indexOf('=') + 1);
     const qsizetype at = file.indexOf("\n" + key) + 1;
     file.replace(at, file.indexOf('\r', at) - at, line);
@@ -186,6 +238,10 @@ private slots:
     QCOMPARE(s.tag, k == u"Tag" ? 0 : 1);
     QCOMPARE(s.name, k == u"Name" ? 0 : 1);
     QCOMPARE(s.text, k == u"Text" ? QString() : QStringLiteral("A"));
+    QCOMPARE(s.newLine, k == u"NewLine" ? 0 : 2);
+    QCOMPARE(s.finalNewLine, k == u"FinalNewLine" ? 0 : 1);
+    QCOMPARE(s.tocStyle, k == u"TocStyle" ? 0 : 1);
+    QCOMPARE(s.tocPath, k == u"TocPath" ? 0 : 1);
   }
 
   void integerValuesReadAsLeadingDecimal() {
