@@ -56,7 +56,7 @@ Run runJoin(const rawnames::RawTempDir &dir, const QStringList &args, const QByt
 
 } // namespace
 
-class tst_conventions : public QObject {
+class TestConventions : public QObject {
   Q_OBJECT
 
 private slots:
@@ -77,7 +77,7 @@ private:
   std::unique_ptr<rawnames::RawTempDir> dir;
 };
 
-void tst_conventions::init() {
+void TestConventions::init() {
   dir = std::make_unique<rawnames::RawTempDir>();
   QVERIFY(dir->isValid());
   QVERIFY(rawnames::writeRaw(dir->raw("a.txt"), "a"));
@@ -95,7 +95,7 @@ void tst_conventions::init() {
 }
 
 // printf 'x' | wyndle-cli join -o - a.txt - b.txt
-void tst_conventions::standardInputAndOutput_data() {
+void TestConventions::standardInputAndOutput_data() {
   QTest::addColumn<QStringList>("mode");
   QTest::addColumn<int>("how");
   QTest::addColumn<QByteArray>("input");
@@ -120,7 +120,7 @@ void tst_conventions::standardInputAndOutput_data() {
       << plain << int(Stdin::Pipe) << QByteArray(3 << 20, 'm') << "a" + QByteArray(3 << 20, 'm') + "b";
 }
 
-void tst_conventions::standardInputAndOutput() {
+void TestConventions::standardInputAndOutput() {
   QFETCH(QStringList, mode);
   QFETCH(int, how);
   QFETCH(QByteArray, input);
@@ -135,7 +135,7 @@ void tst_conventions::standardInputAndOutput() {
 }
 
 // Standard output sent to a file: the table names that file.
-void tst_conventions::standardOutputFileNamesTheTable() {
+void TestConventions::standardOutputFileNamesTheTable() {
   const QString out = dir->path() + QStringLiteral("/Result.txt");
   const Run r = runJoin(*dir, {"--mode", "auto", "--charset", "UTF-8", "--toc", "-o", "-", "a.txt", "-"},
                         "x\r\n", Stdin::Pipe, out);
@@ -147,7 +147,7 @@ void tst_conventions::standardOutputFileNamesTheTable() {
 
 // A full disk behind standard output fails the join with the reason; what
 // reached it cannot be taken back, and the message says so.
-void tst_conventions::standardOutputFailure() {
+void TestConventions::standardOutputFailure() {
   const Run r = runJoin(*dir, {"-o", "-", "a.txt", "b.txt"}, {}, Stdin::Pipe, QStringLiteral("/dev/full"));
   QCOMPARE(r.status, 1);
   QVERIFY2(r.err.contains(qPrintable(qt_error_string(ENOSPC))) &&
@@ -156,7 +156,7 @@ void tst_conventions::standardOutputFailure() {
 }
 
 // The list's names follow the INPUT arguments; folders in it expand.
-void tst_conventions::filesFrom_data() {
+void TestConventions::filesFrom_data() {
   QTest::addColumn<QStringList>("args");
   QTest::addColumn<QByteArray>("list"); // on standard input
   QTest::addColumn<QByteArray>("expected");
@@ -182,7 +182,7 @@ void tst_conventions::filesFrom_data() {
       << QStringList{"--files-from", "list1", "--files-from", "-", "-0"} << B("b.txt\0") << QByteArray("Sab");
 }
 
-void tst_conventions::filesFrom() {
+void TestConventions::filesFrom() {
   QFETCH(QStringList, args);
   QFETCH(QByteArray, list);
   QFETCH(QByteArray, expected);
@@ -194,7 +194,7 @@ void tst_conventions::filesFrom() {
   QCOMPARE(readRaw(dir->raw("out.txt")), expected);
 }
 
-void tst_conventions::malformed_data() {
+void TestConventions::malformed_data() {
   QTest::addColumn<QStringList>("args");
   QTest::addColumn<QByteArray>("input");
   QTest::addColumn<int>("status");
@@ -221,7 +221,7 @@ void tst_conventions::malformed_data() {
                                   << QByteArray("unknown option --files-form");
 }
 
-void tst_conventions::malformed() {
+void TestConventions::malformed() {
   QFETCH(QStringList, args);
   QFETCH(QByteArray, input);
   QFETCH(int, status);
@@ -234,7 +234,7 @@ void tst_conventions::malformed() {
 }
 
 // --quiet drops the warnings, never an error or its status.
-void tst_conventions::quiet_data() {
+void TestConventions::quiet_data() {
   QTest::addColumn<QStringList>("args");
   QTest::addColumn<int>("status");
   QTest::addColumn<QByteArray>("warning");
@@ -250,7 +250,7 @@ void tst_conventions::quiet_data() {
       << QStringList{"-o", "out.txt"} << 2 << QByteArray("no input files");
 }
 
-void tst_conventions::quiet() {
+void TestConventions::quiet() {
   QFETCH(QStringList, args);
   QFETCH(int, status);
   QFETCH(QByteArray, warning);
@@ -267,5 +267,5 @@ void tst_conventions::quiet() {
   }
 }
 
-QTEST_APPLESS_MAIN(tst_conventions)
+QTEST_APPLESS_MAIN(TestConventions)
 #include "tst_conventions.moc"

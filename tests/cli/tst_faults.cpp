@@ -130,7 +130,7 @@ bool privateMounts(QString *why) {
 
 } // namespace
 
-class tst_faults : public QObject {
+class TestFaults : public QObject {
   Q_OBJECT
 
 private slots:
@@ -155,7 +155,7 @@ private:
   void modes();
 };
 
-void tst_faults::initTestCase() {
+void TestFaults::initTestCase() {
   // Before any child runs: unshare refuses a process that shares its file
   // system state with threads.
   QString why;
@@ -163,27 +163,27 @@ void tst_faults::initTestCase() {
     qInfo("mount-based cases will use their fallbacks: %s", qPrintable(why));
 }
 
-void tst_faults::init() {
+void TestFaults::init() {
   dir = std::make_unique<QTemporaryDir>();
   QVERIFY(dir->isValid());
   writeBytes(path("big.txt"), QByteArray(3 << 20, 'a'));
   writeBytes(path("b.txt"), "b\r\n");
 }
 
-void tst_faults::cleanup() {
+void TestFaults::cleanup() {
   for (const QString &m : std::as_const(mounts))
     ::umount2(QFile::encodeName(m).constData(), MNT_DETACH);
   mounts.clear();
   dir.reset();
 }
 
-void tst_faults::modes() {
+void TestFaults::modes() {
   QTest::addColumn<bool>("unify");
   QTest::newRow("plain") << false;
   QTest::newRow("auto") << true;
 }
 
-void tst_faults::outputFolderCannotBeWritten_data() {
+void TestFaults::outputFolderCannotBeWritten_data() {
   QTest::addColumn<bool>("unify");
   QTest::addColumn<bool>("folderIsAFile");
   for (bool unify : {false, true}) {
@@ -193,7 +193,7 @@ void tst_faults::outputFolderCannotBeWritten_data() {
   }
 }
 
-void tst_faults::outputFolderCannotBeWritten() {
+void TestFaults::outputFolderCannotBeWritten() {
   QFETCH(bool, unify);
   QFETCH(bool, folderIsAFile);
   const QString folder = path("out");
@@ -239,7 +239,7 @@ void tst_faults::outputFolderCannotBeWritten() {
   QCOMPARE(entries(dir->path()), (QStringList{"b.txt", "big.txt", "out"}));
 }
 
-void tst_faults::outputFilesystemFull_data() {
+void TestFaults::outputFilesystemFull_data() {
   QTest::addColumn<bool>("unify");
   QTest::addColumn<bool>("tmpfs");
   for (bool unify : {false, true}) {
@@ -251,7 +251,7 @@ void tst_faults::outputFilesystemFull_data() {
 
 // The 3 MiB input does not fit: by a full file system (ENOSPC) or by the
 // file size limit (EFBIG, with SIGXFSZ ignored so that write() reports it).
-void tst_faults::outputFilesystemFull() {
+void TestFaults::outputFilesystemFull() {
   QFETCH(bool, unify);
   QFETCH(bool, tmpfs);
   const QString folder = path("small");
@@ -286,7 +286,7 @@ void tst_faults::outputFilesystemFull() {
   QCOMPARE(entries(folder), QStringList{"out.txt"});
 }
 
-void tst_faults::inputChangesMidList_data() {
+void TestFaults::inputChangesMidList_data() {
   QTest::addColumn<bool>("unify");
   QTest::addColumn<bool>("becomesFolder");
   for (bool unify : {false, true}) {
@@ -298,7 +298,7 @@ void tst_faults::inputChangesMidList_data() {
 
 // The first input is a FIFO, so the join waits inside it while the second
 // input is taken away; no timing is involved.
-void tst_faults::inputChangesMidList() {
+void TestFaults::inputChangesMidList() {
   QFETCH(bool, unify);
   QFETCH(bool, becomesFolder);
   const QString fifo = path("first.txt");
@@ -330,7 +330,7 @@ void tst_faults::inputChangesMidList() {
                                                 : QStringList{"big.txt", "first.txt", "out.txt"}));
 }
 
-void tst_faults::killedDuringLargeJoin_data() { modes(); }
+void TestFaults::killedDuringLargeJoin_data() { modes(); }
 
 // Three sparse 64 MiB inputs and a FIFO that never gets a writer: the join
 // cannot end before it is killed, whatever the machine's speed. A killed
@@ -338,7 +338,7 @@ void tst_faults::killedDuringLargeJoin_data() { modes(); }
 // unnamed files there is none to remove; elsewhere the one left is the
 // writer's own (hidden, named after the output, private). The old output is
 // untouched either way.
-void tst_faults::killedDuringLargeJoin() {
+void TestFaults::killedDuringLargeJoin() {
   QFETCH(bool, unify);
   const QString folder = path("job");
   QVERIFY(QDir().mkdir(folder));
@@ -398,7 +398,7 @@ void tst_faults::killedDuringLargeJoin() {
   QCOMPARE(readBytes(output), QByteArray("b\r\nb\r\n"));
 }
 
-void tst_faults::outputIsOneOfTheInputs_data() {
+void TestFaults::outputIsOneOfTheInputs_data() {
   QTest::addColumn<bool>("unify");
   QTest::addColumn<int>("which");
   for (bool unify : {false, true})
@@ -408,7 +408,7 @@ void tst_faults::outputIsOneOfTheInputs_data() {
 
 // Inputs bigger than the join's chunks: the output must be made of what the
 // files held before the join, not of what it is writing.
-void tst_faults::outputIsOneOfTheInputs() {
+void TestFaults::outputIsOneOfTheInputs() {
   QFETCH(bool, unify);
   QFETCH(int, which);
   QByteArray big;
@@ -433,5 +433,5 @@ void tst_faults::outputIsOneOfTheInputs() {
   QCOMPARE(entries(dir->path()), (QStringList{"b.txt", "big.txt", "in0.txt", "in1.txt", "in2.txt"}));
 }
 
-QTEST_GUILESS_MAIN(tst_faults)
+QTEST_GUILESS_MAIN(TestFaults)
 #include "tst_faults.moc"

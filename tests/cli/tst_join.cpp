@@ -33,7 +33,7 @@ QByteArray readBytes(const QString &path) { return testfiles::readBytes(path, "<
 
 } // namespace
 
-class tst_join : public QObject {
+class TestJoin : public QObject {
   Q_OBJECT
 
 private slots:
@@ -56,7 +56,7 @@ private:
   QString path(const QString &name) const { return dir->filePath(name); }
 };
 
-void tst_join::init() {
+void TestJoin::init() {
   dir = std::make_unique<QTemporaryDir>();
   writeBytes(path("ab.txt"), "AB");
   writeBytes(path("cd.txt"), "CD");
@@ -77,7 +77,7 @@ void tst_join::init() {
 
 // Arguments as a user types them, run in the temporary folder; the output
 // is "out.txt" there.
-void tst_join::joins_data() {
+void TestJoin::joins_data() {
   QTest::addColumn<QStringList>("args");
   QTest::addColumn<QByteArray>("expected");
 
@@ -140,7 +140,7 @@ void tst_join::joins_data() {
       << QStringList{"-o", "ab.txt", "ab.txt", "cd.txt"} << QByteArray("ABCD");
 }
 
-void tst_join::joins() {
+void TestJoin::joins() {
   QFETCH(QStringList, args);
   QFETCH(QByteArray, expected);
   expected.replace("%DIR%", QFileInfo(dir->path()).canonicalFilePath().toUtf8());
@@ -152,7 +152,7 @@ void tst_join::joins() {
   QCOMPARE(readBytes(path(output)), expected);
 }
 
-void tst_join::usageErrors_data() {
+void TestJoin::usageErrors_data() {
   QTest::addColumn<QStringList>("args");
   QTest::newRow("nothing") << QStringList{};
   QTest::newRow("no output") << QStringList{"ab.txt"};
@@ -174,7 +174,7 @@ void tst_join::usageErrors_data() {
   QTest::newRow("unknown --sort") << QStringList{"--sort", "size", "-o", "out.txt", "ab.txt"};
 }
 
-void tst_join::usageErrors() {
+void TestJoin::usageErrors() {
   QFETCH(QStringList, args);
   const Run r = runCli(args, dir->path());
   QCOMPARE(r.status, 2);
@@ -182,7 +182,7 @@ void tst_join::usageErrors() {
   QVERIFY(!QFile::exists(path("out.txt")));
 }
 
-void tst_join::help() {
+void TestJoin::help() {
   const Run r = runCli({"--help"}, dir->path());
   QCOMPARE(r.status, 0);
   for (const char *word :
@@ -194,7 +194,7 @@ void tst_join::help() {
     QVERIFY2(r.out.contains(word), word);
 }
 
-void tst_join::failureKeepsOutput() {
+void TestJoin::failureKeepsOutput() {
   writeBytes(path("out.txt"), "old");
   // A file that exists but whose reading fails, also for root.
   const Run r = runCli({"-o", "out.txt", "ab.txt", "/proc/self/mem", "cd.txt"}, dir->path());
@@ -208,14 +208,14 @@ void tst_join::failureKeepsOutput() {
   QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
 }
 
-void tst_join::missingInputWarns() {
+void TestJoin::missingInputWarns() {
   const Run r = runCli({"--joint", "-", "-o", "out.txt", "gone.txt", "ab.txt", "cd.txt"}, dir->path());
   QCOMPARE(r.status, 0);
   QVERIFY2(r.err.contains("gone.txt") && r.err.contains("warning"), r.err.constData());
   QCOMPARE(readBytes(path("out.txt")), QByteArray("AB-CD"));
 }
 
-void tst_join::noneFoundWarns() {
+void TestJoin::noneFoundWarns() {
   writeBytes(path("out.txt"), "old");
   const Run r = runCli({"--mode", "auto", "--toc", "-o", "out.txt", "gone1", "gone2"}, dir->path());
   QCOMPARE(r.status, 0);
@@ -223,7 +223,7 @@ void tst_join::noneFoundWarns() {
   QCOMPARE(readBytes(path("out.txt")), QByteArray("\xFF\xFE\r\0\n\0", 6));
 }
 
-void tst_join::emptyFoldersWriteNothing() {
+void TestJoin::emptyFoldersWriteNothing() {
   QVERIFY(QDir(dir->path()).mkpath("empty"));
   const Run r = runCli({"-o", "out.txt", "empty"}, dir->path());
   QCOMPARE(r.status, 1);
@@ -232,7 +232,7 @@ void tst_join::emptyFoldersWriteNothing() {
 }
 
 // Joining without the folder's files would pass for a whole join.
-void tst_join::unreadableFolderFails() {
+void TestJoin::unreadableFolderFails() {
   const bool root = ::geteuid() == 0;
   // The child may write the output, so only the locked folder stops it.
   if (root) {
@@ -265,7 +265,7 @@ void tst_join::unreadableFolderFails() {
 }
 
 // A link to a folder that is not there names no folder: a missing INPUT.
-void tst_join::danglingFolderLinkIsMissing() {
+void TestJoin::danglingFolderLinkIsMissing() {
   QVERIFY(QFile::link(path("nowhere/dir"), path("link")));
   const Run r = runCli({"-o", "out.txt", "ab.txt", "link"}, dir->path());
   QCOMPARE(r.status, 0);
@@ -274,7 +274,7 @@ void tst_join::danglingFolderLinkIsMissing() {
 }
 
 // A mark and a final line break in the joint file are part of the joint.
-void tst_join::jointFileIsExact() {
+void TestJoin::jointFileIsExact() {
   writeBytes(path("joint"), "\xEF\xBB\xBF=\n");
   const Run r = runCli(
       {"--mode", "auto", "--charset", "UTF-8", "--joint-file", "joint", "-o", "out.txt", "ab.txt", "cd.txt"},
@@ -292,5 +292,5 @@ void tst_join::jointFileIsExact() {
   QVERIFY(none.err.contains("nofile"));
 }
 
-QTEST_APPLESS_MAIN(tst_join)
+QTEST_APPLESS_MAIN(TestJoin)
 #include "tst_join.moc"

@@ -37,7 +37,7 @@ using rawnames::readRaw;
 
 // Names given on the command line that are not UTF-8 name the very files,
 // and the messages show them as they were typed.
-class tst_rawNameArgs : public QObject {
+class TestRawNameArgs : public QObject {
   Q_OBJECT
 
 private slots:
@@ -54,7 +54,7 @@ private:
   std::unique_ptr<rawnames::RawTempDir> dir;
 };
 
-void tst_rawNameArgs::init() {
+void TestRawNameArgs::init() {
   dir = std::make_unique<rawnames::RawTempDir>();
   QVERIFY(::mkdir(dir->raw("in\xE9").constData(), 0700) == 0);
   // "日本語" in Shift_JIS.
@@ -63,7 +63,7 @@ void tst_rawNameArgs::init() {
   QVERIFY(rawnames::writeRaw(dir->raw("j\xE9.txt"), "=="));
 }
 
-void tst_rawNameArgs::detectPrintsTheBytes() {
+void TestRawNameArgs::detectPrintsTheBytes() {
   const Run r = runCli({"detect", "in\xE9/caf\xE9.txt", dir->raw("in\xE9/\xFF\xFE.TXT")}, dir->base());
   QCOMPARE(r.status, 0);
   QCOMPARE(r.out,
@@ -71,7 +71,7 @@ void tst_rawNameArgs::detectPrintsTheBytes() {
   QCOMPARE(r.err, QByteArray());
 }
 
-void tst_rawNameArgs::plainJoin() {
+void TestRawNameArgs::plainJoin() {
   const Run r = runCli(
       {"join", "--joint-file", "j\xE9.txt", "-o", "out\xE9.txt", "in\xE9/\xFF\xFE.TXT", "in\xE9/caf\xE9.txt"},
       dir->base());
@@ -82,7 +82,7 @@ void tst_rawNameArgs::plainJoin() {
 
 // The folder's names, made absolute against a current folder whose name is
 // not UTF-8 either, reach the headings and the table as "?".
-void tst_rawNameArgs::autoJoinOfAFolder() {
+void TestRawNameArgs::autoJoinOfAFolder() {
   const Run r =
       runCli({"join", "--mode", "auto", "--charset", "utf-8", "--headings", "--toc", "-o", "R\xE9.txt", "."},
              dir->raw("in\xE9"));
@@ -93,7 +93,7 @@ void tst_rawNameArgs::autoJoinOfAFolder() {
   QCOMPARE(readRaw(dir->raw("in\xE9/R\xE9.txt")), "\xEF\xBB\xBF" + text.toUtf8());
 }
 
-void tst_rawNameArgs::messagesKeepTheBytes() {
+void TestRawNameArgs::messagesKeepTheBytes() {
   const Run r = runCli({"join", "-o", "out.txt", "gone\xE9.txt", "in\xE9/caf\xE9.txt"}, dir->base());
   QCOMPARE(r.status, 0);
   QVERIFY2(r.err.contains("warning: " + dir->raw("gone\xE9.txt") + ": not found, skipped"),
@@ -107,7 +107,7 @@ void tst_rawNameArgs::messagesKeepTheBytes() {
 }
 
 // Joint bytes that are not UTF-8 are refused as they are from a joint file.
-void tst_rawNameArgs::jointMustBeUtf8_data() {
+void TestRawNameArgs::jointMustBeUtf8_data() {
   QTest::addColumn<QByteArray>("joint");
   QTest::newRow("Latin-1") << QByteArray("-\xE9-");
   QTest::newRow("lone continuation") << QByteArray("\x80");
@@ -115,7 +115,7 @@ void tst_rawNameArgs::jointMustBeUtf8_data() {
   QTest::newRow("cut sequence") << QByteArray("\xE6\x97");
 }
 
-void tst_rawNameArgs::jointMustBeUtf8() {
+void TestRawNameArgs::jointMustBeUtf8() {
   QFETCH(QByteArray, joint);
   for (const QList<QByteArray> &args :
        {QList<QByteArray>{"join", "--joint", joint, "-o", "out.txt", "j\xE9.txt", "j\xE9.txt"},
@@ -133,5 +133,5 @@ void tst_rawNameArgs::jointMustBeUtf8() {
   QCOMPARE(readRaw(dir->raw("out.txt")), QByteArray("\xEF\xBB\xBF==\xC3\xA9=="));
 }
 
-QTEST_APPLESS_MAIN(tst_rawNameArgs)
+QTEST_APPLESS_MAIN(TestRawNameArgs)
 #include "tst_rawNameArgs.moc"
