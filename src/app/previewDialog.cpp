@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -110,7 +111,12 @@ PreviewDialog::PreviewDialog(FileList &list, VerdictCache &cache, const QString 
   split->addWidget(text);
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(split);
-  resize(1100, 600);
+  // Never larger than the screen it opens on: a small screen still shows
+  // its title bar and edges.
+  QSize size(1100, 600);
+  if (const QScreen *screen = (parent ? parent->screen() : this->screen()))
+    size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  resize(size);
 
   verdicts.setOutputCharset(output);
   fillRows();
