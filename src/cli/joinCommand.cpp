@@ -507,7 +507,10 @@ int JoinCommand::execute(const QStringList &args) {
     if (!readList(list, a.nul, inputs, store))
       return 1;
   }
-  wyndle::GivenCharsets inputGiven(inputs.size(), a.from);
+  // Per input only when a charset is given: empty means detect throughout.
+  wyndle::GivenCharsets inputGiven;
+  if (a.from || !a.encodingLists.isEmpty())
+    inputGiven = wyndle::GivenCharsets(inputs.size(), a.from);
   for (const QString &list : a.encodingLists) {
     if (const int status = readEncodingList(list, a.from, inputs, inputGiven); status != 0)
       return status;
@@ -522,18 +525,19 @@ int JoinCommand::execute(const QStringList &args) {
   wyndle::GivenCharsets given;
   for (qsizetype start = 0; start < inputs.size();) {
     qsizetype end = start + 1;
-    while (end < inputs.size() && inputGiven[end] == inputGiven[start])
+    const std::optional<wyndle::Charset> charset = wyndle::givenCharset(inputGiven, start);
+    while (end < inputs.size() && wyndle::givenCharset(inputGiven, end) == charset)
       ++end;
-    const std::optional<QStringList> expanded =
+    std::optional<QStringList> expanded =
         expandInputs(inputs.mid(start, end - start), typed.mid(std::min(start, typed.size())));
     if (!expanded)
       return 1;
     // Without a given charset there is nothing to note per path (an entry
     // past the end means detect), and a single run is taken as it is: the
     // list may hold millions of names.
-    if (inputGiven[start] || !given.isEmpty()) {
+    if (charset || !given.isEmpty()) {
       given.resize(paths.size());
-      given += wyndle::GivenCharsets(expanded->size(), inputGiven[start]);
+      given += wyndle::GivenCharsets(expanded->size(), charset);
     }
     if (paths.isEmpty())
       paths = std::move(*expanded);
