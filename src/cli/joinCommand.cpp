@@ -216,11 +216,14 @@ std::optional<QString> JoinCommand::readJointFile(const QString &path) const {
 // be listed fails the join: joining without its files would look like success.
 std::optional<QStringList> JoinCommand::expandInputs(QStringList inputs, const QStringList &typed) const {
   // Absolute, so that headings and the table always find a file name.
-  for (QString &input : inputs)
-    // A clean absolute name (the usual list entry) is already what it gives.
+  for (qsizetype i = 0; i < inputs.size(); ++i) {
+    // A clean absolute name (the usual list entry) is already what it gives;
+    // read-only access keeps a long list shared.
+    const QString &input = std::as_const(inputs)[i];
     if (!input.startsWith(u'/') || input.endsWith(u'/') || input.contains(QLatin1String("/.")) ||
         input.contains(QLatin1String("//")))
-      input = wyndle::absolutePath(input);
+      inputs[i] = wyndle::absolutePath(input);
+  }
   wyndle::InputRule rule;
   rule.keepMissing = true;
   wyndle::IoError error;
@@ -237,7 +240,8 @@ std::optional<QStringList> JoinCommand::expandInputs(QStringList inputs, const Q
 
 // Appends the names in a list, read in pieces: a list may name millions of
 // files, so they go straight into names.
-bool JoinCommand::readList(const QString &list, bool nul, QStringList &names) const {
+bool JoinCommand::readList(const QString &list, bool nul, QStringList &names,
+                           wyndle::NameStore &store) const {
   const bool standardInput = list == u'-';
   const QString shown = standardInput ? QStringLiteral("standard input") : list;
   const int fd =
@@ -246,8 +250,8 @@ bool JoinCommand::readList(const QString &list, bool nul, QStringList &names) co
     printError(QStringLiteral("%1: %2 (nothing was written)").arg(shown, wyndle::systemErrorText(errno)));
     return false;
   }
-  wyndle::NameListReader reader(nul ? wyndle::NameListReader::Separator::Nul
-                                    : wyndle::NameListReader::Separator::Line);
+  wyndle::NameListReader reader(
+      nul ? wyndle::NameListReader::Separator::Nul : wyndle::NameListReader::Separator::Line, &store);
   QByteArray buffer(1 << 16, Qt::Uninitialized);
   int readErrno = 0;
   for (;;) {
@@ -486,6 +490,8 @@ int JoinCommand::execute(const QStringList &args) {
     joint = *a.joint;
   }
 
+  // The names read from lists keep their text in large shared blocks.
+  wyndle::NameStore store;
   // The arguments first, then each list's names in its order.
   QStringList inputs = a.inputs;
   for (QString &input : inputs) {
@@ -498,10 +504,13 @@ int JoinCommand::execute(const QStringList &args) {
   }
   const QStringList typed = a.inputs;
   for (const QString &list : a.lists) {
-    if (!readList(list, a.nul, inputs))
+    if (!readList(list, a.nul, inputs, store))
       return 1;
   }
-  wyndle::GivenCharsets inputGiven(inputs.size(), a.from);
+  // Per input only when a charset is given: empty means detect throughout.
+  wyndle::GivenCharsets inputGiven;
+  if (a.from || !a.encodingLists.isEmpty())
+    inputGiven = wyndle::GivenCharsets(inputs.size(), a.from);
   for (const QString &list : a.encodingLists) {
     if (const int status = readEncodingList(list, a.from, inputs, inputGiven); status != 0)
       return status;
@@ -516,16 +525,28 @@ int JoinCommand::execute(const QStringList &args) {
   wyndle::GivenCharsets given;
   for (qsizetype start = 0; start < inputs.size();) {
     qsizetype end = start + 1;
-    while (end < inputs.size() && inputGiven[end] == inputGiven[start])
+    const std::optional<wyndle::Charset> charset = wyndle::givenCharset(inputGiven, start);
+    while (end < inputs.size() && wyndle::givenCharset(inputGiven, end) == charset)
       ++end;
-    const std::optional<QStringList> expanded =
+    std::optional<QStringList> expanded =
         expandInputs(inputs.mid(start, end - start), typed.mid(std::min(start, typed.size())));
     if (!expanded)
       return 1;
-    paths += *expanded;
-    given += wyndle::GivenCharsets(expanded->size(), inputGiven[start]);
+    // Without a given charset there is nothing to note per path (an entry
+    // past the end means detect), and a single run is taken as it is: the
+    // list may hold millions of names.
+    if (charset || !given.isEmpty()) {
+      given.resize(paths.size());
+      given += wyndle::GivenCharsets(expanded->size(), charset);
+    }
+    if (paths.isEmpty())
+      paths = std::move(*expanded);
+    else
+      paths += *expanded;
     start = end;
   }
+  inputs = QStringList();
+  inputGiven = wyndle::GivenCharsets();
   if (a.sortNatural) {
     // Natural order after the expansion; each path keeps its given charset.
     const wyndle::NaturalOrder order;

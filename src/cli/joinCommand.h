@@ -2,6 +2,7 @@
 
 #include "cli/command.h"
 #include "encoding/charsets.h"
+#include "filelist/nameList.h"
 #include "merge/merge.h"
 
 #include <optional>
@@ -40,7 +41,8 @@ private:
   std::optional<QString> readJointFile(const QString &path) const;
   // typed: the INPUT arguments as given, to name a folder that fails.
   std::optional<QStringList> expandInputs(QStringList inputs, const QStringList &typed) const;
-  bool readList(const QString &list, bool nul, QStringList &names) const;
+  // store keeps the names' text (see NameStore).
+  bool readList(const QString &list, bool nul, QStringList &names, wyndle::NameStore &store) const;
   // --list: appends its paths to names and their charsets to given (an auto
   // line takes fallback); the exit status (0: go on).
   int readEncodingList(const QString &list, std::optional<wyndle::Charset> fallback, QStringList &names,

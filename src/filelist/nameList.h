@@ -6,6 +6,25 @@
 
 namespace wyndle {
 
+// Holds the text of many names in large blocks: a list of a million names
+// then costs their UTF-16 units and a list slot each, not a heap block per
+// name. The strings it gives are ordinary QStrings that share a block's
+// reference count, so writing to one copies it first, and a block is freed
+// when the store and the last of its strings are gone.
+class NameStore {
+public:
+  // decodePath(bytes), kept in a block.
+  QString add(QByteArrayView bytes);
+
+private:
+  QString keep(const QString &text);
+  // Where units (and a terminator) fit in the block; null for a long name.
+  char16_t *room(qsizetype units);
+  QString take(char16_t *at, qsizetype units);
+
+  QString::DataPointer block; // the one being filled; size counts the units used
+};
+
 // Reads a list of file names given as bytes (wyndle-cli join --files-from),
 // piece by piece as it arrives. Lines: names end at LF, a CR just before the
 // LF is dropped (a list saved on Windows), a NUL byte is an error (no name
@@ -17,7 +36,8 @@ class NameListReader {
 public:
   enum class Separator { Line, Nul };
 
-  explicit NameListReader(Separator kind) : separator(kind) {}
+  // With a store, the names' text goes into it (see NameStore).
+  explicit NameListReader(Separator kind, NameStore *names = nullptr) : separator(kind), store(names) {}
 
   // Appends the names that bytes complete to names; false once the list is
   // broken (see errorOffset()), after which nothing more is read.
@@ -29,9 +49,10 @@ public:
   qint64 errorOffset() const { return badOffset; }
 
 private:
-  void take(QByteArrayView name, QStringList &names) const;
+  void take(QByteArrayView name, QStringList &list) const;
 
   Separator separator;
+  NameStore *store;
   QByteArray pending; // the start of a name cut by the end of a piece
   qint64 offset = 0;  // bytes fed so far
   qint64 badOffset = -1;
