@@ -126,7 +126,8 @@ bool Progress::addBytes(qint64 bytes) {
 }
 
 bool Progress::fileDone() {
-  ++state.filesDone;
+  if (countFiles)
+    ++state.filesDone;
   return report();
 }
 

@@ -56,10 +56,21 @@ public:
   bool addBytes(qint64 bytes);
   bool fileDone();
   bool report();
+  // A join that reads its inputs twice counts their bytes twice, and its
+  // files on the second reading only.
+  void readTwice() {
+    state.bytesTotal *= 2;
+    countFiles = false;
+  }
+  void secondReading() { countFiles = true; }
+  // Yet another reading (after a file changed) counts no files, and its
+  // bytes keep the bar at its end.
+  void readAgain() { countFiles = false; }
 
 private:
   MergeProgressCallback callback;
   MergeProgress state;
+  bool countFiles = true;
   QList<bool> existed;
 };
 
