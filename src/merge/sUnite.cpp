@@ -273,7 +273,6 @@ bool Unite::canReadTwice() const {
 // table then goes first and the body straight behind it. Again when the
 // second reading counted otherwise (a file changed in between).
 Unite::Step Unite::joinInTwoReadings() {
-  progress.readTwice();
   {
     UnitePipeline count(
         strCode, true, [](QByteArrayView) { return true; }, progress, options.newline, options.finalNewline);
@@ -326,6 +325,8 @@ Unite::Step Unite::join() {
   const bool twice = canReadTwice();
   if (options.tableOfContents && !twice && !openSpool())
     return Step::Failed;
+  if (twice)
+    progress.readTwice();
   if (!progress.report())
     return Step::Cancelled;
   if (!writeOut(modADOS::ByteOrderMark(strCode)))

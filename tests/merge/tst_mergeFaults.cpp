@@ -22,6 +22,8 @@ private slots:
   void inputChangesBetweenReadings_data();
   void inputChangesBetweenReadings();
   void pipeIsReadOnce();
+  void cancelInEachReading_data();
+  void cancelInEachReading();
 };
 
 void TestMergeFaults::nextInputChanges_data() {
@@ -163,6 +165,45 @@ void TestMergeFaults::pipeIsReadOnce() {
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(readBytes(output), withUtf8Mark(QStringLiteral("out.txt(4): a.txt\r\nout.txt(8): p.txt\r\n\r\n"
                                                           "■a\r\n\r\na\r\n--\r\n■p\r\n\r\np1\r\np2\r\n")));
+}
+
+void TestMergeFaults::cancelInEachReading_data() {
+  QTest::addColumn<int>("reading");
+  QTest::newRow("counting") << 1;
+  QTest::newRow("writing") << 2;
+  QTest::newRow("again, after a file changed") << 3;
+}
+
+// Every reading answers a cancel, and the old output stays as it was.
+void TestMergeFaults::cancelInEachReading() {
+  QFETCH(int, reading);
+  QTemporaryDir dir;
+  const QString a = dir.filePath("a.txt"), b = dir.filePath("b.txt"), output = dir.filePath("out.txt");
+  writeBytes(a, "a\r\n");
+  writeBytes(b, "b\r\n");
+  const QByteArray old = "the old output\r\n";
+  writeBytes(output, old);
+  const qint64 inputBytes = 6;
+  qint64 secondEnd = -1; // bytes done when the second reading is over
+  bool cancelled = false;
+  const wyndle::MergeProgressCallback cancel = [&](const wyndle::MergeProgress &p) {
+    if (reading == 3 && p.filesDone == 0 && p.bytesDone == inputBytes)
+      writeBytes(a, "a\r\nA\r\n");
+    if (p.filesDone == 2 && secondEnd < 0)
+      secondEnd = p.bytesDone;
+    const bool now = reading == 1   ? p.bytesDone > 0 && p.filesDone == 0
+                     : reading == 2 ? p.filesDone == 1
+                                    : secondEnd >= 0 && p.bytesDone > secondEnd;
+    cancelled = cancelled || now;
+    return !now;
+  };
+  const wyndle::MergeResult r =
+      wyndle::sUnite({a, b}, "--\r\n", {true, true}, output, wyndle::Charset::Utf8, cancel);
+  QVERIFY(cancelled);
+  QVERIFY(!r.ok);
+  QVERIFY(r.cancelled);
+  QCOMPARE(readBytes(output), old);
+  QCOMPARE(entries(dir.path()), (QStringList{"a.txt", "b.txt", "out.txt"}));
 }
 
 QTEST_APPLESS_MAIN(TestMergeFaults)
