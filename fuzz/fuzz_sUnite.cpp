@@ -1,5 +1,6 @@
 #include "encoding/modADOS.h"
 #include "merge/merge.h"
+#include "merge/mergeIo.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     writeFile(paths.last(), pieces[i]);
   }
 
+  // Into a file the join reads these small files twice.
+  wyndle::mergeio::setReadTwiceFrom(1);
   for (const Output &o : outputs) {
     const QString output = dir + u'/' + QLatin1String(o.name);
     const wyndle::MergeResult r =

@@ -95,6 +95,14 @@ private:
   IoError err;
 };
 
+// A join with a table reads its inputs twice (counting, then writing) when
+// they are files of this many bytes on average or more; below that the
+// opening and detecting of each file twice costs more than the spool copy
+// it spares. 0: the default; a test sets 1 so that small files take that
+// way too.
+void setReadTwiceFrom(qint64 averageBytes);
+qint64 readTwiceFrom();
+
 enum class CopyStatus { Done, InputFailed, OutputFailed, Cancelled };
 
 // Copies from the input's current position to its end into out, through

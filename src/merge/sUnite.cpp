@@ -257,16 +257,22 @@ std::function<bool(QByteArrayView)> Unite::outputSink() {
 }
 
 // Only files can be read twice, and only a file output can be dropped when
-// the second reading finds that one of them changed.
+// the second reading finds that one of them changed. Small files are
+// cheaper spooled.
 bool Unite::canReadTwice() const {
   if (!options.tableOfContents || target.descriptor >= 0)
     return false;
+  qint64 files = 0, bytes = 0;
   for (const QString &path : paths) {
     struct stat st = {};
-    if (::stat(encodePath(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (::stat(encodePath(path).constData(), &st) != 0)
+      continue;
+    if (!S_ISREG(st.st_mode))
       return false;
+    ++files;
+    bytes += st.st_size;
   }
-  return true;
+  return files > 0 && bytes >= files * readTwiceFrom();
 }
 
 // The table's line numbers come from a first reading that only counts; the

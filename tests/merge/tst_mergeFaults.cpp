@@ -1,4 +1,5 @@
 #include "merge/merge.h"
+#include "merge/mergeIo.h"
 #include "mergeFixtures.h"
 
 #include <QTemporaryDir>
@@ -17,6 +18,8 @@ class TestMergeFaults : public QObject {
   Q_OBJECT
 
 private slots:
+  // Small files too are read twice by a join with a table.
+  void initTestCase() { wyndle::mergeio::setReadTwiceFrom(1); }
   void nextInputChanges_data();
   void nextInputChanges();
   void inputChangesBetweenReadings_data();

@@ -1,4 +1,5 @@
 #include "merge/merge.h"
+#include "merge/mergeIo.h"
 #include "merge/unitePipeline.h"
 #include "mergeFixtures.h"
 
@@ -225,15 +226,20 @@ void TestOutputChoices::joins() {
   QFETCH(UniteOptions, options);
   QFETCH(Charset, charset);
   QFETCH(QString, expected);
-  for (const qsizetype piece : PieceSizes) {
-    QTemporaryDir dir;
-    const Joined j = unite(dir, contents, joint, options, charset, piece);
-    QVERIFY2(j.result.ok, qPrintable(wyndle::englishMessage(j.result.error)));
-    QCOMPARE(j.result.replaced, 0);
-    QString want = expected;
-    want.replace(QStringLiteral("%OUT%"), j.output);
-    QCOMPARE(j.bytes, expectedBytes(want, charset));
+  // With a table: spooled (small files), and read twice.
+  for (const qint64 readTwiceFrom : {0, 1}) {
+    wyndle::mergeio::setReadTwiceFrom(readTwiceFrom);
+    for (const qsizetype piece : PieceSizes) {
+      QTemporaryDir dir;
+      const Joined j = unite(dir, contents, joint, options, charset, piece);
+      QVERIFY2(j.result.ok, qPrintable(wyndle::englishMessage(j.result.error)));
+      QCOMPARE(j.result.replaced, 0);
+      QString want = expected;
+      want.replace(QStringLiteral("%OUT%"), j.output);
+      QCOMPARE(j.bytes, expectedBytes(want, charset));
+    }
   }
+  wyndle::mergeio::setReadTwiceFrom(0);
 }
 
 // For files with CR LF, LF or CR lines, under every form and with or
@@ -459,7 +465,9 @@ void TestOutputChoices::spoolGivesTheSameBytes() {
   const QByteArrayList contents{"\x93\xFA\x96\x7B\r\nx\ry\n", "b1\nb2", "", "\xC3\xA9\xF0\x9F\x98\x80\r\n\r"};
   for (const qsizetype piece : PieceSizes) {
     QTemporaryDir dir;
+    wyndle::mergeio::setReadTwiceFrom(1);
     const Joined j = unite(dir, contents, QStringLiteral("--\r\n"), options, charset, piece);
+    wyndle::mergeio::setReadTwiceFrom(0);
     QVERIFY2(j.result.ok, qPrintable(wyndle::englishMessage(j.result.error)));
 
     QStringList paths;
