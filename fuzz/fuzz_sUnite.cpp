@@ -1,10 +1,14 @@
 #include "encoding/modADOS.h"
 #include "merge/merge.h"
+#include "merge/mergeIo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -105,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     writeFile(paths.last(), pieces[i]);
   }
 
+  // Into a file the join reads these small files twice.
+  wyndle::mergeio::setReadTwiceFrom(1);
   for (const Output &o : outputs) {
     const QString output = dir + u'/' + QLatin1String(o.name);
     const wyndle::MergeResult r =
@@ -113,6 +119,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       std::abort();
     const QByteArray bytes = readAll(output);
     QFile::remove(output); // a new file each time: no flush for a replaced one
+
+    // Into a descriptor the body waits in a spool file instead of being
+    // counted in a first reading: the bytes must be the same.
+    const QString spooled = dir + QStringLiteral("/spooled.txt");
+    const int fd =
+        ::open(QFile::encodeName(spooled).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+      std::abort();
+    const wyndle::MergeResult s = wyndle::sUnite(paths, QStringLiteral("\r\n--\r\n"), options,
+                                                 wyndle::MergeTarget::Descriptor(fd, output, dir), o.charset);
+    ::close(fd);
+    if (!s.ok || s.replaced != r.replaced || readAll(spooled) != bytes)
+      std::abort();
 
     const QString outName = options.tocPath == wyndle::TocPath::Full ? output : QLatin1String(o.name);
     const QString open = grep ? QStringLiteral(":") : QStringLiteral("(");

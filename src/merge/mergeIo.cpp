@@ -1,7 +1,10 @@
 #include "merge/mergeIo.h"
+
 #include "support/pathCodec.h"
+#include <atomic>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -126,9 +129,21 @@ bool Progress::addBytes(qint64 bytes) {
 }
 
 bool Progress::fileDone() {
-  ++state.filesDone;
+  if (countFiles)
+    ++state.filesDone;
   return report();
 }
+
+namespace {
+constexpr qint64 defaultReadTwiceFrom = qint64(32) << 10;
+std::atomic<qint64> readTwiceAverage{defaultReadTwiceFrom};
+} // namespace
+
+void setReadTwiceFrom(qint64 averageBytes) {
+  readTwiceAverage = averageBytes > 0 ? averageBytes : defaultReadTwiceFrom;
+}
+
+qint64 readTwiceFrom() { return readTwiceAverage.load(); }
 
 bool writeAll(int fd, const char *data, qint64 size) {
   while (size > 0) {

@@ -56,10 +56,21 @@ public:
   bool addBytes(qint64 bytes);
   bool fileDone();
   bool report();
+  // A join that reads its inputs twice counts their bytes twice, and its
+  // files on the second reading only.
+  void readTwice() {
+    state.bytesTotal *= 2;
+    countFiles = false;
+  }
+  void secondReading() { countFiles = true; }
+  // Yet another reading (after a file changed) counts no files, and its
+  // bytes keep the bar at its end.
+  void readAgain() { countFiles = false; }
 
 private:
   MergeProgressCallback callback;
   MergeProgress state;
+  bool countFiles = true;
   QList<bool> existed;
 };
 
@@ -83,6 +94,14 @@ private:
   QString name;
   IoError err;
 };
+
+// A join with a table reads its inputs twice (counting, then writing) when
+// they are files of this many bytes on average or more; below that the
+// opening and detecting of each file twice costs more than the spool copy
+// it spares. 0: the default; a test sets 1 so that small files take that
+// way too.
+void setReadTwiceFrom(qint64 averageBytes);
+qint64 readTwiceFrom();
 
 enum class CopyStatus { Done, InputFailed, OutputFailed, Cancelled };
 

@@ -8,6 +8,10 @@
 #include "support/pathCodec.h"
 #include "support/pathHelpers.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace wyndle {
@@ -58,13 +62,15 @@ public:
         const MergeTarget &mergeTarget, Charset code, const GivenCharsets &givenCharsets,
         const MergeProgressCallback &callback)
       : paths(filePaths), joint(jointString), options(uniteOptions), target(mergeTarget),
-        strRes(mergeTarget.path), strCode(code), given(givenCharsets), progress(filePaths, callback),
-        out(mergeTarget) {}
+        strRes(mergeTarget.path), strCode(code), given(givenCharsets), progress(filePaths, callback) {
+    out.emplace(mergeTarget);
+  }
 
   MergeResult run();
 
 private:
-  enum class Step { Ok, Failed, Cancelled };
+  // Again: the join goes on the one-reading way.
+  enum class Step { Ok, Failed, Cancelled, Again };
 
   Step fail(const IoError &e) {
     error = e;
@@ -85,8 +91,16 @@ private:
     }
     return Step::Failed;
   }
-  Step writeTableAndBody();
-  bool writeOut(QByteArrayView bytes) { return out.write(bytes); }
+  Step readInputs(UnitePipeline &body, bool regularOnly);
+  Step writeTable(const std::vector<TocEntry> &entries);
+  Step copySpool();
+  bool openSpool();
+  std::function<bool(QByteArrayView)> outputSink();
+  bool canReadTwice() const;
+  Step joinInTwoReadings();
+  Step joinThroughSpool();
+  Step join();
+  bool writeOut(QByteArrayView bytes) { return out->write(bytes); }
 
   const QStringList &paths;
   const QString &joint;
@@ -96,7 +110,7 @@ private:
   const Charset strCode;
   const GivenCharsets &given;
   Progress progress;
-  Output out;
+  std::optional<Output> out;
   SpoolFile spool;
   QByteArray buffer;
   std::vector<TocEntry> toc;
@@ -155,21 +169,19 @@ Unite::Step Unite::mergeOne(InputFile &in, std::optional<Charset> charsetGiven, 
   return Step::Ok;
 }
 
-Unite::Step Unite::writeTableAndBody() {
-  // The table's line numbers are known only once the whole body has been
-  // counted, so the body waited in the spool file.
+Unite::Step Unite::writeTable(const std::vector<TocEntry> &entries) {
   modADOS::StreamEncoder encoder(strCode);
-  const qint64 tableLines = qint64(toc.size());
+  const qint64 tableLines = qint64(entries.size());
   const QString eol = ownLineBreak(options.newline);
   QByteArray bytes;
   bytes.reserve(2 * ChunkSize);
-  for (const TocEntry &entry : toc) {
+  for (const TocEntry &entry : entries) {
     const QString line = tocLine(options.tocStyle, options.tocPath, strRes,
                                  tableLines + 2 + entry.lineBreaksBefore, entry.name);
     encoder.encode(writableName(line, result.replaced) + eol, bytes);
     if (bytes.size() >= ChunkSize) {
       if (!writeOut(bytes))
-        return fail(out.error());
+        return fail(out->error());
       bytes.resize(0);
     }
   }
@@ -177,70 +189,28 @@ Unite::Step Unite::writeTableAndBody() {
   encoder.finish(bytes);
   result.replaced += encoder.replacedCount();
   if (!writeOut(bytes))
-    return fail(out.error());
+    return fail(out->error());
+  return Step::Ok;
+}
 
+Unite::Step Unite::copySpool() {
   if (!spool.rewind())
     return failOutput(IoError::Operation::Read, spool.lastErrno());
   Progress quiet(QStringList(), {});
   int spoolErrno = 0;
-  switch (copyRest(spool.handle(), out, buffer, quiet, &spoolErrno)) {
+  switch (copyRest(spool.handle(), *out, buffer, quiet, &spoolErrno)) {
   case CopyStatus::Done:
   case CopyStatus::Cancelled:
     return progress.report() ? Step::Ok : Step::Cancelled;
   case CopyStatus::InputFailed:
     return failOutput(IoError::Operation::Read, spoolErrno);
   case CopyStatus::OutputFailed:
-    return fail(out.error());
+    return fail(out->error());
   }
   return Step::Ok;
 }
 
-MergeResult Unite::run() {
-  const auto finish = [this](Step step) {
-    if (step == Step::Ok) {
-      result.ok = true;
-      return result;
-    }
-    out.cancel();
-    result.cancelled = step == Step::Cancelled;
-    if (step == Step::Failed)
-      result.error = error.isSet() ? error : out.error();
-    return result;
-  };
-
-  if (!charsetInfo(strCode).encodes)
-    return finish(fail(IoError::withDetail(IoError::Operation::Encode, strRes, charsetName(strCode))));
-  if (!out.open())
-    return finish(fail(out.error()));
-  if (options.tableOfContents && !spool.open(target.scratchFolder()))
-    return finish(failOutput(IoError::Operation::Create, spool.lastErrno()));
-  if (!progress.report())
-    return finish(Step::Cancelled);
-
-  buffer.resize(ChunkSize);
-  // Without a table the body goes straight to the output; with one it is
-  // spooled and the mark goes in front of the table.
-  std::function<bool(QByteArrayView)> sink;
-  if (options.tableOfContents) {
-    sink = [this](QByteArrayView bytes) {
-      if (spool.write(bytes))
-        return true;
-      failOutput(IoError::Operation::Write, spool.lastErrno());
-      return false;
-    };
-  } else {
-    sink = [this](QByteArrayView bytes) {
-      if (writeOut(bytes))
-        return true;
-      fail(out.error());
-      return false;
-    };
-  }
-  const QByteArray mark = modADOS::ByteOrderMark(strCode);
-  if (!writeOut(mark))
-    return finish(fail(out.error()));
-  UnitePipeline body(strCode, options.tableOfContents, sink, progress, options.newline, options.finalNewline);
-
+Unite::Step Unite::readInputs(UnitePipeline &body, bool regularOnly) {
   for (qsizetype i = 0; i < paths.size(); ++i) {
     const QString &path = paths[i];
     InputFile in;
@@ -249,28 +219,160 @@ MergeResult Unite::run() {
       result.missing << path;
       break;
     case InputFile::Status::Failed:
-      return finish(fail(in.error()));
+      return fail(in.error());
     case InputFile::Status::Opened:
+      // What is not a file (a pipe) cannot be read a second time.
+      if (regularOnly && !in.isRegular())
+        return Step::Again;
       if (const Step step = mergeOne(in, givenCharset(given, i), body); step != Step::Ok)
-        return finish(step);
+        return step;
       break;
     }
     if (const Step step = fromPipeline(body.fileDone()); step != Step::Ok)
-      return finish(step);
+      return step;
   }
   if (const Step step = fromPipeline(body.finish()); step != Step::Ok)
-    return finish(step);
+    return step;
   result.replaced += body.replaced();
   for (qsizetype i = 0; i < qsizetype(toc.size()); ++i)
     toc[size_t(i)].lineBreaksBefore = body.lineBreaksAt(i);
   result.noneFound = result.mergedFiles == 0;
+  return Step::Ok;
+}
 
-  if (options.tableOfContents)
-    if (const Step step = writeTableAndBody(); step != Step::Ok)
-      return finish(step);
-  if (!out.commit())
-    return finish(fail(out.error()));
-  return finish(Step::Ok);
+bool Unite::openSpool() {
+  if (spool.open(target.scratchFolder()))
+    return true;
+  failOutput(IoError::Operation::Create, spool.lastErrno());
+  return false;
+}
+
+std::function<bool(QByteArrayView)> Unite::outputSink() {
+  return [this](QByteArrayView bytes) {
+    if (writeOut(bytes))
+      return true;
+    fail(out->error());
+    return false;
+  };
+}
+
+// Only files can be read twice, and only a file output can be dropped when
+// the second reading finds that one of them changed. Small files are
+// cheaper spooled.
+bool Unite::canReadTwice() const {
+  if (!options.tableOfContents || target.descriptor >= 0)
+    return false;
+  qint64 files = 0, bytes = 0;
+  for (const QString &path : paths) {
+    struct stat st = {};
+    if (::stat(encodePath(path).constData(), &st) != 0)
+      continue;
+    if (!S_ISREG(st.st_mode))
+      return false;
+    ++files;
+    bytes += st.st_size;
+  }
+  return files > 0 && bytes >= files * readTwiceFrom();
+}
+
+// The table's line numbers come from a first reading that only counts; the
+// table then goes first and the body straight behind it. Again when the
+// second reading counted otherwise (a file changed in between).
+Unite::Step Unite::joinInTwoReadings() {
+  {
+    UnitePipeline count(
+        strCode, true, [](QByteArrayView) { return true; }, progress, options.newline, options.finalNewline);
+    count.countOnly();
+    if (const Step step = readInputs(count, true); step != Step::Ok)
+      return step;
+  }
+  const std::vector<TocEntry> counted = std::move(toc);
+  toc.clear();
+  result = MergeResult();
+  progress.secondReading();
+
+  if (const Step step = writeTable(counted); step != Step::Ok)
+    return step;
+  UnitePipeline body(strCode, true, outputSink(), progress, options.newline, options.finalNewline);
+  if (const Step step = readInputs(body, true); step != Step::Ok)
+    return step;
+  const bool same =
+      toc.size() == counted.size() &&
+      std::equal(toc.begin(), toc.end(), counted.begin(), [](const TocEntry &a, const TocEntry &b) {
+        return a.lineBreaksBefore == b.lineBreaksBefore && a.name == b.name;
+      });
+  return same ? Step::Ok : Step::Again;
+}
+
+// The table's line numbers are known only once the whole body has been
+// counted, so the body waits in a spool file and is copied behind it.
+Unite::Step Unite::joinThroughSpool() {
+  const auto sink = [this](QByteArrayView bytes) {
+    if (spool.write(bytes))
+      return true;
+    failOutput(IoError::Operation::Write, spool.lastErrno());
+    return false;
+  };
+  {
+    UnitePipeline body(strCode, true, sink, progress, options.newline, options.finalNewline);
+    if (const Step step = readInputs(body, false); step != Step::Ok)
+      return step;
+  }
+  if (const Step step = writeTable(toc); step != Step::Ok)
+    return step;
+  return copySpool();
+}
+
+Unite::Step Unite::join() {
+  if (!charsetInfo(strCode).encodes)
+    return fail(IoError::withDetail(IoError::Operation::Encode, strRes, charsetName(strCode)));
+  if (!out->open())
+    return fail(out->error());
+  const bool twice = canReadTwice();
+  if (options.tableOfContents && !twice && !openSpool())
+    return Step::Failed;
+  if (twice)
+    progress.readTwice();
+  if (!progress.report())
+    return Step::Cancelled;
+  if (!writeOut(modADOS::ByteOrderMark(strCode)))
+    return fail(out->error());
+  buffer.resize(ChunkSize);
+
+  if (!options.tableOfContents) {
+    UnitePipeline body(strCode, false, outputSink(), progress, options.newline, options.finalNewline);
+    return readInputs(body, false);
+  }
+  if (twice) {
+    const Step step = joinInTwoReadings();
+    if (step != Step::Again)
+      return step;
+    // Start over into a new temporary file; the one written is dropped.
+    out->cancel();
+    out.emplace(target);
+    if (!out->open() || !writeOut(modADOS::ByteOrderMark(strCode)))
+      return fail(out->error());
+    if (!openSpool())
+      return Step::Failed;
+    toc.clear();
+    result = MergeResult();
+    error = IoError();
+    progress.readAgain();
+  }
+  return joinThroughSpool();
+}
+
+MergeResult Unite::run() {
+  const Step step = join();
+  if (step == Step::Ok && out->commit()) {
+    result.ok = true;
+    return result;
+  }
+  out->cancel();
+  result.cancelled = step == Step::Cancelled;
+  if (step != Step::Cancelled)
+    result.error = error.isSet() ? error : out->error();
+  return result;
 }
 
 } // namespace

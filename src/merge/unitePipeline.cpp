@@ -98,10 +98,10 @@ struct UnitePipeline::Task {
   std::promise<void> done;
   std::future<void> ready = done.get_future();
 
-  void run(bool countBreaks);
+  void run(bool countBreaks, bool encode);
 };
 
-void UnitePipeline::Task::run(bool countBreaks) {
+void UnitePipeline::Task::run(bool countBreaks, bool encode) {
   Context &c = *context;
   {
     std::unique_lock lock(c.mutex);
@@ -109,13 +109,15 @@ void UnitePipeline::Task::run(bool countBreaks) {
   }
   const qint64 breaks0 = c.lines.count();
   const qsizetype replaced0 = c.encoder.replaced();
-  out.reserve(inputBytes * 3 / 2 + 64);
+  if (encode)
+    out.reserve(inputBytes * 3 / 2 + 64);
   // One text buffer for each worker, used again for every piece.
   thread_local QString text;
   auto put = [&](QStringView t) {
     if (countBreaks)
       c.lines.add(t);
-    c.encoder.encode(t, out, false);
+    if (encode)
+      c.encoder.encode(t, out, false);
   };
   thread_local QString filtered;
   auto putText = [&](QStringView t) {
@@ -180,7 +182,7 @@ void UnitePipeline::Task::run(bool countBreaks) {
       break;
     }
   }
-  if (flush)
+  if (flush && encode)
     c.encoder.encode(QStringView(), out, true);
   breaks = c.lines.count() - breaks0;
   replaced = c.encoder.replaced() - replaced0;
@@ -395,9 +397,10 @@ UnitePipeline::Status UnitePipeline::close(bool seam) {
   inFlight.push_back(std::move(task));
   if (pool) {
     const bool lines = counting;
-    pool->start([t, lines] { t->run(lines); });
+    const bool encode = encoding;
+    pool->start([t, lines, encode] { t->run(lines, encode); });
   } else {
-    t->run(counting);
+    t->run(counting, encoding);
   }
   // Enough in flight to keep every worker busy, and no more.
   while (!inFlight.empty() &&

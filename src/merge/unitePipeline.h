@@ -53,6 +53,10 @@ public:
   // Ends the body; every byte has gone to the sink when it returns Ok.
   Status finish();
 
+  // Counts the body's line breaks and writes nothing: a first pass that
+  // gives the table of contents its line numbers. Called before any input.
+  void countOnly() { encoding = false; }
+
   // The input bytes of a piece for the joins that start after the call (0:
   // the default), so that a test can make many small pieces.
   static void setPieceBytes(qsizetype bytes);
@@ -73,6 +77,7 @@ private:
 
   modADOS::codec::Charset outCharset;
   bool counting;
+  bool encoding = true;
   NewlineMode newlineMode;
   bool finalNewline;
   std::optional<RawBreakWatch> fileBreaks; // the file's first break, for a final one under Keep

@@ -1,6 +1,10 @@
 #include "merge/merge.h"
+#include "merge/mergeIo.h"
 #include "merge/unitePipeline.h"
 #include "mergeFixtures.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -121,6 +125,8 @@ private slots:
   void plainFinalNewline();
   void plainJointTwins_data();
   void plainJointTwins();
+  void spoolGivesTheSameBytes_data();
+  void spoolGivesTheSameBytes();
 };
 
 // "%OUT%" in expected stands for the output's full path.
@@ -220,15 +226,20 @@ void TestOutputChoices::joins() {
   QFETCH(UniteOptions, options);
   QFETCH(Charset, charset);
   QFETCH(QString, expected);
-  for (const qsizetype piece : PieceSizes) {
-    QTemporaryDir dir;
-    const Joined j = unite(dir, contents, joint, options, charset, piece);
-    QVERIFY2(j.result.ok, qPrintable(wyndle::englishMessage(j.result.error)));
-    QCOMPARE(j.result.replaced, 0);
-    QString want = expected;
-    want.replace(QStringLiteral("%OUT%"), j.output);
-    QCOMPARE(j.bytes, expectedBytes(want, charset));
+  // With a table: spooled (small files), and read twice.
+  for (const qint64 readTwiceFrom : {0, 1}) {
+    wyndle::mergeio::setReadTwiceFrom(readTwiceFrom);
+    for (const qsizetype piece : PieceSizes) {
+      QTemporaryDir dir;
+      const Joined j = unite(dir, contents, joint, options, charset, piece);
+      QVERIFY2(j.result.ok, qPrintable(wyndle::englishMessage(j.result.error)));
+      QCOMPARE(j.result.replaced, 0);
+      QString want = expected;
+      want.replace(QStringLiteral("%OUT%"), j.output);
+      QCOMPARE(j.bytes, expectedBytes(want, charset));
+    }
   }
+  wyndle::mergeio::setReadTwiceFrom(0);
 }
 
 // For files with CR LF, LF or CR lines, under every form and with or
@@ -422,6 +433,61 @@ void TestOutputChoices::plainJointTwins() {
   QVERIFY(r.ok);
   QCOMPARE(r.replaced, 0);
   QCOMPARE(readBytes(out), first + jointBytes + "B");
+}
+
+// A join with a table into a file counts its inputs in a first reading and
+// writes the body behind the table; into a descriptor the body waits in a
+// spool file. Both must give the same bytes.
+void TestOutputChoices::spoolGivesTheSameBytes_data() {
+  QTest::addColumn<UniteOptions>("options");
+  QTest::addColumn<Charset>("charset");
+  const struct {
+    const char *name;
+    Charset charset;
+  } charsets[] = {{"UTF-16", Charset::Utf16Le},
+                  {"UTF-8", Charset::Utf8},
+                  {"UTF-8 without a mark", Charset::Utf8NoMark},
+                  {"UTF-7", Charset::Utf7},
+                  {"Shift_JIS", Charset::ShiftJis}};
+  for (const auto &c : charsets) {
+    QTest::addRow("%s, defaults", c.name) << choices(true, true) << c.charset;
+    QTest::addRow("%s, LF, final break, grep, full path", c.name)
+        << choices(true, true, NewlineMode::Lf, true, TocStyle::Grep, TocPath::Full) << c.charset;
+    QTest::addRow("%s, CR, no headings", c.name) << choices(false, true, NewlineMode::Cr) << c.charset;
+  }
+}
+
+void TestOutputChoices::spoolGivesTheSameBytes() {
+  QFETCH(UniteOptions, options);
+  QFETCH(Charset, charset);
+  // Shift_JIS "日本" and UTF-8 "é😀" (no Shift_JIS bytes for them), mixed
+  // breaks, a file without a final break and an empty one.
+  const QByteArrayList contents{"\x93\xFA\x96\x7B\r\nx\ry\n", "b1\nb2", "", "\xC3\xA9\xF0\x9F\x98\x80\r\n\r"};
+  for (const qsizetype piece : PieceSizes) {
+    QTemporaryDir dir;
+    wyndle::mergeio::setReadTwiceFrom(1);
+    const Joined j = unite(dir, contents, QStringLiteral("--\r\n"), options, charset, piece);
+    wyndle::mergeio::setReadTwiceFrom(0);
+    QVERIFY2(j.result.ok, qPrintable(wyndle::englishMessage(j.result.error)));
+
+    QStringList paths;
+    for (qsizetype i = 0; i < contents.size(); ++i)
+      paths << dir.filePath(QStringLiteral("in/%1.txt").arg(QChar(char16_t(u'a' + i))));
+    const QString spooled = dir.filePath("spooled.txt");
+    const int fd =
+        ::open(QFile::encodeName(spooled).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    QVERIFY(fd >= 0);
+    wyndle::mergeio::UnitePipeline::setPieceBytes(piece);
+    const wyndle::MergeResult r =
+        wyndle::sUnite(paths, QStringLiteral("--\r\n"), options,
+                       wyndle::MergeTarget::Descriptor(fd, j.output, dir.path()), charset);
+    wyndle::mergeio::UnitePipeline::setPieceBytes(0);
+    ::close(fd);
+    QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
+    QCOMPARE(r.replaced, j.result.replaced);
+    QCOMPARE(r.mergedFiles, j.result.mergedFiles);
+    QCOMPARE(readBytes(spooled), j.bytes);
+  }
 }
 
 QTEST_GUILESS_MAIN(TestOutputChoices)
