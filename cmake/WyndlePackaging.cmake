@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package (cpack -G DEB in the build folder) and the checks of the desktop files.
 # Included once, at the end of the top CMakeLists.txt.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoding/modADOS.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filelist/encodingList.h"
 #include "support/pathCodec.h"
 

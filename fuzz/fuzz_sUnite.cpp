@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoding/modADOS.h"
 #include "merge/merge.h"
 #include "merge/mergeIo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints how the detector and its doubt fare on a file set made by
 // make_judge_corpus.py: per true encoding, the files, those the detector
 // misjudges, how many of those are flagged doubtful with a suggestion that

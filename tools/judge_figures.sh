@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds judge_figures against the core in BUILD (default build) and runs it
 # on a manifest made by make_judge_corpus.py.
 #   tools/judge_figures.sh [MANIFEST] [--by-variant] [--list]

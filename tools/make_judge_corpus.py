@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 r"""Makes the real-file set for the detector's figures.
 
 Sources are the Japanese texts (UTF-8) of the Debian packages in PACKAGES:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Tries the table of contents in real editors: joins a few files with
 # headings and a grep-style table that names the output by its full path,
 # then, started in another folder, lets vim (`vim -q`, and `:cfile`) and

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Times `wyndle-cli join --files-from - -0` on many small files against xargs cat.
 
 Usage: bench/cli/bench_files_from.py [WYNDLE_CLI] [--files N] [--size BYTES]

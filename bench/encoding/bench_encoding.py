@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Times encoding detection and charset conversion of an already-built wyndle-cli.
 
 Usage: bench/encoding/bench_encoding.py [WYNDLE_CLI] [--runs N] [--files N]

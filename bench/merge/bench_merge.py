@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Times `wyndle-cli join` against its anchors and prints median ratios.
 
 Usage: bench/merge/bench_merge.py [WYNDLE_CLI] [--runs N] [--plain-mib M]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/errorText.h"
 
 #include <cerrno>

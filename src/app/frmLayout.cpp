@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/frmLayout.h"
 
 #include "support/twips.h"

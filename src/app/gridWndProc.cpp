@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/gridWndProc.h"
 
 #include "support/pathCodec.h"

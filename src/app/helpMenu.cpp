@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/helpMenu.h"
 
 #include "support/appVersion.h"

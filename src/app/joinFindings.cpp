@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/joinFindings.h"
 
 #include "app/verdictCache.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/joinRunner.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
 #include "app/qtFileDialogs.h"
 #include "support/appVersion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/previewDialog.h"
 
 #include "app/verdictCache.h"

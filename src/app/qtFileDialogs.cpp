@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/qtFileDialogs.h"
 
 #include "support/pathCodec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/verdictCache.h"
 
 #include <QMetaObject>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/verdictText.h"
 
 #include "encoding/charsets.h"

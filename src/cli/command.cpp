@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/command.h"
 #include "cli/detectCommand.h"
 #include "cli/joinCommand.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/detectCommand.h"
 #include "cli/jsonText.h"
 #include "encoding/modJudge.h"

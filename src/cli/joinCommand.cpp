@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/joinCommand.h"
 #include "cli/jsonText.h"
 #include "encoding/charsets.h"

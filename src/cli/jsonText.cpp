@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/jsonText.h"
 
 #include "support/pathCodec.h"

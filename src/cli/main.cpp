@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/command.h"
 #include "support/appVersion.h"
 #include "support/pathCodec.h"

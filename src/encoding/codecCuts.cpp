@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoding/codecCuts.h"
 
 #include <cstring>

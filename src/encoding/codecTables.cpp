@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoding/codecTables.h"
 
 #include <unicode/ucnv_cb.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoding/doubt.h"
 
 #include "encoding/charsets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoding/modADOS.h"
 #include "encoding/charsetCodec.h"
 #include "support/atomicFile.h"

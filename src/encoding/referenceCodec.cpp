@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoding/referenceCodec.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoding/verdict.h"
 
 #include "encoding/doubt.h"

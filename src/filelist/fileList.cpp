@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filelist/fileList.h"
 
 #include "filelist/naturalOrder.h"

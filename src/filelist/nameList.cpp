@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filelist/nameList.h"
 
 #include "support/pathCodec.h"

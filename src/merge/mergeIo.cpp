@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "merge/mergeIo.h"
 
 #include "support/pathCodec.h"

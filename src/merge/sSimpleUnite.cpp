@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoding/modADOS.h"
 #include "encoding/modJudge.h"
 #include "merge/lineEndings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "merge/unitePipeline.h"
 #include "encoding/codecCuts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/atomicFile.h"
 #include "support/pathCodec.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/fileDialogs.h"
 
 #include "support/pathCodec.h"

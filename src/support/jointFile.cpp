@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/jointFile.h"
 #include "support/wholeFile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/pathHelpers.h"
 
 #include "support/pathCodec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "textbox/propertyBag.h"
 
 void PropertyBag::WriteProperty(const QString &name, const QVariant &value, const QVariant &defaultValue) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "textbox/textBoxDrawing.h"
 
 #include "support/twips.h"

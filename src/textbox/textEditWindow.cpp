@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "textbox/textEditWindow.h"
 
 #include <QDropEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "textbox/usrTextW.h"
 
 #include "encoding/modADOS.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
 #include "app/twips.h"
 #include "numberedFiles.h"

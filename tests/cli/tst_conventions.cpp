@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cliRun.h"
 #include "rawNames.h"
 

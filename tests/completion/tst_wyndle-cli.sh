@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The bash completion of wyndle-cli, run as bash runs it: each case types a
 # command line and checks the words offered for its last word.
 # Usage: tst_wyndle-cli.sh COMPLETION_FILE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "testFiles.h"
 
 #include <QElapsedTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoding/charsets.h"
 #include "encoding/modJudge.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoding/charsetCodec.h"
 #include "encoding/referenceCodec.h"
 

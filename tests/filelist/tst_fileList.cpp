@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filelist/fileList.h"
 #include "numberedFiles.h"
 #include "rawNames.h"

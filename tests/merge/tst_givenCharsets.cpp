@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "merge/merge.h"
 #include "merge/unitePipeline.h"
 #include "mergeFixtures.h"

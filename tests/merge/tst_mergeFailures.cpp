@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "merge/merge.h"
 #include "mergeFixtures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "merge/merge.h"
 #include "merge/mergeIo.h"
 #include "merge/unitePipeline.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoding/modADOS.h"
 #include "filelist/folderSearch.h"
 #include "merge/merge.h"

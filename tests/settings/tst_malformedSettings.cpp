@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/mod_ini.h"
 #include "settings/windowSettings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rawNames.h"
 #include "support/pathCodec.h"
 

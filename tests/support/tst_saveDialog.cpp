@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encoding/charsets.h"
 #include "support/fileDialogs.h"
 #include "support/pathCodec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/wholeFile.h"
 #include "testFiles.h"
 

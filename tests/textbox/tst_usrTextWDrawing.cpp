@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "textBoxFixture.h"
 
 #include "textbox/textBoxDrawing.h"
