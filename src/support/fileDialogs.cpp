@@ -68,7 +68,7 @@ QString ShowSaveDialog(FileDialogs &dialogs, const QString &initialName, const Q
 
   const QString path = TrimNull(QStringView(chosen.path));
   const QString name = TrimNull(QStringView(chosen.name));
-  // Part 2 * index - 1 of the list split at its NULs is the chosen pattern.
+  // Piece 2 * index - 1 of the list split at its NULs is the chosen pattern.
   const QList<QStringView> parts = QStringView(filterList).split(QChar(u'\0'));
   const qsizetype patternPart = 2 * qsizetype(filterIndex) - 1;
   // An index that names no pair gives no extension to add.
