@@ -13,7 +13,11 @@ the peak RSS that /usr/bin/time -v reports (Debian package "time").
 Cases:
   plain    1 GiB in 64 files, new output:      cat FILES > out
   replace  the same, over an existing output:  cat FILES > tmp && sync tmp && mv tmp out
+  final    1 GiB of Shift_JIS text in 64 files, --final-newline (the head and
+           the end of each file are read, the rest copied by the kernel):
+                                                 cat FILES > out
   auto     Shift_JIS files to UTF-8:           for f in FILES; do iconv -f CP932 -t UTF-8 "$f"; done > out
+  newline  the same with --newline lf:         ... iconv -f CP932 -t UTF-8 "$f" | tr -d '\r'; done > out
   toc      1,000 and 10,000 small Shift_JIS files, --toc --headings: the
            time per file at both sizes (linear when they match)
 
@@ -117,7 +121,7 @@ def main():
     ap.add_argument("--plain-mib", type=int, default=1024)
     ap.add_argument("--auto-mib", type=int, default=256)
     ap.add_argument("--tmp", default=None, help="where the data goes (default: the system's temporary folder)")
-    ap.add_argument("--only", default="plain,replace,auto,toc")
+    ap.add_argument("--only", default="plain,replace,final,auto,newline,toc")
     args = ap.parse_args()
     cases = set(args.only.split(","))
 
@@ -139,7 +143,7 @@ def main():
         out_a = os.path.join(work, "anchor.out")
         out_w = os.path.join(work, "wyndle.out")
 
-        if cases & {"plain", "replace"}:
+        if cases & {"plain", "replace", "final"}:
             files = make_files(os.path.join(work, "plain"), 64, (args.plain_mib << 20) // 64, sjis=False)
             cat = "cat " + " ".join(files)
             if "plain" in cases:
@@ -155,24 +159,43 @@ def main():
                 pairs("replace", args.runs,
                       lambda: run_timed(f"{cat} > {tmp_a} && sync {tmp_a} && mv {tmp_a} {out_a}", shell=True),
                       lambda: run_timed([cli, "join", "-o", out_w] + files))
-            with open(out_w, "rb") as f:
-                f.seek(0, 2)
-                assert f.tell() == 64 * ((args.plain_mib << 20) // 64), "wrong output size"
+            if cases & {"plain", "replace"}:
+                with open(out_w, "rb") as f:
+                    f.seek(0, 2)
+                    assert f.tell() == 64 * ((args.plain_mib << 20) // 64), "wrong output size"
+            if "final" in cases:
+                # Text, as a file that wants a final break is: the break is
+                # looked for in its head and its end.
+                text = make_files(os.path.join(work, "final"), 64, (args.plain_mib << 20) // 64, sjis=True)
+                cat_text = "cat " + " ".join(text)
+                pairs("final", args.runs,
+                      lambda: run_timed(f"{cat_text} > {out_a}", shell=True),
+                      lambda: run_timed([cli, "join", "--final-newline", "-o", out_w] + text),
+                      before=lambda who: rm(out_a if who == "anchor" else out_w))
+                shutil.rmtree(os.path.join(work, "final"))
             shutil.rmtree(os.path.join(work, "plain"))
             rm(out_a)
             rm(out_w)
 
-        if "auto" in cases:
+        if cases & {"auto", "newline"}:
             files = make_files(os.path.join(work, "auto"), 64, (args.auto_mib << 20) // 64, sjis=True)
-            loop = "for f in " + " ".join(files) + '; do iconv -f CP932 -t UTF-8 "$f"; done'
-            pairs("auto", args.runs,
-                  lambda: run_timed(f"{loop} > {out_a}", shell=True),
-                  lambda: run_timed([cli, "join", "--mode", "auto", "--charset", "UTF-8", "-o", out_w] + files),
-                  before=lambda who: rm(out_a if who == "anchor" else out_w))
-            # Same text apart from the mark UTF-8 output starts with.
-            with open(out_a, "rb") as a, open(out_w, "rb") as w:
-                if w.read(3) != b"\xEF\xBB\xBF" or a.read() != w.read():
-                    print("auto     note: the output differs from iconv's", flush=True)
+            if "newline" in cases:
+                lf_loop = "for f in " + " ".join(files) + '; do iconv -f CP932 -t UTF-8 "$f" | tr -d "\\r"; done'
+                pairs("newline", args.runs,
+                      lambda: run_timed(f"{lf_loop} > {out_a}", shell=True),
+                      lambda: run_timed([cli, "join", "--mode", "auto", "--charset", "UTF-8", "--newline", "lf",
+                                         "-o", out_w] + files),
+                      before=lambda who: rm(out_a if who == "anchor" else out_w))
+            if "auto" in cases:
+                loop = "for f in " + " ".join(files) + '; do iconv -f CP932 -t UTF-8 "$f"; done'
+                pairs("auto", args.runs,
+                      lambda: run_timed(f"{loop} > {out_a}", shell=True),
+                      lambda: run_timed([cli, "join", "--mode", "auto", "--charset", "UTF-8", "-o", out_w] + files),
+                      before=lambda who: rm(out_a if who == "anchor" else out_w))
+                # Same text apart from the mark UTF-8 output starts with.
+                with open(out_a, "rb") as a, open(out_w, "rb") as w:
+                    if w.read(3) != b"\xEF\xBB\xBF" or a.read() != w.read():
+                        print("auto     note: the output differs from iconv's", flush=True)
             shutil.rmtree(os.path.join(work, "auto"))
             rm(out_a)
             rm(out_w)

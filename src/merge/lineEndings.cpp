@@ -114,6 +114,20 @@ void RawBreakWatch::unit(char16_t c) {
   lastWasBreak = c == u'\r' || c == u'\n';
 }
 
+void RawBreakWatch::endWith(QByteArrayView tail, qint64 total) {
+  // UTF-16 units start at even offsets: an odd length ends in a stray byte.
+  const bool stray = wide && (total & 1);
+  const qsizetype whole = tail.size() - (stray ? 1 : 0);
+  low = stray ? uchar(tail.back()) : -1;
+  const qsizetype unitBytes = wide ? 2 : 1;
+  if (whole < unitBytes)
+    return;
+  const uchar a = uchar(tail[whole - unitBytes]), b = uchar(tail[whole - 1]);
+  const char16_t c = !wide ? char16_t(b) : big ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
+  afterCr = c == u'\r';
+  lastWasBreak = c == u'\r' || c == u'\n';
+}
+
 QStringView RawBreakWatch::ownBreak() const {
   if (first == Seen::Lf)
     return u"\n";

@@ -62,6 +62,11 @@ public:
   bool needsBreak() const { return !lastWasBreak && low < 0; }
   // The first break; CR LF when there was none.
   QStringView ownBreak() const;
+  // Whether the first break has gone by: then only the end is left to see.
+  bool knowsOwnBreak() const { return first != Seen::None; }
+  // The end of bytes whose middle went by unseen (copied by the kernel):
+  // their last three bytes (all of them when fewer) and their total length.
+  void endWith(QByteArrayView tail, qint64 total);
 
 private:
   enum class Seen { None, CrLf, Lf, Cr };

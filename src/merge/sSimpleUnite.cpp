@@ -5,6 +5,11 @@
 #include "merge/merge.h"
 #include "merge/mergeIo.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <unistd.h>
+
 namespace wyndle {
 
 using namespace mergeio;
@@ -90,12 +95,14 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const U
 
     // A final break needs the file's own encoding, and its bytes read here.
     std::optional<BreakWatch> watch;
+    qint64 headBytes = 0;
     if (result.mergedFiles == 0 || options.finalNewline) {
       // The joint takes the first file's encoding; an empty file reads as
       // Shift_JIS, as a file of plain 7-bit text does.
       const qint64 n = in.readFull(buffer.data(), HeadSize);
       if (n < 0)
         return failed(result, out, in.error());
+      headBytes = n;
       const QByteArrayView head(buffer.constData(), n);
       // A charset the user gave stands for the detected one.
       const std::optional<Charset> g = givenCharset(given, i);
@@ -130,8 +137,22 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const U
       result.replaced += jointReplaced;
     }
 
-    if (watch) {
-      // Read through, not copied by the kernel: the last bytes tell.
+    const auto endFile = [&]() -> std::optional<MergeResult> {
+      if (watch && watch->needsBreak()) {
+        const std::optional<QByteArray> lineBreak = modADOS::EncodeText(watch->charset, watch->ownBreak());
+        if (lineBreak && !out.write(*lineBreak))
+          return failed(result, out, out.error());
+      }
+      ++result.mergedFiles;
+      if (!progress.fileDone())
+        return cancelled(result, out);
+      return std::nullopt;
+    };
+
+    // Where the head did not show the file's first break, or the input cannot
+    // be read again at its end, its bytes go by here; otherwise the kernel
+    // copies the rest and only the last bytes are read back.
+    if (watch && (!watch->knowsOwnBreak() || !in.isRegular())) {
       for (;;) {
         const qint64 n = in.readFull(buffer.data(), buffer.size());
         if (n < 0)
@@ -145,14 +166,8 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const U
         if (!progress.addBytes(n))
           return cancelled(result, out);
       }
-      if (watch->needsBreak()) {
-        const std::optional<QByteArray> lineBreak = modADOS::EncodeText(watch->charset, watch->ownBreak());
-        if (lineBreak && !out.write(*lineBreak))
-          return failed(result, out, out.error());
-      }
-      ++result.mergedFiles;
-      if (!progress.fileDone())
-        return cancelled(result, out);
+      if (const std::optional<MergeResult> stop = endFile())
+        return *stop;
       continue;
     }
 
@@ -167,9 +182,22 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const U
     case CopyStatus::Cancelled:
       return cancelled(result, out);
     }
-    ++result.mergedFiles;
-    if (!progress.fileDone())
-      return cancelled(result, out);
+    if (watch) {
+      const off_t total = ::lseek(in.handle(), 0, SEEK_CUR);
+      if (total < 0)
+        return failed(result, out, IoError::fromErrno(IoError::Operation::Read, path, errno));
+      if (total > headBytes) {
+        char tail[3];
+        const qint64 want = std::min<qint64>(3, total);
+        const ssize_t got = ::pread(in.handle(), tail, size_t(want), total - want);
+        if (got != want)
+          return failed(result, out,
+                        IoError::fromErrno(IoError::Operation::Read, path, got < 0 ? errno : EIO));
+        watch->endWith(QByteArrayView(tail, want), total);
+      }
+    }
+    if (const std::optional<MergeResult> stop = endFile())
+      return *stop;
   }
 
   result.noneFound = result.mergedFiles == 0;

@@ -394,6 +394,20 @@ void TestOutputChoices::plainFinalNewline_data() {
   QTest::newRow("UTF-8 with its mark") << QByteArrayList{withUtf8Mark(QStringLiteral("あ"))} << QString()
                                        << true << withUtf8Mark(QStringLiteral("あ\r\n"));
   QTest::newRow("empty file") << QByteArrayList{"", "B"} << QString() << true << QByteArray("\r\nB\r\n");
+  // Past the first 4 KiB the kernel copies the rest and only the end is read back.
+  const QByteArray lines = QByteArray("a\n").repeated(5000);
+  QTest::newRow("long, LF style") << QByteArrayList{lines + "z", "B"} << QString() << true
+                                  << lines + "z\nB\r\n";
+  QTest::newRow("long, ends with a break") << QByteArrayList{lines} << QString() << true << lines;
+  QTest::newRow("long, ends with CR") << QByteArrayList{lines + "z\r"} << QString() << true << lines + "z\r";
+  QTest::newRow("long, first break past the head") << QByteArrayList{QByteArray(6000, 'x') + "\ry"}
+                                                   << QString() << true << QByteArray(6000, 'x') + "\ry\r";
+  const QByteArray wide = utf16 + QByteArray("\n\0\x42\x30", 4).repeated(3000);
+  QTest::newRow("long UTF-16") << QByteArrayList{wide} << QString() << true << wide + QByteArray("\n\0", 2);
+  QTest::newRow("long UTF-16 ends with a break")
+      << QByteArrayList{wide + QByteArray("\n\0", 2)} << QString() << true << wide + QByteArray("\n\0", 2);
+  QTest::newRow("long UTF-16 with a stray last byte")
+      << QByteArrayList{wide + "X"} << QString() << true << wide + "X";
 }
 
 void TestOutputChoices::plainFinalNewline() {
