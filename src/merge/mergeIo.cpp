@@ -2,7 +2,6 @@
 #include "merge/mergeIo.h"
 
 #include "support/pathCodec.h"
-#include <atomic>
 
 #include <algorithm>
 #include <atomic>

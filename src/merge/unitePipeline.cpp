@@ -306,7 +306,8 @@ UnitePipeline::Status UnitePipeline::addBytes(QByteArray bytes) {
     return Status::Ok;
   const qint64 read = bytes.size();
   fileSize += read;
-  if (fileBreaks)
+  // Only the file's first break is wanted; past it the bytes go unseen.
+  if (fileBreaks && !fileBreaks->knowsOwnBreak())
     fileBreaks->add(bytes);
   fileTail = (fileTail + bytes.right(2)).right(2);
   // The bytes left over after the last cut go first, as a piece of their
