@@ -121,6 +121,12 @@ PreviewDialog::PreviewDialog(FileList &list, VerdictCache &cache, const QString 
 
   verdicts.setOutputCharset(output);
   fillRows();
+  // The rows are found by number: an edit of the list in the main window
+  // (rows added, removed, moved, sorted, a charset given) must show here.
+  for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(&files, signal, this, &PreviewDialog::followList, Qt::QueuedConnection);
+  connect(&files, &QAbstractItemModel::modelReset, this, &PreviewDialog::followList, Qt::QueuedConnection);
+  connect(&files, &QAbstractItemModel::dataChanged, this, &PreviewDialog::followList, Qt::QueuedConnection);
   connect(&verdicts, &VerdictCache::ready, this, [this](const QString &path, const QString &given) {
     for (int r = 0; r < table->rowCount(); ++r)
       if (files.TextMatrix(r + 1, 1) == path && givenName(r) == given)
@@ -135,6 +141,20 @@ PreviewDialog::PreviewDialog(FileList &list, VerdictCache &cache, const QString 
 QString PreviewDialog::givenName(int row) const {
   const std::optional<wyndle::Charset> g = files.GivenCharset(row + 1);
   return g ? charsetInfo(*g).detectorQName() : QString();
+}
+
+void PreviewDialog::followList() {
+  const QStringList paths = files.IsEmptyList() ? QStringList() : files.Paths();
+  bool same = table->rowCount() == paths.size();
+  for (int r = 0; same && r < table->rowCount(); ++r)
+    same = table->item(r, File)->text() == paths[r] &&
+           table->item(r, Charset)->data(GivenRole).toString() == givenName(r);
+  if (same)
+    return;
+  const int current = table->currentRow();
+  fillRows();
+  if (current >= 0 && current < table->rowCount())
+    table->setCurrentCell(current, File);
 }
 
 void PreviewDialog::fillRows() {

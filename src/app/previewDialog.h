@@ -31,6 +31,8 @@ public:
 
 private:
   void fillRows();
+  // Fills the rows again when the list no longer matches them.
+  void followList();
   void updateRow(int row);
   void showText(int row);
   void charsetChosen(QTableWidgetItem *item);

@@ -214,6 +214,38 @@ private slots:
     QTRY_VERIFY(!w.preview());
   }
 
+  // Rows moved or removed in the main window while the preview is open: its
+  // rows follow, so a charset chosen there goes to the file it names.
+  void previewFollowsTheList() {
+    TestableMain w;
+    show(w);
+    const QString a = write(QStringLiteral("f1.txt"), "a\r\n");
+    const QString b = write(QStringLiteral("f2.txt"), "b\r\n");
+    const QString c = write(QStringLiteral("f3.txt"), "c\r\n");
+    w.AddStartPaths({a, b, c});
+    controls::mnuFileItem(w, 8)->trigger();
+    PreviewDialog *p = w.preview();
+    QVERIFY(p);
+    auto *table = controls::named<QTableWidget>(*p, "previewTable");
+    const auto shown = [table] {
+      QStringList files;
+      for (int r = 0; r < table->rowCount(); ++r)
+        files << table->item(r, PreviewDialog::File)->text();
+      return files;
+    };
+    QCOMPARE(shown(), (QStringList{a, b, c}));
+    QVERIFY(w.fileList().setRow(1));
+    QVERIFY(w.fileList().MoveDown());
+    QTRY_COMPARE(shown(), (QStringList{b, a, c}));
+    w.fileList().DeleteCurrent(); // row 2: a
+    QTRY_COMPARE(shown(), (QStringList{b, c}));
+    table->item(1, PreviewDialog::Charset)->setData(Qt::UserRole, QStringLiteral("EUC"));
+    QCOMPARE(w.fileList().GivenCharset(2), Given(Charset::EucJp));
+    QCOMPARE(w.fileList().TextMatrix(2, 1), c);
+    p->close();
+    QTRY_VERIFY(!w.preview());
+  }
+
   void manyRowsStayResponsive() {
     TestableMain w;
     show(w);
