@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -712,8 +713,10 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
   qint64 total = 0;
   qsizetype listed = 0;
   bool firstInput = true;
+  // A set: a list of a million paths would be searched once for each of them.
+  const QSet<QString> missing(result.missing.cbegin(), result.missing.cend());
   for (qsizetype i = 0; i < paths.size(); ++i) {
-    if (result.missing.contains(paths[i]))
+    if (missing.contains(paths[i]))
       continue;
     const std::optional<wyndle::Charset> g = wyndle::givenCharset(given, i);
     const QString givenName = g ? wyndle::charsetInfo(*g).detectorQName() : QString();

@@ -146,7 +146,6 @@ struct NaturalOrder::Collators {
     if (U_FAILURE(status))
       full = nullptr;
     if (base) {
-      status = U_ZERO_ERROR;
       ucol_setStrength(base, UCOL_SECONDARY);
     }
     if (full) {
