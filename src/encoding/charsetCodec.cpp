@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/charsetCodec.h"
 #include "encoding/codecTables.h"
+#include "encoding/icuCharsets.h"
 
 #include <array>
 #include <cstring>
@@ -43,8 +44,7 @@ std::optional<quint16> sjisTwin(char32_t c) {
 // ---- Encoder
 
 // UTF-8 without its mark has UTF-8's bytes; the mark is the writer's.
-Encoder::Encoder(Charset charset)
-    : cs(charset == Charset::Utf8NoMark ? Charset::Utf8 : charset), cnv(openConverter(cs)) {
+Encoder::Encoder(Charset charset) : cs(wyndle::bytesCharset(charset)), cnv(openConverter(cs)) {
   if (!cnv)
     return;
   // ISO-2022-JP is written through the code page 932 table, twins included.
@@ -331,6 +331,10 @@ void Encoder::encode(QStringView text, QByteArray &out, bool flush) {
   }
   if (cs == Charset::Utf16Le || cs == Charset::ShiftJis || cs == Charset::Utf7) {
     runDirect(text, out, flush);
+    return;
+  }
+  if (cs == Charset::EucJp || cs == Charset::Utf16Be) {
+    runTable(text, out, flush);
     return;
   }
   if (cs != Charset::Jis) {
@@ -741,7 +745,8 @@ void Decoder::decode(QByteArrayView bytes, QString &out, bool flush) {
   }
   const qsizetype start = out.size();
   // ICU's own UTF-7 reader is as quick as a table: its text is mostly base64.
-  if (cs == Charset::Utf7)
+  // A charset given by an ICU name has no table.
+  if (cs == Charset::Utf7 || wyndle::isIcuCharset(cs))
     runIcu(bytes, out, flush);
   else
     runDirect(bytes, out, flush);

@@ -49,6 +49,7 @@ private:
   void runIcu(QStringView text, QByteArray &out, bool flush);
   void runUtf8(QStringView text, QByteArray &out, bool flush);
   void runDirect(QStringView text, QByteArray &out, bool flush);
+  void runTable(QStringView text, QByteArray &out, bool flush); // EUC-JP, UTF-16BE: outputEncoders.cpp
   bool icuClean() const;
   void appendJis(QByteArrayView sjis, QByteArray &out);
   void switchJis(JisMode mode, QByteArray &out);

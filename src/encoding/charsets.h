@@ -15,9 +15,11 @@
 // settings, the save dialog, the command line, the detector's answer).
 namespace wyndle {
 
-// The byte encodings the converters know. Utf8NoMark is UTF-8 written without
-// its byte order mark: an output only, never detected.
-enum class Charset { ShiftJis, Jis, EucJp, Utf16Le, Utf8, Utf7, Utf16Be, Utf8NoMark };
+// The byte encodings the converters know. Utf8NoMark and Utf16LeNoMark are
+// UTF-8 and UTF-16 written without their byte order mark: outputs only,
+// never detected. A charset given by one of ICU's names is a value past the
+// rows (see icuCharsets.h); it has a row of its own made when first named.
+enum class Charset { ShiftJis, Jis, EucJp, Utf16Le, Utf8, Utf7, Utf16Be, Utf8NoMark, Utf16LeNoMark };
 
 struct CharsetInfo {
   Charset charset;
@@ -30,6 +32,7 @@ struct CharsetInfo {
   std::u16string_view saveLabel; // that file type's description
   std::u16string_view savePattern;
   std::string_view displayName = {}; // the charset's common name, shown to users
+  std::string_view aliases = {};     // more names it goes by, separated by spaces
 
   QString detectorQName() const;
   QString writerQName() const;
@@ -41,7 +44,8 @@ struct CharsetInfo {
 std::span<const CharsetInfo> charsetTable();
 const CharsetInfo &charsetInfo(Charset charset);
 
-// A detector or writer name, without regard to case ("SJIS", "shift_jis").
+// A detector or writer name or an alias, without regard to case ("SJIS",
+// "shift_jis", "CP932").
 std::optional<Charset> charsetFromName(QStringView name);
 // A writer name only, without regard to case: the output charsets.
 std::optional<Charset> outputCharsetFromName(QStringView name);
@@ -55,6 +59,25 @@ QStringList outputCharsetNames();
 QString charsetName(Charset charset);
 // The detector names of every charset that can be read, in enum order.
 QStringList decodableCharsetNames();
+
+// The charset whose bytes charset writes: the row with the mark for one
+// without.
+Charset bytesCharset(Charset charset);
+
+// What a name from the command line or a list is for: an output charset
+// (--charset) or how to read an input (--from, --list, the window).
+enum class CharsetUse { Output, Input };
+
+// The charset a user's name stands for: any name of a row, without regard to
+// case and to '-', '_' and spaces ("utf16be", "Shift-JIS"); for an input
+// also any charset ICU reads by that name. Absent when it names none for use.
+std::optional<Charset> charsetForUse(QStringView name, CharsetUse use);
+// Every name of the rows that serve use, each once, in table order: what
+// --charset or --from offers (ICU's names are in icuCharsetNames()).
+QStringList charsetNames(CharsetUse use);
+// The known names nearest to a name that named nothing, best first (at most
+// three; empty when none is near).
+QStringList nearestCharsetNames(QStringView name, CharsetUse use);
 
 // The automatic join's save dialog filter list: description NUL pattern NUL
 // for each file type in ExtIndex order, then one more NUL.

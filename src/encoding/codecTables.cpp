@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/codecTables.h"
+#include "encoding/icuCharsets.h"
 
 #include <unicode/ucnv_cb.h>
 
 namespace modADOS::codec::tables {
 
 const char *icuName(Charset cs) {
+  if (const char *given = wyndle::icuConverterName(cs))
+    return given;
   switch (cs) {
   case Charset::ShiftJis:
   case Charset::Jis: // ISO-2022-JP is carried over the code page 932 table
@@ -13,6 +16,7 @@ const char *icuName(Charset cs) {
   case Charset::EucJp:
     return "euc-jp-2007";
   case Charset::Utf16Le:
+  case Charset::Utf16LeNoMark:
     return "UTF-16LE";
   case Charset::Utf8:
   case Charset::Utf8NoMark:

@@ -117,6 +117,7 @@ EncodedReplacements::EncodedReplacements(const QString &charset) {
     kind = Kind::Utf8;
     break;
   case wyndle::Charset::Utf16Le:
+  case wyndle::Charset::Utf16LeNoMark:
     kind = Kind::Utf16Le;
     break;
   case wyndle::Charset::Utf16Be:

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/referenceCodec.h"
+#include "encoding/outputEncoders.h"
 
 #include <array>
 #include <cstring>
@@ -22,6 +23,7 @@ const char *icuName(Charset cs) {
   case Charset::EucJp:
     return "euc-jp-2007";
   case Charset::Utf16Le:
+  case Charset::Utf16LeNoMark:
     return "UTF-16LE";
   case Charset::Utf8:
   case Charset::Utf8NoMark:
@@ -212,13 +214,14 @@ const Cp932Table &cp932Table() {
 
 // ---- Encoder
 
-Encoder::Encoder(Charset charset)
-    : cs(charset == Charset::Utf8NoMark ? Charset::Utf8 : charset), cnv(openConverter(cs)) {
+Encoder::Encoder(Charset charset) : cs(wyndle::bytesCharset(charset)), cnv(openConverter(cs)) {
   if (!cnv)
     return;
   sub.twins = cs == Charset::ShiftJis || cs == Charset::Jis;
   UErrorCode err = U_ZERO_ERROR;
-  ucnv_setFromUCallBack(cnv, substituteQuestionMark, &sub, nullptr, nullptr, &err);
+  ucnv_setFromUCallBack(cnv,
+                        cs == Charset::EucJp ? tables::substituteEucQuestionMark : substituteQuestionMark,
+                        &sub, nullptr, nullptr, &err);
   if (U_FAILURE(err)) {
     ucnv_close(cnv);
     cnv = nullptr;

@@ -271,7 +271,16 @@ private slots:
     QTest::newRow("negative") << QByteArray("-3") << true << -3 << -3 << QByteArray("-3") << QByteArray();
     QTest::newRow("UTF-8 without a mark")
         << QByteArray("5") << true << 5 << 5 << QByteArray("5") << utf8.mid(3);
-    QTest::newRow("6 returned") << QByteArray("1") << true << 6 << 1 << QByteArray("6") << QByteArray();
+    // The types after the first five keep their numbers after them.
+    QTest::newRow("EUC-JP") << QByteArray("1") << true << 6 << 1 << QByteArray("6")
+                            << Bytes({0xA4, 0xA2, '-', 0xA4, 0xA4});
+    QTest::newRow("ISO-2022-JP") << QByteArray("7") << true << 7 << 7 << QByteArray("7")
+                                 << QByteArray("\x1B$B$\"\x1B(B-\x1B$B$$\x1B(B");
+    QTest::newRow("UTF-16BE") << QByteArray("8") << true << 8 << 8 << QByteArray("8")
+                              << Bytes({0xFE, 0xFF, 0x30, 0x42, 0, '-', 0x30, 0x44});
+    QTest::newRow("UTF-16LE without a mark")
+        << QByteArray("9") << true << 9 << 9 << QByteArray("9") << utf16.mid(2);
+    QTest::newRow("10 returned") << QByteArray("1") << true << 10 << 1 << QByteArray("10") << QByteArray();
   }
   void extIndex() {
     QFETCH(QByteArray, stored);

@@ -150,7 +150,8 @@ private slots:
     QTest::addColumn<int>("pickedFilter");
     QTest::newRow("second pair") << 2 << 1 << 3;
     QTest::newRow("index naming no pair") << 0 << 0 << 4;
-    QTest::newRow("past the end") << 9 << 0 << 1;
+    QTest::newRow("the last pair") << 9 << 8 << 1;
+    QTest::newRow("past the end") << 10 << 0 << 1;
   }
   void saveDialog() {
     QFETCH(int, startIndex);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/charsets.h"
+#include "encoding/icuCharsets.h"
 #include "encoding/modJudge.h"
 
 #include <QTest>
@@ -56,15 +57,18 @@ private slots:
     QTest::addColumn<QByteArray>("mark");
     QTest::newRow("Shift_JIS") << Charset::ShiftJis << "SJIS"
                                << "Shift_JIS" << QByteArray();
-    QTest::newRow("ISO-2022-JP") << Charset::Jis << "JIS" << QString() << QByteArray();
-    QTest::newRow("EUC-JP") << Charset::EucJp << "EUC" << QString() << QByteArray();
+    QTest::newRow("ISO-2022-JP") << Charset::Jis << "JIS"
+                                 << "ISO-2022-JP" << QByteArray();
+    QTest::newRow("EUC-JP") << Charset::EucJp << "EUC"
+                            << "EUC-JP" << QByteArray();
     QTest::newRow("UTF-16") << Charset::Utf16Le << "UNICODE"
                             << "UTF-16" << QByteArray("\xFF\xFE");
     QTest::newRow("UTF-8") << Charset::Utf8 << "UTF8"
                            << "UTF-8" << QByteArray("\xEF\xBB\xBF");
     QTest::newRow("UTF-7") << Charset::Utf7 << "UTF7"
                            << "UTF-7" << QByteArray();
-    QTest::newRow("UTF-16BE") << Charset::Utf16Be << "UTF16BE" << QString() << QByteArray("\xFE\xFF");
+    QTest::newRow("UTF-16BE") << Charset::Utf16Be << "UTF16BE"
+                              << "UTF-16BE" << QByteArray("\xFE\xFF");
   }
   void rows() {
     QFETCH(Charset, charset);
@@ -91,7 +95,7 @@ private slots:
       QVERIFY(!seen.contains(info.charset));
       seen << info.charset;
     }
-    QCOMPARE(seen.size(), 8);
+    QCOMPARE(seen.size(), 9);
   }
 
   // Written only, and by name the UTF-8 row with its mark turned off.
@@ -106,8 +110,149 @@ private slots:
     QCOMPARE(wyndle::charsetFromName(u"UTF-8"), std::optional(Charset::Utf8));
   }
 
+  // Written only, and by name the UTF-16 row with its mark turned off.
+  void utf16WithoutMark() {
+    const wyndle::CharsetInfo &info = wyndle::charsetInfo(Charset::Utf16LeNoMark);
+    QCOMPARE(info.writerQName(), QStringLiteral("UTF-16"));
+    QCOMPARE(info.byteOrderMark(), QByteArray());
+    QVERIFY(info.encodes);
+    QVERIFY(!info.decodes);
+    QCOMPARE(wyndle::bytesCharset(Charset::Utf16LeNoMark), Charset::Utf16Le);
+    QCOMPARE(wyndle::bytesCharset(Charset::Utf8NoMark), Charset::Utf8);
+    QCOMPARE(wyndle::bytesCharset(Charset::EucJp), Charset::EucJp);
+    QCOMPARE(wyndle::charsetFromName(u"UTF-16"), std::optional(Charset::Utf16Le));
+  }
+
   void outputNamesInDialogOrder() {
-    QCOMPARE(wyndle::outputCharsetNames(), (QStringList{"UTF-16", "UTF-8", "UTF-7", "Shift_JIS"}));
+    QCOMPARE(wyndle::outputCharsetNames(),
+             (QStringList{"UTF-16", "UTF-8", "UTF-7", "Shift_JIS", "EUC-JP", "ISO-2022-JP", "UTF-16BE"}));
+  }
+
+  // --charset and --from take one set of names, any case, the usual
+  // aliases and loose spellings; an input also any charset ICU reads.
+  void namesForUse_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<std::optional<Charset>>("output");
+    QTest::addColumn<std::optional<Charset>>("input");
+    const auto both = [](Charset c) { return std::pair{std::optional(c), std::optional(c)}; };
+    const struct {
+      const char *name;
+      std::pair<std::optional<Charset>, std::optional<Charset>> want;
+    } rows[] = {
+        {"UTF8", both(Charset::Utf8)},
+        {"utf-8", both(Charset::Utf8)},
+        {"UTF-16", both(Charset::Utf16Le)},
+        {"UTF-16LE", both(Charset::Utf16Le)},
+        {"unicode", both(Charset::Utf16Le)},
+        {"UTF16BE", both(Charset::Utf16Be)},
+        {"UTF-16BE", both(Charset::Utf16Be)},
+        {"Shift_JIS", both(Charset::ShiftJis)},
+        {"sjis", both(Charset::ShiftJis)},
+        {"CP932", both(Charset::ShiftJis)},
+        {"windows-31j", both(Charset::ShiftJis)},
+        {"MS932", both(Charset::ShiftJis)},
+        {"EUC-JP", both(Charset::EucJp)},
+        {"euc", both(Charset::EucJp)},
+        {"ISO-2022-JP", both(Charset::Jis)},
+        {"jis", both(Charset::Jis)},
+        {"UTF-7", both(Charset::Utf7)},
+        {"utf7", both(Charset::Utf7)},
+        {"Shift-JIS", both(Charset::ShiftJis)},
+        {"utf16", both(Charset::Utf16Le)},
+        {"eucjp", both(Charset::EucJp)},
+        {"ISO2022JP", both(Charset::Jis)},
+        // ICU's own names for the table's converters lead to the rows.
+        {"x-euc-jp", {std::nullopt, Charset::EucJp}},
+        {"shiftjs", {}},
+        {"", {}},
+        {"UTF-32", {}}, // not cut safely after a line feed
+        {"ISO-2022-KR", {}},
+    };
+    for (const auto &r : rows)
+      QTest::newRow(r.name) << QString::fromLatin1(r.name) << r.want.first << r.want.second;
+  }
+  void namesForUse() {
+    QFETCH(QString, name);
+    QFETCH(std::optional<Charset>, output);
+    QFETCH(std::optional<Charset>, input);
+    QCOMPARE(wyndle::charsetForUse(name, wyndle::CharsetUse::Output), output);
+    QCOMPARE(wyndle::charsetForUse(name, wyndle::CharsetUse::Input), input);
+  }
+
+  // A charset ICU reads gets one value and one row for all its names.
+  void icuCharsets_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("GB18030") << "GB18030"
+                             << "gb18030"
+                             << "GB18030";
+    QTest::newRow("Big5") << "Big5"
+                          << "csBig5"
+                          << "Big5";
+    QTest::newRow("EUC-KR") << "EUC-KR"
+                            << "euc-kr"
+                            << "EUC-KR";
+    QTest::newRow("windows-1252") << "windows-1252"
+                                  << "cp1252"
+                                  << "windows-1252";
+    QTest::newRow("ISO-8859-1") << "ISO-8859-1"
+                                << "latin1"
+                                << "ISO-8859-1";
+  }
+  void icuCharsets() {
+    QFETCH(QString, name);
+    QFETCH(QString, alias);
+    QFETCH(QString, shown);
+    const std::optional<Charset> cs = wyndle::charsetForUse(name, wyndle::CharsetUse::Input);
+    QVERIFY(cs);
+    QVERIFY(wyndle::isIcuCharset(*cs));
+    QCOMPARE(wyndle::charsetForUse(alias, wyndle::CharsetUse::Input), cs);
+    QCOMPARE(wyndle::charsetForUse(name, wyndle::CharsetUse::Output), std::nullopt);
+    const wyndle::CharsetInfo &info = wyndle::charsetInfo(*cs);
+    QCOMPARE(info.charset, *cs);
+    QCOMPARE(info.detectorQName(), shown);
+    QVERIFY(info.writerName.empty());
+    QCOMPARE(info.extIndex, 0);
+    QVERIFY(info.decodes);
+    QVERIFY(wyndle::icuCharsetNames().contains(shown));
+    QVERIFY(!wyndle::isIcuCharset(Charset::ShiftJis));
+  }
+
+  void icuNamesLeaveOutTheTables() {
+    const QStringList names = wyndle::icuCharsetNames();
+    QVERIFY(names.size() > 20);
+    for (const char *tableName : {"Shift_JIS", "EUC-JP", "UTF-8", "UTF-16LE", "UTF-32", "ISO-2022-JP"})
+      QVERIFY2(!names.contains(QLatin1String(tableName), Qt::CaseInsensitive), tableName);
+  }
+
+  void acceptedNames() {
+    const QStringList output = wyndle::charsetNames(wyndle::CharsetUse::Output);
+    for (const char *n :
+         {"UTF8", "UTF-8", "UTF-16", "UTF-16LE", "UNICODE", "UTF16BE", "UTF-16BE", "Shift_JIS", "SJIS",
+          "CP932", "Windows-31J", "MS932", "EUC-JP", "EUC", "ISO-2022-JP", "JIS", "UTF-7", "UTF7"})
+      QVERIFY2(output.contains(QLatin1String(n)), n);
+    QCOMPARE(output.size(), 18);
+    QCOMPARE(wyndle::charsetNames(wyndle::CharsetUse::Input), output);
+  }
+
+  void nearest_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("use");
+    QTest::addColumn<QStringList>("nearest");
+    const int out = int(wyndle::CharsetUse::Output), in = int(wyndle::CharsetUse::Input);
+    QTest::newRow("shiftjs") << "shiftjs" << out << QStringList{"Shift_JIS"};
+    QTest::newRow("utf-9") << "utf-9" << out << QStringList{"UTF8", "UTF7"};
+    QTest::newRow("eucj") << "eucj" << out << QStringList{"EUC", "EUC-JP"};
+    QTest::newRow("gb1803") << "gb1803" << in << QStringList{"GB18030"};
+    QTest::newRow("gb1803 as output") << "gb1803" << out << QStringList();
+    QTest::newRow("far") << "klingon" << out << QStringList();
+  }
+  void nearest() {
+    QFETCH(QString, name);
+    QFETCH(int, use);
+    QFETCH(QStringList, nearest);
+    QCOMPARE(wyndle::nearestCharsetNames(name, wyndle::CharsetUse(use)), nearest);
   }
 
   void extIndex_data() {
@@ -119,7 +264,11 @@ private slots:
     QTest::newRow("4") << 4 << std::optional(Charset::ShiftJis);
     QTest::newRow("0") << 0 << std::optional<Charset>();
     QTest::newRow("5") << 5 << std::optional(Charset::Utf8NoMark);
-    QTest::newRow("6") << 6 << std::optional<Charset>();
+    QTest::newRow("6") << 6 << std::optional(Charset::EucJp);
+    QTest::newRow("7") << 7 << std::optional(Charset::Jis);
+    QTest::newRow("8") << 8 << std::optional(Charset::Utf16Be);
+    QTest::newRow("9") << 9 << std::optional(Charset::Utf16LeNoMark);
+    QTest::newRow("10") << 10 << std::optional<Charset>();
     QTest::newRow("-1") << -1 << std::optional<Charset>();
   }
   void extIndex() {
@@ -134,7 +283,11 @@ private slots:
                                    u"UTF-8 テキストファイル(*.txt)\0*.txt\0"
                                    u"UTF-7 テキストファイル(*.txt)\0*.txt\0"
                                    u"Shift_JIS テキストファイル(*.txt)\0*.txt\0"
-                                   u"UTF-8 BOMなし (*.txt)\0*.txt\0";
+                                   u"UTF-8 BOMなし (*.txt)\0*.txt\0"
+                                   u"EUC-JP テキストファイル(*.txt)\0*.txt\0"
+                                   u"ISO-2022-JP テキストファイル(*.txt)\0*.txt\0"
+                                   u"UTF-16BE テキストファイル(*.txt)\0*.txt\0"
+                                   u"UTF-16LE BOMなし (*.txt)\0*.txt\0";
     QCOMPARE(wyndle::AutomaticFilterList(), QString::fromUtf16(list, qsizetype(std::size(list))));
   }
 

@@ -196,6 +196,9 @@ void TestCodecTables::twinsInBothEncoders_data() {
                              << QByteArray(
                                     "a\x81\x60\x81\x61\x81\x7C?\x81\x91\x81\x92\x81\xCA\x81\x5C\x81\x7C");
   QTest::newRow("ISO-2022-JP") << Charset::Jis << QByteArray("a\x1B$B!A!B!]\x1B(B?\x1B$B!q!r\"L!=!]\x1B(B");
+  // EUC-JP: the same JIS rows and cells, each byte + 0x80.
+  QTest::newRow("EUC-JP") << Charset::EucJp
+                          << QByteArray("a\xA1\xC1\xA1\xC2\xA1\xDD?\xA1\xF1\xA1\xF2\xA2\xCC\xA1\xBD\xA1\xDD");
 }
 
 void TestCodecTables::twinsInBothEncoders() {
@@ -234,6 +237,16 @@ void TestCodecTables::cannotHold_data() {
   QTest::newRow("UTF-16 lone high") << Charset::Utf16Le << highAlone + u'x' << QByteArray("?\0x\0", 4)
                                     << qsizetype(1);
   QTest::newRow("UTF-8 lone low") << Charset::Utf8 << lowAlone << QByteArray("?") << qsizetype(1);
+  QTest::newRow("EUC astral") << Charset::EucJp << astral + u'x' << QByteArray("?x") << qsizetype(1);
+  QTest::newRow("EUC lone high at end")
+      << Charset::EucJp << u'x' + highAlone << QByteArray("x?") << qsizetype(1);
+  QTest::newRow("EUC lone low") << Charset::EucJp << lowAlone + u'x' << QByteArray("?x") << qsizetype(1);
+  QTest::newRow("UTF-16BE astral") << Charset::Utf16Be << astral << QByteArray("\xD8\x3D\xDE\x00", 4)
+                                   << qsizetype(0);
+  QTest::newRow("UTF-16BE lone high")
+      << Charset::Utf16Be << highAlone + u'x' << QByteArray("\0?\0x", 4) << qsizetype(1);
+  QTest::newRow("UTF-16LE without a mark")
+      << Charset::Utf16LeNoMark << QStringLiteral("aあ") << QByteArray("a\0\x42\x30", 4) << qsizetype(0);
   // UTF-7 carries any unit in base64, a lone one too.
   QTest::newRow("UTF-7 lone high") << Charset::Utf7 << highAlone + QStringLiteral("\r\n")
                                    << QByteArray("+2AA-\r\n") << qsizetype(0);

@@ -57,8 +57,8 @@ void TestModADOS::names_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<bool>("known");
   QTest::addColumn<QByteArray>("mark");
-  const char *known[] = {"SJIS",  "Shift_JIS", "JIS",       "EUC", "UTF7",
-                         "UTF-7", "sjis",      "shift_jis", "euc", "utf-7"};
+  const char *known[] = {"SJIS",      "Shift_JIS", "JIS",   "EUC",         "UTF7",   "UTF-7", "sjis",
+                         "shift_jis", "euc",       "utf-7", "ISO-2022-JP", "EUC-JP", "CP932"};
   for (const char *n : known)
     QTest::newRow(n) << QString::fromLatin1(n) << true << QByteArray();
   const char *utf16[] = {"UNICODE", "UTF-16", "unicode", "utf-16"};
@@ -68,7 +68,7 @@ void TestModADOS::names_data() {
   for (const char *n : utf8)
     QTest::newRow(n) << QString::fromLatin1(n) << true << hex("efbbbf");
   QTest::newRow("UTF16BE") << "UTF16BE" << true << hex("feff");
-  const char *unknown[] = {"", "UTF-32", "latin1", "UTF_8", " SJIS", "ISO-2022-JP"};
+  const char *unknown[] = {"", "UTF-32", "latin1", "UTF_8", " SJIS", "ISO-2022-KR"};
   for (const char *n : unknown)
     QTest::newRow(qPrintable(QStringLiteral("unknown '%1'").arg(QLatin1String(n))))
         << QString::fromLatin1(n) << false << QByteArray();

@@ -52,12 +52,25 @@ private slots:
     QTest::newRow("open") << OpenFilterList() << QStringList{"すべてのファイル(*.*)", "*.*"};
     QTest::newRow("plain") << PlainFilterList()
                            << QStringList{"テキストファイル(*.txt)", "*.txt", "すべてのファイル(*.*)", "*.*"};
-    QTest::newRow("automatic")
-        << AutomaticFilterList()
-        << QStringList{
-               "UTF-16 テキストファイル(*.txt)", "*.txt", "UTF-8 テキストファイル(*.txt)",     "*.txt",
-               "UTF-7 テキストファイル(*.txt)",  "*.txt", "Shift_JIS テキストファイル(*.txt)", "*.txt",
-               "UTF-8 BOMなし (*.txt)",          "*.txt"};
+    QTest::newRow("automatic") << AutomaticFilterList()
+                               << QStringList{"UTF-16 テキストファイル(*.txt)",
+                                              "*.txt",
+                                              "UTF-8 テキストファイル(*.txt)",
+                                              "*.txt",
+                                              "UTF-7 テキストファイル(*.txt)",
+                                              "*.txt",
+                                              "Shift_JIS テキストファイル(*.txt)",
+                                              "*.txt",
+                                              "UTF-8 BOMなし (*.txt)",
+                                              "*.txt",
+                                              "EUC-JP テキストファイル(*.txt)",
+                                              "*.txt",
+                                              "ISO-2022-JP テキストファイル(*.txt)",
+                                              "*.txt",
+                                              "UTF-16BE テキストファイル(*.txt)",
+                                              "*.txt",
+                                              "UTF-16LE BOMなし (*.txt)",
+                                              "*.txt"};
     QTest::newRow("empty") << QString() << QStringList{};
     QTest::newRow("only the end") << QString(QChar(u'\0')) << QStringList{};
   }

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: MIT
+#include "encoding/outputEncoders.h"
+#include "encoding/codecTables.h"
+
+namespace modADOS::codec {
+
+std::optional<quint16> eucTwin(char32_t c) {
+  const std::optional<quint16> sjis = sjisTwin(c);
+  if (!sjis)
+    return std::nullopt;
+  // Code page 932's lead and trail -> the JIS row and cell, each + 0x80.
+  const uint lead = *sjis >> 8, trail = *sjis & 0xFF;
+  uint row = ((lead >= 0xE0 ? lead - 0x40 : lead) - 0x81) * 2 + 0x21;
+  uint cell;
+  if (trail >= 0x9F) {
+    ++row;
+    cell = trail - 0x7E;
+  } else {
+    cell = trail - 0x1F - (trail >= 0x80 ? 1 : 0);
+  }
+  return quint16((row | 0x80) << 8 | (cell | 0x80));
+}
+
+namespace tables {
+
+namespace {
+
+EucEncode buildEucEncode() {
+  EucEncode t;
+  UConverter *cnv = openConverter(Charset::EucJp);
+  if (!cnv)
+    return t;
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+  for (int c = 0; c < 0x10000; ++c) {
+    if (QChar::isSurrogate(char32_t(c)))
+      continue;
+    const UChar unit = UChar(c);
+    char out[8];
+    err = U_ZERO_ERROR;
+    ucnv_reset(cnv);
+    const int32_t n = ucnv_fromUChars(cnv, out, 8, &unit, 1, &err);
+    if (U_FAILURE(err) || err == U_STRING_NOT_TERMINATED_WARNING || n < 1 || n > 3) {
+      if (const std::optional<quint16> twin = eucTwin(char32_t(c)))
+        t.code[size_t(c)] = 2u << 24 | *twin;
+      continue;
+    }
+    quint32 code = quint32(n) << 24;
+    for (int i = 0; i < n; ++i)
+      code |= quint32(uchar(out[i])) << (8 * (n - 1 - i));
+    t.code[size_t(c)] = code;
+  }
+  ucnv_close(cnv);
+  return t;
+}
+
+} // namespace
+
+const EucEncode &eucEncode() {
+  static const EucEncode table = buildEucEncode();
+  return table;
+}
+
+void U_CALLCONV substituteEucQuestionMark(const void *context, UConverterFromUnicodeArgs *args,
+                                          const UChar *units, int32_t length, UChar32 codePoint,
+                                          UConverterCallbackReason reason, UErrorCode *err) {
+  if (reason == UCNV_UNASSIGNED) {
+    if (const std::optional<quint16> twin = eucTwin(char32_t(codePoint))) {
+      *err = U_ZERO_ERROR;
+      const char bytes[2] = {char(*twin >> 8), char(*twin & 0xFF)};
+      ucnv_cbFromUWriteBytes(args, bytes, 2, 0, err);
+      return;
+    }
+  }
+  substituteQuestionMark(context, args, units, length, codePoint, reason, err);
+}
+
+} // namespace tables
+
+// EUC-JP and UTF-16BE keep no state but a high surrogate at the end of a
+// chunk, so every character is written here, as ICU with the "?" callback
+// writes it: a whole surrogate pair is one character (UTF-16BE holds it,
+// EUC-JP not), a lone surrogate one "?".
+void Encoder::runTable(QStringView text, QByteArray &out, bool flush) {
+  const bool euc = cs == Charset::EucJp;
+  const tables::EucEncode &table = tables::eucEncode();
+  const qsizetype old = out.size();
+  out.resize(old + 3 * text.size() + 8);
+  uchar *const base = reinterpret_cast<uchar *>(out.data());
+  uchar *o = base + old;
+  const char16_t *p = text.utf16();
+  const char16_t *const end = p + text.size();
+  auto question = [&] {
+    ++sub.count;
+    if (!euc)
+      *o++ = 0;
+    *o++ = '?';
+  };
+  auto pair = [&](char16_t high, char16_t low) {
+    if (euc) {
+      question();
+      return;
+    }
+    o[0] = uchar(high >> 8);
+    o[1] = uchar(high);
+    o[2] = uchar(low >> 8);
+    o[3] = uchar(low);
+    o += 4;
+  };
+  if (pendingHigh && p < end) {
+    if (QChar::isLowSurrogate(*p))
+      pair(pendingHigh, *p++);
+    else
+      question();
+    pendingHigh = 0;
+  }
+  while (p < end) {
+    const char16_t c = *p++;
+    if (!QChar::isSurrogate(c)) {
+      if (!euc) {
+        o[0] = uchar(c >> 8);
+        o[1] = uchar(c);
+        o += 2;
+        continue;
+      }
+      const quint32 code = table.code[c];
+      switch (code >> 24) {
+      case 0:
+        question();
+        break;
+      case 1:
+        *o++ = uchar(code);
+        break;
+      case 2:
+        o[0] = uchar(code >> 8);
+        o[1] = uchar(code);
+        o += 2;
+        break;
+      default:
+        o[0] = uchar(code >> 16);
+        o[1] = uchar(code >> 8);
+        o[2] = uchar(code);
+        o += 3;
+        break;
+      }
+    } else if (QChar::isHighSurrogate(c)) {
+      if (p == end)
+        pendingHigh = c;
+      else if (QChar::isLowSurrogate(*p))
+        pair(c, *p++);
+      else
+        question();
+    } else {
+      question();
+    }
+  }
+  if (flush && pendingHigh) {
+    question();
+    pendingHigh = 0;
+  }
+  out.resize(o - base);
+}
+
+} // namespace modADOS::codec
