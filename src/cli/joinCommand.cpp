@@ -30,7 +30,7 @@
 namespace {
 
 const char joinSynopsis[] =
-    "Usage: wyndle-cli join [--mode plain|auto] [--charset UTF-16|UTF-8|UTF-7|Shift_JIS]\n"
+    "Usage: wyndle-cli join [--mode plain|auto] [--charset NAME]\n"
     "                       [--no-bom] [--newline keep|crlf|lf|cr] [--final-newline]\n"
     "                       [--toc] [--toc-style tag|grep] [--toc-path name|full]\n"
     "                       [--headings] [--sort natural] [--joint TEXT | --joint-file FILE]\n"
@@ -47,9 +47,12 @@ const char usageText[] = "\n"
                          "                     EUC-JP, UTF-16, UTF-8, UTF-7), decode it, and write the\n"
                          "                     joined text in one charset\n"
                          "  --charset NAME     output charset of the auto mode: UTF-16 (default, with\n"
-                         "                     FF FE), UTF-8 (with EF BB BF), UTF-7 or Shift_JIS; case\n"
-                         "                     does not matter\n"
-                         "  --no-bom           with --charset UTF-8: write no EF BB BF mark\n"
+                         "                     FF FE), UTF-8 (with EF BB BF), UTF-7, Shift_JIS,\n"
+                         "                     EUC-JP, ISO-2022-JP or UTF-16BE (with FE FF); case does\n"
+                         "                     not matter, and so do '-' and '_'; aliases: UNICODE,\n"
+                         "                     UTF-16LE, UTF8, UTF7, SJIS, CP932, Windows-31J, MS932,\n"
+                         "                     EUC, JIS, UTF16BE\n"
+                         "  --no-bom           with --charset UTF-8 or UTF-16: write no mark\n"
                          "  --newline FORM     auto mode: write every line break of the output (texts,\n"
                          "                     joint, headings, table) as crlf, lf or cr; keep\n"
                          "                     (default) leaves each as it is\n"
@@ -81,10 +84,10 @@ const char usageText[] = "\n"
                          "                     list from standard input); may be given more than once\n"
                          "  -0, --null         names in LIST end with a NUL byte, not a line break, as\n"
                          "                     find -print0 writes them\n"
-                         "  --from NAME        decode every input as NAME (SJIS, JIS, EUC, UNICODE,\n"
-                         "                     UTF8, UTF7, or UTF16BE for UTF-16 big-endian) instead\n"
-                         "                     of detecting it; in plain mode the joint is written in\n"
-                         "                     the first file's NAME\n"
+                         "  --from NAME        decode every input as NAME (a --charset name, or any\n"
+                         "                     charset ICU reads: GB18030, Big5, EUC-KR, windows-1252,\n"
+                         "                     ...) instead of detecting it; in plain mode the joint\n"
+                         "                     is written in the first file's NAME\n"
                          "  --list FILE        join the files named in FILE's lines NAME<TAB>PATH, in\n"
                          "                     order, each decoded as its NAME: the lines detect\n"
                          "                     prints, a name corrected where needed. NAME auto\n"
@@ -119,11 +122,28 @@ volatile std::sig_atomic_t interrupted = 0;
 
 void onSignal(int) { interrupted = 1; }
 
-// "A, B or C": the names --charset takes.
-QString outputCharsetChoices() {
-  QStringList names = wyndle::outputCharsetNames();
+// "A, B or C".
+QString orList(QStringList names) {
   const QString last = names.takeLast();
   return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+// The names --charset takes.
+QString outputCharsetChoices() { return orList(wyndle::outputCharsetNames()); }
+
+// Why a charset name does not serve: the nearest names when some are near.
+QString unknownCharset(const QString &name, wyndle::CharsetUse use) {
+  using wyndle::CharsetUse;
+  if (use == CharsetUse::Output && wyndle::charsetForUse(name, CharsetUse::Input))
+    return QStringLiteral("charset '%1' can be read (--from), not written; --charset takes %2")
+        .arg(name, outputCharsetChoices());
+  const QStringList nearest = wyndle::nearestCharsetNames(name, use);
+  if (!nearest.isEmpty())
+    return QStringLiteral("unknown charset '%1'; did you mean %2?").arg(name, orList(nearest));
+  return use == CharsetUse::Output
+             ? QStringLiteral("unknown charset '%1' (%2)").arg(name, outputCharsetChoices())
+             : QStringLiteral("unknown charset '%1' (%2, or a name ICU reads, such as GB18030 or Big5)")
+                   .arg(name, orList(wyndle::decodableCharsetNames()));
 }
 
 class ProgressLine {
@@ -300,15 +320,18 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
   }
   if (parser.isSet(QStringLiteral("charset"))) {
     const QString v = parser.value(QStringLiteral("charset"));
-    if (const auto charset = wyndle::outputCharsetFromName(v))
+    if (const auto charset = wyndle::charsetForUse(v, wyndle::CharsetUse::Output))
       a->charset = *charset;
     else
-      return QStringLiteral("unknown charset \"%1\" (%2)").arg(v, outputCharsetChoices());
+      return unknownCharset(v, wyndle::CharsetUse::Output);
   }
   if (parser.isSet(QStringLiteral("no-bom"))) {
-    if (a->charset != wyndle::Charset::Utf8)
-      return QStringLiteral("--no-bom goes with --charset UTF-8 only");
-    a->charset = wyndle::Charset::Utf8NoMark;
+    if (a->charset == wyndle::Charset::Utf8)
+      a->charset = wyndle::Charset::Utf8NoMark;
+    else if (a->charset == wyndle::Charset::Utf16Le && parser.isSet(QStringLiteral("charset")))
+      a->charset = wyndle::Charset::Utf16LeNoMark;
+    else
+      return QStringLiteral("--no-bom goes with --charset UTF-8 or UTF-16 only");
   }
   // A word of a fixed set, without regard to case; the error names the set.
   const auto choice = [&](const char *option, std::initializer_list<const char *> words,
@@ -364,11 +387,9 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
   a->json = parser.isSet(QStringLiteral("json"));
   if (parser.isSet(QStringLiteral("from"))) {
     const QString v = parser.value(QStringLiteral("from"));
-    a->from = wyndle::charsetFromName(v);
+    a->from = wyndle::charsetForUse(v, wyndle::CharsetUse::Input);
     if (!a->from)
-      return QStringLiteral("unknown encoding \"%1\" for --from (SJIS, JIS, EUC, UNICODE, UTF8, UTF7 or "
-                            "UTF16BE)")
-          .arg(v);
+      return QStringLiteral("--from: ") + unknownCharset(v, wyndle::CharsetUse::Input);
   }
   a->quiet = parser.isSet(QStringLiteral("quiet"));
   if (a->output.isEmpty())
@@ -664,8 +685,7 @@ int JoinCommand::readEncodingList(const QString &list, std::optional<wyndle::Cha
       why = QStringLiteral("no tab between NAME and PATH");
       break;
     case Error::UnknownName:
-      why = QStringLiteral("unknown encoding \"%1\" (auto, SJIS, JIS, EUC, UNICODE, UTF8, UTF7 or UTF16BE)")
-                .arg(parsed.errorName);
+      why = unknownCharset(parsed.errorName, wyndle::CharsetUse::Input);
       break;
     case Error::EmptyPath:
       why = QStringLiteral("no PATH after the tab");

@@ -131,19 +131,10 @@ Charset bytesCharset(Charset charset) {
 }
 
 std::optional<Charset> charsetForUse(QStringView name, CharsetUse use) {
-  const std::optional<Charset> exact = charsetFromName(name);
-  std::optional<Charset> found = exact;
-  if (!found) {
-    const QString loose = looseName(name);
-    for (const CharsetInfo &c : table)
-      forEachName(c, [&](std::string_view n) {
-        if (!found && !loose.isEmpty() && looseName(toQString(n)) == loose)
-          found = c.charset;
-      });
-  }
-  if (found)
-    return serves(charsetInfo(*found), use) ? found : std::nullopt;
-  return use == CharsetUse::Input ? icuCharsetFromName(name) : std::nullopt;
+  std::optional<Charset> found = charsetFromName(name);
+  if (!found)
+    found = icuCharsetFromName(name);
+  return found && serves(charsetInfo(*found), use) ? found : std::nullopt;
 }
 
 QStringList charsetNames(CharsetUse use) {

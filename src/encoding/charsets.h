@@ -69,8 +69,9 @@ Charset bytesCharset(Charset charset);
 enum class CharsetUse { Output, Input };
 
 // The charset a user's name stands for: any name of a row, without regard to
-// case and to '-', '_' and spaces ("utf16be", "Shift-JIS"); for an input
-// also any charset ICU reads by that name. Absent when it names none for use.
+// case, or a name ICU has for a row's converter ("Shift-JIS", "x-euc-jp");
+// for an input also any charset ICU reads by that name. Absent when it names
+// none for use.
 std::optional<Charset> charsetForUse(QStringView name, CharsetUse use);
 // Every name of the rows that serve use, each once, in table order: what
 // --charset or --from offers (ICU's names are in icuCharsetNames()).

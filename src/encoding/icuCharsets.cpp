@@ -4,6 +4,7 @@
 
 #include <QMutex>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -107,8 +108,11 @@ Opened open(const QByteArray &name) {
       ucnv_close(cnv);
     return o;
   }
-  o.canonical = ucnv_getName(cnv, &err);
-  o.usable = U_SUCCESS(err) && cutsLikeTheTable(cnv);
+  const char *canonical = ucnv_getName(cnv, &err);
+  if (U_SUCCESS(err) && canonical) {
+    o.canonical = canonical;
+    o.usable = cutsLikeTheTable(cnv);
+  }
   ucnv_close(cnv);
   return o;
 }
@@ -128,15 +132,17 @@ const char *icuConverterName(Charset charset) {
 }
 
 std::optional<Charset> icuCharsetFromName(QStringView name) {
-  const QByteArray latin = name.toLatin1();
-  // ICU would read an empty name as its default charset.
-  if (latin.isEmpty() || latin.contains('\0') || QString::fromLatin1(latin) != name)
+  // ICU would read an empty name as its default charset, and it passes over
+  // spaces; a name is one word of ASCII letters, digits and punctuation.
+  if (name.isEmpty() || std::any_of(name.begin(), name.end(), [](QChar c) { return c <= u' ' || c > u'~'; }))
     return std::nullopt;
-  const Opened o = open(latin);
-  if (!o.usable)
+  const Opened o = open(name.toLatin1());
+  if (o.canonical.empty())
     return std::nullopt;
   if (const std::optional<Charset> row = tableCharsetOf(o.canonical.c_str()))
     return row;
+  if (!o.usable)
+    return std::nullopt;
   QMutexLocker lock(&registering);
   const int n = used.load(std::memory_order_relaxed);
   for (int i = 0; i < n; ++i)

@@ -22,7 +22,7 @@ bool parseLine(QByteArrayView line, EncodingList &list) {
   EncodingListEntry entry;
   const QString nameText = QString::fromLatin1(name.data(), name.size());
   if (nameText.compare(QLatin1String("auto"), Qt::CaseInsensitive) != 0) {
-    entry.charset = charsetFromName(nameText);
+    entry.charset = charsetForUse(nameText, CharsetUse::Input);
     if (!entry.charset) {
       list.errorName = decodePath(name);
       return fail(EncodingList::Error::UnknownName);

@@ -161,7 +161,9 @@ void TestJoin::usageErrors_data() {
   QTest::newRow("-o without value") << QStringList{"ab.txt", "-o"};
   QTest::newRow("unknown option") << QStringList{"--tocs", "-o", "out.txt", "ab.txt"};
   QTest::newRow("unknown mode") << QStringList{"--mode", "fast", "-o", "out.txt", "ab.txt"};
-  QTest::newRow("unknown charset") << QStringList{"--charset", "EUC", "-o", "out.txt", "ab.txt"};
+  QTest::newRow("unknown charset") << QStringList{"--charset", "EUK", "-o", "out.txt", "ab.txt"};
+  QTest::newRow("a charset read only") << QStringList{"--charset", "GB18030", "-o", "out.txt", "ab.txt"};
+  QTest::newRow("unknown --from") << QStringList{"--from", "GB1830X", "-o", "out.txt", "ab.txt"};
   QTest::newRow("both joints") << QStringList{"--joint", "x",       "--joint-file", "ab.txt",
                                               "-o",      "out.txt", "ab.txt"};
   QTest::newRow("value for a flag") << QStringList{"--toc=yes", "-o", "out.txt", "ab.txt"};

@@ -120,8 +120,8 @@ private slots:
     QTest::addColumn<QByteArray>("message");
     QTest::newRow("no tab") << QByteArray("SJIS\ta.txt\nSJIS a.txt\n")
                             << QByteArray("list.tsv:2: no tab between NAME and PATH");
-    QTest::newRow("unknown name") << QByteArray("\nKOI8\ta.txt\n")
-                                  << QByteArray("list.tsv:2: unknown encoding \"KOI8\"");
+    QTest::newRow("unknown name") << QByteArray("\nKOI9X\ta.txt\n")
+                                  << QByteArray("list.tsv:2: unknown charset 'KOI9X'");
     QTest::newRow("no path") << QByteArray("UTF8\t\n") << QByteArray("list.tsv:1: no PATH after the tab");
   }
   void listErrors() {

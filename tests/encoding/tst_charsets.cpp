@@ -157,15 +157,18 @@ private slots:
         {"jis", both(Charset::Jis)},
         {"UTF-7", both(Charset::Utf7)},
         {"utf7", both(Charset::Utf7)},
-        {"Shift-JIS", both(Charset::ShiftJis)},
-        {"utf16", both(Charset::Utf16Le)},
-        {"eucjp", both(Charset::EucJp)},
-        {"ISO2022JP", both(Charset::Jis)},
         // ICU's own names for the table's converters lead to the rows.
-        {"x-euc-jp", {std::nullopt, Charset::EucJp}},
+        {"Shift-JIS", both(Charset::ShiftJis)},
+        {"eucjp", both(Charset::EucJp)},
+        {"x-euc-jp", both(Charset::EucJp)},
+        {"utf16le", both(Charset::Utf16Le)},
         {"shiftjs", {}},
         {"", {}},
-        {"UTF-32", {}}, // not cut safely after a line feed
+        {"SJIS ", {}},
+        // Not cut safely after a line feed.
+        {"UTF16", {}},
+        {"UTF-32", {}},
+        {"ISO2022JP", {}},
         {"ISO-2022-KR", {}},
     };
     for (const auto &r : rows)

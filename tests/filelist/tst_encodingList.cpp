@@ -56,8 +56,8 @@ private slots:
     QTest::addColumn<qint64>("line");
     QTest::addColumn<QString>("name");
     QTest::newRow("no tab") << QByteArray("SJIS a.txt\n") << EncodingList::Error::NoTab << qint64(1) << "";
-    QTest::newRow("unknown name on line 3") << QByteArray("SJIS\ta\n\nKOI8-R\tb\nSJIS\tc\n")
-                                            << EncodingList::Error::UnknownName << qint64(3) << "KOI8-R";
+    QTest::newRow("unknown name on line 3") << QByteArray("SJIS\ta\n\nKOI9-R\tb\nSJIS\tc\n")
+                                            << EncodingList::Error::UnknownName << qint64(3) << "KOI9-R";
     QTest::newRow("empty name") << QByteArray("\ta\n") << EncodingList::Error::UnknownName << qint64(1) << "";
     QTest::newRow("name with a space")
         << QByteArray("SJIS \ta\n") << EncodingList::Error::UnknownName << qint64(1) << "SJIS ";
