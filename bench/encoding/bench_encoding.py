@@ -19,7 +19,8 @@ WYNDLE_CLI defaults to build/bin/wyndle-cli (build it first). In one run:
   matrix   every input encoding (Shift_JIS, EUC-JP, ISO-2022-JP, UTF-16 with
            its mark, UTF-8, UTF-7 whose sections end in "-"), 16 files of
            2 MiB of Japanese text each, joined into every output charset
-           (UTF-16, UTF-8, UTF-7, Shift_JIS) with
+           (UTF-16, UTF-8, UTF-7, Shift_JIS, EUC-JP, ISO-2022-JP, UTF-16BE,
+           UTF-16LE without a mark; --outputs picks some) with
            wyndle-cli join --mode auto --charset OUT -o OUT FILES...
            against the loop `for f; do iconv -f IN -t OUT "$f"; done > out`;
            the outputs are checked to decode to the same text.
@@ -163,9 +164,16 @@ def median_ratio(label, runs, wyndle, anchor):
 MATRIX_IN = [("Shift_JIS", "cp932", b"", "CP932"), ("EUC-JP", "euc_jp", b"", "EUC-JP"),
              ("ISO-2022-JP", "iso2022_jp", b"", "ISO-2022-JP"), ("UTF-16", "utf-16-le", b"\xff\xfe", "UTF-16"),
              ("UTF-8", "utf-8", b"", "UTF-8"), ("UTF-7", "utf-7", b"", "UTF-7")]
-# Output charsets: wyndle's name, iconv's name, Python codec to read it back.
+# Output charsets: wyndle's name (and more arguments), iconv's name, Python
+# codec to read it back, or None to read each output back with the tool that
+# wrote it (wyndle --from NAME, iconv -f NAME).
 MATRIX_OUT = [("UTF-16", "UTF-16", "utf-16"), ("UTF-8", "UTF-8", "utf-8-sig"), ("UTF-7", "UTF-7", "utf-7"),
-              ("Shift_JIS", "CP932", "cp932")]
+              ("Shift_JIS", "CP932", "cp932"),
+              # iconv's EUC-JP-MS holds every character of the text (the IBM
+              # kanji under other codes than code page 51932's); its
+              # ISO-2022-JP-3 has no NEC or IBM rows, so -c drops those.
+              ("EUC-JP", "EUC-JP-MS", None), ("ISO-2022-JP", "ISO-2022-JP-3 -c", None),
+              ("UTF-16BE", "UTF-16BE", "utf-16-be"), ("UTF-16 --no-bom", "UTF-16LE", "utf-16-le")]
 
 
 def make_matrix_files(folder, codec, mark, count=16, mib=2):
@@ -187,9 +195,15 @@ def make_matrix_files(folder, codec, mark, count=16, mib=2):
 
 
 def iconv_loop(src, dst, paths, out):
+    dst, *flags = dst.split()
     with open(out, "wb") as f:
-        return timed(["bash", "-c", 'to=$1; shift; for f; do iconv -f "$0" -t "$to" "$f" || exit 1; done', src, dst] + paths,
-                     stdout=f)
+        return timed(["bash", "-c", 'to=$1; fl=$2; shift 2; for f; do iconv $fl -f "$0" -t "$to" "$f" || exit 1; done',
+                      src, dst, " ".join(flags)] + paths, stdout=f)
+
+
+def read_back(argv):
+    p = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    return p.stdout.decode("utf-8", "replace").lstrip("\ufeff")
 
 
 def decoded(path, codec, mark_each=False):
@@ -201,18 +215,20 @@ def decoded(path, codec, mark_each=False):
     return data.decode(codec, "replace")
 
 
-def run_matrix(cli, work, runs):
+def run_matrix(cli, work, runs, outputs=None):
     rows = []
     for label, codec, mark, iname in MATRIX_IN:
         paths = make_matrix_files(os.path.join(work, "m-" + label), codec, mark)
         total = sum(os.path.getsize(p) for p in paths)
         for oname, oiconv, ocodec in MATRIX_OUT:
+            if outputs and oname not in outputs:
+                continue
             out_w = os.path.join(work, "mw.out")
             out_a = os.path.join(work, "ma.out")
 
             def wyndle():
                 remove(out_w)
-                return timed([cli, "join", "--mode", "auto", "--charset", oname, "-o", out_w] + paths)
+                return timed([cli, "join", "--mode", "auto", "--charset"] + oname.split() + ["-o", out_w] + paths)
 
             def iconv():
                 remove(out_a)
@@ -220,8 +236,12 @@ def run_matrix(cli, work, runs):
 
             wyndle()
             iconv()
-            tw = decoded(out_w, ocodec)
-            ta = decoded(out_a, ocodec, mark_each=oname == "UTF-16")
+            if ocodec is None:
+                tw = read_back([cli, "join", "--mode", "auto", "--from", oname, "--charset", "UTF-8", "-o", "-", out_w])
+                ta = read_back(["iconv", "-f", oiconv.split()[0], "-t", "UTF-8", out_a])
+            else:
+                tw = decoded(out_w, ocodec)
+                ta = decoded(out_a, ocodec, mark_each=oname == "UTF-16")
             same = "yes" if tw.lstrip("\ufeff") == ta.lstrip("\ufeff") else "NO"
             w, a, ratio = median_ratio(f"{label}->{oname}", runs, wyndle, iconv)
             rows.append((label, oname, total, w, a, ratio, same))
@@ -286,6 +306,7 @@ def main():
     ap.add_argument("--mib", type=int, default=256)
     ap.add_argument("--tmp", default=None)
     ap.add_argument("--cases", default="detect,convert,matrix,big")
+    ap.add_argument("--outputs", default=None, help="matrix: only these output charsets, comma-separated")
     args = ap.parse_args()
     cli = os.path.abspath(args.cli)
     if not os.access(cli, os.X_OK):
@@ -299,7 +320,7 @@ def main():
     try:
         print(f"data in {work}")
         if "matrix" in cases:
-            run_matrix(cli, work, args.runs)
+            run_matrix(cli, work, args.runs, args.outputs.split(",") if args.outputs else None)
         if "big" in cases:
             run_big(cli, work, args.runs)
         if "detect" in cases:

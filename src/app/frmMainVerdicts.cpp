@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
+#include "app/otherCharsetDialog.h"
 
 #include "app/previewDialog.h"
 #include "app/verdictCache.h"
@@ -114,10 +115,24 @@ void frmMain::CreateVerdictParts() {
     group->addAction(item);
     connect(item, &QAction::triggered, this, [this, i] { GiveCurrentRow(i); });
   }
-  connect(mnuPop, &QMenu::aboutToShow, this, [this] {
+  // Any other charset ICU reads, from a list with a filter box.
+  QAction *other = mnuCode->addAction(QStringLiteral("その他…"));
+  other->setObjectName(QStringLiteral("mnuCodeOther"));
+  other->setCheckable(true);
+  group->addAction(other);
+  connect(other, &QAction::triggered, this, [this] {
+    const int row = list->Row();
+    if (!list->IsEmptyList())
+      if (const std::optional<Charset> charset = AskOtherCharset(this, GivenName(*list, row)))
+        list->setGivenCharset(row, charset);
+  });
+  connect(mnuPop, &QMenu::aboutToShow, this, [this, other] {
     const QString given = GivenName(*list, list->Row());
-    const int index = given.isEmpty() ? 0 : int(verdicttext::GivenNames().indexOf(given)) + 1;
-    mnuCode->actions().at(index)->setChecked(true);
+    const qsizetype at = verdicttext::GivenNames().indexOf(given);
+    (given.isEmpty() ? mnuCode->actions().at(0)
+     : at < 0        ? other
+                     : mnuCode->actions().at(at + 1))
+        ->setChecked(true);
     mnuCode->setEnabled(!list->IsEmptyList());
   });
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/previewDialog.h"
 
+#include "app/otherCharsetDialog.h"
 #include "app/verdictCache.h"
 #include "app/verdictText.h"
 #include "encoding/modADOS.h"
@@ -10,6 +11,7 @@
 #include "support/pathHelpers.h"
 
 #include <QComboBox>
+
 #include <QFile>
 #include <QHash>
 #include <QHeaderView>
@@ -20,6 +22,7 @@
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <functional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,6 +32,37 @@ namespace wyndle {
 namespace {
 
 constexpr int GivenRole = Qt::UserRole; // the given detector name; empty: detect
+
+const char keptProperty[] = "keptChoice"; // the box's last choice that was not その他
+
+// The row's own charset when it came from その他, then その他 itself, which
+// asks for one, puts it in the list chosen and calls chosen.
+void addOtherChoice(QComboBox *box, const QString &given, std::function<void()> chosen) {
+  const QString otherMark = QStringLiteral("\x01other");
+  if (!given.isEmpty() && box->findData(given) < 0)
+    box->addItem(verdicttext::DisplayName(given), given);
+  box->addItem(QStringLiteral("その他…"), otherMark);
+  QObject::connect(box, &QComboBox::activated, box, [box, otherMark, chosen](int at) {
+    if (box->itemData(at).toString() != otherMark) {
+      box->setProperty(keptProperty, at);
+      return;
+    }
+    const std::optional<Charset> charset = AskOtherCharset(box, QString());
+    if (!charset) {
+      box->setCurrentIndex(box->property(keptProperty).toInt());
+      return;
+    }
+    const QString name = charsetInfo(*charset).detectorQName();
+    int found = box->findData(name);
+    if (found < 0) {
+      box->insertItem(at, verdicttext::DisplayName(name), name);
+      found = at;
+    }
+    box->setCurrentIndex(found);
+    box->setProperty(keptProperty, found);
+    chosen();
+  });
+}
 
 // The charset column edits with a list of choices.
 class CharsetDelegate : public QStyledItemDelegate {
@@ -41,11 +75,14 @@ public:
     box->addItem(index.data(Qt::UserRole + 1).toString(), QString());
     for (const QString &name : verdicttext::GivenNames())
       box->addItem(verdicttext::DisplayName(name), name);
+    auto *self = const_cast<CharsetDelegate *>(this);
+    addOtherChoice(box, index.data(GivenRole).toString(), [self, box] { emit self->commitData(box); });
     return box;
   }
   void setEditorData(QWidget *editor, const QModelIndex &index) const override {
     auto *box = static_cast<QComboBox *>(editor);
     box->setCurrentIndex(std::max(0, box->findData(index.data(GivenRole).toString())));
+    box->setProperty(keptProperty, box->currentIndex());
   }
   void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override {
     model->setData(index, static_cast<QComboBox *>(editor)->currentData().toString(), GivenRole);

@@ -116,7 +116,7 @@ std::optional<Charset> charsetFromName(QStringView name) {
   for (const CharsetInfo &c : table)
     if (hasName(c, name))
       return c.charset;
-  return std::nullopt;
+  return madeIcuCharset(name);
 }
 
 Charset bytesCharset(Charset charset) {

@@ -45,7 +45,7 @@ std::span<const CharsetInfo> charsetTable();
 const CharsetInfo &charsetInfo(Charset charset);
 
 // A detector or writer name or an alias, without regard to case ("SJIS",
-// "shift_jis", "CP932").
+// "shift_jis", "CP932"), or the name of a charset given by ICU's name.
 std::optional<Charset> charsetFromName(QStringView name);
 // A writer name only, without regard to case: the output charsets.
 std::optional<Charset> outputCharsetFromName(QStringView name);

@@ -121,6 +121,14 @@ Opened open(const QByteArray &name) {
 
 bool isIcuCharset(Charset charset) { return slotOf(charset) != nullptr; }
 
+std::optional<Charset> madeIcuCharset(QStringView shownName) {
+  const int n = used.load(std::memory_order_acquire);
+  for (int i = 0; i < n; ++i)
+    if (shownName.compare(QLatin1String(rows[size_t(i)]->shownName.c_str()), Qt::CaseInsensitive) == 0)
+      return Charset(firstValue + i);
+  return std::nullopt;
+}
+
 const CharsetInfo *icuCharsetInfo(Charset charset) {
   const Slot *s = slotOf(charset);
   return s ? &s->info : nullptr;

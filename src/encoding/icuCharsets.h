@@ -23,6 +23,11 @@ bool isIcuCharset(Charset charset);
 // uses. Absent otherwise.
 std::optional<Charset> icuCharsetFromName(QStringView name);
 
+// A charset icuCharsetFromName has made, by the name its row shows (any
+// case): names go out and come back through the settings-free parts of the
+// program (verdicts, the preview) as the table's do. Never opens ICU.
+std::optional<Charset> madeIcuCharset(QStringView shownName);
+
 // The row of such a charset (its name as the detector name, read and
 // written, never offered as an output); null for every other charset.
 const CharsetInfo *icuCharsetInfo(Charset charset);

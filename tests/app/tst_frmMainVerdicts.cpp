@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
+#include "app/otherCharsetDialog.h"
 #include "app/previewDialog.h"
 #include "app/verdictCache.h"
+#include "encoding/modADOS.h"
 #include "settings/windowSettings.h"
 #include "support/fileDialogs.h"
 #include "testFiles.h"
 #include "windowControls.h"
 
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -285,6 +290,79 @@ private slots:
     QVERIFY(!w.messages[0].contains(QStringLiteral("given.txt")));
     QVERIFY2(w.details[0].contains(euro + QStringLiteral(":2:3: U+20AC")), qPrintable(w.details[0]));
     QVERIFY(testfiles::readBytes(out).contains(QByteArray::fromHex("8ce1947982cd944c82c582a082e98142")));
+  }
+
+  // その他: the filter box narrows ICU's names; typing leads to a choice.
+  void otherCharsetFilter() {
+    OtherCharsetDialog d(QStringLiteral("Big5"));
+    auto *names = controls::named<QListWidget>(d, "otherCharsetNames");
+    auto *filter = controls::named<QLineEdit>(d, "otherCharsetFilter");
+    QCOMPARE(d.chosenName(), QStringLiteral("Big5"));
+    QVERIFY(names->count() > 20);
+    filter->setText(QStringLiteral("gb180"));
+    QStringList shown;
+    for (int i = 0; i < names->count(); ++i)
+      if (!names->item(i)->isHidden())
+        shown << names->item(i)->text();
+    QCOMPARE(shown, QStringList{"GB18030"});
+    QCOMPARE(d.chosenName(), QStringLiteral("GB18030"));
+    filter->setText(QStringLiteral("no such charset"));
+    QCOMPARE(d.chosenName(), QString());
+  }
+
+  // A GB18030 file given its charset through その他 in the pop-up menu, and in
+  // the preview, joins to its text.
+  void otherCharsetJoins() {
+    TestableMain w;
+    show(w);
+    const QString chinese = QStringLiteral("通用规范汉字表\r\n这是一个测试\r\n");
+    const std::optional<Charset> gb = charsetForUse(u"GB18030", CharsetUse::Input);
+    QVERIFY(gb);
+    const std::optional<QByteArray> bytes = modADOS::EncodeText(*gb, chinese);
+    QVERIFY(bytes && bytes->size() > 20);
+    const QString a = write(QStringLiteral("gb1.txt"), *bytes), b = write(QStringLiteral("gb2.txt"), *bytes);
+    w.AddStartPaths({a, b});
+    const auto answer = [](const char *typed) {
+      QTimer::singleShot(0, [typed] {
+        auto *d = qobject_cast<OtherCharsetDialog *>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        controls::named<QLineEdit>(*d, "otherCharsetFilter")->setText(QString::fromLatin1(typed));
+        d->accept();
+      });
+    };
+    answer("GB18030");
+    w.popupChoice = QStringLiteral("mnuCodeOther");
+    w.fg_MouseUp(Qt::RightButton, rowCenter(controls::fg(w), 1));
+    QCOMPARE(w.fileList().GivenCharset(1), gb);
+    QCOMPARE(w.RowText(1), QStringLiteral("[GB18030] ") + a);
+    w.popupChoice.clear();
+    w.fg_MouseUp(Qt::RightButton, rowCenter(controls::fg(w), 1));
+    QVERIFY(controls::named<QAction>(w, "mnuCodeOther")->isChecked());
+
+    // The preview's list offers it too.
+    controls::mnuFileItem(w, 8)->trigger();
+    PreviewDialog *p = w.preview();
+    QVERIFY(p);
+    auto *table = controls::named<QTableWidget>(*p, "previewTable");
+    table->setCurrentCell(1, PreviewDialog::Charset);
+    auto *box = p->findChild<QComboBox *>(QStringLiteral("previewCharsetChoice"));
+    QVERIFY(box);
+    answer("GB18030");
+    const int other = box->findText(QStringLiteral("その他…"));
+    QVERIFY(other > 0);
+    box->setCurrentIndex(other);
+    emit box->activated(other);
+    QTRY_COMPARE(w.fileList().GivenCharset(2), gb);
+    QCOMPARE(controls::named<QPlainTextEdit>(*p, "previewText")->toPlainText(),
+             QString(chinese).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    p->close();
+    QTRY_VERIFY(!w.preview());
+
+    controls::opt(w, 1)->setChecked(true);
+    const QString out = dir.filePath(QStringLiteral("gb-joined.txt"));
+    w.dialogs->answers << FileDialogResult{true, out, QStringLiteral("gb-joined.txt"), 2}; // UTF-8
+    w.mnuFileItem_Click(7);
+    QCOMPARE(testfiles::readBytes(out), "\xEF\xBB\xBF" + (chinese + chinese).toUtf8());
   }
 };
 
