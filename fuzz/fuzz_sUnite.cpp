@@ -65,11 +65,16 @@ struct Output {
   wyndle::Charset reader; // what reads it back
   const char *name;
 };
+// Not ISO-2022-JP: an ESC in the text is written as it is and shifts the
+// reading back, so lines cannot be checked.
 const Output outputs[] = {{wyndle::Charset::Utf16Le, wyndle::Charset::Utf16Le, "out16.txt"},
                           {wyndle::Charset::Utf8, wyndle::Charset::Utf8, "out8.txt"},
                           {wyndle::Charset::Utf8NoMark, wyndle::Charset::Utf8, "out8n.txt"},
                           {wyndle::Charset::Utf7, wyndle::Charset::Utf7, "out7.txt"},
-                          {wyndle::Charset::ShiftJis, wyndle::Charset::ShiftJis, "outsj.txt"}};
+                          {wyndle::Charset::ShiftJis, wyndle::Charset::ShiftJis, "outsj.txt"},
+                          {wyndle::Charset::EucJp, wyndle::Charset::EucJp, "outeuc.txt"},
+                          {wyndle::Charset::Utf16Be, wyndle::Charset::Utf16Be, "out16be.txt"},
+                          {wyndle::Charset::Utf16LeNoMark, wyndle::Charset::Utf16Le, "out16n.txt"}};
 
 } // namespace
 
