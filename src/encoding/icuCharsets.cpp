@@ -2,6 +2,7 @@
 #include "encoding/icuCharsets.h"
 #include "encoding/codecTables.h"
 
+#include <QHash>
 #include <QMutex>
 
 #include <algorithm>
@@ -30,6 +31,9 @@ struct Slot {
 std::array<std::unique_ptr<Slot>, slotCount> rows;
 std::atomic<int> used{0};
 QMutex registering;
+// Names already looked up that named a charset, as given: a list names the
+// same few again and again.
+QHash<QString, Charset> known;
 
 const Slot *slotOf(Charset charset) {
   const int i = int(charset) - firstValue;
@@ -144,18 +148,28 @@ std::optional<Charset> icuCharsetFromName(QStringView name) {
   // spaces; a name is one word of ASCII letters, digits and punctuation.
   if (name.isEmpty() || std::any_of(name.begin(), name.end(), [](QChar c) { return c <= u' ' || c > u'~'; }))
     return std::nullopt;
+  {
+    QMutexLocker lock(&registering);
+    if (const auto it = known.constFind(name.toString()); it != known.constEnd())
+      return *it;
+  }
   const Opened o = open(name.toLatin1());
   if (o.canonical.empty())
     return std::nullopt;
-  if (const std::optional<Charset> row = tableCharsetOf(o.canonical.c_str()))
-    return row;
-  if (!o.usable)
+  const std::optional<Charset> row = tableCharsetOf(o.canonical.c_str());
+  if (!row && !o.usable)
     return std::nullopt;
   QMutexLocker lock(&registering);
+  if (row) {
+    known.insert(name.toString(), *row);
+    return row;
+  }
   const int n = used.load(std::memory_order_relaxed);
   for (int i = 0; i < n; ++i)
-    if (rows[size_t(i)]->converterName == o.canonical)
+    if (rows[size_t(i)]->converterName == o.canonical) {
+      known.insert(name.toString(), Charset(firstValue + i));
       return Charset(firstValue + i);
+    }
   if (n == slotCount)
     return std::nullopt;
   auto slot = std::make_unique<Slot>();
@@ -165,6 +179,7 @@ std::optional<Charset> icuCharsetFromName(QStringView name) {
   slot->info = CharsetInfo{Charset(firstValue + n), shown, {}, {}, true, true, 0, u"", u"", shown};
   rows[size_t(n)] = std::move(slot);
   used.store(n + 1, std::memory_order_release);
+  known.insert(name.toString(), Charset(firstValue + n));
   return Charset(firstValue + n);
 }
 
