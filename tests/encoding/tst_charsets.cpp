@@ -219,6 +219,9 @@ private slots:
     QCOMPARE(info.extIndex, 0);
     QVERIFY(info.decodes);
     QVERIFY(wyndle::icuCharsetNames().contains(shown));
+    // Its name comes back to it where names travel (verdicts, the preview).
+    QCOMPARE(wyndle::charsetFromName(shown), cs);
+    QCOMPARE(wyndle::charsetFromName(shown.toLower()), cs);
     QVERIFY(!wyndle::isIcuCharset(Charset::ShiftJis));
   }
 
