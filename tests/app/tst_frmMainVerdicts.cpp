@@ -347,9 +347,19 @@ private slots:
     table->setCurrentCell(1, PreviewDialog::Charset);
     auto *box = p->findChild<QComboBox *>(QStringLiteral("previewCharsetChoice"));
     QVERIFY(box);
-    answer("GB18030");
     const int other = box->findText(QStringLiteral("その他…"));
     QVERIFY(other > 0);
+    // Cancelled, the box goes back to what it showed.
+    QTimer::singleShot(0, [] {
+      auto *d = qobject_cast<OtherCharsetDialog *>(QApplication::activeModalWidget());
+      QVERIFY(d);
+      d->reject();
+    });
+    box->setCurrentIndex(other);
+    emit box->activated(other);
+    QCOMPARE(box->currentIndex(), 0);
+    QCOMPARE(w.fileList().GivenCharset(2), Given());
+    answer("GB18030");
     box->setCurrentIndex(other);
     emit box->activated(other);
     QTRY_COMPARE(w.fileList().GivenCharset(2), gb);
