@@ -255,6 +255,71 @@ qint64 readFull(int fd, char *data, qint64 max) {
 
 } // namespace
 
+namespace {
+
+// The doubt's side of a verdict, fed as a verdict's pass feeds it.
+class BestPass {
+public:
+  explicit BestPass(QByteArrayView head) {
+    r.name = modJudge::JudgeCode(head.first(std::min(head.size(), judgeHead)));
+  }
+  void feed(QByteArrayView chunk) {
+    const qsizetype take = qsizetype(std::min<qint64>(chunk.size(), doubtSampleBytes - sampled));
+    if (take > 0)
+      analyzer.feed(chunk.first(take));
+    sampled += take;
+  }
+  Reading finish(bool wholeFile) {
+    const doubt::Opinion o = analyzer.decide(r.name, wholeFile);
+    r.best = o.doubtful ? o.best : r.name;
+    return r;
+  }
+
+private:
+  Reading r;
+  doubt::Analyzer analyzer;
+  qint64 sampled = 0;
+};
+
+} // namespace
+
+Reading readBytesBest(QByteArrayView bytes) {
+  BestPass pass(bytes);
+  for (qsizetype at = 0; at < std::min(bytes.size(), doubtSampleBytes); at += defaultChunkSize)
+    pass.feed(bytes.sliced(at, std::min(defaultChunkSize, bytes.size() - at)));
+  return pass.finish(bytes.size() <= doubtSampleBytes);
+}
+
+Reading readFileBest(const QString &path) {
+  auto failed = [&](wyndle::IoError::Operation operation, int errnum) {
+    Reading r;
+    r.ok = false;
+    r.error = wyndle::IoError::fromErrno(operation, path, errnum);
+    return r;
+  };
+  const int fd = ::open(wyndle::encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return failed(wyndle::IoError::Operation::Open, errno);
+  const auto closer = qScopeGuard([fd] { ::close(fd); });
+  QByteArray chunk(defaultChunkSize, Qt::Uninitialized);
+  qint64 got = readFull(fd, chunk.data(), chunk.size());
+  if (got < 0)
+    return failed(wyndle::IoError::Operation::Read, errno);
+  BestPass pass(QByteArrayView(chunk).first(got));
+  qint64 total = got;
+  // One byte past the sample tells whether the sample is the whole file.
+  while (got > 0 && total <= doubtSampleBytes) {
+    pass.feed(QByteArrayView(chunk).first(got));
+    got = readFull(fd, chunk.data(), chunk.size());
+    if (got < 0)
+      return failed(wyndle::IoError::Operation::Read, errno);
+    total += got;
+  }
+  if (got > 0)
+    pass.feed(QByteArrayView(chunk).first(got));
+  return pass.finish(total <= doubtSampleBytes);
+}
+
 Verdict judgeFile(const QString &path, const std::optional<QString> &outputCharset, qsizetype chunkSize,
                   const QString &given) {
   chunkSize = std::max<qsizetype>(chunkSize, 1);
