@@ -98,6 +98,37 @@ const std::vector<quint8> &classTable() {
   return table;
 }
 
+// How often real Japanese text holds a kana or kanji (half-width katakana
+// as their full-width forms): 0 among the commonest, 1 seen, 2 never seen;
+// 3 for every other character.
+enum Frequency : quint8 { Frequent, Seen, Unseen, NotKanaOrKanji };
+constexpr qsizetype frequentRanks = 600;
+
+const std::vector<quint8> &frequencyTable() {
+  static const std::vector<quint8> table = [] {
+    std::vector<quint8> t(0x10000, NotKanaOrKanji);
+    for (int u = 0x3041; u <= 0x30FF; ++u)
+      t[u] = Unseen;
+    for (int u = 0x4E00; u <= 0x9FFF; ++u)
+      t[u] = Unseen;
+    static const char16_t ranked[] =
+#include "encoding/japaneseFrequency.inc"
+        ;
+    for (qsizetype i = 0; i + 1 < qsizetype(std::size(ranked)); ++i)
+      t[ranked[i]] = i < frequentRanks ? Frequent : Seen;
+    for (int u = 0xFF66; u <= 0xFF9D; ++u) {
+      const QString full = QString(QChar(char16_t(u))).normalized(QString::NormalizationForm_KC);
+      if (full.size() == 1)
+        t[u] = t[full.at(0).unicode()];
+    }
+    t[0xFF9E] = t[0xFF9F] = Frequent; // the voiced marks go with the commonest kana
+    return t;
+  }();
+  return table;
+}
+
+constexpr std::array<int, 4> frequencyCost = {0, 1, 2, 0};
+
 constexpr quint64 fnvPrime = 1099511628211ull;
 constexpr quint64 fnvBasis = 14695981039346656037ull;
 
@@ -256,10 +287,11 @@ void AnyDecoder::finish(QString &out) {
 
 // ---- Weigher
 
-Weigher::Weigher() { w.hash = fnvBasis; }
+Weigher::Weigher(bool isUtf7) : utf7(isUtf7) { w.hash = fnvBasis; }
 
 void Weigher::add(QStringView text) {
   const std::vector<quint8> &table = classTable();
+  const std::vector<quint8> &frequency = frequencyTable();
   for (const QChar qc : text) {
     const char16_t u = qc.unicode();
     w.hash = (w.hash ^ u) * fnvPrime;
@@ -280,7 +312,12 @@ void Weigher::add(QStringView text) {
       continue;
     }
     const quint8 c = table[u];
-    w.cost += classCost[c];
+    const quint8 f = frequency[u];
+    // Base64 noise rarely lands on ideographs; Chinese text in UTF-7 does,
+    // so there those no Japanese code page holds are evidence, not noise.
+    const bool chinese = utf7 && c == Foreign && u >= 0x3400 && u <= 0x9FFF;
+    if (!chinese)
+      w.cost += classCost[c] + frequencyCost[f];
     // Half-width katakana right beside kana or kanji is what EUC-JP read
     // as Shift_JIS looks like; real text keeps them in runs of their own.
     if ((c == HalfKana && (previous == Common || previous == Rare)) ||
@@ -295,7 +332,8 @@ void Weigher::add(QStringView text) {
     } else {
       kanjiRun = 0;
     }
-    if (c == Common)
+    // Half-width katakana of common kana are real Japanese too.
+    if (c == Common || chinese || (c == HalfKana && f == Frequent))
       ++w.good;
     if (c == Replaced)
       ++replacements;
@@ -320,7 +358,8 @@ Weight Weigher::result(qint64 encodedReplacements) const {
 
 namespace {
 struct Candidate {
-  explicit Candidate(const QString &n) : name(n), decoder(n), encoded(n) {}
+  explicit Candidate(const QString &n)
+      : name(n), decoder(n), encoded(n), weigher(wyndle::charsetFromName(n) == wyndle::Charset::Utf7) {}
   QString name;
   AnyDecoder decoder;
   EncodedReplacements encoded;
@@ -331,6 +370,28 @@ struct Candidate {
 struct Analyzer::Impl {
   std::vector<std::unique_ptr<Candidate>> all;
   QString text;
+  // Printable ASCII and line breaks only, and whether a "+...-" run, the
+  // shape of a closed UTF-7 section, was seen.
+  bool printable = true;
+  bool utf7Run = false;
+  int runState = 0; // 0 outside, 1 after "+", 2 inside "+" and base64
+  void look(QByteArrayView chunk) {
+    for (const char ch : chunk) {
+      const uchar b = uchar(ch);
+      if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f') || b >= 0x7F) {
+        printable = false;
+        return;
+      }
+      if (b == '+')
+        runState = 1;
+      else if (runState > 0 && base64Value(b) >= 0)
+        runState = 2;
+      else {
+        utf7Run = utf7Run || (runState == 2 && b == '-');
+        runState = 0;
+      }
+    }
+  }
 };
 
 Analyzer::Analyzer() : d(std::make_unique<Impl>()) {
@@ -340,6 +401,8 @@ Analyzer::Analyzer() : d(std::make_unique<Impl>()) {
 Analyzer::~Analyzer() = default;
 
 void Analyzer::feed(QByteArrayView chunk) {
+  if (d->printable)
+    d->look(chunk);
   for (auto &c : d->all) {
     d->text.clear();
     c->decoder.decode(chunk, d->text);
@@ -376,9 +439,15 @@ Opinion Analyzer::decide(const QString &detectorName, bool wholeFile) {
   }
   const QStringList &names = candidates();
   const qsizetype self = names.indexOf(detectorName.toUpper());
+  // Spaces or a rule of "%" read as UTF-16 are a row of one symbol, never text.
+  const bool utf16Ruled = d->printable && !d->utf7Run;
+  const auto eligible = [&](qsizetype i) {
+    const std::optional<wyndle::Charset> c = wyndle::charsetFromName(names[i]);
+    return !utf16Ruled || (c != wyndle::Charset::Utf16Le && c != wyndle::Charset::Utf16Be);
+  };
   qsizetype best = self;
   for (qsizetype i = 0; i < names.size(); ++i)
-    if (best < 0 || score(names[i], o.weights[i]) < score(names[best], o.weights[best]))
+    if (eligible(i) && (best < 0 || score(names[i], o.weights[i]) < score(names[best], o.weights[best])))
       best = i;
   o.best = names.at(best);
   if (self < 0 || best == self)

@@ -70,7 +70,9 @@ struct Weight {
 // Weighs the text of one candidate as it comes.
 class Weigher {
 public:
-  Weigher();
+  // utf7: the text is a UTF-7 decoding, whose kanji no Japanese code page
+  // holds (simplified Chinese) came out of valid sections.
+  explicit Weigher(bool utf7 = false);
   void add(QStringView text);
   Weight result(qint64 encodedReplacements) const;
 
@@ -80,6 +82,7 @@ private:
   char16_t pendingHigh = 0;
   quint8 previous = 0; // class of the last character
   int kanjiRun = 0;
+  bool utf7 = false;
 };
 
 struct Opinion {

@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
 #include <cerrno>
 
 using verdict::LineEnding;
@@ -48,6 +50,7 @@ private slots:
   void unmappableListIsCapped();
   void doubt_data();
   void doubt();
+  void everyCoreKeepsTheOrder();
   void realSamples_data();
   void realSamples();
   void fileMatchesBytes();
@@ -196,6 +199,13 @@ void TestVerdict::doubt_data() {
       << encoded("UNICODE", QStringLiteral("これは日本語の文です。\r\n")) << "SJIS" << true << "UNICODE";
   QTest::newRow("UTF-16BE") << utf16be(japanese) << "SJIS" << true << "UTF16BE";
   QTest::newRow("UTF-16BE with mark") << hex("feff") + utf16be(japanese) << "SJIS" << true << "UTF16BE";
+  // Simplified Chinese in UTF-7 (as iconv writes it, no closing "-"): no
+  // Japanese code page holds some of it, yet the Shift_JIS reading is base64.
+  QTest::newRow("UTF-7 通用规范汉字表") << QByteArray("+kBp1KInEgwNsSVtXiGg\n") << "SJIS" << true << "UTF7";
+  QTest::newRow("UTF-7 这是一个测试") << QByteArray("+j9lmL04ATiptS4vV\n") << "SJIS" << true << "UTF7";
+  // Half-width katakana in EUC-JP read as Shift_JIS are rare kanji in a row.
+  QTest::newRow("EUC-JP half-width, one line")
+      << encoded("EUC", QStringLiteral("Debian ﾘﾌｧﾚﾝｽ\n")) << "SJIS" << true << "EUC";
   // Not doubtful: what the detector reads right.
   QTest::newRow("Shift_JIS") << encoded("SJIS", japanese) << "SJIS" << false << "SJIS";
   QTest::newRow("EUC-JP") << encoded("EUC", japanese) << "EUC" << false << "EUC";
@@ -205,6 +215,15 @@ void TestVerdict::doubt_data() {
   QTest::newRow("UTF-7 with closing -")
       << QByteArray("+ZeVnLIqeMG4wxjCtMLkwyDBnMFkwAg-\n") << "UTF7" << false << "UTF7";
   QTest::newRow("ASCII") << asciiStart << "SJIS" << false << "SJIS";
+  // Printable ASCII alone read as UTF-16 is a row of one symbol.
+  QTest::newRow("39 spaces") << QByteArray(39, ' ') + "\n"
+                             << "SJIS" << false << "SJIS";
+  QTest::newRow("19 %") << QByteArray(19, '%') + "\n"
+                        << "SJIS" << false << "SJIS";
+  QTest::newRow("TeX comment rule") << QByteArray(103, '%') + "\n"
+                                    << "SJIS" << false << "SJIS";
+  QTest::newRow("UTF-7 这是一个测试, closed")
+      << QByteArray("+j9lmL04ATiptS4vV-") << "UTF7" << false << "UTF7";
   QTest::newRow("ASCII with plus signs")
       << QByteArray("C++ and a+b=c, +1 or +Hello.\n") << "SJIS" << false << "SJIS";
   QTest::newRow("UTF-8 with one accented letter")
@@ -218,6 +237,29 @@ void TestVerdict::doubt() {
   QTEST(v.name, "name");
   QTEST(v.doubtful, "doubtful");
   QTEST(v.suggestion, "suggestion");
+  // What --detect best reads, from the head alone.
+  const verdict::Reading r = verdict::readBytesBest(bytes);
+  QCOMPARE(r.name, v.name);
+  QTEST(r.best, "suggestion");
+}
+
+void TestVerdict::everyCoreKeepsTheOrder() {
+  QList<qsizetype> seen;
+  std::atomic<int> calls = 0;
+  verdict::forEachOnEveryCore(
+      qsizetype(1000),
+      [&](qsizetype i) {
+        ++calls;
+        return i * i;
+      },
+      [&](qsizetype i, qsizetype square) {
+        QCOMPARE(square, i * i);
+        seen << i;
+      });
+  QCOMPARE(calls.load(), 1000);
+  QCOMPARE(seen.size(), 1000);
+  for (qsizetype i = 0; i < seen.size(); ++i)
+    QCOMPARE(seen[i], i);
 }
 
 // Lines of Debian's Japanese manual pages in every encoding (made by
