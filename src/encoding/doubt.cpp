@@ -364,7 +364,21 @@ struct Candidate {
   AnyDecoder decoder;
   EncodedReplacements encoded;
   Weigher weigher;
+  bool out = false; // clearly beaten: decoded no further
+  Weight last;      // its weight when it went out
+  Weight weight() const {
+    Weight w = weigher.result(encoded.count());
+    w.sectionUnits = encoded.sectionUnits();
+    return w;
+  }
 };
+
+// A candidate that trails the best by this much, once a sample of this size
+// has been weighed, is out: its decoding is noise, and no later byte makes
+// it the best. Checked after each step of the sample.
+constexpr qsizetype pruneStep = qsizetype(64) << 10;
+qint64 pruneMargin(const Weight &best) { return 1024 + best.chars / 4; }
+
 } // namespace
 
 struct Analyzer::Impl {
@@ -374,7 +388,11 @@ struct Analyzer::Impl {
   // shape of a closed UTF-7 section, was seen.
   bool printable = true;
   bool utf7Run = false;
-  int runState = 0; // 0 outside, 1 after "+", 2 inside "+" and base64
+  int runState = 0;    // 0 outside, 1 after "+", 2 inside "+" and base64
+  qsizetype self = -1; // the detector's name, never out
+  qint64 sampled = 0;
+  bool settled = false; // every other candidate is out
+  void prune();
   void look(QByteArrayView chunk) {
     for (const char ch : chunk) {
       const uchar b = uchar(ch);
@@ -398,16 +416,27 @@ Analyzer::Analyzer() : d(std::make_unique<Impl>()) {
   for (const QString &n : candidates())
     d->all.push_back(std::make_unique<Candidate>(n));
 }
+Analyzer::Analyzer(const QString &detectorName) : Analyzer() {
+  d->self = candidates().indexOf(detectorName.toUpper());
+}
 Analyzer::~Analyzer() = default;
 
 void Analyzer::feed(QByteArrayView chunk) {
-  if (d->printable)
-    d->look(chunk);
-  for (auto &c : d->all) {
-    d->text.clear();
-    c->decoder.decode(chunk, d->text);
-    c->encoded.feed(chunk);
-    c->weigher.add(d->text);
+  for (qsizetype at = 0; at < chunk.size() && !d->settled; at += pruneStep) {
+    const QByteArrayView piece = chunk.sliced(at, std::min(pruneStep, chunk.size() - at));
+    if (d->printable)
+      d->look(piece);
+    for (auto &c : d->all) {
+      if (c->out)
+        continue;
+      d->text.clear();
+      c->decoder.decode(piece, d->text);
+      c->encoded.feed(piece);
+      c->weigher.add(d->text);
+    }
+    d->sampled += piece.size();
+    if (d->self >= 0 && d->sampled >= pruneStep)
+      d->prune();
   }
 }
 
@@ -426,22 +455,50 @@ static qint64 score(const QString &name, const Weight &w) {
   return s;
 }
 
+void Analyzer::Impl::prune() {
+  const QStringList &names = candidates();
+  std::vector<qint64> scores(all.size());
+  qsizetype best = self;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i]->out)
+      continue;
+    all[i]->last = all[i]->weight();
+    scores[i] = score(names[qsizetype(i)], all[i]->last);
+    if (scores[i] < scores[size_t(best)])
+      best = qsizetype(i);
+  }
+  const qint64 margin = pruneMargin(all[size_t(best)]->last);
+  bool left = false;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i]->out || qsizetype(i) == self)
+      continue;
+    all[i]->out = scores[i] - scores[size_t(best)] > margin;
+    left = left || !all[i]->out;
+  }
+  settled = !left;
+}
+
 Opinion Analyzer::decide(const QString &detectorName, bool wholeFile) {
   Opinion o;
   for (auto &c : d->all) {
+    if (c->out) {
+      o.weights.append(c->last);
+      continue;
+    }
     if (wholeFile) {
       d->text.clear();
       c->decoder.finish(d->text);
       c->weigher.add(d->text);
     }
-    o.weights.append(c->weigher.result(c->encoded.count()));
-    o.weights.back().sectionUnits = c->encoded.sectionUnits();
+    o.weights.append(c->weight());
   }
   const QStringList &names = candidates();
   const qsizetype self = names.indexOf(detectorName.toUpper());
   // Spaces or a rule of "%" read as UTF-16 are a row of one symbol, never text.
   const bool utf16Ruled = d->printable && !d->utf7Run;
   const auto eligible = [&](qsizetype i) {
+    if (d->all[size_t(i)]->out)
+      return false;
     const std::optional<wyndle::Charset> c = wyndle::charsetFromName(names[i]);
     return !utf16Ruled || (c != wyndle::Charset::Utf16Le && c != wyndle::Charset::Utf16Be);
   };

@@ -95,6 +95,10 @@ struct Opinion {
 class Analyzer {
 public:
   Analyzer();
+  // Knowing the detector's name, candidates clearly beaten by another are
+  // dropped as the sample goes, and the sample ends when none but the
+  // detector's name is left.
+  explicit Analyzer(const QString &detectorName);
   ~Analyzer();
   Analyzer(const Analyzer &) = delete;
   Analyzer &operator=(const Analyzer &) = delete;

@@ -94,7 +94,7 @@ private:
 class Pass {
 public:
   Pass(QByteArrayView head, const std::optional<QString> &outputCharset, const QString &given)
-      : v(begin(head, given)), decoder(v.decodedAs()), encoded(v.decodedAs()) {
+      : v(begin(head, given)), decoder(v.decodedAs()), encoded(v.decodedAs()), analyzer(v.name) {
     if (outputCharset && !outputCharset->isEmpty()) {
       v.outputCharset = *outputCharset;
       map.emplace(*outputCharset);
@@ -260,9 +260,8 @@ namespace {
 // The doubt's side of a verdict, fed as a verdict's pass feeds it.
 class BestPass {
 public:
-  explicit BestPass(QByteArrayView head) {
-    r.name = modJudge::JudgeCode(head.first(std::min(head.size(), judgeHead)));
-  }
+  explicit BestPass(QByteArrayView head)
+      : name(modJudge::JudgeCode(head.first(std::min(head.size(), judgeHead)))), analyzer(name) {}
   void feed(QByteArrayView chunk) {
     const qsizetype take = qsizetype(std::min<qint64>(chunk.size(), doubtSampleBytes - sampled));
     if (take > 0)
@@ -270,13 +269,15 @@ public:
     sampled += take;
   }
   Reading finish(bool wholeFile) {
-    const doubt::Opinion o = analyzer.decide(r.name, wholeFile);
-    r.best = o.doubtful ? o.best : r.name;
+    const doubt::Opinion o = analyzer.decide(name, wholeFile);
+    Reading r;
+    r.name = name;
+    r.best = o.doubtful ? o.best : name;
     return r;
   }
 
 private:
-  Reading r;
+  QString name;
   doubt::Analyzer analyzer;
   qint64 sampled = 0;
 };

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "encoding/doubt.h"
 #include "encoding/modADOS.h"
 #include "encoding/verdict.h"
 
@@ -50,6 +51,8 @@ private slots:
   void unmappableListIsCapped();
   void doubt_data();
   void doubt();
+  void droppedCandidates_data();
+  void droppedCandidates();
   void everyCoreKeepsTheOrder();
   void realSamples_data();
   void realSamples();
@@ -241,6 +244,34 @@ void TestVerdict::doubt() {
   const verdict::Reading r = verdict::readBytesBest(bytes);
   QCOMPARE(r.name, v.name);
   QTEST(r.best, "suggestion");
+}
+
+// A verdict drops candidates clearly beaten part way through the sample; it
+// must answer as the whole sample weighed with every candidate does.
+void TestVerdict::droppedCandidates_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  const QString text = QString(japanese).repeated(3000); // about 80,000 characters
+  const QByteArray ascii = QByteArray("int main(void) { return 0; } /* a+b */\n").repeated(4000);
+  QTest::newRow("Shift_JIS") << encoded("SJIS", text);
+  QTest::newRow("EUC-JP") << encoded("EUC", text);
+  QTest::newRow("UTF-8") << encoded("UTF8", text);
+  QTest::newRow("UTF-16BE") << utf16be(text);
+  QTest::newRow("UTF-7") << encoded("UTF7", text);
+  QTest::newRow("ASCII, then EUC-JP") << ascii + encoded("EUC", text);
+  QTest::newRow("ASCII, then UTF-8") << ascii + encoded("UTF8", text);
+  QTest::newRow("ASCII, then UTF-7") << ascii + encoded("UTF7", text);
+  QTest::newRow("Shift_JIS, then EUC-JP") << encoded("SJIS", text) + encoded("EUC", text);
+}
+
+void TestVerdict::droppedCandidates() {
+  QFETCH(QByteArray, bytes);
+  QVERIFY(bytes.size() > 128 * 1024);
+  const verdict::Verdict v = verdict::judgeBytes(bytes);
+  verdict::doubt::Analyzer every;
+  every.feed(bytes);
+  const verdict::doubt::Opinion o = every.decide(v.name, true);
+  QCOMPARE(v.doubtful, o.doubtful);
+  QCOMPARE(v.suggestion, o.best);
 }
 
 void TestVerdict::everyCoreKeepsTheOrder() {
