@@ -6,6 +6,7 @@
 #include "encoding/verdict.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace verdict::doubt {
@@ -178,13 +179,24 @@ static int base64Value(uchar c) {
 }
 
 void EncodedReplacements::feed(QByteArrayView chunk) {
-  for (const char ch : chunk) {
-    const uchar b = uchar(ch);
-    switch (kind) {
-    case Kind::None:
-      break;
-    case Kind::Utf8: {
-      static const uchar seq[3] = {0xEF, 0xBF, 0xBD};
+  switch (kind) {
+  case Kind::None:
+    return;
+  case Kind::Utf8: {
+    // EF BF BD: look for its first byte, then match the rest.
+    static const uchar seq[3] = {0xEF, 0xBF, 0xBD};
+    const char *p = chunk.data();
+    const char *const end = p + chunk.size();
+    while (p < end) {
+      if (matched == 0) {
+        p = static_cast<const char *>(std::memchr(p, 0xEF, size_t(end - p)));
+        if (!p)
+          break;
+        matched = 1;
+        ++p;
+        continue;
+      }
+      const uchar b = uchar(*p++);
       if (b == seq[matched]) {
         if (++matched == 3) {
           ++found;
@@ -193,32 +205,48 @@ void EncodedReplacements::feed(QByteArrayView chunk) {
       } else {
         matched = b == seq[0] ? 1 : 0;
       }
-      break;
     }
-    case Kind::Utf16Le:
-    case Kind::Utf16Be:
-      if ((offset & 1) == 0) {
-        evenByte = b;
-      } else {
-        const quint16 unit =
-            kind == Kind::Utf16Le ? quint16(evenByte | (b << 8)) : quint16((evenByte << 8) | b);
-        if (unit == 0xFFFD)
-          ++found;
-      }
-      break;
-    case Kind::Utf7: {
+    break;
+  }
+  case Kind::Utf16Le:
+  case Kind::Utf16Be: {
+    // U+FFFD is FD FF little-endian, FF FD big-endian: find each FD and
+    // look at its partner, which may be the last chunk's odd byte out.
+    const char *const data = chunk.data();
+    const qsizetype n = chunk.size();
+    const bool little = kind == Kind::Utf16Le;
+    const int fdParity = little ? 0 : 1;
+    if ((offset & 1) && n > 0 && little && evenByte == 0xFD && uchar(data[0]) == 0xFF)
+      ++found;
+    for (const char *p = data; (p = static_cast<const char *>(std::memchr(p, 0xFD, size_t(data + n - p))));
+         ++p) {
+      const qint64 at = offset + (p - data);
+      if ((at & 1) != fdParity)
+        continue;
+      if (little)
+        found += p + 1 < data + n && uchar(p[1]) == 0xFF;
+      else
+        found += (p > data ? uchar(p[-1]) : evenByte) == 0xFF;
+    }
+    if ((offset + n) & 1)
+      evenByte = uchar(data[n - 1]);
+    break;
+  }
+  case Kind::Utf7:
+    for (const char ch : chunk) {
+      const uchar b = uchar(ch);
       if (!inSection) {
         if (b == '+') {
           inSection = true;
           bits = 0;
           bitCount = 0;
         }
-        break;
+        continue;
       }
       const int v = base64Value(b);
       if (v < 0) {
         inSection = false;
-        break;
+        continue;
       }
       bits = (bits << 6) | quint32(v);
       bitCount += 6;
@@ -229,11 +257,10 @@ void EncodedReplacements::feed(QByteArrayView chunk) {
           ++found;
         bits &= (1u << bitCount) - 1;
       }
-      break;
     }
-    }
-    ++offset;
+    break;
   }
+  offset += chunk.size();
 }
 
 // ---- AnyDecoder
@@ -257,19 +284,20 @@ void AnyDecoder::decode(QByteArrayView chunk, QString &out) {
     return;
   }
   QByteArray &s = d->swapped;
-  s.clear();
-  s.reserve(chunk.size() + 1);
+  s.resize(chunk.size() + 1);
+  char *w = s.data();
   qsizetype i = 0;
   if (d->pending >= 0 && !chunk.isEmpty()) {
-    s.append(chunk.at(0));
-    s.append(char(d->pending));
+    *w++ = chunk.at(0);
+    *w++ = char(d->pending);
     d->pending = -1;
     i = 1;
   }
   for (; i + 1 < chunk.size(); i += 2) {
-    s.append(chunk.at(i + 1));
-    s.append(chunk.at(i));
+    *w++ = chunk.at(i + 1);
+    *w++ = chunk.at(i);
   }
+  s.truncate(w - s.data());
   if (i < chunk.size())
     d->pending = uchar(chunk.at(i));
   d->decoder.decode(s, out);
@@ -287,14 +315,68 @@ void AnyDecoder::finish(QString &out) {
 
 // ---- Weigher
 
+namespace {
+
+// Per code unit, what the weigher adds, in one table: class, cost (class and
+// frequency), whether it counts as Japanese, whether UTF-7 takes it as
+// Chinese, whether it is a kanji.
+enum WeighBits : quint16 {
+  ClassMask = 0x7,
+  CostShift = 3,
+  CostMask = 0x1F << CostShift,
+  GoodBit = 1 << 8,
+  ChineseBit = 1 << 9,
+  KanjiBit = 1 << 10,
+};
+
+const std::vector<quint16> &weighTable() {
+  static const std::vector<quint16> table = [] {
+    const std::vector<quint8> &classes = classTable();
+    const std::vector<quint8> &frequency = frequencyTable();
+    std::vector<quint16> t(0x10000);
+    for (int u = 0; u < 0x10000; ++u) {
+      const quint8 c = classes[u];
+      const quint8 f = frequency[u];
+      quint16 e = quint16(c | ((classCost[c] + frequencyCost[f]) << CostShift));
+      // Half-width katakana of common kana are real Japanese too.
+      if (c == Common || (c == HalfKana && f == Frequent))
+        e |= GoodBit;
+      if (c == Foreign && u >= 0x3400 && u <= 0x9FFF)
+        e |= ChineseBit;
+      if (u >= 0x4E00 && u <= 0x9FFF)
+        e |= KanjiBit;
+      t[u] = e;
+    }
+    return t;
+  }();
+  return table;
+}
+
+} // namespace
+
 Weigher::Weigher(bool isUtf7) : utf7(isUtf7) { w.hash = fnvBasis; }
 
 void Weigher::add(QStringView text) {
-  const std::vector<quint8> &table = classTable();
-  const std::vector<quint8> &frequency = frequencyTable();
-  for (const QChar qc : text) {
-    const char16_t u = qc.unicode();
-    w.hash = (w.hash ^ u) * fnvPrime;
+  const quint16 *const table = weighTable().data();
+  const char16_t *const data = text.utf16();
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = data[i];
+    // Four units to a step of the hash.
+    pack = (pack << 16) | u;
+    if (++packed == 4) {
+      w.hash = (w.hash ^ pack) * fnvPrime;
+      packed = 0;
+    }
+    const quint16 e = table[u];
+    const quint8 c = e & ClassMask;
+    if (c == Ascii && !pendingHigh) {
+      previous = Ascii;
+      kanjiRun = 0;
+      ++w.chars;
+      w.nonAscii += u >= 0x80;
+      continue;
+    }
     if (pendingHigh) {
       pendingHigh = 0;
       if (QChar::isLowSurrogate(u)) {
@@ -311,13 +393,11 @@ void Weigher::add(QStringView text) {
       pendingHigh = u;
       continue;
     }
-    const quint8 c = table[u];
-    const quint8 f = frequency[u];
     // Base64 noise rarely lands on ideographs; Chinese text in UTF-7 does,
     // so there those no Japanese code page holds are evidence, not noise.
-    const bool chinese = utf7 && c == Foreign && u >= 0x3400 && u <= 0x9FFF;
+    const bool chinese = utf7 && (e & ChineseBit);
     if (!chinese)
-      w.cost += classCost[c] + frequencyCost[f];
+      w.cost += (e & CostMask) >> CostShift;
     // Half-width katakana right beside kana or kanji is what EUC-JP read
     // as Shift_JIS looks like; real text keeps them in runs of their own.
     if ((c == HalfKana && (previous == Common || previous == Rare)) ||
@@ -326,14 +406,13 @@ void Weigher::add(QStringView text) {
     previous = c;
     // Japanese breaks kanji with kana every few characters; a long run of
     // them is what half-width katakana in EUC-JP read as Shift_JIS make.
-    if (u >= 0x4E00 && u <= 0x9FFF) {
+    if (e & KanjiBit) {
       if (++kanjiRun > 4)
         w.cost += 1;
     } else {
       kanjiRun = 0;
     }
-    // Half-width katakana of common kana are real Japanese too.
-    if (c == Common || chinese || (c == HalfKana && f == Frequent))
+    if (chinese || (e & GoodBit))
       ++w.good;
     if (c == Replaced)
       ++replacements;
@@ -344,6 +423,7 @@ void Weigher::add(QStringView text) {
 
 Weight Weigher::result(qint64 encodedReplacements) const {
   Weight r = w;
+  r.hash = ((w.hash ^ pack) * fnvPrime) ^ quint64(packed);
   if (pendingHigh) {
     r.cost += classCost[Control];
     ++r.chars;
@@ -373,10 +453,17 @@ struct Candidate {
   }
 };
 
-// A candidate that trails the best by this much, once a sample of this size
-// has been weighed, is out: its decoding is noise, and no later byte makes
-// it the best. Checked after each step of the sample.
+// A candidate that trails the best by this much is out: its decoding is
+// noise, and no later byte makes it the best. Checked after 4 KiB of the
+// sample, then at each doubling up to 64 KiB, then every 64 KiB: noise is
+// plain early, and decoding it is what costs (invalid sequences are the
+// decoders' slow path).
+constexpr qsizetype firstPrune = qsizetype(4) << 10;
 constexpr qsizetype pruneStep = qsizetype(64) << 10;
+qsizetype nextStep(qint64 sampled) {
+  return sampled < firstPrune ? firstPrune - qsizetype(sampled)
+                              : qsizetype(std::min<qint64>(sampled, pruneStep));
+}
 qint64 pruneMargin(const Weight &best) { return 1024 + best.chars / 4; }
 
 } // namespace
@@ -422,8 +509,9 @@ Analyzer::Analyzer(const QString &detectorName) : Analyzer() {
 Analyzer::~Analyzer() = default;
 
 void Analyzer::feed(QByteArrayView chunk) {
-  for (qsizetype at = 0; at < chunk.size() && !d->settled; at += pruneStep) {
-    const QByteArrayView piece = chunk.sliced(at, std::min(pruneStep, chunk.size() - at));
+  for (qsizetype at = 0, step = 0; at < chunk.size() && !d->settled; at += step) {
+    step = std::min(nextStep(d->sampled), chunk.size() - at);
+    const QByteArrayView piece = chunk.sliced(at, step);
     if (d->printable)
       d->look(piece);
     for (auto &c : d->all) {
@@ -435,7 +523,7 @@ void Analyzer::feed(QByteArrayView chunk) {
       c->weigher.add(d->text);
     }
     d->sampled += piece.size();
-    if (d->self >= 0 && d->sampled >= pruneStep)
+    if (d->self >= 0 && d->sampled >= firstPrune)
       d->prune();
   }
 }

@@ -83,6 +83,8 @@ private:
   quint8 previous = 0; // class of the last character
   int kanjiRun = 0;
   bool utf7 = false;
+  quint64 pack = 0; // code units not yet hashed
+  int packed = 0;
 };
 
 struct Opinion {

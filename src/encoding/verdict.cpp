@@ -150,8 +150,24 @@ private:
   }
 
   void scan(QStringView t) {
-    for (const QChar qc : t) {
-      const char16_t u = qc.unicode();
+    const char16_t *p = t.utf16();
+    const char16_t *const end = p + t.size();
+    while (p < end) {
+      if (!pendingHigh && !prevCR) {
+        // A run of characters that only move the column along.
+        const char16_t *const start = p;
+        const char16_t ceiling = map ? 0x80 : 0xD800;
+        while (p < end && *p < ceiling && *p != '\n' && *p != '\r')
+          ++p;
+        if (p != start) {
+          anyChar = true;
+          lastWasBreak = false;
+          column += p - start;
+        }
+        if (p == end)
+          break;
+      }
+      const char16_t u = *p++;
       if (pendingHigh) {
         const char16_t high = pendingHigh;
         pendingHigh = 0;

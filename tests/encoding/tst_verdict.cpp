@@ -53,6 +53,8 @@ private slots:
   void doubt();
   void droppedCandidates_data();
   void droppedCandidates();
+  void encodedReplacements_data();
+  void encodedReplacements();
   void everyCoreKeepsTheOrder();
   void realSamples_data();
   void realSamples();
@@ -272,6 +274,31 @@ void TestVerdict::droppedCandidates() {
   const verdict::doubt::Opinion o = every.decide(v.name, true);
   QCOMPARE(v.doubtful, o.doubtful);
   QCOMPARE(v.suggestion, o.best);
+}
+
+// The U+FFFD the bytes hold, counted in chunks of any size and at any start.
+void TestVerdict::encodedReplacements_data() {
+  QTest::addColumn<QString>("charset");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<int>("count");
+  // U+FFFD, U+FDFF and U+FFFD again, with FD and FF bytes around them.
+  QTest::newRow("UTF-16LE") << "UNICODE" << hex("fdfffffdfdff41fd00fffdff") << 3;
+  QTest::newRow("UTF-16BE") << "UTF16BE" << hex("fffdfdfffffd41fdfffd00ff") << 3;
+  QTest::newRow("UTF-16LE, two in a row") << "UNICODE" << hex("fdfffdff") << 2;
+  QTest::newRow("UTF-8") << "UTF8" << hex("efbfbdefefbfbd41efbf") << 2;
+  QTest::newRow("Shift_JIS") << "SJIS" << hex("efbfbdfffd") << 0;
+}
+
+void TestVerdict::encodedReplacements() {
+  QFETCH(QString, charset);
+  QFETCH(QByteArray, bytes);
+  QFETCH(int, count);
+  for (qsizetype chunk = 1; chunk <= bytes.size(); ++chunk) {
+    verdict::doubt::EncodedReplacements r(charset);
+    for (qsizetype at = 0; at < bytes.size(); at += chunk)
+      r.feed(QByteArrayView(bytes).sliced(at, std::min(chunk, bytes.size() - at)));
+    QCOMPARE(r.count(), qint64(count));
+  }
 }
 
 void TestVerdict::everyCoreKeepsTheOrder() {
