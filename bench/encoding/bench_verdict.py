@@ -3,7 +3,7 @@
 """Times the verdict (detection, doubt, line breaks) of an already-built wyndle-cli.
 
 Usage: bench/encoding/bench_verdict.py [WYNDLE_CLI] [--runs N] [--tmp DIR]
-                                       [--cases one,many]
+                                       [--cases one,many,best]
 
 WYNDLE_CLI defaults to build/bin/wyndle-cli. In one run:
 
@@ -14,6 +14,9 @@ WYNDLE_CLI defaults to build/bin/wyndle-cli. In one run:
   many  2,000 files of 64 KiB in those encodings: wyndle-cli detect --json
         FILES on every core against the same on one core (taskset -c 0);
         prints the speed-up and checks that both print the same lines.
+  best  the matrix benchmark's inputs (16 files of 2 MiB in each input
+        encoding) joined into UTF-8: join --detect best against the default
+        join, on every core; goal: ratio <= 1.2.
 
 Each pair runs N times (default 5), alternating which goes first; the
 median ratio is printed (wyndle / anchor).
@@ -28,7 +31,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bench_encoding import ROOT, encode, median_ratio, text_lines, timed  # noqa: E402
+from bench_encoding import (MATRIX_IN, ROOT, encode, make_matrix_files, median_ratio, remove,  # noqa: E402
+                            text_lines, timed)
 
 # Label, Python codec, mark, iconv name.
 INPUTS = [("Shift_JIS", "cp932", b"", "CP932"), ("EUC-JP", "euc_jp", b"", "EUC-JP"),
@@ -79,12 +83,26 @@ def run_many(cli, work, runs):
     print(f"many: every core {w:.3f} s, one core {a:.3f} s, speed-up {1 / r:.1f} x")
 
 
+def run_best(cli, work, runs):
+    print("matrix inputs joined into UTF-8: --detect best against the default join")
+    for label, codec, mark, _ in MATRIX_IN:
+        paths = make_matrix_files(os.path.join(work, "best-" + codec), codec, mark)
+        out = os.path.join(work, "best-out.txt")
+
+        def join(extra):
+            remove(out)
+            return timed([cli, "join", "--mode", "auto", "--charset", "UTF-8", "-o", out] + extra + paths)
+
+        w, a, r = median_ratio(label, runs, lambda: join(["--detect", "best"]), lambda: join([]))
+        print(f"{label}: best {w:.3f} s, default {a:.3f} s, median ratio {r:.2f} (goal <= 1.2)")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("cli", nargs="?", default=os.path.join(ROOT, "build", "bin", "wyndle-cli"))
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--tmp", default=None)
-    ap.add_argument("--cases", default="one,many")
+    ap.add_argument("--cases", default="one,many,best")
     args = ap.parse_args()
     work = tempfile.mkdtemp(prefix="wyndle-bench-verdict-", dir=args.tmp)
     try:
@@ -93,6 +111,8 @@ def main():
             run_one(args.cli, work, args.runs)
         if "many" in cases:
             run_many(args.cli, work, args.runs)
+        if "best" in cases:
+            run_best(args.cli, work, args.runs)
     finally:
         shutil.rmtree(work)
 

@@ -27,13 +27,17 @@ enum Class : quint8 {
 
 constexpr std::array<int, 8> classCost = {0, 0, 1, 1, 3, 10, 20, 0};
 
+} // namespace
+
 // One class per BMP code unit. Japanese repertoire is read off the
 // Shift_JIS (code page 932) bytes of each character.
-const std::vector<quint8> &classTable() {
-  static const std::vector<quint8> table = [] {
+std::vector<quint8> deriveClasses() {
+  {
     std::vector<quint8> t(0x10000, Foreign);
     QString probe;
-    QList<char16_t> probed;
+    std::vector<char16_t> probed;
+    probe.reserve(2 * 0x10000);
+    probed.reserve(0x10000);
     for (int u = 0; u < 0x10000; ++u) {
       if (u < 0x20 || (u >= 0x7F && u < 0xA0) || (u >= 0xD800 && u < 0xE000) || (u >= 0xE000 && u < 0xF900) ||
           u == 0xFFFE || u == 0xFFFF) {
@@ -46,7 +50,7 @@ const std::vector<quint8> &classTable() {
       }
       probe.append(QChar(char16_t(u)));
       probe.append(QLatin1Char('\n'));
-      probed.append(char16_t(u));
+      probed.push_back(char16_t(u));
     }
     for (const char16_t u : {u'\t', u'\n', u'\r', u'\f'})
       t[u] = Ascii;
@@ -54,14 +58,15 @@ const std::vector<quint8> &classTable() {
     // LF never occurs inside a code page 932 character, so it splits the
     // output back into one piece per character.
     const QByteArray bytes = modADOS::EncodeText(wyndle::Charset::ShiftJis, probe).value_or(QByteArray());
-    const QList<QByteArray> pieces = bytes.split('\n');
-    if (pieces.size() < probed.size())
+    if (bytes.count('\n') < qsizetype(probed.size()))
       return t;
-    for (qsizetype i = 0; i < probed.size(); ++i) {
-      const char16_t u = probed.at(i);
+    qsizetype at = 0;
+    for (const char16_t u : probed) {
+      const qsizetype end = bytes.indexOf('\n', at);
+      const QByteArrayView p = QByteArrayView(bytes).sliced(at, end - at);
+      at = end + 1;
       if (u == 0xFFFD)
         continue;
-      const QByteArray &p = pieces.at(i);
       if (p.size() == 1) {
         const uchar b = uchar(p.at(0));
         if (b == '?')
@@ -95,9 +100,26 @@ const std::vector<quint8> &classTable() {
         if (t[u] == Foreign)
           t[u] = Rare;
     return t;
+  }
+}
+
+const std::vector<quint8> &characterClasses() {
+  // Runs of (length << 3 | class), in code unit order.
+  static const quint32 runs[] = {
+#include "encoding/doubtClasses.inc"
+  };
+  static const std::vector<quint8> table = [] {
+    std::vector<quint8> t;
+    t.reserve(0x10000);
+    for (const quint32 run : runs)
+      t.insert(t.end(), run >> 3, quint8(run & 7));
+    t.resize(0x10000, Foreign);
+    return t;
   }();
   return table;
 }
+
+namespace {
 
 // How often real Japanese text holds a kana or kanji (half-width katakana
 // as their full-width forms): 0 among the commonest, 1 seen, 2 never seen;
@@ -331,7 +353,7 @@ enum WeighBits : quint16 {
 
 const std::vector<quint16> &weighTable() {
   static const std::vector<quint16> table = [] {
-    const std::vector<quint8> &classes = classTable();
+    const std::vector<quint8> &classes = characterClasses();
     const std::vector<quint8> &frequency = frequencyTable();
     std::vector<quint16> t(0x10000);
     for (int u = 0; u < 0x10000; ++u) {
@@ -458,12 +480,10 @@ struct Candidate {
 // sample, then at each doubling up to 64 KiB, then every 64 KiB: noise is
 // plain early, and decoding it is what costs (invalid sequences are the
 // decoders' slow path).
-constexpr qsizetype firstPrune = qsizetype(4) << 10;
-constexpr qsizetype pruneStep = qsizetype(64) << 10;
-qsizetype nextStep(qint64 sampled) {
-  return sampled < firstPrune ? firstPrune - qsizetype(sampled)
-                              : qsizetype(std::min<qint64>(sampled, pruneStep));
-}
+// The points are the same however the bytes come in chunks.
+constexpr qint64 firstPrune = qint64(4) << 10;
+constexpr qint64 pruneStep = qint64(64) << 10;
+qint64 prunePointAfter(qint64 point) { return point < pruneStep ? 2 * point : point + pruneStep; }
 qint64 pruneMargin(const Weight &best) { return 1024 + best.chars / 4; }
 
 } // namespace
@@ -478,6 +498,7 @@ struct Analyzer::Impl {
   int runState = 0;    // 0 outside, 1 after "+", 2 inside "+" and base64
   qsizetype self = -1; // the detector's name, never out
   qint64 sampled = 0;
+  qint64 prunePoint = firstPrune;
   bool settled = false; // every other candidate is out
   void prune();
   void look(QByteArrayView chunk) {
@@ -508,9 +529,11 @@ Analyzer::Analyzer(const QString &detectorName) : Analyzer() {
 }
 Analyzer::~Analyzer() = default;
 
+bool Analyzer::settled() const { return d->settled; }
+
 void Analyzer::feed(QByteArrayView chunk) {
   for (qsizetype at = 0, step = 0; at < chunk.size() && !d->settled; at += step) {
-    step = std::min(nextStep(d->sampled), chunk.size() - at);
+    step = qsizetype(std::min<qint64>(d->prunePoint - d->sampled, chunk.size() - at));
     const QByteArrayView piece = chunk.sliced(at, step);
     if (d->printable)
       d->look(piece);
@@ -523,8 +546,11 @@ void Analyzer::feed(QByteArrayView chunk) {
       c->weigher.add(d->text);
     }
     d->sampled += piece.size();
-    if (d->self >= 0 && d->sampled >= firstPrune)
-      d->prune();
+    if (d->sampled == d->prunePoint) {
+      d->prunePoint = prunePointAfter(d->prunePoint);
+      if (d->self >= 0)
+        d->prune();
+    }
   }
 }
 

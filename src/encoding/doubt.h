@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 // The second opinion behind a verdict: the leading bytes of a file decoded
 // with every candidate charset, each text weighed by how unlike Japanese
@@ -16,6 +17,14 @@ namespace verdict::doubt {
 
 // "SJIS", "JIS", "EUC", "UNICODE", "UTF8", "UTF7", "UTF16BE".
 const QStringList &candidates();
+
+// The weigher's class of each BMP code unit (ASCII, common Japanese, rare,
+// half-width katakana, foreign, control, U+FFFD, Latin), as
+// doubtClasses.inc holds it: reading it off the converter's code page 932
+// mapping (deriveClasses) took longer than many a verdict. Remade with
+// tools/judge_figures.sh --classes src/encoding/doubtClasses.inc.
+const std::vector<quint8> &characterClasses();
+std::vector<quint8> deriveClasses();
 
 // Counts the U+FFFD that the bytes themselves encode in charset (only UTF-8,
 // UTF-16 and UTF-7 can), fed in chunks.
@@ -105,6 +114,8 @@ public:
   Analyzer(const Analyzer &) = delete;
   Analyzer &operator=(const Analyzer &) = delete;
   void feed(QByteArrayView chunk);
+  // Only the detector's name is left: more bytes change no opinion.
+  bool settled() const;
   // wholeFile: the sample is the whole file, so an incomplete last
   // sequence is a real one.
   Opinion decide(const QString &detectorName, bool wholeFile);

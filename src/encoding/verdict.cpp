@@ -278,11 +278,13 @@ class BestPass {
 public:
   explicit BestPass(QByteArrayView head)
       : name(modJudge::JudgeCode(head.first(std::min(head.size(), judgeHead)))), analyzer(name) {}
-  void feed(QByteArrayView chunk) {
+  // Whether more bytes could change the reading.
+  bool feed(QByteArrayView chunk) {
     const qsizetype take = qsizetype(std::min<qint64>(chunk.size(), doubtSampleBytes - sampled));
     if (take > 0)
       analyzer.feed(chunk.first(take));
     sampled += take;
+    return !analyzer.settled();
   }
   Reading finish(bool wholeFile) {
     const doubt::Opinion o = analyzer.decide(name, wholeFile);
@@ -318,15 +320,17 @@ Reading readFileBest(const QString &path) {
   if (fd < 0)
     return failed(wyndle::IoError::Operation::Open, errno);
   const auto closer = qScopeGuard([fd] { ::close(fd); });
+  // Most files are settled within their first 64 KiB.
   QByteArray chunk(defaultChunkSize, Qt::Uninitialized);
-  qint64 got = readFull(fd, chunk.data(), chunk.size());
+  qint64 got = readFull(fd, chunk.data(), qint64(64) << 10);
   if (got < 0)
     return failed(wyndle::IoError::Operation::Read, errno);
   BestPass pass(QByteArrayView(chunk).first(got));
   qint64 total = got;
   // One byte past the sample tells whether the sample is the whole file.
   while (got > 0 && total <= doubtSampleBytes) {
-    pass.feed(QByteArrayView(chunk).first(got));
+    if (!pass.feed(QByteArrayView(chunk).first(got)))
+      return pass.finish(false);
     got = readFull(fd, chunk.data(), chunk.size());
     if (got < 0)
       return failed(wyndle::IoError::Operation::Read, errno);

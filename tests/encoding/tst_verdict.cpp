@@ -55,6 +55,7 @@ private slots:
   void droppedCandidates();
   void encodedReplacements_data();
   void encodedReplacements();
+  void characterClassesMatchTheConverter();
   void everyCoreKeepsTheOrder();
   void realSamples_data();
   void realSamples();
@@ -299,6 +300,20 @@ void TestVerdict::encodedReplacements() {
       r.feed(QByteArrayView(bytes).sliced(at, std::min(chunk, bytes.size() - at)));
     QCOMPARE(r.count(), qint64(count));
   }
+}
+
+// The committed classes are what the converter's mapping gives today.
+void TestVerdict::characterClassesMatchTheConverter() {
+  const std::vector<quint8> derived = verdict::doubt::deriveClasses();
+  const std::vector<quint8> &committed = verdict::doubt::characterClasses();
+  QCOMPARE(committed.size(), size_t(0x10000));
+  QCOMPARE(derived.size(), committed.size());
+  for (size_t u = 0; u < derived.size(); ++u)
+    if (derived[u] != committed[u])
+      QFAIL(qPrintable(QStringLiteral("U+%1: %2, the converter says %3 (remake doubtClasses.inc)")
+                           .arg(u, 4, 16, QLatin1Char('0'))
+                           .arg(committed[u])
+                           .arg(derived[u])));
 }
 
 void TestVerdict::everyCoreKeepsTheOrder() {
