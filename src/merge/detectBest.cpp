@@ -7,11 +7,13 @@ namespace wyndle {
 
 QList<SuggestedReading> GiveSuggestions(const QStringList &paths, GivenCharsets &given) {
   QList<SuggestedReading> suggested;
+  // The workers read their own copy: given changes as the readings come in.
+  const GivenCharsets before = given;
   // A missing file stays as it is: the join reports it.
   verdict::forEachOnEveryCore(
       paths.size(),
       [&](qsizetype i) {
-        return givenCharset(given, i) ? verdict::Reading() : verdict::readFileBest(paths[i]);
+        return givenCharset(before, i) ? verdict::Reading() : verdict::readFileBest(paths[i]);
       },
       [&](qsizetype i, const verdict::Reading &r) {
         if (!r.ok || !r.suggested())
