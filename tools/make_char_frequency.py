@@ -30,7 +30,7 @@ def main():
         i = args.index("--top")
         top = int(args[i + 1])
         del args[i:i + 2]
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     out = args[0] if args else os.path.join(root, "src", "encoding", "japaneseFrequency.inc")
     counts = collections.Counter()
     texts = make_judge_corpus.sources(0)
