@@ -51,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     lastColumn = u.column;
   }
 
+  // What --detect best reads, from the head alone, is the verdict's suggestion.
+  check(verdict::readBytesBest(bytes).best == v.suggestion);
+
   // Chunks never change the verdict.
   const verdict::Verdict c = verdict::judgeBytes(bytes, out, chunk);
   check(c.name == v.name && c.suggestion == v.suggestion && c.lines == v.lines && c.crlf == v.crlf &&

@@ -9,6 +9,7 @@
 //
 //   judge_figures MANIFEST [--by-variant] [--list]
 //   judge_figures --explain FILE
+//   judge_figures --classes OUT   (writes src/encoding/doubtClasses.inc)
 
 #include "encoding/doubt.h"
 #include "encoding/verdict.h"
@@ -41,6 +42,26 @@ int main(int argc, char **argv) {
   if (args.size() < 2) {
     std::fprintf(stderr, "usage: judge_figures MANIFEST [--by-variant] [--list]\n");
     return 2;
+  }
+  if (args.size() == 3 && args.at(1) == QLatin1String("--classes")) {
+    QFile out(args.at(2));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      return 1;
+    const std::vector<quint8> classes = verdict::doubt::deriveClasses();
+    QByteArray text = "// SPDX-License-Identifier: MIT\n"
+                      "// Made by tools/judge_figures.sh --classes from the converter's code page 932\n"
+                      "// mapping: runs of (length << 3 | class) over U+0000-U+FFFF. Do not edit.\n";
+    int onLine = 0;
+    for (size_t at = 0; at < classes.size();) {
+      size_t end = at;
+      while (end < classes.size() && classes[end] == classes[at])
+        ++end;
+      text += QByteArray::number(quint32((end - at) << 3 | classes[at])) + ",";
+      text += ++onLine % 12 == 0 ? "\n" : " ";
+      at = end;
+    }
+    out.write(text.trimmed() + "\n");
+    return 0;
   }
   if (args.size() == 3 && args.at(1) == QLatin1String("--explain")) {
     QFile file(args.at(2));

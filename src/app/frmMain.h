@@ -139,8 +139,8 @@ private:
   QMenu *mnuFile = nullptr;
   std::array<QAction *, 100> mnuFileItem{}; // 1, 7, 98 (separator), 99
   QMenu *mnuOut = nullptr;                  // the Output menu, between File and Help
-  std::array<QAction *, 12>
-      mnuOutItem{}; // 0-3 line breaks, 5 final break, 7 sort, 9-10 table style, 11 full path
+  std::array<QAction *, 14> mnuOutItem{};   // 0-3 line breaks, 5 final break, 7 sort, 9-10 table style,
+                                            // 11 full path, 13 doubtful inputs read with the suggestion
   QMenu *mnuHelp = nullptr;
   std::array<QAction *, 3> mnuHelpItem{};
   wyndle::HelpMenu *helpMenu = nullptr;   // the Help menu's handlers

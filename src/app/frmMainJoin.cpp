@@ -86,10 +86,14 @@ void frmMain::sJoin() {
       options.headings = chk[1]->isChecked();
       options.tableOfContents = chk[0]->isChecked();
       const QHash<QString, verdict::Verdict> known = verdicts->snapshot();
+      const bool best = mnuOutItem[13]->isChecked();
       result = RunMerge([=](const MergeProgressCallback &progress) {
-        MergeResult r = sUnite(paths, joint, options, strRes, *strCode, given, progress);
+        GivenCharsets read = given;
+        const QList<SuggestedReading> suggested =
+            best ? GiveSuggestions(paths, read) : QList<SuggestedReading>();
+        MergeResult r = sUnite(paths, joint, options, strRes, *strCode, read, progress);
         if (r.ok)
-          *findings = CollectFindings(paths, given, r, *strCode, known);
+          *findings = CollectFindings(paths, read, r, *strCode, known, suggested);
         return r;
       });
     }
@@ -116,7 +120,7 @@ void frmMain::sJoin() {
         text += QStringLiteral("\n\n") + doubts;
       messageDetails = PlacesText(*findings);
       ShowMessage(QMessageBox::Information, text);
-    } else if (result->ok && !findings->doubts.isEmpty()) {
+    } else if (result->ok && !DoubtsText(*findings).isEmpty()) {
       ShowMessage(QMessageBox::Information, DoubtsText(*findings));
     }
   }

@@ -34,6 +34,8 @@ constexpr OutputItem OutputItems[] = {
     {9, u"目次をタグジャンプ形式で (出力(行): 入力)(&T)", OutputItem::TocStyleRadio},
     {10, u"目次を grep 形式で (出力:行: 入力)(&G)", OutputItem::TocStyleRadio},
     {11, u"目次に出力のフルパスを書く(&P)", OutputItem::Check},
+    {12, u"-", OutputItem::Separator},
+    {13, u"疑わしい判定は候補で読む(&D)", OutputItem::Check},
 };
 
 constexpr NewlineMode NewlineModes[] = {NewlineMode::Keep, NewlineMode::CrLf, NewlineMode::Lf,

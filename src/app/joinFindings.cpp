@@ -8,8 +8,12 @@
 namespace wyndle {
 
 JoinFindings CollectFindings(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
-                             Charset output, const QHash<QString, verdict::Verdict> &known) {
+                             Charset output, const QHash<QString, verdict::Verdict> &known,
+                             const QList<SuggestedReading> &suggested) {
   JoinFindings f;
+  for (const SuggestedReading &s : suggested)
+    if (!result.missing.contains(paths[s.index]))
+      f.suggested.append({paths[s.index], s.suggestion});
   const QString outputName = charsetInfo(output).writerQName();
   for (qsizetype i = 0; i < paths.size(); ++i) {
     const QString &path = paths[i];
@@ -47,9 +51,17 @@ JoinFindings CollectFindings(const QStringList &paths, const GivenCharsets &give
 }
 
 QString DoubtsText(const JoinFindings &findings) {
+  QString text;
+  if (!findings.suggested.isEmpty()) {
+    text = QStringLiteral("判定が疑わしいファイルを候補の文字コードで読みました:");
+    for (const JoinFindings::Doubt &d : findings.suggested)
+      text += QStringLiteral("\n%1: %2").arg(GetFileNamePart(d.path), verdicttext::DisplayName(d.suggestion));
+  }
   if (findings.doubts.isEmpty())
-    return QString();
-  QString text =
+    return text;
+  if (!text.isEmpty())
+    text += QStringLiteral("\n\n");
+  text +=
       QStringLiteral("判定が疑わしいファイルがあります（リストの右クリック「文字コードの指定」で直せます）:");
   for (const JoinFindings::Doubt &d : findings.doubts)
     text += QStringLiteral("\n%1: %2 かもしれません")

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "encoding/verdict.h"
+#include "merge/detectBest.h"
 #include "merge/merge.h"
 
 #include <QHash>
@@ -19,14 +20,16 @@ struct JoinFindings {
     QString suggestion; // a detector name
   };
   QList<Doubt> doubts;
-  QStringList places; // "PATH:LINE:COLUMN: U+XXXX", the first maxUnmappableListed
+  QList<Doubt> suggested; // read with the suggestion
+  QStringList places;     // "PATH:LINE:COLUMN: U+XXXX", the first maxUnmappableListed
   qint64 placesTotal = 0;
 };
 
 // Reads the inputs again where known verdicts (keyed as VerdictCache::key,
 // measured against output or not at all) do not tell; runs off the window's thread.
 JoinFindings CollectFindings(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
-                             Charset output, const QHash<QString, verdict::Verdict> &known);
+                             Charset output, const QHash<QString, verdict::Verdict> &known,
+                             const QList<SuggestedReading> &suggested = {});
 
 // The message's lines for the doubts (empty when there are none) and the
 // details for the places.

@@ -25,7 +25,8 @@ const char detectUsage[] = "Usage: wyndle-cli detect [--json] FILE...\n"
                            "  --json       read each whole file and print one JSON object a line:\n"
                            "               {\"path\", \"encoding\", \"doubtful\" (another name\n"
                            "               decodes the file clearly better), \"suggestion\" (that\n"
-                           "               name, UTF16BE included, or null), \"lineEnding\" (CRLF,\n"
+                           "               name, UTF16BE included, or null), \"best\" (what join\n"
+                           "               --detect best reads it as), \"lineEnding\" (CRLF,\n"
                            "               LF, CR, mixed or none), \"finalLineBreak\", \"bom\",\n"
                            "               \"bytes\", \"lines\", \"invalid\" (sequences the name\n"
                            "               cannot decode)}\n"
@@ -65,6 +66,7 @@ QByteArray jsonLine(const QString &path, const verdict::Verdict &v) {
   line += ", \"encoding\": " + string(v.name);
   line += ", \"doubtful\": " + boolean(v.doubtful);
   line += ", \"suggestion\": " + (v.doubtful ? string(v.suggestion) : QByteArray("null"));
+  line += ", \"best\": " + string(v.doubtful ? v.suggestion : v.name);
   line += ", \"lineEnding\": " + string(QString::fromLatin1(verdict::lineEndingName(v.lineEnding)));
   line += ", \"finalLineBreak\": " + boolean(v.finalBreak);
   line += ", \"bom\": " + boolean(v.startsWithMark);
@@ -78,18 +80,21 @@ QByteArray jsonLine(const QString &path, const verdict::Verdict &v) {
 
 int DetectCommand::printJson(const QStringList &files) const {
   int status = 0;
-  for (const QString &file : files) {
-    const verdict::Verdict v = verdict::judgeFile(file);
-    if (!v.ok) {
-      std::fflush(stdout);
-      std::fprintf(stderr, "wyndle-cli detect: %s: %s\n", wyndle::encodePath(file).constData(),
-                   wyndle::englishReason(v.error).toLocal8Bit().constData());
-      status = 1;
-      continue;
-    }
-    const QByteArray line = jsonLine(file, v);
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-  }
+  // Files are judged on every core and printed in their order.
+  verdict::forEachOnEveryCore(
+      files.size(), [&](qsizetype i) { return verdict::judgeFile(files[i]); },
+      [&](qsizetype i, const verdict::Verdict &v) {
+        const QString &file = files[i];
+        if (!v.ok) {
+          std::fflush(stdout);
+          std::fprintf(stderr, "wyndle-cli detect: %s: %s\n", wyndle::encodePath(file).constData(),
+                       wyndle::englishReason(v.error).toLocal8Bit().constData());
+          status = 1;
+          return;
+        }
+        const QByteArray line = jsonLine(file, v);
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+      });
   std::fflush(stdout);
   return status;
 }

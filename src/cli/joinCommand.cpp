@@ -35,7 +35,7 @@ const char joinSynopsis[] =
     "                       [--toc] [--toc-style tag|grep] [--toc-path name|full]\n"
     "                       [--headings] [--sort natural] [--joint TEXT | --joint-file FILE]\n"
     "                       [--files-from LIST [-0]] [--list FILE] [--from NAME]\n"
-    "                       [--report] [--json] [-q] -o OUTPUT [INPUT...]\n";
+    "                       [--detect rules|best] [--report] [--json] [-q] -o OUTPUT [INPUT...]\n";
 
 const char usageText[] = "\n"
                          "Joins the INPUT files into OUTPUT, in the order given.\n"
@@ -93,6 +93,11 @@ const char usageText[] = "\n"
                          "                     prints, a name corrected where needed. NAME auto\n"
                          "                     detects (or takes --from). \"-\" reads standard input.\n"
                          "                     A malformed line is a usage error; nothing is written\n"
+                         "  --detect HOW       auto mode: rules (default) reads each input as the\n"
+                         "                     detector names it; best reads an input whose verdict\n"
+                         "                     is doubtful (see detect --json) with the suggestion,\n"
+                         "                     and says so. A given encoding (--from, --list) wins\n"
+                         "                     over both\n"
                          "  --report           after the join, write to standard error each input's\n"
                          "                     encoding (given or detected, doubtful with a\n"
                          "                     suggestion) and each character written as \"?\" as\n"
@@ -205,6 +210,7 @@ JoinCommand::JoinCommand()
   flag({QStringLiteral("0"), QStringLiteral("null")}, "names in LIST end with NUL");
   valued({QStringLiteral("from")}, "decode every input as NAME", "NAME");
   valued({QStringLiteral("list")}, "inputs with their encodings, NAME<TAB>PATH lines", "FILE");
+  valued({QStringLiteral("detect")}, "rules or best", "HOW");
   flag({QStringLiteral("report")}, "each input's encoding and each \"?\" on standard error");
   flag({QStringLiteral("json")}, "the report as JSON on standard output");
   flag({QStringLiteral("q"), QStringLiteral("quiet")}, "no warnings");
@@ -350,7 +356,7 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
     }
     return QStringLiteral("unknown --%1 \"%2\" (%3)").arg(name, v, names.join(QStringLiteral(", ")));
   };
-  int newline = 0, tocStyle = 0, tocPath = 0, sort = -1;
+  int newline = 0, tocStyle = 0, tocPath = 0, sort = -1, detect = 0;
   if (auto e = choice("newline", {"keep", "crlf", "lf", "cr"}, &newline))
     return e;
   if (auto e = choice("toc-style", {"tag", "grep"}, &tocStyle))
@@ -359,6 +365,9 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
     return e;
   if (auto e = choice("sort", {"natural"}, &sort))
     return e;
+  if (auto e = choice("detect", {"rules", "best"}, &detect))
+    return e;
+  a->detectBest = detect == 1;
   constexpr wyndle::NewlineMode newlineModes[] = {wyndle::NewlineMode::Keep, wyndle::NewlineMode::CrLf,
                                                   wyndle::NewlineMode::Lf, wyndle::NewlineMode::Cr};
   a->options.newline = newlineModes[newline];
@@ -590,6 +599,8 @@ int JoinCommand::execute(const QStringList &args) {
     printError(QStringLiteral("the folders hold no *.txt files; nothing was written"));
     return 1;
   }
+  const QList<wyndle::SuggestedReading> suggested =
+      a.detectBest && a.unify ? wyndle::GiveSuggestions(paths, given) : QList<wyndle::SuggestedReading>();
   const bool toStandardOutput = a.output == u'-';
   const QString output = toStandardOutput ? QString() : wyndle::absolutePath(a.output);
   const wyndle::MergeTarget target = toStandardOutput ? standardOutputTarget() : wyndle::MergeTarget(output);
@@ -642,8 +653,12 @@ int JoinCommand::execute(const QStringList &args) {
              .arg(result.replaced)
              .arg(where));
   }
+  for (const wyndle::SuggestedReading &s : suggested)
+    if (!a.quiet && !result.missing.contains(paths[s.index]))
+      printError(QStringLiteral("note: %1: read as %2 (detected %3, doubtful)")
+                     .arg(paths[s.index], s.suggestion, s.detected));
   if (a.report || a.json)
-    writeReport(a, paths, given, result);
+    writeReport(a, paths, given, suggested, result);
   return 0;
 }
 
@@ -719,7 +734,9 @@ QString codePoint(char32_t c) {
 // Each input is read once more, decoded as the join decoded it: the join
 // streams and keeps no positions, and a report is asked for only now and then.
 void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
-                              const wyndle::GivenCharsets &given, const wyndle::MergeResult &result) const {
+                              const wyndle::GivenCharsets &given,
+                              const QList<wyndle::SuggestedReading> &suggested,
+                              const wyndle::MergeResult &result) const {
   // A plain join copies bytes: nothing of an input becomes "?".
   const std::optional<QString> output =
       a.unify ? std::optional(wyndle::charsetInfo(a.charset).writerQName()) : std::nullopt;
@@ -735,10 +752,14 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
   bool firstInput = true;
   // A set: a list of a million paths would be searched once for each of them.
   const QSet<QString> missing(result.missing.cbegin(), result.missing.cend());
+  QSet<qsizetype> suggestedAt;
+  for (const wyndle::SuggestedReading &s : suggested)
+    suggestedAt.insert(s.index);
   for (qsizetype i = 0; i < paths.size(); ++i) {
     if (missing.contains(paths[i]))
       continue;
     const std::optional<wyndle::Charset> g = wyndle::givenCharset(given, i);
+    const bool byDoubt = suggestedAt.contains(i);
     const QString givenName = g ? wyndle::charsetInfo(*g).detectorQName() : QString();
     const verdict::Verdict v = verdict::judgeFile(paths[i], output, verdict::defaultChunkSize, givenName);
     if (!v.ok)
@@ -746,7 +767,9 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
     total += v.unmappableTotal;
     // Standard error: the verdict line, then the places.
     QString line = paths[i] + QStringLiteral(": ") + v.decodedAs() +
-                   (g ? QStringLiteral(" (given; detected %1)").arg(v.name) : QStringLiteral(" (detected)"));
+                   (byDoubt ? QStringLiteral(" (suggested; detected %1, doubtful)").arg(v.name)
+                    : g     ? QStringLiteral(" (given; detected %1)").arg(v.name)
+                            : QStringLiteral(" (detected)"));
     if (!g && v.doubtful)
       line += QStringLiteral(", doubtful: maybe %1").arg(v.suggestion);
     text += wyndle::encodePath(line) + '\n';
@@ -754,7 +777,8 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
     firstInput = false;
     json += "{\"path\": " + jsontext::string(paths[i]) +
             ", \"encoding\": " + jsontext::string(v.decodedAs()) +
-            ", \"given\": " + jsontext::boolean(bool(g)) + ", \"detected\": " + jsontext::string(v.name) +
+            ", \"given\": " + jsontext::boolean(g && !byDoubt) +
+            ", \"suggested\": " + jsontext::boolean(byDoubt) + ", \"detected\": " + jsontext::string(v.name) +
             ", \"doubtful\": " + jsontext::boolean(v.doubtful) +
             ", \"suggestion\": " + (v.doubtful ? jsontext::string(v.suggestion) : QByteArray("null")) +
             ", \"unmappable\": " + jsontext::number(v.unmappableTotal) + "}";

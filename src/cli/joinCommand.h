@@ -4,6 +4,7 @@
 #include "cli/command.h"
 #include "encoding/charsets.h"
 #include "filelist/nameList.h"
+#include "merge/detectBest.h"
 #include "merge/merge.h"
 
 #include <optional>
@@ -35,6 +36,7 @@ private:
     bool nul = false;
     bool quiet = false;
     bool sortNatural = false;      // --sort natural
+    bool detectBest = false;       // --detect best
     std::optional<int> exitStatus; // set when parsing already decided (--help, a parse error)
   };
   // Parses args into *a; an error text on a usage error.
@@ -50,7 +52,7 @@ private:
                        wyndle::GivenCharsets &given) const;
   // --report and --json, after a join that succeeded.
   void writeReport(const Arguments &a, const QStringList &paths, const wyndle::GivenCharsets &given,
-                   const wyndle::MergeResult &result) const;
+                   const QList<wyndle::SuggestedReading> &suggested, const wyndle::MergeResult &result) const;
   std::optional<QString> standardInputPath() const;
   wyndle::MergeTarget standardOutputTarget() const;
 };

@@ -6,6 +6,7 @@
 #include "encoding/verdict.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace verdict::doubt {
@@ -26,13 +27,17 @@ enum Class : quint8 {
 
 constexpr std::array<int, 8> classCost = {0, 0, 1, 1, 3, 10, 20, 0};
 
+} // namespace
+
 // One class per BMP code unit. Japanese repertoire is read off the
 // Shift_JIS (code page 932) bytes of each character.
-const std::vector<quint8> &classTable() {
-  static const std::vector<quint8> table = [] {
+std::vector<quint8> deriveClasses() {
+  {
     std::vector<quint8> t(0x10000, Foreign);
     QString probe;
-    QList<char16_t> probed;
+    std::vector<char16_t> probed;
+    probe.reserve(2 * 0x10000);
+    probed.reserve(0x10000);
     for (int u = 0; u < 0x10000; ++u) {
       if (u < 0x20 || (u >= 0x7F && u < 0xA0) || (u >= 0xD800 && u < 0xE000) || (u >= 0xE000 && u < 0xF900) ||
           u == 0xFFFE || u == 0xFFFF) {
@@ -45,7 +50,7 @@ const std::vector<quint8> &classTable() {
       }
       probe.append(QChar(char16_t(u)));
       probe.append(QLatin1Char('\n'));
-      probed.append(char16_t(u));
+      probed.push_back(char16_t(u));
     }
     for (const char16_t u : {u'\t', u'\n', u'\r', u'\f'})
       t[u] = Ascii;
@@ -53,14 +58,15 @@ const std::vector<quint8> &classTable() {
     // LF never occurs inside a code page 932 character, so it splits the
     // output back into one piece per character.
     const QByteArray bytes = modADOS::EncodeText(wyndle::Charset::ShiftJis, probe).value_or(QByteArray());
-    const QList<QByteArray> pieces = bytes.split('\n');
-    if (pieces.size() < probed.size())
+    if (bytes.count('\n') < qsizetype(probed.size()))
       return t;
-    for (qsizetype i = 0; i < probed.size(); ++i) {
-      const char16_t u = probed.at(i);
+    qsizetype at = 0;
+    for (const char16_t u : probed) {
+      const qsizetype end = bytes.indexOf('\n', at);
+      const QByteArrayView p = QByteArrayView(bytes).sliced(at, end - at);
+      at = end + 1;
       if (u == 0xFFFD)
         continue;
-      const QByteArray &p = pieces.at(i);
       if (p.size() == 1) {
         const uchar b = uchar(p.at(0));
         if (b == '?')
@@ -94,9 +100,57 @@ const std::vector<quint8> &classTable() {
         if (t[u] == Foreign)
           t[u] = Rare;
     return t;
+  }
+}
+
+const std::vector<quint8> &characterClasses() {
+  // Runs of (length << 3 | class), in code unit order.
+  static const quint32 runs[] = {
+#include "encoding/doubtClasses.inc"
+  };
+  static const std::vector<quint8> table = [] {
+    std::vector<quint8> t;
+    t.reserve(0x10000);
+    for (const quint32 run : runs)
+      t.insert(t.end(), run >> 3, quint8(run & 7));
+    t.resize(0x10000, Foreign);
+    return t;
   }();
   return table;
 }
+
+namespace {
+
+// How often real Japanese text holds a kana or kanji (half-width katakana
+// as their full-width forms): 0 among the commonest, 1 seen, 2 never seen;
+// 3 for every other character.
+enum Frequency : quint8 { Frequent, Seen, Unseen, NotKanaOrKanji };
+constexpr qsizetype frequentRanks = 600;
+
+const std::vector<quint8> &frequencyTable() {
+  static const std::vector<quint8> table = [] {
+    std::vector<quint8> t(0x10000, NotKanaOrKanji);
+    for (int u = 0x3041; u <= 0x30FF; ++u)
+      t[u] = Unseen;
+    for (int u = 0x4E00; u <= 0x9FFF; ++u)
+      t[u] = Unseen;
+    static const char16_t ranked[] =
+#include "encoding/japaneseFrequency.inc"
+        ;
+    for (qsizetype i = 0; i + 1 < qsizetype(std::size(ranked)); ++i)
+      t[ranked[i]] = i < frequentRanks ? Frequent : Seen;
+    for (int u = 0xFF66; u <= 0xFF9D; ++u) {
+      const QString full = QString(QChar(char16_t(u))).normalized(QString::NormalizationForm_KC);
+      if (full.size() == 1)
+        t[u] = t[full.at(0).unicode()];
+    }
+    t[0xFF9E] = t[0xFF9F] = Frequent; // the voiced marks go with the commonest kana
+    return t;
+  }();
+  return table;
+}
+
+constexpr std::array<int, 4> frequencyCost = {0, 1, 2, 0};
 
 constexpr quint64 fnvPrime = 1099511628211ull;
 constexpr quint64 fnvBasis = 14695981039346656037ull;
@@ -148,13 +202,24 @@ static int base64Value(uchar c) {
 }
 
 void EncodedReplacements::feed(QByteArrayView chunk) {
-  for (const char ch : chunk) {
-    const uchar b = uchar(ch);
-    switch (kind) {
-    case Kind::None:
-      break;
-    case Kind::Utf8: {
-      static const uchar seq[3] = {0xEF, 0xBF, 0xBD};
+  switch (kind) {
+  case Kind::None:
+    return;
+  case Kind::Utf8: {
+    // EF BF BD: look for its first byte, then match the rest.
+    static const uchar seq[3] = {0xEF, 0xBF, 0xBD};
+    const char *p = chunk.data();
+    const char *const end = p + chunk.size();
+    while (p < end) {
+      if (matched == 0) {
+        p = static_cast<const char *>(std::memchr(p, 0xEF, size_t(end - p)));
+        if (!p)
+          break;
+        matched = 1;
+        ++p;
+        continue;
+      }
+      const uchar b = uchar(*p++);
       if (b == seq[matched]) {
         if (++matched == 3) {
           ++found;
@@ -163,32 +228,48 @@ void EncodedReplacements::feed(QByteArrayView chunk) {
       } else {
         matched = b == seq[0] ? 1 : 0;
       }
-      break;
     }
-    case Kind::Utf16Le:
-    case Kind::Utf16Be:
-      if ((offset & 1) == 0) {
-        evenByte = b;
-      } else {
-        const quint16 unit =
-            kind == Kind::Utf16Le ? quint16(evenByte | (b << 8)) : quint16((evenByte << 8) | b);
-        if (unit == 0xFFFD)
-          ++found;
-      }
-      break;
-    case Kind::Utf7: {
+    break;
+  }
+  case Kind::Utf16Le:
+  case Kind::Utf16Be: {
+    // U+FFFD is FD FF little-endian, FF FD big-endian: find each FD and
+    // look at its partner, which may be the last chunk's odd byte out.
+    const char *const data = chunk.data();
+    const qsizetype n = chunk.size();
+    const bool little = kind == Kind::Utf16Le;
+    const int fdParity = little ? 0 : 1;
+    if ((offset & 1) && n > 0 && little && evenByte == 0xFD && uchar(data[0]) == 0xFF)
+      ++found;
+    for (const char *p = data; (p = static_cast<const char *>(std::memchr(p, 0xFD, size_t(data + n - p))));
+         ++p) {
+      const qint64 at = offset + (p - data);
+      if ((at & 1) != fdParity)
+        continue;
+      if (little)
+        found += p + 1 < data + n && uchar(p[1]) == 0xFF;
+      else
+        found += (p > data ? uchar(p[-1]) : evenByte) == 0xFF;
+    }
+    if ((offset + n) & 1)
+      evenByte = uchar(data[n - 1]);
+    break;
+  }
+  case Kind::Utf7:
+    for (const char ch : chunk) {
+      const uchar b = uchar(ch);
       if (!inSection) {
         if (b == '+') {
           inSection = true;
           bits = 0;
           bitCount = 0;
         }
-        break;
+        continue;
       }
       const int v = base64Value(b);
       if (v < 0) {
         inSection = false;
-        break;
+        continue;
       }
       bits = (bits << 6) | quint32(v);
       bitCount += 6;
@@ -199,11 +280,10 @@ void EncodedReplacements::feed(QByteArrayView chunk) {
           ++found;
         bits &= (1u << bitCount) - 1;
       }
-      break;
     }
-    }
-    ++offset;
+    break;
   }
+  offset += chunk.size();
 }
 
 // ---- AnyDecoder
@@ -227,19 +307,20 @@ void AnyDecoder::decode(QByteArrayView chunk, QString &out) {
     return;
   }
   QByteArray &s = d->swapped;
-  s.clear();
-  s.reserve(chunk.size() + 1);
+  s.resize(chunk.size() + 1);
+  char *w = s.data();
   qsizetype i = 0;
   if (d->pending >= 0 && !chunk.isEmpty()) {
-    s.append(chunk.at(0));
-    s.append(char(d->pending));
+    *w++ = chunk.at(0);
+    *w++ = char(d->pending);
     d->pending = -1;
     i = 1;
   }
   for (; i + 1 < chunk.size(); i += 2) {
-    s.append(chunk.at(i + 1));
-    s.append(chunk.at(i));
+    *w++ = chunk.at(i + 1);
+    *w++ = chunk.at(i);
   }
+  s.truncate(w - s.data());
   if (i < chunk.size())
     d->pending = uchar(chunk.at(i));
   d->decoder.decode(s, out);
@@ -257,13 +338,68 @@ void AnyDecoder::finish(QString &out) {
 
 // ---- Weigher
 
-Weigher::Weigher() { w.hash = fnvBasis; }
+namespace {
+
+// Per code unit, what the weigher adds, in one table: class, cost (class and
+// frequency), whether it counts as Japanese, whether UTF-7 takes it as
+// Chinese, whether it is a kanji.
+enum WeighBits : quint16 {
+  ClassMask = 0x7,
+  CostShift = 3,
+  CostMask = 0x1F << CostShift,
+  GoodBit = 1 << 8,
+  ChineseBit = 1 << 9,
+  KanjiBit = 1 << 10,
+};
+
+const std::vector<quint16> &weighTable() {
+  static const std::vector<quint16> table = [] {
+    const std::vector<quint8> &classes = characterClasses();
+    const std::vector<quint8> &frequency = frequencyTable();
+    std::vector<quint16> t(0x10000);
+    for (int u = 0; u < 0x10000; ++u) {
+      const quint8 c = classes[u];
+      const quint8 f = frequency[u];
+      quint16 e = quint16(c | ((classCost[c] + frequencyCost[f]) << CostShift));
+      // Half-width katakana of common kana are real Japanese too.
+      if (c == Common || (c == HalfKana && f == Frequent))
+        e |= GoodBit;
+      if (c == Foreign && u >= 0x3400 && u <= 0x9FFF)
+        e |= ChineseBit;
+      if (u >= 0x4E00 && u <= 0x9FFF)
+        e |= KanjiBit;
+      t[u] = e;
+    }
+    return t;
+  }();
+  return table;
+}
+
+} // namespace
+
+Weigher::Weigher(bool isUtf7) : utf7(isUtf7) { w.hash = fnvBasis; }
 
 void Weigher::add(QStringView text) {
-  const std::vector<quint8> &table = classTable();
-  for (const QChar qc : text) {
-    const char16_t u = qc.unicode();
-    w.hash = (w.hash ^ u) * fnvPrime;
+  const quint16 *const table = weighTable().data();
+  const char16_t *const data = text.utf16();
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = data[i];
+    // Four units to a step of the hash.
+    pack = (pack << 16) | u;
+    if (++packed == 4) {
+      w.hash = (w.hash ^ pack) * fnvPrime;
+      packed = 0;
+    }
+    const quint16 e = table[u];
+    const quint8 c = e & ClassMask;
+    if (c == Ascii && !pendingHigh) {
+      previous = Ascii;
+      kanjiRun = 0;
+      ++w.chars;
+      w.nonAscii += u >= 0x80;
+      continue;
+    }
     if (pendingHigh) {
       pendingHigh = 0;
       if (QChar::isLowSurrogate(u)) {
@@ -280,8 +416,11 @@ void Weigher::add(QStringView text) {
       pendingHigh = u;
       continue;
     }
-    const quint8 c = table[u];
-    w.cost += classCost[c];
+    // Base64 noise rarely lands on ideographs; Chinese text in UTF-7 does,
+    // so there those no Japanese code page holds are evidence, not noise.
+    const bool chinese = utf7 && (e & ChineseBit);
+    if (!chinese)
+      w.cost += (e & CostMask) >> CostShift;
     // Half-width katakana right beside kana or kanji is what EUC-JP read
     // as Shift_JIS looks like; real text keeps them in runs of their own.
     if ((c == HalfKana && (previous == Common || previous == Rare)) ||
@@ -290,13 +429,13 @@ void Weigher::add(QStringView text) {
     previous = c;
     // Japanese breaks kanji with kana every few characters; a long run of
     // them is what half-width katakana in EUC-JP read as Shift_JIS make.
-    if (u >= 0x4E00 && u <= 0x9FFF) {
+    if (e & KanjiBit) {
       if (++kanjiRun > 4)
         w.cost += 1;
     } else {
       kanjiRun = 0;
     }
-    if (c == Common)
+    if (chinese || (e & GoodBit))
       ++w.good;
     if (c == Replaced)
       ++replacements;
@@ -307,6 +446,7 @@ void Weigher::add(QStringView text) {
 
 Weight Weigher::result(qint64 encodedReplacements) const {
   Weight r = w;
+  r.hash = ((w.hash ^ pack) * fnvPrime) ^ quint64(packed);
   if (pendingHigh) {
     r.cost += classCost[Control];
     ++r.chars;
@@ -321,31 +461,97 @@ Weight Weigher::result(qint64 encodedReplacements) const {
 
 namespace {
 struct Candidate {
-  explicit Candidate(const QString &n) : name(n), decoder(n), encoded(n) {}
+  explicit Candidate(const QString &n)
+      : name(n), decoder(n), encoded(n), weigher(wyndle::charsetFromName(n) == wyndle::Charset::Utf7) {}
   QString name;
   AnyDecoder decoder;
   EncodedReplacements encoded;
   Weigher weigher;
+  bool out = false; // clearly beaten: decoded no further
+  Weight last;      // its weight when it went out
+  Weight weight() const {
+    Weight w = weigher.result(encoded.count());
+    w.sectionUnits = encoded.sectionUnits();
+    return w;
+  }
 };
+
+// A candidate that trails the best by this much is out: its decoding is
+// noise, and no later byte makes it the best. Checked after 4 KiB of the
+// sample, then at each doubling up to 64 KiB, then every 64 KiB: noise is
+// plain early, and decoding it is what costs (invalid sequences are the
+// decoders' slow path).
+// The points are the same however the bytes come in chunks.
+constexpr qint64 firstPrune = qint64(4) << 10;
+constexpr qint64 pruneStep = qint64(64) << 10;
+qint64 prunePointAfter(qint64 point) { return point < pruneStep ? 2 * point : point + pruneStep; }
+qint64 pruneMargin(const Weight &best) { return 1024 + best.chars / 4; }
+
 } // namespace
 
 struct Analyzer::Impl {
   std::vector<std::unique_ptr<Candidate>> all;
   QString text;
+  // Printable ASCII and line breaks only, and whether a "+...-" run, the
+  // shape of a closed UTF-7 section, was seen.
+  bool printable = true;
+  bool utf7Run = false;
+  int runState = 0;    // 0 outside, 1 after "+", 2 inside "+" and base64
+  qsizetype self = -1; // the detector's name, never out
+  qint64 sampled = 0;
+  qint64 prunePoint = firstPrune;
+  bool settled = false; // every other candidate is out
+  void prune();
+  void look(QByteArrayView chunk) {
+    for (const char ch : chunk) {
+      const uchar b = uchar(ch);
+      if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f') || b >= 0x7F) {
+        printable = false;
+        return;
+      }
+      if (b == '+')
+        runState = 1;
+      else if (runState > 0 && base64Value(b) >= 0)
+        runState = 2;
+      else {
+        utf7Run = utf7Run || (runState == 2 && b == '-');
+        runState = 0;
+      }
+    }
+  }
 };
 
 Analyzer::Analyzer() : d(std::make_unique<Impl>()) {
   for (const QString &n : candidates())
     d->all.push_back(std::make_unique<Candidate>(n));
 }
+Analyzer::Analyzer(const QString &detectorName) : Analyzer() {
+  d->self = candidates().indexOf(detectorName.toUpper());
+}
 Analyzer::~Analyzer() = default;
 
+bool Analyzer::settled() const { return d->settled; }
+
 void Analyzer::feed(QByteArrayView chunk) {
-  for (auto &c : d->all) {
-    d->text.clear();
-    c->decoder.decode(chunk, d->text);
-    c->encoded.feed(chunk);
-    c->weigher.add(d->text);
+  for (qsizetype at = 0, step = 0; at < chunk.size() && !d->settled; at += step) {
+    step = qsizetype(std::min<qint64>(d->prunePoint - d->sampled, chunk.size() - at));
+    const QByteArrayView piece = chunk.sliced(at, step);
+    if (d->printable)
+      d->look(piece);
+    for (auto &c : d->all) {
+      if (c->out)
+        continue;
+      d->text.clear();
+      c->decoder.decode(piece, d->text);
+      c->encoded.feed(piece);
+      c->weigher.add(d->text);
+    }
+    d->sampled += piece.size();
+    if (d->sampled == d->prunePoint) {
+      d->prunePoint = prunePointAfter(d->prunePoint);
+      if (d->self >= 0)
+        d->prune();
+    }
   }
 }
 
@@ -364,22 +570,56 @@ static qint64 score(const QString &name, const Weight &w) {
   return s;
 }
 
+void Analyzer::Impl::prune() {
+  const QStringList &names = candidates();
+  std::vector<qint64> scores(all.size());
+  qsizetype best = self;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i]->out)
+      continue;
+    all[i]->last = all[i]->weight();
+    scores[i] = score(names[qsizetype(i)], all[i]->last);
+    if (scores[i] < scores[size_t(best)])
+      best = qsizetype(i);
+  }
+  const qint64 margin = pruneMargin(all[size_t(best)]->last);
+  bool left = false;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i]->out || qsizetype(i) == self)
+      continue;
+    all[i]->out = scores[i] - scores[size_t(best)] > margin;
+    left = left || !all[i]->out;
+  }
+  settled = !left;
+}
+
 Opinion Analyzer::decide(const QString &detectorName, bool wholeFile) {
   Opinion o;
   for (auto &c : d->all) {
+    if (c->out) {
+      o.weights.append(c->last);
+      continue;
+    }
     if (wholeFile) {
       d->text.clear();
       c->decoder.finish(d->text);
       c->weigher.add(d->text);
     }
-    o.weights.append(c->weigher.result(c->encoded.count()));
-    o.weights.back().sectionUnits = c->encoded.sectionUnits();
+    o.weights.append(c->weight());
   }
   const QStringList &names = candidates();
   const qsizetype self = names.indexOf(detectorName.toUpper());
+  // Spaces or a rule of "%" read as UTF-16 are a row of one symbol, never text.
+  const bool utf16Ruled = d->printable && !d->utf7Run;
+  const auto eligible = [&](qsizetype i) {
+    if (d->all[size_t(i)]->out)
+      return false;
+    const std::optional<wyndle::Charset> c = wyndle::charsetFromName(names[i]);
+    return !utf16Ruled || (c != wyndle::Charset::Utf16Le && c != wyndle::Charset::Utf16Be);
+  };
   qsizetype best = self;
   for (qsizetype i = 0; i < names.size(); ++i)
-    if (best < 0 || score(names[i], o.weights[i]) < score(names[best], o.weights[best]))
+    if (eligible(i) && (best < 0 || score(names[i], o.weights[i]) < score(names[best], o.weights[best])))
       best = i;
   o.best = names.at(best);
   if (self < 0 || best == self)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 // The second opinion behind a verdict: the leading bytes of a file decoded
 // with every candidate charset, each text weighed by how unlike Japanese
@@ -16,6 +17,14 @@ namespace verdict::doubt {
 
 // "SJIS", "JIS", "EUC", "UNICODE", "UTF8", "UTF7", "UTF16BE".
 const QStringList &candidates();
+
+// The weigher's class of each BMP code unit (ASCII, common Japanese, rare,
+// half-width katakana, foreign, control, U+FFFD, Latin), as
+// doubtClasses.inc holds it: reading it off the converter's code page 932
+// mapping (deriveClasses) took longer than many a verdict. Remade with
+// tools/judge_figures.sh --classes src/encoding/doubtClasses.inc.
+const std::vector<quint8> &characterClasses();
+std::vector<quint8> deriveClasses();
 
 // Counts the U+FFFD that the bytes themselves encode in charset (only UTF-8,
 // UTF-16 and UTF-7 can), fed in chunks.
@@ -70,7 +79,9 @@ struct Weight {
 // Weighs the text of one candidate as it comes.
 class Weigher {
 public:
-  Weigher();
+  // utf7: the text is a UTF-7 decoding, whose kanji no Japanese code page
+  // holds (simplified Chinese) came out of valid sections.
+  explicit Weigher(bool utf7 = false);
   void add(QStringView text);
   Weight result(qint64 encodedReplacements) const;
 
@@ -80,6 +91,9 @@ private:
   char16_t pendingHigh = 0;
   quint8 previous = 0; // class of the last character
   int kanjiRun = 0;
+  bool utf7 = false;
+  quint64 pack = 0; // code units not yet hashed
+  int packed = 0;
 };
 
 struct Opinion {
@@ -92,10 +106,16 @@ struct Opinion {
 class Analyzer {
 public:
   Analyzer();
+  // Knowing the detector's name, candidates clearly beaten by another are
+  // dropped as the sample goes, and the sample ends when none but the
+  // detector's name is left.
+  explicit Analyzer(const QString &detectorName);
   ~Analyzer();
   Analyzer(const Analyzer &) = delete;
   Analyzer &operator=(const Analyzer &) = delete;
   void feed(QByteArrayView chunk);
+  // Only the detector's name is left: more bytes change no opinion.
+  bool settled() const;
   // wholeFile: the sample is the whole file, so an incomplete last
   // sequence is a real one.
   Opinion decide(const QString &detectorName, bool wholeFile);

@@ -94,7 +94,7 @@ private:
 class Pass {
 public:
   Pass(QByteArrayView head, const std::optional<QString> &outputCharset, const QString &given)
-      : v(begin(head, given)), decoder(v.decodedAs()), encoded(v.decodedAs()) {
+      : v(begin(head, given)), decoder(v.decodedAs()), encoded(v.decodedAs()), analyzer(v.name) {
     if (outputCharset && !outputCharset->isEmpty()) {
       v.outputCharset = *outputCharset;
       map.emplace(*outputCharset);
@@ -150,8 +150,24 @@ private:
   }
 
   void scan(QStringView t) {
-    for (const QChar qc : t) {
-      const char16_t u = qc.unicode();
+    const char16_t *p = t.utf16();
+    const char16_t *const end = p + t.size();
+    while (p < end) {
+      if (!pendingHigh && !prevCR) {
+        // A run of characters that only move the column along.
+        const char16_t *const start = p;
+        const char16_t ceiling = map ? 0x80 : 0xD800;
+        while (p < end && *p < ceiling && *p != '\n' && *p != '\r')
+          ++p;
+        if (p != start) {
+          anyChar = true;
+          lastWasBreak = false;
+          column += p - start;
+        }
+        if (p == end)
+          break;
+      }
+      const char16_t u = *p++;
       if (pendingHigh) {
         const char16_t high = pendingHigh;
         pendingHigh = 0;
@@ -254,6 +270,76 @@ qint64 readFull(int fd, char *data, qint64 max) {
 }
 
 } // namespace
+
+namespace {
+
+// The doubt's side of a verdict, fed as a verdict's pass feeds it.
+class BestPass {
+public:
+  explicit BestPass(QByteArrayView head)
+      : name(modJudge::JudgeCode(head.first(std::min(head.size(), judgeHead)))), analyzer(name) {}
+  // Whether more bytes could change the reading.
+  bool feed(QByteArrayView chunk) {
+    const qsizetype take = qsizetype(std::min<qint64>(chunk.size(), doubtSampleBytes - sampled));
+    if (take > 0)
+      analyzer.feed(chunk.first(take));
+    sampled += take;
+    return !analyzer.settled();
+  }
+  Reading finish(bool wholeFile) {
+    const doubt::Opinion o = analyzer.decide(name, wholeFile);
+    Reading r;
+    r.name = name;
+    r.best = o.doubtful ? o.best : name;
+    return r;
+  }
+
+private:
+  QString name;
+  doubt::Analyzer analyzer;
+  qint64 sampled = 0;
+};
+
+} // namespace
+
+Reading readBytesBest(QByteArrayView bytes) {
+  BestPass pass(bytes);
+  for (qsizetype at = 0; at < std::min(bytes.size(), doubtSampleBytes); at += defaultChunkSize)
+    pass.feed(bytes.sliced(at, std::min(defaultChunkSize, bytes.size() - at)));
+  return pass.finish(bytes.size() <= doubtSampleBytes);
+}
+
+Reading readFileBest(const QString &path) {
+  auto failed = [&](wyndle::IoError::Operation operation, int errnum) {
+    Reading r;
+    r.ok = false;
+    r.error = wyndle::IoError::fromErrno(operation, path, errnum);
+    return r;
+  };
+  const int fd = ::open(wyndle::encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return failed(wyndle::IoError::Operation::Open, errno);
+  const auto closer = qScopeGuard([fd] { ::close(fd); });
+  // Most files are settled within their first 64 KiB.
+  QByteArray chunk(defaultChunkSize, Qt::Uninitialized);
+  qint64 got = readFull(fd, chunk.data(), qint64(64) << 10);
+  if (got < 0)
+    return failed(wyndle::IoError::Operation::Read, errno);
+  BestPass pass(QByteArrayView(chunk).first(got));
+  qint64 total = got;
+  // One byte past the sample tells whether the sample is the whole file.
+  while (got > 0 && total <= doubtSampleBytes) {
+    if (!pass.feed(QByteArrayView(chunk).first(got)))
+      return pass.finish(false);
+    got = readFull(fd, chunk.data(), chunk.size());
+    if (got < 0)
+      return failed(wyndle::IoError::Operation::Read, errno);
+    total += got;
+  }
+  if (got > 0)
+    pass.feed(QByteArrayView(chunk).first(got));
+  return pass.finish(total <= doubtSampleBytes);
+}
 
 Verdict judgeFile(const QString &path, const std::optional<QString> &outputCharset, qsizetype chunkSize,
                   const QString &given) {

@@ -8,7 +8,13 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <type_traits>
+#include <vector>
 
 // What Wyndle can tell about one input file before joining it: the detector's
 // name, whether that name is doubtful, the file's line breaks, and what an
@@ -65,6 +71,68 @@ Verdict judgeFile(const QString &path, const std::optional<QString> &outputChars
                   qsizetype chunkSize = defaultChunkSize, const QString &given = {});
 Verdict judgeBytes(QByteArrayView bytes, const std::optional<QString> &outputCharset = std::nullopt,
                    qsizetype chunkSize = defaultChunkSize, const QString &given = {});
+
+// What a file reads as when doubtful verdicts take their suggestion: the
+// detector's name, and best, the suggestion where the doubt flags that name
+// (else the name itself). Only the doubt's sample is read.
+struct Reading {
+  bool ok = true;
+  wyndle::IoError error; // set when !ok
+  QString name;
+  QString best;
+  bool suggested() const { return best != name; }
+};
+Reading readFileBest(const QString &path);
+Reading readBytesBest(QByteArrayView bytes);
+
+// Runs work(i) for i in [0, count) on every core and hands each result to
+// done(i, result) on the calling thread, in order; only a few results per
+// core wait at a time, so a list of a million files holds little.
+template <class Work, class Done> void forEachOnEveryCore(qsizetype count, Work work, Done done) {
+  using Result = std::invoke_result_t<Work, qsizetype>;
+  const qsizetype threads =
+      std::min<qsizetype>(count, std::max<qsizetype>(1, qsizetype(std::thread::hardware_concurrency())));
+  if (threads <= 1) {
+    for (qsizetype i = 0; i < count; ++i)
+      done(i, work(i));
+    return;
+  }
+  const qsizetype window = 4 * threads;
+  std::vector<std::optional<Result>> ring(static_cast<size_t>(window));
+  std::mutex mutex;
+  std::condition_variable changed;
+  qsizetype next = 0, handed = 0;
+  auto worker = [&] {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return next >= count || next < handed + window; });
+      if (next >= count)
+        return;
+      const qsizetype i = next++;
+      lock.unlock();
+      Result r = work(i);
+      lock.lock();
+      ring[size_t(i % window)].emplace(std::move(r));
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> pool;
+  for (qsizetype t = 0; t < threads; ++t)
+    pool.emplace_back(worker);
+  for (qsizetype i = 0; i < count; ++i) {
+    std::unique_lock lock(mutex);
+    std::optional<Result> &slot = ring[size_t(i % window)];
+    changed.wait(lock, [&] { return slot.has_value(); });
+    Result r = std::move(*slot);
+    slot.reset();
+    handed = i + 1;
+    changed.notify_all();
+    lock.unlock();
+    done(i, std::move(r));
+  }
+  for (std::thread &t : pool)
+    t.join();
+}
 
 // The text of bytes in charset, where charset may also be utf16BeName.
 QString decodeAny(const QString &charset, QByteArrayView bytes);

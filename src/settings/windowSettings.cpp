@@ -49,6 +49,7 @@ WindowSettings WindowSettings::load(const QString &iniPath, QSize designedSize) 
   s.finalNewLine = readChoice(doc, QStringLiteral("FinalNewLine"), 1);
   s.tocStyle = readChoice(doc, QStringLiteral("TocStyle"), 1);
   s.tocPath = readChoice(doc, QStringLiteral("TocPath"), 1);
+  s.detectBest = readChoice(doc, QStringLiteral("DetectBest"), 1);
   // The whole value, not GetIniString's cut one: a joint string of more
   // than 5,461 code units is written whole and must come back whole. A
   // value on a last line without its line end is a cut file; a cut inside
@@ -94,6 +95,7 @@ QList<IniEntry> CloseEntries(const WindowSettings &settings) {
   optional("FinalNewLine", settings.finalNewLine);
   optional("TocStyle", settings.tocStyle);
   optional("TocPath", settings.tocPath);
+  optional("DetectBest", settings.detectBest);
   return entries;
 }
 

@@ -23,6 +23,7 @@ struct WindowSettings {
   int finalNewLine = 0; // FinalNewLine: 1 ends each file's text with a break
   int tocStyle = 0;     // TocStyle: 0 OUT(N): IN, 1 OUT:N: IN
   int tocPath = 0;      // TocPath: 0 the output's file name, 1 its full path
+  int detectBest = 0;   // DetectBest: 1 reads doubtful inputs with the doubt's suggestion
 
   // The settings in the file at iniPath. A missing file or key gives the
   // default: (0, 0), designedSize, normal, plain, both boxes clear, no joint
@@ -45,7 +46,7 @@ mod_ini::IniWriteResult SaveFormPlacement(int winState, const QRect &frame, cons
 
 // The close sequence's writes, in order: the placement, Code, Text (removed
 // for an empty joint string), Tag, Name, then NewLine, FinalNewLine,
-// TocStyle and TocPath, each removed at its default so that a file of a
+// TocStyle, TocPath and DetectBest, each removed at its default so that a file of a
 // window that never used them stays as it was.
 QList<mod_ini::IniEntry> CloseEntries(const WindowSettings &settings);
 

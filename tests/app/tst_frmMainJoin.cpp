@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
 #include "app/joinRunner.h"
+#include "app/verdictText.h"
 #include "encoding/modADOS.h"
+#include "encoding/verdict.h"
 #include "support/fileDialogs.h"
 #include "testFiles.h"
 #include "textbox/usrTextW.h"
@@ -310,6 +312,56 @@ private slots:
     QVERIFY(controls::cmd(w, 7)->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(w.messages.isEmpty());
+  }
+
+  // Real-shaped files the detector misjudges: with the Output menu's choice
+  // each reads as its true encoding and the message names it; without it
+  // each reads as the detector names it and the message says it is doubtful.
+  void doubtfulReadWithSuggestion_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("truth");
+    QTest::addColumn<bool>("best");
+    for (const bool best : {true, false}) {
+      const char *how = best ? "suggestion" : "detector";
+      QTest::addRow("UTF-7, %s", how) << "utf-7-open-line2-0005.txt"
+                                      << "UTF7" << best;
+      QTest::addRow("EUC-JP, %s", how) << "euc-jp-line1-0017.txt"
+                                       << "EUC" << best;
+      QTest::addRow("UTF-8, %s", how) << "utf-8-line1-0017.txt"
+                                      << "UTF8" << best;
+      QTest::addRow("UTF-16BE, %s", how) << "utf-16be-line2-0005.txt"
+                                         << "UTF16BE" << best;
+    }
+  }
+  void doubtfulReadWithSuggestion() {
+    QFETCH(QString, file);
+    QFETCH(QString, truth);
+    QFETCH(bool, best);
+    const QByteArray bytes = read(QStringLiteral(WYNDLE_TEST_DATA "/judge/") + file);
+    const QString in = write(file, bytes);
+    const verdict::Verdict v = verdict::judgeBytes(bytes);
+    QVERIFY(v.doubtful);
+    QVERIFY(v.name != truth);
+    TestableMain w;
+    controls::opt(w, 1)->click();
+    QVERIFY(!controls::mnuOutItem(w, 13)->isChecked()); // off by default
+    if (best)
+      controls::mnuOutItem(w, 13)->trigger();
+    w.sAddFG(in);
+    const QString out = path(QStringLiteral("out.txt"));
+    w.answer(out, 5); // UTF-8 without a mark
+    w.cmd_Click(7);
+    QCOMPARE(read(out), verdict::decodeAny(best ? truth : v.name, bytes).toUtf8());
+    QCOMPARE(w.messages.size(), 1);
+    const QString shown = verdicttext::DisplayName(truth);
+    QCOMPARE(
+        w.messages[0].text,
+        best
+            ? QStringLiteral("判定が疑わしいファイルを候補の文字コードで読みました:\n%1: %2").arg(file, shown)
+            : QStringLiteral(
+                  "判定が疑わしいファイルがあります（リストの右クリック「文字コードの指定」で直せま"
+                  "す）:\n%1: %2 かもしれません")
+                  .arg(file, shown));
   }
 
   void utf7Output() {

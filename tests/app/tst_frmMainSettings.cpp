@@ -176,19 +176,23 @@ private slots:
     QTest::addColumn<bool>("finalNewLine");
     QTest::addColumn<bool>("grep");
     QTest::addColumn<bool>("fullPath");
+    QTest::addColumn<bool>("detectBest");
     QTest::addColumn<QStringList>("keys");
-    QTest::newRow("defaults") << 0 << false << false << false << QStringList{};
-    QTest::newRow("LF, final break") << 2 << true << false << false
+    QTest::newRow("defaults") << 0 << false << false << false << false << QStringList{};
+    QTest::newRow("LF, final break") << 2 << true << false << false << false
                                      << QStringList{"NewLine=2", "FinalNewLine=1"};
     QTest::newRow("CR, grep, full path")
-        << 3 << false << true << true << QStringList{"NewLine=3", "TocStyle=1", "TocPath=1"};
-    QTest::newRow("CR LF") << 1 << false << false << false << QStringList{"NewLine=1"};
+        << 3 << false << true << true << false << QStringList{"NewLine=3", "TocStyle=1", "TocPath=1"};
+    QTest::newRow("CR LF") << 1 << false << false << false << false << QStringList{"NewLine=1"};
+    QTest::newRow("doubtful read with the suggestion")
+        << 0 << false << true << false << true << QStringList{"TocStyle=1", "DetectBest=1"};
   }
   void outputMenuRoundTrip() {
     QFETCH(int, newLine);
     QFETCH(bool, finalNewLine);
     QFETCH(bool, grep);
     QFETCH(bool, fullPath);
+    QFETCH(bool, detectBest);
     QFETCH(QStringList, keys);
     {
       frmMain w;
@@ -199,6 +203,8 @@ private slots:
       controls::mnuOutItem(w, grep ? 10 : 9)->trigger();
       if (fullPath)
         controls::mnuOutItem(w, 11)->trigger();
+      if (detectBest)
+        controls::mnuOutItem(w, 13)->trigger();
       closeWindow(w);
     }
     const QStringList lines = SectionLines(readIni());
@@ -212,6 +218,8 @@ private slots:
     QCOMPARE(controls::mnuOutItem(w, 9)->isChecked(), !grep);
     QCOMPARE(controls::mnuOutItem(w, 10)->isChecked(), grep);
     QCOMPARE(controls::mnuOutItem(w, 11)->isChecked(), fullPath);
+    QCOMPARE(controls::mnuOutItem(w, 13)->isChecked(), detectBest);
+    QCOMPARE(controls::mnuOutItem(w, 13)->text(), QStringLiteral("疑わしい判定は候補で読む(&D)"));
   }
 
   void outputMenuBadValues() {

@@ -141,6 +141,7 @@ private slots:
     QTest::newRow("unknown --from") << QStringList{"--from", "UTF16", "a.txt"};
     QTest::newRow("--json with -o -") << QStringList{"--json", "a.txt"};
     QTest::newRow("two standard inputs") << QStringList{"--list", "-", "--files-from", "-"};
+    QTest::newRow("unknown --detect") << QStringList{"--detect", "guess", "a.txt"};
   }
   void usageErrors() {
     QFETCH(QStringList, args);
@@ -202,6 +203,62 @@ private slots:
     QCOMPARE(r.status, 0);
     QVERIFY2(r.err.contains("/u7.txt: SJIS (detected), doubtful: maybe UTF7\n"), r.err.constData());
     QVERIFY2(r.err.contains("/u7b.txt: UTF7 (given; detected SJIS)\n"), r.err.constData());
+  }
+
+  // Real-shaped files the detector misjudges: with --detect best each reads
+  // as its true encoding with nothing given; the default reads each as the
+  // detector names it, byte for byte as a list of detect's own lines does.
+  void detectBest_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("truth");
+    QTest::newRow("UTF-7 read as SJIS") << "utf-7-open-line2-0005.txt"
+                                        << "UTF7";
+    QTest::newRow("EUC-JP read as UTF-8") << "euc-jp-line1-0017.txt"
+                                          << "EUC";
+    QTest::newRow("UTF-8 read as SJIS") << "utf-8-line1-0017.txt"
+                                        << "UTF8";
+    QTest::newRow("UTF-16BE read as SJIS") << "utf-16be-line2-0005.txt"
+                                           << "UTF16BE";
+  }
+  void detectBest() {
+    QFETCH(QString, file);
+    QFETCH(QString, truth);
+    const QString in = QStringLiteral(WYNDLE_TEST_DATA "/judge/") + file;
+    const auto join = [&](const QStringList &args, const QByteArray &input = {}) {
+      QFile::remove(path("o.txt"));
+      const Run r = runCli(QStringList{"join", "--mode", "auto", "--charset", "UTF-8", "-o", "o.txt"} + args,
+                           dir.path(), input);
+      return std::pair(r, readBytes(path("o.txt")));
+    };
+    writeBytes(path("sjis.txt"), sjis);
+    const auto [best, bestBytes] = join({"--detect", "best", "--report", in, "sjis.txt"});
+    QCOMPARE(best.status, 0);
+    const QByteArray expected =
+        join({"--list", "-"}, (truth + "\t" + in + "\nauto\tsjis.txt\n").toUtf8()).second;
+    QCOMPARE(bestBytes, expected);
+    QVERIFY(bestBytes.contains(japanese.toUtf8()));
+    QVERIFY2(best.err.contains(QStringLiteral("note: %1: read as %2 (detected ").arg(in, truth).toUtf8()),
+             best.err.constData());
+    QVERIFY2(best.err.contains(QStringLiteral("%1: %2 (suggested; detected ").arg(in, truth).toUtf8()),
+             best.err.constData());
+    QVERIFY2(best.err.contains("/sjis.txt: SJIS (detected)\n"), best.err.constData());
+    // A given encoding wins over the suggestion.
+    const auto [given, givenBytes] = join({"--detect", "best", "--from", "SJIS", in});
+    QCOMPARE(givenBytes, join({"--from", "SJIS", in}).second);
+    QVERIFY(!given.err.contains("note:"));
+    // The default, and rules said outright: the detector's names, no note.
+    const Run detected = runCli({"detect", in}, dir.path());
+    const QByteArray today = join({"--list", "-"}, detected.out).second;
+    QVERIFY(today != bestBytes);
+    for (const QStringList &args : {QStringList{in}, QStringList{"--detect", "rules", in}}) {
+      const auto [r, bytes] = join(args);
+      QCOMPARE(r.status, 0);
+      QCOMPARE(bytes, today);
+      QVERIFY(!r.err.contains("note:"));
+    }
+    // detect --json says what best reads it as.
+    const Run json = runCli({"detect", "--json", in}, dir.path());
+    QCOMPARE(QJsonDocument::fromJson(json.out).object().value("best").toString(), truth);
   }
 };
 

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "encoding/doubt.h"
 #include "encoding/modADOS.h"
 #include "encoding/verdict.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
 #include <cerrno>
 
 using verdict::LineEnding;
@@ -48,6 +51,12 @@ private slots:
   void unmappableListIsCapped();
   void doubt_data();
   void doubt();
+  void droppedCandidates_data();
+  void droppedCandidates();
+  void encodedReplacements_data();
+  void encodedReplacements();
+  void characterClassesMatchTheConverter();
+  void everyCoreKeepsTheOrder();
   void realSamples_data();
   void realSamples();
   void fileMatchesBytes();
@@ -196,6 +205,13 @@ void TestVerdict::doubt_data() {
       << encoded("UNICODE", QStringLiteral("これは日本語の文です。\r\n")) << "SJIS" << true << "UNICODE";
   QTest::newRow("UTF-16BE") << utf16be(japanese) << "SJIS" << true << "UTF16BE";
   QTest::newRow("UTF-16BE with mark") << hex("feff") + utf16be(japanese) << "SJIS" << true << "UTF16BE";
+  // Simplified Chinese in UTF-7 (as iconv writes it, no closing "-"): no
+  // Japanese code page holds some of it, yet the Shift_JIS reading is base64.
+  QTest::newRow("UTF-7 通用规范汉字表") << QByteArray("+kBp1KInEgwNsSVtXiGg\n") << "SJIS" << true << "UTF7";
+  QTest::newRow("UTF-7 这是一个测试") << QByteArray("+j9lmL04ATiptS4vV\n") << "SJIS" << true << "UTF7";
+  // Half-width katakana in EUC-JP read as Shift_JIS are rare kanji in a row.
+  QTest::newRow("EUC-JP half-width, one line")
+      << encoded("EUC", QStringLiteral("Debian ﾘﾌｧﾚﾝｽ\n")) << "SJIS" << true << "EUC";
   // Not doubtful: what the detector reads right.
   QTest::newRow("Shift_JIS") << encoded("SJIS", japanese) << "SJIS" << false << "SJIS";
   QTest::newRow("EUC-JP") << encoded("EUC", japanese) << "EUC" << false << "EUC";
@@ -205,6 +221,15 @@ void TestVerdict::doubt_data() {
   QTest::newRow("UTF-7 with closing -")
       << QByteArray("+ZeVnLIqeMG4wxjCtMLkwyDBnMFkwAg-\n") << "UTF7" << false << "UTF7";
   QTest::newRow("ASCII") << asciiStart << "SJIS" << false << "SJIS";
+  // Printable ASCII alone read as UTF-16 is a row of one symbol.
+  QTest::newRow("39 spaces") << QByteArray(39, ' ') + "\n"
+                             << "SJIS" << false << "SJIS";
+  QTest::newRow("19 %") << QByteArray(19, '%') + "\n"
+                        << "SJIS" << false << "SJIS";
+  QTest::newRow("TeX comment rule") << QByteArray(103, '%') + "\n"
+                                    << "SJIS" << false << "SJIS";
+  QTest::newRow("UTF-7 这是一个测试, closed")
+      << QByteArray("+j9lmL04ATiptS4vV-") << "UTF7" << false << "UTF7";
   QTest::newRow("ASCII with plus signs")
       << QByteArray("C++ and a+b=c, +1 or +Hello.\n") << "SJIS" << false << "SJIS";
   QTest::newRow("UTF-8 with one accented letter")
@@ -218,6 +243,96 @@ void TestVerdict::doubt() {
   QTEST(v.name, "name");
   QTEST(v.doubtful, "doubtful");
   QTEST(v.suggestion, "suggestion");
+  // What --detect best reads, from the head alone.
+  const verdict::Reading r = verdict::readBytesBest(bytes);
+  QCOMPARE(r.name, v.name);
+  QTEST(r.best, "suggestion");
+}
+
+// A verdict drops candidates clearly beaten part way through the sample; it
+// must answer as the whole sample weighed with every candidate does.
+void TestVerdict::droppedCandidates_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  const QString text = QString(japanese).repeated(3000); // about 80,000 characters
+  const QByteArray ascii = QByteArray("int main(void) { return 0; } /* a+b */\n").repeated(4000);
+  QTest::newRow("Shift_JIS") << encoded("SJIS", text);
+  QTest::newRow("EUC-JP") << encoded("EUC", text);
+  QTest::newRow("UTF-8") << encoded("UTF8", text);
+  QTest::newRow("UTF-16BE") << utf16be(text);
+  QTest::newRow("UTF-7") << encoded("UTF7", text);
+  QTest::newRow("ASCII, then EUC-JP") << ascii + encoded("EUC", text);
+  QTest::newRow("ASCII, then UTF-8") << ascii + encoded("UTF8", text);
+  QTest::newRow("ASCII, then UTF-7") << ascii + encoded("UTF7", text);
+  QTest::newRow("Shift_JIS, then EUC-JP") << encoded("SJIS", text) + encoded("EUC", text);
+}
+
+void TestVerdict::droppedCandidates() {
+  QFETCH(QByteArray, bytes);
+  QVERIFY(bytes.size() > 128 * 1024);
+  const verdict::Verdict v = verdict::judgeBytes(bytes);
+  verdict::doubt::Analyzer every;
+  every.feed(bytes);
+  const verdict::doubt::Opinion o = every.decide(v.name, true);
+  QCOMPARE(v.doubtful, o.doubtful);
+  QCOMPARE(v.suggestion, o.best);
+}
+
+// The U+FFFD the bytes hold, counted in chunks of any size and at any start.
+void TestVerdict::encodedReplacements_data() {
+  QTest::addColumn<QString>("charset");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<int>("count");
+  // U+FFFD, U+FDFF and U+FFFD again, with FD and FF bytes around them.
+  QTest::newRow("UTF-16LE") << "UNICODE" << hex("fdfffffdfdff41fd00fffdff") << 3;
+  QTest::newRow("UTF-16BE") << "UTF16BE" << hex("fffdfdfffffd41fdfffd00ff") << 3;
+  QTest::newRow("UTF-16LE, two in a row") << "UNICODE" << hex("fdfffdff") << 2;
+  QTest::newRow("UTF-8") << "UTF8" << hex("efbfbdefefbfbd41efbf") << 2;
+  QTest::newRow("Shift_JIS") << "SJIS" << hex("efbfbdfffd") << 0;
+}
+
+void TestVerdict::encodedReplacements() {
+  QFETCH(QString, charset);
+  QFETCH(QByteArray, bytes);
+  QFETCH(int, count);
+  for (qsizetype chunk = 1; chunk <= bytes.size(); ++chunk) {
+    verdict::doubt::EncodedReplacements r(charset);
+    for (qsizetype at = 0; at < bytes.size(); at += chunk)
+      r.feed(QByteArrayView(bytes).sliced(at, std::min(chunk, bytes.size() - at)));
+    QCOMPARE(r.count(), qint64(count));
+  }
+}
+
+// The committed classes are what the converter's mapping gives today.
+void TestVerdict::characterClassesMatchTheConverter() {
+  const std::vector<quint8> derived = verdict::doubt::deriveClasses();
+  const std::vector<quint8> &committed = verdict::doubt::characterClasses();
+  QCOMPARE(committed.size(), size_t(0x10000));
+  QCOMPARE(derived.size(), committed.size());
+  for (size_t u = 0; u < derived.size(); ++u)
+    if (derived[u] != committed[u])
+      QFAIL(qPrintable(QStringLiteral("U+%1: %2, the converter says %3 (remake doubtClasses.inc)")
+                           .arg(u, 4, 16, QLatin1Char('0'))
+                           .arg(committed[u])
+                           .arg(derived[u])));
+}
+
+void TestVerdict::everyCoreKeepsTheOrder() {
+  QList<qsizetype> seen;
+  std::atomic<int> calls = 0;
+  verdict::forEachOnEveryCore(
+      qsizetype(1000),
+      [&](qsizetype i) {
+        ++calls;
+        return i * i;
+      },
+      [&](qsizetype i, qsizetype square) {
+        QCOMPARE(square, i * i);
+        seen << i;
+      });
+  QCOMPARE(calls.load(), 1000);
+  QCOMPARE(seen.size(), 1000);
+  for (qsizetype i = 0; i < seen.size(); ++i)
+    QCOMPARE(seen[i], i);
 }
 
 // Lines of Debian's Japanese manual pages in every encoding (made by

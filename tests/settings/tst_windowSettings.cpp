@@ -89,15 +89,16 @@ private slots:
     QCOMPARE(keysOf(CloseEntries(s)),
              (QStringList{"WinState=0", "X=15", "Y=30", "H=5000", "W=7000", "Code=1", "Text=&E4&A5", "Tag=1",
                           "Name=0", "NewLine=<removed>", "FinalNewLine=<removed>", "TocStyle=<removed>",
-                          "TocPath=<removed>"}));
+                          "TocPath=<removed>", "DetectBest=<removed>"}));
     s.text.clear();
     QCOMPARE(keysOf(CloseEntries(s)).at(6), QStringLiteral("Text=<removed>"));
     s.newLine = 3;
     s.finalNewLine = 1;
     s.tocStyle = 1;
     s.tocPath = 1;
+    s.detectBest = 1;
     QCOMPARE(keysOf(CloseEntries(s)).mid(9),
-             (QStringList{"NewLine=3", "FinalNewLine=1", "TocStyle=1", "TocPath=1"}));
+             (QStringList{"NewLine=3", "FinalNewLine=1", "TocStyle=1", "TocPath=1", "DetectBest=1"}));
   }
 
   void outputChoicesThroughTheFile_data() {
@@ -214,6 +215,7 @@ private slots:
     QTest::newRow("FinalNewLine 2") << QByteArray("FinalNewLine=2");
     QTest::newRow("TocStyle x") << QByteArray("TocStyle=x");
     QTest::newRow("TocPath 9") << QByteArray("TocPath=9");
+    QTest::newRow("DetectBest 2") << QByteArray("DetectBest=2");
     // Its first 32,766 characters alone would be well formed.
     QTest::newRow("long Text, bad past the cut")
         << "Text=" + mod_ini::EncodeHexText(widestText(6000), mod_ini::IniTextMask).toLatin1() + "&XY";
@@ -222,7 +224,8 @@ private slots:
     QFETCH(QByteArray, line);
     // Every other key holds a good value that is not the default.
     QByteArray file = "[Wyndle]\r\nX=150\r\nY=300\r\nW=9000\r\nH=7000\r\nWinState=2\r\nCode=1\r\nTag=1\r\n"
-                      "Name=1\r\nText=&E4&A5\r\nNewLine=2\r\nFinalNewLine=1\r\nTocStyle=1\r\nTocPath=1\r\n";
+                      "Name=1\r\nText=&E4&A5\r\nNewLine=2\r\nFinalNewLine=1\r\nTocStyle=1\r\nTocPath=1\r\n"
+                      "DetectBest=1\r\n";
     const QByteArray key = line.left(line.indexOf('=') + 1);
     const qsizetype at = file.indexOf("\n" + key) + 1;
     file.replace(at, file.indexOf('\r', at) - at, line);
@@ -243,6 +246,7 @@ private slots:
     QCOMPARE(s.finalNewLine, k == u"FinalNewLine" ? 0 : 1);
     QCOMPARE(s.tocStyle, k == u"TocStyle" ? 0 : 1);
     QCOMPARE(s.tocPath, k == u"TocPath" ? 0 : 1);
+    QCOMPARE(s.detectBest, k == u"DetectBest" ? 0 : 1);
   }
 
   void integerValuesReadAsLeadingDecimal() {

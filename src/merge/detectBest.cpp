@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#include "merge/detectBest.h"
+
+#include "encoding/verdict.h"
+
+namespace wyndle {
+
+QList<SuggestedReading> GiveSuggestions(const QStringList &paths, GivenCharsets &given) {
+  QList<SuggestedReading> suggested;
+  // The workers read their own copy: given changes as the readings come in.
+  const GivenCharsets before = given;
+  // A missing file stays as it is: the join reports it.
+  verdict::forEachOnEveryCore(
+      paths.size(),
+      [&](qsizetype i) {
+        return givenCharset(before, i) ? verdict::Reading() : verdict::readFileBest(paths[i]);
+      },
+      [&](qsizetype i, const verdict::Reading &r) {
+        if (!r.ok || !r.suggested())
+          return;
+        const std::optional<Charset> charset = charsetFromName(r.best);
+        if (!charset)
+          return;
+        if (given.size() < paths.size())
+          given.resize(paths.size());
+        given[i] = charset;
+        suggested.append({i, r.name, r.best});
+      });
+  return suggested;
+}
+
+} // namespace wyndle
