@@ -168,6 +168,8 @@ void frmMain::LoadSettings() {
   chk[1]->setChecked(s.name != 0);
   txtW[0]->setText(s.text);
   SetOutputChoices(s.newLine, s.finalNewLine != 0, s.tocStyle, s.tocPath != 0);
+  recentLists = s.recentLists;
+  FillRecentMenu();
 }
 
 void frmMain::SaveSettings() {
@@ -187,5 +189,6 @@ void frmMain::SaveSettings() {
   s.finalNewLine = mnuOutItem[5]->isChecked() ? 1 : 0;
   s.tocStyle = mnuOutItem[10]->isChecked() ? 1 : 0;
   s.tocPath = mnuOutItem[11]->isChecked() ? 1 : 0;
+  s.recentLists = recentLists;
   s.save(IniFilePath); // a write that fails loses this run's settings, silently
 }

@@ -3,6 +3,7 @@
 
 #include "cli/command.h"
 #include "encoding/charsets.h"
+#include "filelist/encodingList.h"
 #include "filelist/nameList.h"
 #include "merge/merge.h"
 
@@ -35,6 +36,7 @@ private:
     bool nul = false;
     bool quiet = false;
     bool sortNatural = false;      // --sort natural
+    QStringList named;             // the options a list's settings line may give, when given here
     std::optional<int> exitStatus; // set when parsing already decided (--help, a parse error)
   };
   // Parses args into *a; an error text on a usage error.
@@ -46,8 +48,10 @@ private:
   bool readList(const QString &list, bool nul, QStringList &names, wyndle::NameStore &store) const;
   // --list: appends its paths to names and their charsets to given (an auto
   // line takes fallback); the exit status (0: go on).
+  // A list's settings line fills *settings when it is still empty.
   int readEncodingList(const QString &list, std::optional<wyndle::Charset> fallback, QStringList &names,
-                       wyndle::GivenCharsets &given) const;
+                       wyndle::GivenCharsets &given, std::optional<wyndle::ListSettings> *settings) const;
+  static void applyListSettings(const wyndle::ListSettings &settings, Arguments &a, QString &joint);
   // --report and --json, after a join that succeeded.
   void writeReport(const Arguments &a, const QStringList &paths, const wyndle::GivenCharsets &given,
                    const wyndle::MergeResult &result) const;
