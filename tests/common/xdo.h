@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
@@ -12,6 +13,18 @@
 namespace xdo {
 
 constexpr int Timeout = 20000; // ms
+
+// A copy of the built wyndle in home with setting.ini beside it, which it
+// then uses (a portable copy), plain mode; its path, empty when it failed.
+inline QString portableWyndle(const QString &home) {
+  const QString program = home + QStringLiteral("/wyndle");
+  QFile settings(home + QStringLiteral("/setting.ini"));
+  if (!QFile::copy(QStringLiteral(WYNDLE_APP), program) ||
+      !QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+      !settings.open(QIODevice::WriteOnly) || settings.write("[Wyndle]\r\nCode=0\r\n") < 0)
+    return QString();
+  return program;
+}
 
 inline QStringList run(const QStringList &args) {
   QProcess p;

@@ -43,10 +43,8 @@ private slots:
     QFETCH(bool, bus);
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    const QString program = home.filePath(QStringLiteral("wyndle"));
-    QVERIFY(QFile::copy(QStringLiteral(WYNDLE_APP), program));
-    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QVERIFY(testfiles::writeFile(home.filePath(QStringLiteral("setting.ini")), "[Wyndle]\r\nCode=0\r\n"));
+    const QString program = xdo::portableWyndle(home.path());
+    QVERIFY(!program.isEmpty());
     for (const char *name : {"a", "b", "c"})
       QVERIFY(testfiles::writeFile(home.filePath(QString::fromLatin1(name) + ".txt"),
                                    QByteArray(name).toUpper() + "\r\n"));

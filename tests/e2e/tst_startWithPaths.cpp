@@ -29,10 +29,8 @@ private slots:
   void listStartsWithTheGivenPaths() {
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    const QString program = home.filePath(QStringLiteral("wyndle"));
-    QVERIFY(QFile::copy(QStringLiteral(WYNDLE_APP), program));
-    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QVERIFY(testfiles::writeFile(home.filePath(QStringLiteral("setting.ini")), "[Wyndle]\r\nCode=0\r\n"));
+    const QString program = xdo::portableWyndle(home.path());
+    QVERIFY(!program.isEmpty());
     QVERIFY(QDir(home.path()).mkpath(QStringLiteral("folder")));
     QVERIFY(testfiles::writeFile(home.filePath(QStringLiteral("a.txt")), "A\r\n"));
     QVERIFY(testfiles::writeFile(home.filePath(QStringLiteral("folder/c.txt")), "C\r\n"));
