@@ -13,7 +13,7 @@
 // `wyndle b.txt` hands b.txt to the first window and ends; a plain join of
 // the window's list shows both. With a session bus the running Wyndle owns
 // its name and takes the desktop's Open call; without one, its socket in
-// XDG_RUNTIME_DIR serves.
+// XDG_RUNTIME_DIR serves. The bus is one of dbus-run-session.
 
 class TestSingleInstance : public QObject {
   Q_OBJECT
@@ -29,7 +29,7 @@ class TestSingleInstance : public QObject {
 
 private slots:
   void initTestCase() {
-    for (const char *tool : {"xdotool", "dbus-daemon", "gdbus"})
+    for (const char *tool : {"xdotool", "dbus-run-session", "gdbus"})
       if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
         QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
   }
@@ -56,17 +56,22 @@ private slots:
       mode |= QFile::ReadOther | QFile::ExeOther;
     QVERIFY(QFile::setPermissions(runtime, mode));
 
-    QProcess daemon;
+    // A session bus of its own, for as long as its shell waits on its input.
+    QProcess session;
     QString address = QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus"));
-    const auto stopDaemon = qScopeGuard([&] {
-      daemon.kill();
-      daemon.waitForFinished();
+    const auto endSession = qScopeGuard([&] {
+      session.closeWriteChannel();
+      if (!session.waitForFinished(xdo::Timeout)) {
+        session.kill();
+        session.waitForFinished();
+      }
     });
     if (bus) {
-      daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
-      QVERIFY(daemon.waitForStarted(xdo::Timeout));
-      QTRY_VERIFY_WITH_TIMEOUT(daemon.canReadLine() || daemon.waitForReadyRead(100), xdo::Timeout);
-      address = QString::fromUtf8(daemon.readLine()).trimmed();
+      session.start(QStringLiteral("dbus-run-session"),
+                    {"--", "sh", "-c", "echo \"$DBUS_SESSION_BUS_ADDRESS\"; read -r line"});
+      QVERIFY(session.waitForStarted(xdo::Timeout));
+      QTRY_VERIFY_WITH_TIMEOUT(session.canReadLine() || session.waitForReadyRead(100), xdo::Timeout);
+      address = QString::fromUtf8(session.readLine()).trimmed();
       QVERIFY(!address.isEmpty());
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
