@@ -96,6 +96,9 @@ bool frmMain::OpenList(const QString &given) {
   IoError error;
   const std::optional<EncodingList> read = ReadListDocument(path, &error);
   if (!read) {
+    // A list that has gone leaves the recent lists too.
+    if (recentLists.removeAll(path) > 0)
+      FillRecentMenu();
     ShowMessage(QMessageBox::Warning, CannotOpen + u'\n' + JapaneseMessage(error));
     return false;
   }

@@ -112,6 +112,17 @@ void RowMover::ShowIndicator(int gap) {
   indicator->raise();
 }
 
+void RowMover::AutoScroll(QObject *watched, const QPoint &pos) {
+  if (watched != grid->viewport())
+    return;
+  const int margin = grid->verticalHeader()->defaultSectionSize();
+  QScrollBar *bar = grid->verticalScrollBar();
+  if (pos.y() < margin)
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  else if (pos.y() > grid->viewport()->height() - margin)
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+}
+
 bool RowMover::FilesDropped(QObject *watched, QDropEvent *event) {
   const int gap = GapOf(watched, event->position().toPoint());
   const bool wasEmpty = list.IsEmptyList();
@@ -156,6 +167,8 @@ bool RowMover::eventFilter(QObject *watched, QEvent *event) {
   case QEvent::Drop: {
     auto *drop = static_cast<QDropEvent *>(event);
     const QList<int> rows = list.DraggedRows(drop->mimeData());
+    if (event->type() == QEvent::DragMove)
+      AutoScroll(watched, drop->position().toPoint());
     const int gap = GapOf(watched, drop->position().toPoint());
     if (rows.isEmpty()) {
       if (event->type() == QEvent::Drop) {

@@ -48,6 +48,8 @@ private:
   QList<QWidget *> dropWidgets() const;
   int GapOf(QObject *watched, const QPoint &pos) const;
   void ShowIndicator(int gap);
+  // Near the viewport's top or bottom edge a drag scrolls the list a step.
+  void AutoScroll(QObject *watched, const QPoint &pos);
   void Select(int first, int count);
   bool FilesDropped(QObject *watched, QDropEvent *event);
 };

@@ -226,6 +226,13 @@ private slots:
     recent->actions()[1]->trigger();
     QCOMPARE(w.fileList().Paths(), QStringList{path(QStringLiteral("r5.txt"))});
     QCOMPARE(w.RecentLists().first(), lists[4]);
+    // One that has gone is said so and leaves the menu.
+    QVERIFY(QFile::remove(lists[3]));
+    recent->actions()[2]->trigger();
+    QCOMPARE(w.messages.size(), 1);
+    QCOMPARE(w.RecentLists(), (QStringList{lists[4], lists[2], lists[1]}));
+    QCOMPARE(recent->actions().size(), 3);
+    QCOMPARE(w.fileList().Paths(), QStringList{path(QStringLiteral("r5.txt"))});
   }
 
   // wyndle LIST opens the list; the other paths are added after it.

@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -162,6 +163,32 @@ private slots:
     QCOMPARE(TestRowMover::order(w), order);
     QCOMPARE(selected(w).size(), rows.size());
     QVERIFY(!w.findChild<QWidget *>(QStringLiteral("dropIndicator"))->isVisible());
+  }
+
+  // A drag near the bottom edge of a long list scrolls it, near the top back.
+  void dragScrollsAtTheEdges() {
+    frmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < 10; ++i)
+      fill(w, QStringLiteral("ABCDE"));
+    QTableView *fg = controls::fg(w);
+    QScrollBar *bar = fg->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    const std::unique_ptr<QMimeData> mime(w.fileList().mimeData({w.fileList().index(0, 1)}));
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(fg->viewport(), &enter);
+    const auto moveTo = [&](int y) {
+      QDragMoveEvent move(QPoint(20, y), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(fg->viewport(), &move);
+    };
+    moveTo(fg->viewport()->height() / 2);
+    QCOMPARE(bar->value(), 0);
+    moveTo(fg->viewport()->height() - 2);
+    moveTo(fg->viewport()->height() - 2);
+    QCOMPARE(bar->value(), 2);
+    moveTo(1);
+    QCOMPARE(bar->value(), 1);
   }
 
   // Rows of another window's list are not this list's rows.
