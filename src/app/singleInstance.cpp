@@ -215,17 +215,24 @@ void SingleInstance::readRequest(QLocalSocket *socket) {
   socket->write(Answer.data(), Answer.size());
   socket->flush();
   socket->disconnectFromServer();
-  emit pathsArrived(*paths);
+  deliver(*paths);
 }
 
-void SingleInstance::Activate() { emit pathsArrived({}); }
+// After the answer: adding may take a while or ask something, and the start
+// that waits for the answer would take that for no Wyndle.
+void SingleInstance::deliver(const QStringList &paths) {
+  QMetaObject::invokeMethod(
+      this, [this, paths] { emit pathsArrived(paths); }, Qt::QueuedConnection);
+}
+
+void SingleInstance::Activate() { deliver({}); }
 
 void SingleInstance::Open(const QStringList &uris) {
   QStringList paths;
   for (const QString &uri : uris)
     if (const QString path = pathOfUri(uri); !path.isEmpty())
       paths << path;
-  emit pathsArrived(paths);
+  deliver(paths);
 }
 
 } // namespace wyndle

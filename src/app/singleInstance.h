@@ -47,6 +47,7 @@ private:
   QLocalServer *server = nullptr;
   bool ownsName = false;
   void readRequest(QLocalSocket *socket);
+  void deliver(const QStringList &paths);
 };
 
 } // namespace wyndle
