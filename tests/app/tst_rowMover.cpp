@@ -41,6 +41,14 @@ class TestRowMover : public QObject {
     for (const QChar c : letters)
       w.sAddFG(file(c));
   }
+  // Shown, for the grid's rows to have their places, with these rows.
+  bool showWith(frmMain &w, const QString &letters) const {
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+      return false;
+    fill(w, letters);
+    return true;
+  }
   static void select(frmMain &w, const QList<int> &rows) {
     QTableView *fg = controls::fg(w);
     w.fileList().setRow(rows.first());
@@ -146,9 +154,7 @@ private slots:
     QFETCH(bool, lowerHalf);
     QFETCH(QString, order);
     frmMain w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    fill(w, QStringLiteral("ABCDE"));
+    QVERIFY(showWith(w, QStringLiteral("ABCDE")));
     QTableView *fg = controls::fg(w);
     QCOMPARE(fg->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(fg->dragEnabled());
@@ -168,9 +174,8 @@ private slots:
   // A drag near the bottom edge of a long list scrolls it, near the top back.
   void dragScrollsAtTheEdges() {
     frmMain w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    for (int i = 0; i < 10; ++i)
+    QVERIFY(showWith(w, QStringLiteral("ABCDE")));
+    for (int i = 1; i < 10; ++i)
       fill(w, QStringLiteral("ABCDE"));
     QTableView *fg = controls::fg(w);
     QScrollBar *bar = fg->verticalScrollBar();
@@ -217,9 +222,7 @@ private slots:
     QFETCH(QString, where);
     QFETCH(QString, order);
     frmMain w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    fill(w, QStringLiteral("ABC"));
+    QVERIFY(showWith(w, QStringLiteral("ABC")));
     QTableView *fg = controls::fg(w);
     QMimeData mime;
     mime.setUrls(
