@@ -80,42 +80,45 @@ bool parseSettings(QByteArrayView fields, EncodingList &list) {
     const qsizetype eq = field.indexOf('=');
     const QByteArrayView key = eq < 0 ? field : field.first(eq);
     const QByteArrayView value = eq < 0 ? QByteArrayView() : field.sliced(eq + 1);
-    int index = -1;
-    bool ok = eq > 0 && !seen.contains(key);
-    seen.append(key);
-    if (!ok) {
-    } else if (key == "mode") {
-      ok = (index = wordIndex(value, ModeWords)) >= 0;
-      settings.unify = index == 1;
+    // A choice's number into *out; false for a word out of its set.
+    const auto choice = [&](const auto &words, int *out) { return (*out = wordIndex(value, words)) >= 0; };
+    const auto flag = [&](bool *out) {
+      int index = -1;
+      const bool ok = choice(FlagWords, &index);
+      *out = index == 1;
+      return ok;
+    };
+    bool ok = false;
+    if (eq <= 0 || seen.contains(key))
+      ok = false; // no "KEY=", or a key given again
+    else if (key == "mode") {
+      int mode = 0;
+      ok = choice(ModeWords, &mode);
+      settings.unify = mode == 1;
     } else if (key == "charset") {
       const std::optional<Charset> charset = outputCharsetFromName(QString::fromLatin1(value));
       ok = charset && charsetInfo(*charset).writerQName() == QString::fromLatin1(value);
       settings.charset = charset.value_or(Charset::Utf16Le);
-    } else if (key == "no-bom") {
-      ok = (index = wordIndex(value, FlagWords)) >= 0;
-      noMark = index == 1;
-    } else if (key == "toc") {
-      ok = (index = wordIndex(value, FlagWords)) >= 0;
-      settings.tableOfContents = index == 1;
-    } else if (key == "headings") {
-      ok = (index = wordIndex(value, FlagWords)) >= 0;
-      settings.headings = index == 1;
-    } else if (key == "newline") {
-      ok = (settings.newline = wordIndex(value, NewlineWords)) >= 0;
-    } else if (key == "final-newline") {
-      ok = (index = wordIndex(value, FlagWords)) >= 0;
-      settings.finalNewline = index == 1;
-    } else if (key == "toc-style") {
-      ok = (settings.tocStyle = wordIndex(value, TocStyleWords)) >= 0;
-    } else if (key == "toc-path") {
-      ok = (settings.tocPath = wordIndex(value, TocPathWords)) >= 0;
-    } else if (key == "joint") {
+    } else if (key == "no-bom")
+      ok = flag(&noMark);
+    else if (key == "toc")
+      ok = flag(&settings.tableOfContents);
+    else if (key == "headings")
+      ok = flag(&settings.headings);
+    else if (key == "newline")
+      ok = choice(NewlineWords, &settings.newline);
+    else if (key == "final-newline")
+      ok = flag(&settings.finalNewline);
+    else if (key == "toc-style")
+      ok = choice(TocStyleWords, &settings.tocStyle);
+    else if (key == "toc-path")
+      ok = choice(TocPathWords, &settings.tocPath);
+    else if (key == "joint") {
       const std::optional<QString> joint = decodeJoint(value);
       ok = joint.has_value();
       settings.joint = joint.value_or(QString());
-    } else {
-      ok = false;
     }
+    seen.append(key);
     if (!ok) {
       list.error = EncodingList::Error::BadSetting;
       list.errorName = decodePath(field);
