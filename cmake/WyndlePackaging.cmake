@@ -14,6 +14,10 @@ if(WYNDLE_TESTS AND WYNDLE_GUI)
   wyndle_data_check(appstream appstreamcli validate --no-net --explain
                     ${CMAKE_SOURCE_DIR}/data/io.github.quorvan.wyndle.metainfo.xml)
   wyndle_data_check(desktop-file desktop-file-validate ${CMAKE_SOURCE_DIR}/data/io.github.quorvan.wyndle.desktop)
+  # The lists' MIME type, read into a database of its own.
+  add_test(NAME data/mime-type COMMAND sh ${CMAKE_SOURCE_DIR}/tests/mime/tst_mimeType.sh
+                                          ${CMAKE_SOURCE_DIR}/data/io.github.quorvan.wyndle.xml)
+  set_tests_properties(data/mime-type PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 
 if(WYNDLE_TESTS)

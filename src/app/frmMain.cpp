@@ -5,7 +5,9 @@
 #include "app/frmDesign.h"
 #include "app/previewDialog.h"
 #include "app/qtFileDialogs.h"
+#include "app/rowMover.h"
 #include "app/twips.h"
+#include "filelist/listDocument.h"
 #include "support/pathCodec.h"
 #include "textbox/japaneseFonts.h"
 #include "textbox/propertyBag.h"
@@ -307,6 +309,7 @@ void frmMain::CreateMenus() {
     connect(action, &QAction::triggered, this, [this, index] { mnuPopItem_Click(index); });
     mnuPopItem[item.index] = action;
   }
+  CreateListItems();
 }
 
 void frmMain::ConnectGrid() {
@@ -419,7 +422,9 @@ void frmMain::AddStartPaths(const QStringList &paths) {
   // The drop's rule: a folder adds its *.txt files, what is not there is skipped.
   for (const QString &given : paths) {
     const QString path = wyndle::absolutePath(given);
-    if (wyndle::isFolder(path))
+    if (IsListDocument(path))
+      OpenList(path);
+    else if (wyndle::isFolder(path))
       sSearchFile(path, QStringLiteral("*.txt"));
     else if (wyndle::pathExists(path))
       sAddFG(path);

@@ -27,6 +27,7 @@ class GridWndProc;
 class HelpMenu;
 struct LayoutWidgets;
 class PreviewDialog;
+class RowMover;
 class VerdictCache;
 } // namespace wyndle
 
@@ -79,6 +80,12 @@ public:
   // Opens "結合のプレビュー" (mnuFileItem(8)), or raises it when it is open.
   void ShowPreview();
   wyndle::PreviewDialog *preview() const;
+
+  // Lists kept as files (frmMainLists.cpp). Opening one replaces the rows,
+  // files that are gone included, and takes the settings it holds.
+  bool OpenList(const QString &path);
+  bool SaveList(const QString &path);
+  const QStringList &RecentLists() const { return recentLists; }
 
 public slots:
   void cmd_Click(int index);
@@ -163,6 +170,17 @@ private:
   QString messageDetails;
   void CreateVerdictParts();
   void GiveCurrentRow(int item); // mnuCodeItem(item)
+
+  // Saved lists and rows moved as a block (frmMainLists.cpp).
+  wyndle::RowMover *rowMover = nullptr; // with the grid's filter, while it is installed
+  QMenu *mnuRecent = nullptr;           // "最近使ったリスト"
+  QStringList recentLists;              // newest first
+  QString listPath;                     // the list last opened or saved
+  void CreateListItems();               // in mnuFile and mnuPop
+  void OpenListThroughDialog();
+  void SaveListThroughDialog();
+  void RememberList(const QString &path);
+  void FillRecentMenu();
 
   void CreateControls();
   void CreateMenus();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
 #include "app/gridWndProc.h"
+#include "app/rowMover.h"
 #include "filelist/folderSearch.h"
 
 #include <QTableView>
@@ -17,11 +18,14 @@ void frmMain::InstallGridProc() {
     widget->setAcceptDrops(true);
     widget->installEventFilter(gridProc);
   }
+  rowMover = new RowMover(*list, fg, gridProc, this); // runs before gridProc, which it wraps
 }
 
 void frmMain::RemoveGridProc() {
   if (!gridProc)
     return;
+  delete rowMover;
+  rowMover = nullptr;
   for (QWidget *widget : gridProc->watchedWidgets())
     widget->removeEventFilter(gridProc);
   delete gridProc;

@@ -169,6 +169,8 @@ void frmMain::LoadSettings() {
   txtW[0]->setText(s.text);
   SetOutputChoices(s.newLine, s.finalNewLine != 0, s.tocStyle, s.tocPath != 0);
   mnuOutItem[13]->setChecked(s.detectBest != 0);
+  recentLists = s.recentLists;
+  FillRecentMenu();
 }
 
 void frmMain::SaveSettings() {
@@ -189,5 +191,6 @@ void frmMain::SaveSettings() {
   s.tocStyle = mnuOutItem[10]->isChecked() ? 1 : 0;
   s.tocPath = mnuOutItem[11]->isChecked() ? 1 : 0;
   s.detectBest = mnuOutItem[13]->isChecked() ? 1 : 0;
+  s.recentLists = recentLists;
   s.save(IniFilePath); // a write that fails loses this run's settings, silently
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
 #include "app/qtFileDialogs.h"
+#include "app/singleInstance.h"
 #include "support/appVersion.h"
 #include "support/pathCodec.h"
 #include "textbox/japaneseFonts.h"
@@ -11,13 +12,15 @@
 
 namespace {
 
-const char usageText[] = "Usage: wyndle [FILE|FOLDER]...\n"
+const char usageText[] = "Usage: wyndle [--new-window] [FILE|FOLDER|LIST]...\n"
                          "\n"
                          "Opens the Wyndle window with the files in its list, in order, as if they\n"
                          "had been dropped on it: a folder adds its *.txt files, a missing path is\n"
-                         "skipped.\n"
+                         "skipped, a saved list (*.wyndlelist) is opened. When Wyndle already runs,\n"
+                         "its window takes them at the end of its list instead.\n"
                          "\n"
                          "Options:\n"
+                         "  --new-window       open another window, whether Wyndle runs or not\n"
                          "  -h, --help         show this help\n"
                          "  -V, --version      show the version\n"
                          "  --                 every later argument is a path\n";
@@ -27,6 +30,7 @@ const char usageText[] = "Usage: wyndle [FILE|FOLDER]...\n"
 struct CommandLine {
   enum class Ask { Window, Help, Version, Unknown } ask = Ask::Window;
   QStringList paths;
+  bool newWindow = false;
   const char *unknown = nullptr;
 };
 
@@ -43,6 +47,8 @@ CommandLine ParseCommandLine(int argc, char *argv[]) {
     } else if (options && (arg == QLatin1String("-V") || arg == QLatin1String("--version"))) {
       line.ask = CommandLine::Ask::Version;
       return line;
+    } else if (options && arg == QLatin1String("--new-window")) {
+      line.newWindow = true;
     } else if (options && arg.size() > 1 && arg.startsWith(u'-')) {
       if (!line.unknown)
         line.unknown = argv[i];
@@ -94,13 +100,31 @@ int main(int argc, char *argv[]) {
   if (Answered(line, status))
     return status;
 
+  // A Wyndle that runs takes the paths, with the folder they were given in.
+  QStringList absolute;
+  for (const QString &path : line.paths)
+    absolute << wyndle::absolutePath(path);
+  if (!line.newWindow && wyndle::SingleInstance::HandOver(absolute))
+    return 0;
+  wyndle::SingleInstance instance;
+  if (!instance.Listen() && !line.newWindow && wyndle::SingleInstance::HandOver(absolute))
+    return 0; // another start came first
+
   installJapaneseFontSubstitutions(); // "ＭＳ Ｐゴシック", "ＭＳ ゴシック"
 
   // The interface is Japanese whatever the locale: Qt's own dialogs (the file
   // dialogs, their columns and their overwrite question) follow it.
   wyndle::UseJapaneseForQtTexts();
   frmMain window;
-  window.AddStartPaths(line.paths);
+  window.AddStartPaths(absolute);
+  QObject::connect(&instance, &wyndle::SingleInstance::pathsArrived, &window,
+                   [&window](const QStringList &paths) {
+                     window.AddStartPaths(paths);
+                     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+                     window.show();
+                     window.raise();
+                     window.activateWindow();
+                   });
   window.show();
   return app.exec(); // ends when the window has closed
 }

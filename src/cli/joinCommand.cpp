@@ -5,6 +5,7 @@
 #include "encoding/verdict.h"
 #include "filelist/encodingList.h"
 #include "filelist/folderSearch.h"
+#include "filelist/listDocument.h"
 #include "filelist/nameList.h"
 #include "filelist/naturalOrder.h"
 #include "merge/merge.h"
@@ -93,6 +94,10 @@ const char usageText[] = "\n"
                          "                     prints, a name corrected where needed. NAME auto\n"
                          "                     detects (or takes --from). \"-\" reads standard input.\n"
                          "                     A malformed line is a usage error; nothing is written\n"
+                         "                     A list the window saved starts with a #wyndle-list\n"
+                         "                     line: its mode, charset, options and joint apply\n"
+                         "                     where the command line gives none, and its relative\n"
+                         "                     paths are read from the list's folder\n"
                          "  --detect HOW       auto mode: rules (default) reads each input as the\n"
                          "                     detector names it; best reads an input whose verdict\n"
                          "                     is doubtful (see detect --json) with the suggestion,\n"
@@ -401,6 +406,10 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
       return QStringLiteral("--from: ") + unknownCharset(v, wyndle::CharsetUse::Input);
   }
   a->quiet = parser.isSet(QStringLiteral("quiet"));
+  for (const char *name : {"mode", "charset", "no-bom", "toc", "headings", "newline", "final-newline",
+                           "toc-style", "toc-path", "joint", "joint-file"})
+    if (parser.isSet(QString::fromLatin1(name)))
+      a->named << QString::fromLatin1(name);
   if (a->output.isEmpty())
     return QStringLiteral("no output file (-o OUTPUT)");
   if (a->inputs.isEmpty() && a->lists.isEmpty() && a->encodingLists.isEmpty())
@@ -543,10 +552,13 @@ int JoinCommand::execute(const QStringList &args) {
   wyndle::GivenCharsets inputGiven;
   if (a.from || !a.encodingLists.isEmpty())
     inputGiven = wyndle::GivenCharsets(inputs.size(), a.from);
+  std::optional<wyndle::ListSettings> listSettings;
   for (const QString &list : a.encodingLists) {
-    if (const int status = readEncodingList(list, a.from, inputs, inputGiven); status != 0)
+    if (const int status = readEncodingList(list, a.from, inputs, inputGiven, &listSettings); status != 0)
       return status;
   }
+  if (listSettings)
+    applyListSettings(*listSettings, a, joint);
   if (inputs.isEmpty()) {
     printError(QStringLiteral("no input files: the list names none; nothing was written"));
     return 1;
@@ -662,8 +674,35 @@ int JoinCommand::execute(const QStringList &args) {
   return 0;
 }
 
+// What the command line leaves unsaid, a saved list's settings say: the
+// join then gives the bytes the window's join of that list gives.
+void JoinCommand::applyListSettings(const wyndle::ListSettings &s, Arguments &a, QString &joint) {
+  const auto unsaid = [&](const char *name) { return !a.named.contains(QString::fromLatin1(name)); };
+  if (unsaid("mode"))
+    a.unify = s.unify;
+  if (unsaid("charset") && unsaid("no-bom"))
+    a.charset = s.charset;
+  if (unsaid("toc"))
+    a.options.tableOfContents = s.tableOfContents;
+  if (unsaid("headings"))
+    a.options.headings = s.headings;
+  constexpr wyndle::NewlineMode newlineModes[] = {wyndle::NewlineMode::Keep, wyndle::NewlineMode::CrLf,
+                                                  wyndle::NewlineMode::Lf, wyndle::NewlineMode::Cr};
+  if (unsaid("newline"))
+    a.options.newline = newlineModes[std::clamp(s.newline, 0, 3)];
+  if (unsaid("final-newline"))
+    a.options.finalNewline = s.finalNewline;
+  if (unsaid("toc-style"))
+    a.options.tocStyle = s.tocStyle == 1 ? wyndle::TocStyle::Grep : wyndle::TocStyle::Tag;
+  if (unsaid("toc-path"))
+    a.options.tocPath = s.tocPath == 1 ? wyndle::TocPath::Full : wyndle::TocPath::Name;
+  if (unsaid("joint") && unsaid("joint-file"))
+    joint = s.joint;
+}
+
 int JoinCommand::readEncodingList(const QString &list, std::optional<wyndle::Charset> fallback,
-                                  QStringList &names, wyndle::GivenCharsets &given) const {
+                                  QStringList &names, wyndle::GivenCharsets &given,
+                                  std::optional<wyndle::ListSettings> *settings) const {
   const bool standardInput = list == u'-';
   const QString shown = standardInput ? QStringLiteral("standard input") : list;
   const int fd =
@@ -691,7 +730,7 @@ int JoinCommand::readEncodingList(const QString &list, std::optional<wyndle::Cha
     printError(QStringLiteral("%1: %2 (nothing was written)").arg(shown, wyndle::systemErrorText(readErrno)));
     return 1;
   }
-  const wyndle::EncodingList parsed = wyndle::ParseEncodingList(bytes);
+  wyndle::EncodingList parsed = wyndle::ParseEncodingList(bytes);
   using Error = wyndle::EncodingList::Error;
   if (parsed.error != Error::None) {
     QString why;
@@ -708,6 +747,9 @@ int JoinCommand::readEncodingList(const QString &list, std::optional<wyndle::Cha
     case Error::BadByte:
       why = QStringLiteral("a NUL or a lone CR in the line");
       break;
+    case Error::BadSetting:
+      why = QStringLiteral("unknown setting \"%1\" in the #wyndle-list line").arg(parsed.errorName);
+      break;
     case Error::None:
       break;
     }
@@ -716,6 +758,11 @@ int JoinCommand::readEncodingList(const QString &list, std::optional<wyndle::Cha
                           .arg(parsed.errorLine)
                           .arg(why));
   }
+  // A list the window saved names its files from its own folder.
+  if (parsed.settings && !standardInput)
+    wyndle::ResolveListPaths(parsed, wyndle::folderOf(wyndle::absolutePath(list)));
+  if (parsed.settings && !*settings)
+    *settings = parsed.settings;
   for (const wyndle::EncodingListEntry &entry : parsed.entries) {
     names << entry.path;
     given << (entry.charset ? entry.charset : fallback);

@@ -3,6 +3,7 @@
 
 #include "cli/command.h"
 #include "encoding/charsets.h"
+#include "filelist/encodingList.h"
 #include "filelist/nameList.h"
 #include "merge/detectBest.h"
 #include "merge/merge.h"
@@ -37,6 +38,7 @@ private:
     bool quiet = false;
     bool sortNatural = false;      // --sort natural
     bool detectBest = false;       // --detect best
+    QStringList named;             // the options a list's settings line may give, when given here
     std::optional<int> exitStatus; // set when parsing already decided (--help, a parse error)
   };
   // Parses args into *a; an error text on a usage error.
@@ -48,8 +50,10 @@ private:
   bool readList(const QString &list, bool nul, QStringList &names, wyndle::NameStore &store) const;
   // --list: appends its paths to names and their charsets to given (an auto
   // line takes fallback); the exit status (0: go on).
+  // A list's settings line fills *settings when it is still empty.
   int readEncodingList(const QString &list, std::optional<wyndle::Charset> fallback, QStringList &names,
-                       wyndle::GivenCharsets &given) const;
+                       wyndle::GivenCharsets &given, std::optional<wyndle::ListSettings> *settings) const;
+  static void applyListSettings(const wyndle::ListSettings &settings, Arguments &a, QString &joint);
   // --report and --json, after a join that succeeded.
   void writeReport(const Arguments &a, const QStringList &paths, const wyndle::GivenCharsets &given,
                    const QList<wyndle::SuggestedReading> &suggested, const wyndle::MergeResult &result) const;

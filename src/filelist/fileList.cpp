@@ -262,7 +262,8 @@ QVariant FileList::headerData(int section, Qt::Orientation orientation, int role
 Qt::ItemFlags FileList::flags(const QModelIndex &index) const {
   if (!index.isValid())
     return Qt::NoItemFlags;
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  return IsEmptyList() ? flags : flags | Qt::ItemIsDragEnabled;
 }
 
 void FileList::changeCurrent(int row) {

@@ -54,6 +54,14 @@ public:
   void ClearList();                                // list command 8
   // Rows in natural name order; the current row stays with its file.
   void SortNatural();
+  // Rows in place of every row, each path as it is, also one whose file is
+  // gone (an opened list keeps it); none gives the empty list (fileListRows.cpp).
+  void ReplaceRows(const QStringList &paths, const QList<std::optional<Charset>> &charsets);
+  // Moves the data rows given (any order, each once) together, in their
+  // order, to stand before data row gap (Rows() for the end); they keep their
+  // given charsets and the current row stays with its file. The moved rows'
+  // new first row (fileListRows.cpp).
+  int MoveRows(QList<int> rows, int gap);
 
   // Readers.
   bool IsEmptyList() const;
@@ -73,6 +81,13 @@ public:
   QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex &index) const override;
+  // Rows dragged inside the list: RowsMimeType, naming this list and the
+  // grid rows (fileListRows.cpp).
+  static constexpr const char *RowsMimeType = "application/x-wyndle-rows";
+  QStringList mimeTypes() const override;
+  QMimeData *mimeData(const QModelIndexList &indexes) const override;
+  // The grid rows of mime data made by this list, in order; none for any other.
+  QList<int> DraggedRows(const QMimeData *mime) const;
 
 signals:
   void currentRowChanged(int row);

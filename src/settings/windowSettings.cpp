@@ -16,6 +16,8 @@ constexpr int MaxTwips = 1 << 28;
 
 QString decimal(int value) { return QString::number(value); }
 
+QString RecentListKey(int number) { return QStringLiteral("RecentList%1").arg(number); }
+
 int readInt(const IniDocument &doc, const QString &key, int defaultValue) {
   const std::optional<QString> value = doc.value(AppTitle, key);
   return value ? mod_ini::ParseIniInt(*value, defaultValue) : defaultValue;
@@ -57,6 +59,14 @@ WindowSettings WindowSettings::load(const QString &iniPath, QSize designedSize) 
   const std::optional<IniDocument::KeyValue> text = doc.keyValue(AppTitle, QStringLiteral("Text"));
   if (text && text->lineEnded)
     s.text = mod_ini::DecodeHexText(text->value, mod_ini::IniTextMask).value_or(QString());
+  for (int i = 1; i <= RecentListCount; ++i) {
+    const std::optional<IniDocument::KeyValue> recent = doc.keyValue(AppTitle, RecentListKey(i));
+    if (!recent || !recent->lineEnded)
+      continue;
+    const QString path = mod_ini::DecodeHexText(recent->value, mod_ini::IniTextMask).value_or(QString());
+    if (path.startsWith(u'/') && !s.recentLists.contains(path))
+      s.recentLists.append(path);
+  }
   return s;
 }
 
@@ -96,6 +106,11 @@ QList<IniEntry> CloseEntries(const WindowSettings &settings) {
   optional("TocStyle", settings.tocStyle);
   optional("TocPath", settings.tocPath);
   optional("DetectBest", settings.detectBest);
+  for (int i = 1; i <= WindowSettings::RecentListCount; ++i) {
+    const QString path = settings.recentLists.value(i - 1);
+    entries.append(
+        {RecentListKey(i), path.isEmpty() ? QString() : mod_ini::EncodeHexText(path, mod_ini::IniTextMask)});
+  }
   return entries;
 }
 

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace wyndle {
 
@@ -24,6 +25,10 @@ struct WindowSettings {
   int tocStyle = 0;     // TocStyle: 0 OUT(N): IN, 1 OUT:N: IN
   int tocPath = 0;      // TocPath: 0 the output's file name, 1 its full path
   int detectBest = 0;   // DetectBest: 1 reads doubtful inputs with the doubt's suggestion
+  // RecentList1 to RecentList4: the lists last opened or saved, newest
+  // first, each encoded as Text is.
+  static constexpr int RecentListCount = 4;
+  QStringList recentLists;
 
   // The settings in the file at iniPath. A missing file or key gives the
   // default: (0, 0), designedSize, normal, plain, both boxes clear, no joint
@@ -46,8 +51,9 @@ mod_ini::IniWriteResult SaveFormPlacement(int winState, const QRect &frame, cons
 
 // The close sequence's writes, in order: the placement, Code, Text (removed
 // for an empty joint string), Tag, Name, then NewLine, FinalNewLine,
-// TocStyle, TocPath and DetectBest, each removed at its default so that a file of a
-// window that never used them stays as it was.
+// TocStyle, TocPath, DetectBest and RecentList1 to RecentList4, each removed
+// at its default so that a file of a window that never used them stays as it
+// was.
 QList<mod_ini::IniEntry> CloseEntries(const WindowSettings &settings);
 
 // The output type last chosen in the automatic join's save dialog; 1 when

@@ -364,17 +364,18 @@ private slots:
     QCOMPARE(controls::mnuOut(w)->title(), QStringLiteral("出力(&O)"));
     QCOMPARE(shown, (QList<QAction *>{controls::mnuFile(w)->menuAction(), controls::mnuOut(w)->menuAction(),
                                       controls::mnuHelp(w)->menuAction()}));
-    // The File menu in order: 1, 7, 8, separator, 99.
+    // The File menu in order: 1, the lists (10-12, separator 13), 7, 8, separator, 99.
     QCOMPARE(controls::mnuFile(w)->actions(),
-             (QList<QAction *>{controls::mnuFileItem(w, 1), controls::mnuFileItem(w, 7),
-                               controls::mnuFileItem(w, 8), controls::mnuFileItem(w, 98),
-                               controls::mnuFileItem(w, 99)}));
-    QCOMPARE(
-        controls::mnuPop(w)->actions(),
-        (QList<QAction *>{controls::mnuPopItem(w, 1), controls::mnuPopItem(w, 3), controls::mnuPopItem(w, 4),
-                          controls::mnuPopItem(w, 5), controls::mnuPopItem(w, 9), controls::mnuPopItem(w, 6),
-                          controls::mnuPopItem(w, 7), controls::mnuPopItem(w, 8), controls::mnuPopItem(w, 20),
-                          controls::mnuPopItem(w, 21)}));
+             (QList<QAction *>{
+                 controls::mnuFileItem(w, 1), controls::mnuFileItem(w, 10), controls::mnuFileItem(w, 11),
+                 controls::mnuFileItem(w, 12), controls::mnuFileItem(w, 13), controls::mnuFileItem(w, 7),
+                 controls::mnuFileItem(w, 8), controls::mnuFileItem(w, 98), controls::mnuFileItem(w, 99)}));
+    QCOMPARE(controls::mnuPop(w)->actions(),
+             (QList<QAction *>{
+                 controls::mnuPopItem(w, 1), controls::mnuPopItem(w, 3), controls::mnuPopItem(w, 4),
+                 controls::mnuPopItem(w, 5), controls::mnuPopItem(w, 9), controls::mnuPopItem(w, 10),
+                 controls::mnuPopItem(w, 11), controls::mnuPopItem(w, 6), controls::mnuPopItem(w, 7),
+                 controls::mnuPopItem(w, 8), controls::mnuPopItem(w, 20), controls::mnuPopItem(w, 21)}));
   }
 
   // From P1, P2, P3 with row 2 current and the open dialog answering P4.

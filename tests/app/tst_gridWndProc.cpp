@@ -439,7 +439,9 @@ private slots:
 
     w.InstallGridProc();
     QVERIFY(dragAndDrop(controls::fg(w)->viewport(), mime).dropAccepted);
-    QCOMPARE(w.fileList().TextMatrix(51, 1), at("f3.txt"));
+    // Added where it was dropped, among the rows.
+    QCOMPARE(w.fileList().Rows(), 52);
+    QCOMPARE(w.fileList().Paths().count(at("f3.txt")), 1);
   }
 };
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "testFiles.h"
+#include "xdo.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -12,30 +13,7 @@
 
 namespace {
 
-constexpr int Timeout = 20000; // ms
-
-QStringList xdotool(const QStringList &args) {
-  QProcess p;
-  p.start(QStringLiteral("xdotool"), args);
-  if (!p.waitForFinished(Timeout)) {
-    p.kill();
-    p.waitForFinished();
-  }
-  return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-// The visible windows whose name matches, waited for while the program runs.
-QStringList waitForWindows(const QProcess &program, const QString &name) {
-  QStringList windows;
-  QElapsedTimer waited;
-  waited.start();
-  while (windows.isEmpty() && waited.elapsed() < Timeout && program.state() == QProcess::Running) {
-    windows = xdotool({"search", "--onlyvisible", "--name", name});
-    if (windows.isEmpty())
-      QTest::qWait(50);
-  }
-  return windows;
-}
+constexpr int Timeout = xdo::Timeout;
 
 } // namespace
 
@@ -51,10 +29,8 @@ private slots:
   void listStartsWithTheGivenPaths() {
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    const QString program = home.filePath(QStringLiteral("wyndle"));
-    QVERIFY(QFile::copy(QStringLiteral(WYNDLE_APP), program));
-    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QVERIFY(testfiles::writeFile(home.filePath(QStringLiteral("setting.ini")), "[Wyndle]\r\nCode=0\r\n"));
+    const QString program = xdo::portableWyndle(home.path());
+    QVERIFY(!program.isEmpty());
     QVERIFY(QDir(home.path()).mkpath(QStringLiteral("folder")));
     QVERIFY(testfiles::writeFile(home.filePath(QStringLiteral("a.txt")), "A\r\n"));
     QVERIFY(testfiles::writeFile(home.filePath(QStringLiteral("folder/c.txt")), "C\r\n"));
@@ -79,43 +55,11 @@ private slots:
       }
     });
 
-    const QStringList windows = waitForWindows(wyndle, QStringLiteral("^Wyndle$"));
+    const QStringList windows = xdo::waitForWindows(wyndle, QStringLiteral("^Wyndle$"));
     QCOMPARE(windows.size(), 1);
-    // F5 joins; the save dialog proposes Result.txt in the first file's folder.
-    QStringList dialogs;
-    for (int attempt = 0; attempt < 10 && dialogs.isEmpty() && wyndle.state() == QProcess::Running;
-         ++attempt) {
-      xdotool({"windowfocus", "--sync", windows.first()});
-      xdotool({"key", "--clearmodifiers", "F5"});
-      QElapsedTimer shown;
-      shown.start();
-      while (dialogs.isEmpty() && shown.elapsed() < 3000) {
-        dialogs = xdotool({"search", "--onlyvisible", "--name", QStringLiteral("名前を付けて保存")});
-        if (dialogs.isEmpty())
-          QTest::qWait(50);
-      }
-    }
-    QCOMPARE(dialogs.size(), 1);
-    QElapsedTimer written;
-    written.start();
-    while (!QFileInfo::exists(output) && written.elapsed() < Timeout && wyndle.state() == QProcess::Running) {
-      xdotool({"windowfocus", "--sync", dialogs.first()});
-      xdotool({"key", "Return"});
-      QTest::qWait(300);
-    }
+    QVERIFY(xdo::joinWithKeys(wyndle, windows.first(), output));
     QTRY_COMPARE_WITH_TIMEOUT(testfiles::readBytes(output), QByteArray("A\r\nB\r\nC\r\nA\r\n"), Timeout);
-
-    // Closed from the File menu, as a user would.
-    for (int attempt = 0; attempt < 10 && wyndle.state() == QProcess::Running; ++attempt) {
-      xdotool({"windowfocus", "--sync", windows.first()});
-      xdotool({"key", "--clearmodifiers", "alt+f"});
-      QTest::qWait(300);
-      xdotool({"key", "x"});
-      if (wyndle.waitForFinished(3000))
-        break;
-      xdotool({"key", "Escape"});
-    }
-    QCOMPARE(wyndle.state(), QProcess::NotRunning);
+    QVERIFY(xdo::closeFromMenu(wyndle, windows.first()));
     QCOMPARE(wyndle.exitCode(), 0);
   }
 };

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -391,6 +392,82 @@ private slots:
     QCOMPARE(list.TextMatrix(10000, 0), QStringLiteral("10000"));
     QCOMPARE(resets.size(), 0);
     QCOMPARE(inserted.size(), 9999);
+  }
+
+  // Rows A..E with C current; the given rows move to the gap as one block.
+  void moveRows_data() {
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("first");
+    QTest::newRow("one row up a step") << QList<int>{3} << 2 << "ACBDE" << 2;
+    QTest::newRow("one row down a step") << QList<int>{3} << 5 << "ABDCE" << 4;
+    QTest::newRow("to the top") << QList<int>{4} << 1 << "DABCE" << 1;
+    QTest::newRow("to the end") << QList<int>{2} << 6 << "ACDEB" << 5;
+    QTest::newRow("apart rows gathered, in their order") << QList<int>{5, 1, 3} << 3 << "BACED" << 2;
+    QTest::newRow("a block after itself") << QList<int>{2, 3} << 5 << "ADBCE" << 3;
+    QTest::newRow("onto itself: nothing moves") << QList<int>{2, 3} << 3 << "ABCDE" << 2;
+    QTest::newRow("gap past the end") << QList<int>{1} << 99 << "BCDEA" << 5;
+    QTest::newRow("rows that are not data rows left out") << QList<int>{0, 4, 9} << 1 << "DABCE" << 1;
+  }
+  void moveRows() {
+    QFETCH(QList<int>, rows);
+    QFETCH(int, gap);
+    QFETCH(QString, order);
+    QFETCH(int, first);
+    QVERIFY(numbered::Make(dir, 5));
+    FileList list;
+    list.WriteHeader();
+    const QStringList labels{"A", "B", "C", "D", "E"};
+    list.AddMany(Ps({"P1", "P2", "P3", "P4", "P5"}));
+    for (int row = 1; row <= 5; ++row)
+      list.setGivenCharset(row, row == 3 ? std::optional(Charset::EucJp) : std::nullopt);
+    list.setRow(3);
+    QCOMPARE(list.MoveRows(rows, gap), first);
+    checkInvariants(list);
+    QStringList expected;
+    for (const QChar c : order)
+      expected << P(int(labels.indexOf(QString(c))) + 1);
+    QCOMPARE(list.Paths(), expected);
+    // C keeps its charset and stays current.
+    const int c = int(order.indexOf(u'C')) + 1;
+    QCOMPARE(list.Row(), c);
+    for (int row = 1; row <= 5; ++row)
+      QCOMPARE(list.GivenCharset(row), row == c ? std::optional(Charset::EucJp) : std::nullopt);
+  }
+
+  void replaceRowsKeepsMissingFiles() {
+    FileList list;
+    list.WriteHeader();
+    list.AddMany(Ps({"P1", "P2"}));
+    const QString gone = dir.filePath(QStringLiteral("gone.txt"));
+    list.ReplaceRows({gone, P(3)}, {Charset::Utf7});
+    checkInvariants(list);
+    QCOMPARE(list.Paths(), (QStringList{gone, P(3)}));
+    QCOMPARE(list.GivenCharsets(), (QList<std::optional<Charset>>{Charset::Utf7, std::nullopt}));
+    QCOMPARE(list.Row(), 1);
+    list.ReplaceRows({}, {});
+    checkInvariants(list);
+    QVERIFY(list.IsEmptyList());
+  }
+
+  void draggedRowsNameTheirList() {
+    FileList list, other;
+    list.WriteHeader();
+    other.WriteHeader();
+    QVERIFY(!(list.flags(list.index(0, 1)) & Qt::ItemIsDragEnabled)); // the empty list
+    list.AddMany(Ps({"P1", "P2", "P3"}));
+    other.AddMany(Ps({"P1", "P2", "P3"}));
+    QVERIFY(list.flags(list.index(0, 1)) & Qt::ItemIsDragEnabled);
+    const std::unique_ptr<QMimeData> mime(
+        list.mimeData({list.index(2, 0), list.index(0, 1), list.index(2, 1), list.index(0, 0)}));
+    QVERIFY(mime);
+    QCOMPARE(list.mimeTypes(), QStringList{QString::fromLatin1(FileList::RowsMimeType)});
+    QCOMPARE(list.DraggedRows(mime.get()), (QList<int>{1, 3}));
+    QVERIFY(other.DraggedRows(mime.get()).isEmpty());
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(P(1))});
+    QVERIFY(list.DraggedRows(&files).isEmpty());
   }
 
   void addThroughOpenDialog_data() {

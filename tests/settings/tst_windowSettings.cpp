@@ -89,7 +89,8 @@ private slots:
     QCOMPARE(keysOf(CloseEntries(s)),
              (QStringList{"WinState=0", "X=15", "Y=30", "H=5000", "W=7000", "Code=1", "Text=&E4&A5", "Tag=1",
                           "Name=0", "NewLine=<removed>", "FinalNewLine=<removed>", "TocStyle=<removed>",
-                          "TocPath=<removed>", "DetectBest=<removed>"}));
+                          "TocPath=<removed>", "DetectBest=<removed>", "RecentList1=<removed>",
+                          "RecentList2=<removed>", "RecentList3=<removed>", "RecentList4=<removed>"}));
     s.text.clear();
     QCOMPARE(keysOf(CloseEntries(s)).at(6), QStringLiteral("Text=<removed>"));
     s.newLine = 3;
@@ -97,8 +98,30 @@ private slots:
     s.tocStyle = 1;
     s.tocPath = 1;
     s.detectBest = 1;
-    QCOMPARE(keysOf(CloseEntries(s)).mid(9),
+    QCOMPARE(keysOf(CloseEntries(s)).mid(9, 5),
              (QStringList{"NewLine=3", "FinalNewLine=1", "TocStyle=1", "TocPath=1", "DetectBest=1"}));
+  }
+
+  void recentListsThroughTheFile() {
+    WindowSettings s;
+    s.recentLists =
+        QStringList{QStringLiteral("/novel/章 &1=.wyndlelist"), QStringLiteral("/b\n.wyndlelist")};
+    QVERIFY(s.save(ini).ok);
+    const QByteArray file = testfiles::readBytes(ini);
+    QVERIFY(file.startsWith(
+        "[Wyndle]\r\nWinState=0\r\nX=0\r\nY=0\r\nH=0\r\nW=0\r\nCode=0\r\nTag=0\r\nName=0\r\nRecentList1="));
+    QVERIFY(file.contains("\r\nRecentList2="));
+    QVERIFY(!file.contains("RecentList3"));
+    QCOMPARE(WindowSettings::load(ini, Designed).recentLists, s.recentLists);
+    // A relative path, a repeated one and a cut value are not taken back.
+    QByteArray edited = file;
+    edited.replace("RecentList2=",
+                   "RecentList3=" + file.mid(file.indexOf("RecentList1=") + 12).split('\r').first() +
+                       "\r\nRecentList4=&2E\r\nRecentList2=");
+    QVERIFY(testfiles::writeFile(ini, edited));
+    QCOMPARE(WindowSettings::load(ini, Designed).recentLists, s.recentLists);
+    QVERIFY(WindowSettings().save(ini).ok);
+    QVERIFY(!testfiles::readBytes(ini).contains("RecentList"));
   }
 
   void outputChoicesThroughTheFile_data() {
