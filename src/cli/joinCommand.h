@@ -35,6 +35,7 @@ private:
     bool nul = false;
     bool quiet = false;
     bool sortNatural = false;      // --sort natural
+    bool sync = false;             // --sync: a new output reaches the disk too
     std::optional<int> exitStatus; // set when parsing already decided (--help, a parse error)
   };
   // Parses args into *a; an error text on a usage error.
@@ -52,5 +53,9 @@ private:
   void writeReport(const Arguments &a, const QStringList &paths, const wyndle::GivenCharsets &given,
                    const wyndle::MergeResult &result) const;
   std::optional<QString> standardInputPath() const;
-  wyndle::MergeTarget standardOutputTarget() const;
+  // fd: standard output, or the descriptor /dev/stderr and the like name.
+  wyndle::MergeTarget standardOutputTarget(int fd) const;
+  // How a failure leaves OUTPUT, for the messages: "nothing was written",
+  // or "OUTPUT unchanged" when it exists.
+  QString untouched = QStringLiteral("nothing was written");
 };
