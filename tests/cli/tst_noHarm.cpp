@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +35,7 @@ struct Child {
   std::function<void()> inChild;
   QString stdoutFile;
   bool appendStdout = false;
+  QString program = QStringLiteral(WYNDLE_CLI);
 };
 
 void start(QProcess &p, const QStringList &args, const Child &c) {
@@ -42,7 +44,7 @@ void start(QProcess &p, const QStringList &args, const Child &c) {
     p.setChildProcessModifier(c.inChild);
   if (!c.stdoutFile.isEmpty())
     p.setStandardOutputFile(c.stdoutFile, c.appendStdout ? QIODevice::Append : QIODevice::Truncate);
-  p.start(QStringLiteral(WYNDLE_CLI), args);
+  p.start(c.program, args);
   QVERIFY2(p.waitForStarted(), qPrintable(p.errorString()));
 }
 
@@ -311,6 +313,45 @@ private slots:
       QSKIP("the detector ran within the limit");
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains("out of memory"), r.err.constData());
+  }
+
+  // A replaced file reaches the disk before its rename, and the folder
+  // after it; a new file only with --sync.
+  void durableReplace_data() {
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("sync");
+    QTest::addColumn<QString>("calls");
+    QTest::newRow("replacing") << true << false << "fdatasync renameat fsync";
+    QTest::newRow("new file") << false << false << "renameat";
+    QTest::newRow("new file, --sync") << false << true << "fdatasync renameat fsync";
+    QTest::newRow("replacing, --sync") << true << true << "fdatasync renameat fsync";
+  }
+  void durableReplace() {
+    QFETCH(bool, existing);
+    QFETCH(bool, sync);
+    QFETCH(QString, calls);
+    if (QStandardPaths::findExecutable("strace").isEmpty())
+      QSKIP("no strace");
+    if (existing)
+      writeBytes(path("out.txt"), "old");
+    QStringList args{"-f",       "-qq", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
+                     WYNDLE_CLI, "join"};
+    if (sync)
+      args << "--sync";
+    args << QStringList{"-o", "out.txt", "a.txt"};
+    const CliRun r = run(args, {dir->path(), {}, {}, false, "strace"});
+    if (r.status != 0 && r.err.contains("ptrace"))
+      QSKIP(qPrintable("strace cannot trace here: " + r.err));
+    QVERIFY2(r.status == 0, r.err.constData());
+    QStringList seen;
+    for (const QByteArray &line : r.err.split('\n')) {
+      const QByteArray call = line.mid(line.indexOf(']') + 1).trimmed();
+      const qsizetype paren = call.indexOf('(');
+      if (paren > 0)
+        seen << QString::fromLatin1(call.left(paren));
+    }
+    QCOMPARE(seen.join(u' '), calls);
+    QCOMPARE(readBytes(path("out.txt")), QByteArray("A\r\n"));
   }
 
   // Whatever the join waits on, a signal ends it at once with the usual
