@@ -25,6 +25,20 @@
 // signals that come while the join waits on one of them.
 namespace {
 
+// AddressSanitizer reserves terabytes of address space and its leak check
+// refuses to run under ptrace: memory limits and strace tell nothing then.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+#else
+constexpr bool Sanitized = false;
+#endif
+
 using testfiles::readBytes;
 using testfiles::writeBytes;
 
@@ -300,6 +314,8 @@ private slots:
   }
 
   void outOfMemory() {
+    if (Sanitized)
+      QSKIP("an address-space limit under AddressSanitizer");
     writeBytes(path("big.txt"), QByteArray(64 << 20, 'a'));
     writeBytes(path("out.txt"), "old");
     Child c;
@@ -332,6 +348,8 @@ private slots:
     QFETCH(QString, calls);
     if (QStandardPaths::findExecutable("strace").isEmpty())
       QSKIP("no strace");
+    if (Sanitized)
+      QSKIP("the leak check does not run under ptrace");
     if (existing)
       writeBytes(path("out.txt"), "old");
     QStringList args{"-f",       "-qq", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
