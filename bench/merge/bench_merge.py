@@ -12,7 +12,8 @@ the peak RSS that /usr/bin/time -v reports (Debian package "time").
 
 Cases:
   plain    1 GiB in 64 files, new output:      cat FILES > out
-  replace  the same, over an existing output:  cat FILES > tmp && sync tmp && mv tmp out
+  replace  the same, over an existing output (durable: the file, then its
+           folder, reach the disk):          cat FILES > tmp && sync tmp && mv tmp out && sync .
   final    1 GiB of Shift_JIS text in 64 files, --final-newline (the head and
            the end of each file are read, the rest copied by the kernel):
                                                  cat FILES > out
@@ -157,7 +158,8 @@ def main():
                     with open(p, "wb") as f:
                         f.write(b"old output")
                 pairs("replace", args.runs,
-                      lambda: run_timed(f"{cat} > {tmp_a} && sync {tmp_a} && mv {tmp_a} {out_a}", shell=True),
+                      lambda: run_timed(f"{cat} > {tmp_a} && sync {tmp_a} && mv {tmp_a} {out_a} && sync {work}",
+                                        shell=True),
                       lambda: run_timed([cli, "join", "-o", out_w] + files))
             if cases & {"plain", "replace"}:
                 with open(out_w, "rb") as f:

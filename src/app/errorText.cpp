@@ -63,6 +63,8 @@ QString JapaneseReason(const IoError &error) {
     return QStringLiteral("結合文字列を文字コード「%1」に変換できません").arg(error.detail);
   case IoError::Operation::Internal:
     return QStringLiteral("内部エラーが起きました (%1)").arg(error.detail);
+  case IoError::Operation::Device:
+    return QStringLiteral("ファイルではなくデバイスなので読み込みません");
   default:
     return error.detail;
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
 
+#include "settings/mod_ini.h"
 #include "settings/placement.h"
 #include "settings/windowSettings.h"
 #include "support/twips.h"
@@ -125,6 +126,24 @@ private:
   }
 };
 
+// Why the settings file is left alone, for the one message that says so.
+QString SettingsFileRefusalText(mod_ini::SettingsFileUse use, const QString &path) {
+  switch (use) {
+  case mod_ini::SettingsFileUse::NotRegular:
+    return QStringLiteral("設定ファイル %1 は通常のファイルではないため、読み込まず、保存もしません。")
+        .arg(path);
+  case mod_ini::SettingsFileUse::TooLarge:
+    return QStringLiteral("設定ファイル %1 は 16 MiB より大きいため、読み込まず、保存もしません。").arg(path);
+  case mod_ini::SettingsFileUse::NotOwned:
+    return QStringLiteral("設定ファイル %1 (またはそのリンク先) は別のユーザーのものか通常のファイルではない"
+                          "ため、設定を保存しません。")
+        .arg(path);
+  case mod_ini::SettingsFileUse::Usable:
+    break;
+  }
+  return QString();
+}
+
 QList<QRect> ScreenGeometries() {
   QList<QRect> screens;
   for (const QScreen *screen : QGuiApplication::screens())
@@ -146,6 +165,9 @@ void frmMain::LoadSettings() {
   // Not framed yet: the outer size is the designed size of the inside.
   const QSize designed = PixelsToTwips(frameGeometry(), dpi).size();
   const WindowSettings s = WindowSettings::load(IniFilePath, designed);
+  if (const QString refusal = SettingsFileRefusalText(mod_ini::CheckSettingsFile(IniFilePath), IniFilePath);
+      !refusal.isEmpty())
+    QTimer::singleShot(0, this, [this, refusal] { ShowMessage(QMessageBox::Warning, refusal); });
 
   // A placement wholly off every screen could not be reached.
   const QRect place = PlaceOnScreens(TwipsToPixels(s.frame, dpi), ScreenGeometries());

@@ -10,6 +10,7 @@
 #include "filelist/naturalOrder.h"
 #include "merge/merge.h"
 #include "support/atomicFile.h"
+#include "support/interruption.h"
 #include "support/jointFile.h"
 #include "support/pathCodec.h"
 
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -36,7 +38,8 @@ const char joinSynopsis[] =
     "                       [--toc] [--toc-style tag|grep] [--toc-path name|full]\n"
     "                       [--headings] [--sort natural] [--joint TEXT | --joint-file FILE]\n"
     "                       [--files-from LIST [-0]] [--list FILE] [--from NAME]\n"
-    "                       [--detect rules|best] [--report] [--json] [-q] -o OUTPUT [INPUT...]\n";
+    "                       [--detect rules|best] [--report] [--json] [--sync] [-q] -o OUTPUT\n"
+    "                       [INPUT...]\n";
 
 const char usageText[] = "\n"
                          "Joins the INPUT files into OUTPUT, in the order given.\n"
@@ -76,7 +79,11 @@ const char usageText[] = "\n"
                          "  --joint TEXT       put TEXT (UTF-8) between consecutive files, nowhere else\n"
                          "  --joint-file FILE  the same with the exact content of the UTF-8 file FILE\n"
                          "  -o, --output FILE  the output file; it is replaced only when the whole join\n"
-                         "                     has succeeded, and it may be one of the inputs.\n"
+                         "                     has succeeded, and it may be one of the inputs. A\n"
+                         "                     replaced file keeps its mode, owner and group; a hard\n"
+                         "                     link to it keeps the old data. A FIFO or a device is\n"
+                         "                     written into as it is, like cat > FILE.\n"
+                         "                     /dev/stdout and /dev/stderr are those streams.\n"
                          "                     \"-\" writes to standard output as the join goes: there\n"
                          "                     is nothing to replace atomically, so a join that fails\n"
                          "                     leaves there what it had written\n"
@@ -110,6 +117,8 @@ const char usageText[] = "\n"
                          "                     (the first 1000, then the total)\n"
                          "  --json             the same report as one JSON object on standard output\n"
                          "                     (not with -o -)\n"
+                         "  --sync             bring a new OUTPUT to the disk before finishing (a\n"
+                         "                     replaced one always is, and its folder after it)\n"
                          "  -q, --quiet        no warnings and no progress; errors are still shown\n"
                          "  -h, --help         show this help\n"
                          "\n"
@@ -123,14 +132,11 @@ const char usageText[] = "\n"
                          "In LIST every name is a file name\n"
                          "(\"-\" too); in a list of lines a CR before the line break is dropped,\n"
                          "empty names are skipped, and any bytes are taken as they are.\n"
-                         "\"--\" ends the options. On a terminal, a long join shows its progress.\n"
+                         "A character device (/dev/zero) is refused as an INPUT; a FIFO is read to its\n"
+                         "end. \"--\" ends the options. On a terminal, a long join shows its progress.\n"
                          "\n"
                          "Exit status: 0 done; 1 the join failed or was interrupted (OUTPUT is left as\n"
                          "it was; standard output may hold part of the join); 2 usage error.\n";
-
-volatile std::sig_atomic_t interrupted = 0;
-
-void onSignal(int) { interrupted = 1; }
 
 // "A, B or C".
 QString orList(QStringList names) {
@@ -162,7 +168,7 @@ public:
   ~ProgressLine() { clear(); }
 
   bool update(const wyndle::MergeProgress &p) {
-    if (interrupted)
+    if (wyndle::interruption::requested())
       return false;
     // Quick joins show nothing; long ones refresh a few times a second.
     if (!enabled || clock.elapsed() < 500 || (shown && clock.elapsed() - last < 200))
@@ -218,6 +224,7 @@ JoinCommand::JoinCommand()
   valued({QStringLiteral("detect")}, "rules or best", "HOW");
   flag({QStringLiteral("report")}, "each input's encoding and each \"?\" on standard error");
   flag({QStringLiteral("json")}, "the report as JSON on standard output");
+  flag({QStringLiteral("sync")}, "bring a new output to the disk before finishing");
   flag({QStringLiteral("q"), QStringLiteral("quiet")}, "no warnings");
   flag({QStringLiteral("h"), QStringLiteral("help")}, "show this help");
 }
@@ -248,14 +255,19 @@ std::optional<QString> JoinCommand::readJointFile(const QString &path) const {
 // the join skips a missing one the way the window does. A folder that cannot
 // be listed fails the join: joining without its files would look like success.
 std::optional<QStringList> JoinCommand::expandInputs(QStringList inputs, const QStringList &typed) const {
-  // Absolute, so that headings and the table always find a file name.
+  // Absolute, as the report names them; but a name that would then be too
+  // long for the system (a folder deeper than PATH_MAX) stays relative, to
+  // be opened from the working folder.
   for (qsizetype i = 0; i < inputs.size(); ++i) {
     // A clean absolute name (the usual list entry) is already what it gives;
     // read-only access keeps a long list shared.
     const QString &input = std::as_const(inputs)[i];
     if (!input.startsWith(u'/') || input.endsWith(u'/') || input.contains(QLatin1String("/.")) ||
-        input.contains(QLatin1String("//")))
-      inputs[i] = wyndle::absolutePath(input);
+        input.contains(QLatin1String("//"))) {
+      const QString absolute = wyndle::absolutePath(input);
+      if (input.startsWith(u'/') || wyndle::encodePath(absolute).size() < PATH_MAX)
+        inputs[i] = absolute;
+    }
   }
   wyndle::InputRule rule;
   rule.keepMissing = true;
@@ -264,8 +276,9 @@ std::optional<QStringList> JoinCommand::expandInputs(QStringList inputs, const Q
   if (error.isSet()) {
     // An argument is named as it was typed.
     const qsizetype i = inputs.indexOf(error.path);
-    printError(QStringLiteral("%1: %2 (nothing was written)")
-                   .arg(i >= 0 && i < typed.size() ? typed[i] : error.path, wyndle::englishReason(error)));
+    printError(QStringLiteral("%1: %2 (%3)")
+                   .arg(i >= 0 && i < typed.size() ? typed[i] : error.path, wyndle::englishReason(error),
+                        untouched));
     return std::nullopt;
   }
   return paths;
@@ -280,7 +293,7 @@ bool JoinCommand::readList(const QString &list, bool nul, QStringList &names,
   const int fd =
       standardInput ? STDIN_FILENO : ::open(wyndle::encodePath(list).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    printError(QStringLiteral("%1: %2 (nothing was written)").arg(shown, wyndle::systemErrorText(errno)));
+    printError(QStringLiteral("%1: %2 (%3)").arg(shown, wyndle::systemErrorText(errno), untouched));
     return false;
   }
   wyndle::NameListReader reader(
@@ -299,14 +312,15 @@ bool JoinCommand::readList(const QString &list, bool nul, QStringList &names,
   if (!standardInput)
     ::close(fd);
   if (readErrno != 0) {
-    printError(QStringLiteral("%1: %2 (nothing was written)").arg(shown, wyndle::systemErrorText(readErrno)));
+    printError(QStringLiteral("%1: %2 (%3)").arg(shown, wyndle::systemErrorText(readErrno), untouched));
     return false;
   }
   if (!reader.finish(names)) {
     printError(QStringLiteral("%1: a NUL byte at offset %2 in a list of lines (-0 reads a list that "
-                              "find -print0 wrote); nothing was written")
+                              "find -print0 wrote); %3")
                    .arg(shown)
-                   .arg(reader.errorOffset()));
+                   .arg(reader.errorOffset())
+                   .arg(untouched));
     return false;
   }
   return true;
@@ -416,6 +430,7 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
     return QStringLiteral("no input files");
   if (a->json && a->output == u'-')
     return QStringLiteral("--json writes to standard output, which -o - already takes");
+  a->sync = parser.isSet(QStringLiteral("sync"));
   if (a->nul && a->lists.isEmpty())
     return QStringLiteral("-0 (--null) tells how --files-from LIST ends its names; there is no LIST");
   if (a->inputs.count(QStringLiteral("-")) + a->lists.count(QStringLiteral("-")) +
@@ -434,8 +449,7 @@ std::optional<QString> JoinCommand::standardInputPath() const {
                                                                         : QStringLiteral("/proc/self/fd/0");
   struct stat st;
   if (::fstat(STDIN_FILENO, &st) != 0) {
-    printError(
-        QStringLiteral("standard input: %1 (nothing was written)").arg(wyndle::systemErrorText(errno)));
+    printError(QStringLiteral("standard input: %1 (%2)").arg(wyndle::systemErrorText(errno), untouched));
     return std::nullopt;
   }
   const bool direct =
@@ -457,7 +471,7 @@ std::optional<QString> JoinCommand::standardInputPath() const {
       ::unlink(name.constData());
   }
   if (spool < 0) {
-    printError(QStringLiteral("%1: %2 (nothing was written)").arg(folder, wyndle::systemErrorText(errno)));
+    printError(QStringLiteral("%1: %2 (%3)").arg(folder, wyndle::systemErrorText(errno), untouched));
     return std::nullopt;
   }
   QByteArray buffer(1 << 20, Qt::Uninitialized);
@@ -466,8 +480,7 @@ std::optional<QString> JoinCommand::standardInputPath() const {
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0) {
-      printError(
-          QStringLiteral("standard input: %1 (nothing was written)").arg(wyndle::systemErrorText(errno)));
+      printError(QStringLiteral("standard input: %1 (%2)").arg(wyndle::systemErrorText(errno), untouched));
       ::close(spool);
       return std::nullopt;
     }
@@ -478,8 +491,7 @@ std::optional<QString> JoinCommand::standardInputPath() const {
       if (w < 0 && errno == EINTR)
         continue;
       if (w < 0) {
-        printError(
-            QStringLiteral("%1: %2 (nothing was written)").arg(folder, wyndle::systemErrorText(errno)));
+        printError(QStringLiteral("%1: %2 (%3)").arg(folder, wyndle::systemErrorText(errno), untouched));
         ::close(spool);
         return std::nullopt;
       }
@@ -487,8 +499,7 @@ std::optional<QString> JoinCommand::standardInputPath() const {
     }
   }
   if (::lseek(spool, 0, SEEK_SET) != 0 || ::dup2(spool, STDIN_FILENO) < 0) {
-    printError(
-        QStringLiteral("standard input: %1 (nothing was written)").arg(wyndle::systemErrorText(errno)));
+    printError(QStringLiteral("standard input: %1 (%2)").arg(wyndle::systemErrorText(errno), untouched));
     ::close(spool);
     return std::nullopt;
   }
@@ -498,20 +509,22 @@ std::optional<QString> JoinCommand::standardInputPath() const {
 
 // Standard output as the join's target. A regular file is named by its path,
 // so that the table of contents names it and a spool goes beside it.
-wyndle::MergeTarget JoinCommand::standardOutputTarget() const {
+wyndle::MergeTarget JoinCommand::standardOutputTarget(int fd) const {
   struct stat st;
-  if (::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     char link[4096];
-    const ssize_t n = ::readlink("/proc/self/fd/1", link, sizeof link);
+    const ssize_t n = ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), link, sizeof link);
     const QString name =
         n > 0 && size_t(n) < sizeof link ? wyndle::decodePath(QByteArrayView(link, n)) : QString();
     if (name.startsWith(u'/') && !name.endsWith(QLatin1String(" (deleted)")))
       return wyndle::MergeTarget::Descriptor(
-          STDOUT_FILENO, name,
+          fd, name,
           ::access(wyndle::encodePath(wyndle::folderOf(name)).constData(), W_OK) == 0 ? wyndle::folderOf(name)
                                                                                       : QDir::tempPath());
   }
-  return wyndle::MergeTarget::Descriptor(STDOUT_FILENO, QStringLiteral("/dev/stdout"), QDir::tempPath());
+  return wyndle::MergeTarget::Descriptor(
+      fd, fd == STDERR_FILENO ? QStringLiteral("/dev/stderr") : QStringLiteral("/dev/stdout"),
+      QDir::tempPath());
 }
 
 int JoinCommand::execute(const QStringList &args) {
@@ -520,6 +533,28 @@ int JoinCommand::execute(const QStringList &args) {
     return usageError(*error);
   if (a.exitStatus)
     return *a.exitStatus;
+  // /dev/stdout and its aliases are standard output, as "-" is: replacing
+  // the file behind them would truncate what a caller appends to.
+  const std::optional<int> outputDescriptor =
+      a.output == u'-' ? std::optional<int>(STDOUT_FILENO) : wyndle::descriptorNamedBy(a.output);
+  const bool toStandardOutput = outputDescriptor.has_value();
+  if (toStandardOutput && a.json)
+    return usageError(
+        QStringLiteral("--json writes to standard output, which -o %1 already takes").arg(a.output));
+  struct stat outputStat;
+  const bool outputExists =
+      !toStandardOutput && ::stat(wyndle::encodePath(a.output).constData(), &outputStat) == 0;
+  const bool writtenInPlace = outputExists && !S_ISREG(outputStat.st_mode) && !S_ISDIR(outputStat.st_mode);
+  if (outputExists && !writtenInPlace)
+    untouched = QStringLiteral("%1 unchanged").arg(a.output);
+  // A signal ends the join at once, whatever it waits for (a FIFO with no
+  // writer): until the rename nothing but a temporary file was written.
+  const auto interruptedLine = [&](const QString &state) {
+    return "wyndle-cli join: " + wyndle::encodePath(QStringLiteral("interrupted; ") + state) + '\n';
+  };
+  const QString partial = toStandardOutput ? QStringLiteral("standard output holds part of the join")
+                                           : QStringLiteral("%1 may hold part of the join").arg(a.output);
+  wyndle::interruption::exitOnSignals(interruptedLine(untouched), 1);
 
   QString joint;
   if (a.jointFile) {
@@ -560,7 +595,7 @@ int JoinCommand::execute(const QStringList &args) {
   if (listSettings)
     applyListSettings(*listSettings, a, joint);
   if (inputs.isEmpty()) {
-    printError(QStringLiteral("no input files: the list names none; nothing was written"));
+    printError(QStringLiteral("no input files: the list names none; ") + untouched);
     return 1;
   }
   // A folder's files take the folder's charset: each run of inputs with one
@@ -608,22 +643,30 @@ int JoinCommand::execute(const QStringList &args) {
     given = sortedGiven;
   }
   if (paths.isEmpty()) {
-    printError(QStringLiteral("the folders hold no *.txt files; nothing was written"));
+    printError(QStringLiteral("the folders hold no *.txt files; ") + untouched);
     return 1;
   }
   const QList<wyndle::SuggestedReading> suggested =
       a.detectBest && a.unify ? wyndle::GiveSuggestions(paths, given) : QList<wyndle::SuggestedReading>();
-  const bool toStandardOutput = a.output == u'-';
-  const QString output = toStandardOutput ? QString() : wyndle::absolutePath(a.output);
-  const wyndle::MergeTarget target = toStandardOutput ? standardOutputTarget() : wyndle::MergeTarget(output);
-
-  // An interrupt cancels the join cleanly instead of leaving a temporary file.
-  struct sigaction action = {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int s : {SIGINT, SIGTERM, SIGHUP})
-    sigaction(s, &action, nullptr);
+  // Named as given: the kernel resolves it, and a relative name works from
+  // a folder deeper than a path may be long.
+  wyndle::MergeTarget target =
+      toStandardOutput ? standardOutputTarget(*outputDescriptor) : wyndle::MergeTarget(a.output);
+  target.flushNewFile = a.sync;
+  if (toStandardOutput) {
+    // A file that is both would feed itself until the disk is full.
+    if (const std::optional<wyndle::FileIdentity> out = wyndle::identityOf(*outputDescriptor);
+        out && out->regular) {
+      for (const QString &path : std::as_const(paths)) {
+        if (wyndle::identityOf(path) == out) {
+          printError(QStringLiteral("%1: input file is output file").arg(path));
+          return 1;
+        }
+      }
+    }
+  }
+  if (toStandardOutput || writtenInPlace)
+    wyndle::interruption::setMessage(interruptedLine(partial));
 
   ProgressLine progressLine(!a.quiet && ::isatty(STDERR_FILENO) == 1);
   const wyndle::MergeProgressCallback callback = [&](const wyndle::MergeProgress &p) {
@@ -641,18 +684,23 @@ int JoinCommand::execute(const QStringList &args) {
   for (const QString &path : result.missing)
     warn(QStringLiteral("%1: not found, skipped").arg(path));
   // Standard output has taken what was written; there is nothing to undo.
-  const QString partial = QStringLiteral("standard output holds part of the join");
+  const QString state = toStandardOutput || writtenInPlace ? partial : untouched;
   if (result.cancelled) {
-    printError(QStringLiteral("interrupted; %1")
-                   .arg(toStandardOutput ? partial : QStringLiteral("nothing was written")));
+    printError(QStringLiteral("interrupted; %1").arg(state));
     return 1;
   }
   if (!result.ok) {
-    QString state = partial;
-    if (!toStandardOutput)
-      state = wyndle::pathExists(output) ? QStringLiteral("%1 was left as it was").arg(a.output)
-                                         : QStringLiteral("nothing was written");
-    printError(QStringLiteral("%1 (%2)").arg(wyndle::englishMessage(result.error), state));
+    const wyndle::IoError &e = result.error;
+    // cat > FILE would succeed: say why this does not, and how to do that.
+    if (outputExists && !writtenInPlace && e.operation == wyndle::IoError::Operation::Create &&
+        (e.errnum == EACCES || e.errnum == EPERM) &&
+        ::access(wyndle::encodePath(a.output).constData(), W_OK) == 0) {
+      printError(QStringLiteral("%1: the temporary file cannot be made in %2: %3; to write %1 in place, "
+                                "use -o - > %1 (%4)")
+                     .arg(a.output, wyndle::outputFolder(a.output), wyndle::englishReason(e), state));
+      return 1;
+    }
+    printError(QStringLiteral("%1 (%2)").arg(wyndle::englishMessage(e), state));
     return 1;
   }
   if (result.noneFound)
@@ -708,7 +756,7 @@ int JoinCommand::readEncodingList(const QString &list, std::optional<wyndle::Cha
   const int fd =
       standardInput ? STDIN_FILENO : ::open(wyndle::encodePath(list).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    printError(QStringLiteral("%1: %2 (nothing was written)").arg(shown, wyndle::systemErrorText(errno)));
+    printError(QStringLiteral("%1: %2 (%3)").arg(shown, wyndle::systemErrorText(errno), untouched));
     return 1;
   }
   QByteArray bytes;
@@ -727,7 +775,7 @@ int JoinCommand::readEncodingList(const QString &list, std::optional<wyndle::Cha
   if (!standardInput)
     ::close(fd);
   if (readErrno != 0) {
-    printError(QStringLiteral("%1: %2 (nothing was written)").arg(shown, wyndle::systemErrorText(readErrno)));
+    printError(QStringLiteral("%1: %2 (%3)").arg(shown, wyndle::systemErrorText(readErrno), untouched));
     return 1;
   }
   wyndle::EncodingList parsed = wyndle::ParseEncodingList(bytes);
@@ -753,10 +801,10 @@ int JoinCommand::readEncodingList(const QString &list, std::optional<wyndle::Cha
     case Error::None:
       break;
     }
-    return usageError(QStringLiteral("%1:%2: %3 (lines are NAME<TAB>PATH); nothing was written")
+    return usageError(QStringLiteral("%1:%2: %3 (lines are NAME<TAB>PATH); %4")
                           .arg(shown)
                           .arg(parsed.errorLine)
-                          .arg(why));
+                          .arg(why, untouched));
   }
   // A list the window saved names its files from its own folder.
   if (parsed.settings && !standardInput)

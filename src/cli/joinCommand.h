@@ -39,6 +39,7 @@ private:
     bool sortNatural = false;      // --sort natural
     bool detectBest = false;       // --detect best
     QStringList named;             // the options a list's settings line may give, when given here
+    bool sync = false;             // --sync: a new output reaches the disk too
     std::optional<int> exitStatus; // set when parsing already decided (--help, a parse error)
   };
   // Parses args into *a; an error text on a usage error.
@@ -58,5 +59,9 @@ private:
   void writeReport(const Arguments &a, const QStringList &paths, const wyndle::GivenCharsets &given,
                    const QList<wyndle::SuggestedReading> &suggested, const wyndle::MergeResult &result) const;
   std::optional<QString> standardInputPath() const;
-  wyndle::MergeTarget standardOutputTarget() const;
+  // fd: standard output, or the descriptor /dev/stderr and the like name.
+  wyndle::MergeTarget standardOutputTarget(int fd) const;
+  // How a failure leaves OUTPUT, for the messages: "nothing was written",
+  // or "OUTPUT unchanged" when it exists.
+  QString untouched = QStringLiteral("nothing was written");
 };

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -54,9 +56,19 @@ int main(int argc, char *argv[]) {
     std::printf("wyndle-cli %s\n", qPrintable(wyndle::versionString()));
     return 0;
   }
-  for (const auto &command : commands)
-    if (command->name() == verb)
+  for (const auto &command : commands) {
+    if (command->name() != verb)
+      continue;
+    // An output is replaced only by a join that finished: an allocation that
+    // fails on the way unwinds past the rename, leaving it as it was.
+    try {
       return command->execute(args);
+    } catch (const std::bad_alloc &) {
+      static const char text[] = "wyndle-cli: out of memory\n";
+      [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, text, sizeof text - 1);
+      return 1;
+    }
+  }
   std::fprintf(stderr, "wyndle-cli: unknown command '%s'\n\n", wyndle::encodePath(verb).constData());
   print(usageText(commands), stderr);
   return 2;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -355,6 +356,13 @@ Verdict judgeFile(const QString &path, const std::optional<QString> &outputChars
   if (fd < 0)
     return failed(wyndle::IoError::Operation::Open, errno);
   const auto closer = qScopeGuard([fd] { ::close(fd); });
+  // A device such as /dev/zero never ends: it is refused as the join refuses it.
+  if (struct stat st; ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode)) {
+    Verdict v;
+    v.ok = false;
+    v.error = wyndle::IoError::withDetail(wyndle::IoError::Operation::Device, path, QString());
+    return v;
+  }
   QByteArray head(std::max(chunkSize, judgeHead), Qt::Uninitialized);
   const qint64 got = readFull(fd, head.data(), head.size());
   if (got < 0)

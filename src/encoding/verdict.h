@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -102,6 +104,7 @@ template <class Work, class Done> void forEachOnEveryCore(qsizetype count, Work 
   std::mutex mutex;
   std::condition_variable changed;
   qsizetype next = 0, handed = 0;
+  std::exception_ptr failure;
   auto worker = [&] {
     std::unique_lock lock(mutex);
     for (;;) {
@@ -110,19 +113,49 @@ template <class Work, class Done> void forEachOnEveryCore(qsizetype count, Work 
         return;
       const qsizetype i = next++;
       lock.unlock();
-      Result r = work(i);
+      std::optional<Result> r;
+      std::exception_ptr thrown;
+      try {
+        r.emplace(work(i));
+      } catch (...) { // std::bad_alloc above all: the calling thread words it
+        thrown = std::current_exception();
+      }
       lock.lock();
-      ring[size_t(i % window)].emplace(std::move(r));
+      if (thrown) {
+        if (!failure)
+          failure = thrown;
+        next = count;
+      } else {
+        ring[size_t(i % window)] = std::move(r);
+      }
       changed.notify_all();
     }
   };
   std::vector<std::thread> pool;
-  for (qsizetype t = 0; t < threads; ++t)
-    pool.emplace_back(worker);
+  // A thread the system refuses (a process or memory limit) leaves its share
+  // to the others, or to the calling thread when none could start.
+  try {
+    for (qsizetype t = 0; t < threads; ++t)
+      pool.emplace_back(worker);
+  } catch (const std::system_error &) {
+  }
+  if (pool.empty()) {
+    for (qsizetype i = 0; i < count; ++i)
+      done(i, work(i));
+    return;
+  }
   for (qsizetype i = 0; i < count; ++i) {
     std::unique_lock lock(mutex);
     std::optional<Result> &slot = ring[size_t(i % window)];
-    changed.wait(lock, [&] { return slot.has_value(); });
+    changed.wait(lock, [&] { return slot.has_value() || failure; });
+    if (!slot) {
+      next = count;
+      changed.notify_all();
+      lock.unlock();
+      for (std::thread &t : pool)
+        t.join();
+      std::rethrow_exception(failure);
+    }
     Result r = std::move(*slot);
     slot.reset();
     handed = i + 1;

@@ -65,6 +65,8 @@ struct MergeTarget {
   QString path;        // the file; for a descriptor, the name it goes by (table, errors)
   int descriptor = -1; // >= 0: written there, never closed
   QString scratch;     // where a descriptor's join keeps a spool file
+  // A new file is flushed to the disk too (a replaced one always is).
+  bool flushNewFile = true;
   QString scratchFolder() const;
 };
 

@@ -23,7 +23,9 @@ constexpr size_t KernelCopyChunk = 16 << 20;
 } // namespace
 
 Output::Output(const MergeTarget &target)
-    : file(target.descriptor >= 0 ? QString() : target.path), fd(target.descriptor), name(target.path) {}
+    : file(target.descriptor >= 0 ? QString() : target.path,
+           target.flushNewFile ? AtomicFile::Flush::Always : AtomicFile::Flush::WhenReplacing),
+      fd(target.descriptor), name(target.path) {}
 
 bool Output::open() { return fd >= 0 || file.open(); }
 
@@ -83,6 +85,11 @@ InputFile::Status InputFile::open(const QString &path, bool existedAtStart) {
   }
   if (S_ISDIR(st.st_mode)) {
     fail(IoError::Operation::Open, EISDIR);
+    return Status::Failed;
+  }
+  // /dev/zero would be joined until the disk is full; a FIFO ends.
+  if (S_ISCHR(st.st_mode)) {
+    err = IoError::withDetail(IoError::Operation::Device, name, QString());
     return Status::Failed;
   }
   regular = S_ISREG(st.st_mode);
@@ -242,7 +249,11 @@ bool SpoolFile::rewind() {
 namespace wyndle {
 
 QString MergeTarget::scratchFolder() const {
-  return descriptor >= 0 && !scratch.isEmpty() ? scratch : folderOf(absolutePath(path));
+  if (descriptor >= 0 && !scratch.isEmpty())
+    return scratch;
+  // The output's folder as it was named: relative names stay short.
+  const qsizetype slash = path.lastIndexOf(u'/');
+  return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
 }
 
 } // namespace wyndle

@@ -125,12 +125,12 @@ Unite::Step Unite::mergeOne(InputFile &in, std::optional<Charset> charsetGiven, 
     if (const Step step = fromPipeline(body.addText(jointText(joint, options.newline))); step != Step::Ok)
       return step;
   if (options.tableOfContents) {
-    toc.push_back({0, GetFileNamePart(in.path())});
+    toc.push_back({0, GetNamePart(in.path())});
     body.mark();
   }
   if (options.headings) {
     const QString eol = ownLineBreak(options.newline);
-    const QString heading = QChar(0x25A0) + writableName(GetBaseName(in.path()), result.replaced) + eol + eol;
+    const QString heading = QChar(0x25A0) + writableName(GetTitle(in.path()), result.replaced) + eol + eol;
     if (const Step step = fromPipeline(body.addText(heading)); step != Step::Ok)
       return step;
   }

@@ -8,7 +8,7 @@ namespace wyndle {
 
 QString tocLine(TocStyle style, TocPath pathMode, const QString &outputPath, qint64 lineNumber,
                 const QString &inputName) {
-  const QString out = pathMode == TocPath::Full ? absolutePath(outputPath) : GetFileNamePart(outputPath);
+  const QString out = pathMode == TocPath::Full ? absolutePath(outputPath) : GetNamePart(outputPath);
   const QString number = QString::number(lineNumber);
   if (style == TocStyle::Grep)
     return out + u':' + number + QStringLiteral(": ") + inputName;

@@ -2,14 +2,17 @@
 #include "settings/mod_ini.h"
 
 #include "support/atomicFile.h"
+#include "support/pathCodec.h"
 #include "support/pathHelpers.h"
-#include "support/wholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mod_ini {
 
@@ -35,9 +38,79 @@ int ParseIniInt(QStringView value, int defaultValue) {
   return int(qBound(qint64(INT_MIN), signedValue, qint64(INT_MAX)));
 }
 
+SettingsFileUse CheckSettingsFile(const QString &path) {
+  const QByteArray native = wyndle::encodePath(path);
+  struct stat link, st;
+  if (::lstat(native.constData(), &link) != 0)
+    return SettingsFileUse::Usable;
+  if (::stat(native.constData(), &st) != 0)
+    return S_ISLNK(link.st_mode) ? SettingsFileUse::NotOwned : SettingsFileUse::Usable;
+  if (!S_ISREG(st.st_mode))
+    return SettingsFileUse::NotRegular;
+  if (st.st_size > MaxSettingsFileSize)
+    return SettingsFileUse::TooLarge;
+  const uid_t me = ::geteuid();
+  if (st.st_uid != me || link.st_uid != me)
+    return SettingsFileUse::NotOwned;
+  return SettingsFileUse::Usable;
+}
+
+namespace {
+
+// The file's bytes, when it is a regular file of a sane size: opened
+// without waiting (a FIFO would block the window for ever) and checked
+// on the open file, which cannot change under the check.
+std::optional<QByteArray> readSettingsBytes(const QString &path, IoError *error) {
+  int fd;
+  do {
+    fd = ::open(wyndle::encodePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    *error = IoError::fromErrno(IoError::Operation::Open, path, errno);
+    return std::nullopt;
+  }
+  struct stat st;
+  int refused = 0;
+  if (::fstat(fd, &st) != 0)
+    refused = errno;
+  else if (S_ISDIR(st.st_mode))
+    refused = EISDIR;
+  else if (!S_ISREG(st.st_mode))
+    refused = ENODEV;
+  else if (st.st_size > MaxSettingsFileSize)
+    refused = EFBIG;
+  QByteArray bytes;
+  if (!refused) {
+    // No more than the cap, even if the file grew since the fstat.
+    bytes.resize(qsizetype(std::min<qint64>(st.st_size, MaxSettingsFileSize)) + 1);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n < 0)
+        refused = errno;
+      if (n <= 0)
+        break;
+      got += n;
+    }
+    if (!refused && got > MaxSettingsFileSize)
+      refused = EFBIG;
+    bytes.truncate(got);
+  }
+  ::close(fd);
+  if (refused) {
+    *error = IoError::fromErrno(IoError::Operation::Open, path, refused);
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+} // namespace
+
 IniDocument ReadIniDocument(const QString &path, IoError *error) {
   IoError failure;
-  const std::optional<QByteArray> bytes = wyndle::readWholeFile(path, &failure);
+  const std::optional<QByteArray> bytes = readSettingsBytes(path, &failure);
   if (bytes)
     return IniDocument::fromBytes(*bytes);
   // A missing file is an empty document.
@@ -69,6 +142,10 @@ IniWriteResult WriteIniStrings(const QString &section, const QList<IniEntry> &en
   IniDocument doc = ReadIniDocument(path, &readError);
   if (readError.isSet()) {
     result.error = readError;
+    return result;
+  }
+  if (CheckSettingsFile(path) != SettingsFileUse::Usable) {
+    result.error = IoError::fromErrno(IoError::Operation::Write, path, EPERM);
     return result;
   }
   for (const IniEntry &entry : entries) {

@@ -60,6 +60,24 @@ struct IniEntry {
 };
 IniWriteResult WriteIniStrings(const QString &section, const QList<IniEntry> &entries, const QString &path);
 
+// A settings file larger than this is not read: no settings are that long.
+// (A link to /dev/zero is refused anyway: it is not a regular file.)
+inline constexpr qint64 MaxSettingsFileSize = qint64(16) << 20;
+
+// Whether the file at path may be read and replaced, and why not. Only a
+// regular file of at most MaxSettingsFileSize bytes is read; only a regular
+// file owned by the user running the program (or no file yet) is written,
+// and a symbolic link is followed only when the link and its target are
+// both that user's: a link planted by someone else in a folder others can
+// write must not steer this user's write.
+enum class SettingsFileUse {
+  Usable,     // read and written (a missing file: written)
+  NotRegular, // a FIFO, a device, a folder: neither read nor written
+  TooLarge,   // neither read nor written
+  NotOwned,   // read, never written: the file, the link or its target is another user's
+};
+SettingsFileUse CheckSettingsFile(const QString &path);
+
 // The file's lines; an empty document for a missing file. A file that exists
 // but cannot be read gives an empty document and sets *error.
 wyndle::IniDocument ReadIniDocument(const QString &path, wyndle::IoError *error = nullptr);

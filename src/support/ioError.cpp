@@ -35,6 +35,8 @@ QString englishReason(const IoError &error) {
     return QStringLiteral("cannot write text in the character set \"%1\"").arg(error.detail);
   case IoError::Operation::EncodeJoint:
     return QStringLiteral("the joint string cannot be converted to %1").arg(error.detail);
+  case IoError::Operation::Device:
+    return QStringLiteral("a character device, not a file (it may never end); not read");
   default:
     return error.detail;
   }

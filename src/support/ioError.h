@@ -21,6 +21,7 @@ struct IoError {
     Encode,      // no converter writes the charset in detail
     EncodeJoint, // the joint string cannot be written in the charset in detail
     Internal,    // something escaped the join; detail says what, when errnum does not
+    Device,      // an input is a character device, which may never end
   };
 
   Operation operation = Operation::None;

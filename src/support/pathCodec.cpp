@@ -130,10 +130,39 @@ QString decodePath(QByteArrayView bytes) {
 QString absolutePath(const QString &path) {
   if (path.isEmpty())
     return path;
-  if (path.startsWith(u'/'))
-    return QDir::cleanPath(path);
-  const QString here = currentFolder();
-  return QDir::cleanPath(here.isEmpty() ? path : here + u'/' + path);
+  QString joined = path;
+  if (!path.startsWith(u'/')) {
+    const QString here = currentFolder();
+    if (here.isEmpty())
+      return path;
+    joined = here + u'/' + path;
+  }
+  // "x/.." is dropped only when x is no symbolic link: after a link, ".."
+  // leads to the folder above the link's target, which only the kernel knows.
+  QString out;
+  out.reserve(joined.size());
+  for (const QStringView part : QStringView(joined).split(u'/')) {
+    if (part.isEmpty() || part == u'.')
+      continue;
+    if (part == QLatin1String("..")) {
+      const qsizetype slash = out.lastIndexOf(u'/');
+      struct stat st;
+      const bool lastIsLink = ::lstat(encodePath(out).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+      if (out.isEmpty())
+        continue; // "/.." is "/"
+      if (!lastIsLink && QStringView(out).mid(slash + 1) != QLatin1String("..")) {
+        out.truncate(slash);
+        continue;
+      }
+    }
+    out += u'/';
+    out += part;
+  }
+  if (out.isEmpty())
+    out = QStringLiteral("/");
+  else if (joined.endsWith(u'/') || joined.endsWith(QLatin1String("/.")))
+    out += u'/';
+  return out;
 }
 
 QString folderOf(const QString &absolute) {

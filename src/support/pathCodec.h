@@ -23,8 +23,11 @@ QString decodePath(QByteArrayView bytes);
 // True for the surrogates that stand for a raw byte.
 inline bool isEscapedByte(QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; }
 
-// The path made absolute against the current folder (read as bytes) and
-// cleaned of "." and ".." parts; an empty path stays empty.
+// The path made absolute against the current folder (read as bytes), with
+// "." parts and doubled separators dropped, and "NAME/.." where NAME is no
+// symbolic link; after a link ".." stays, for the kernel to resolve (it
+// leads above the link's target). A final separator stays. An empty path
+// stays empty.
 QString absolutePath(const QString &path);
 // The folder an absolute path lies in: "/" for a name at the root.
 QString folderOf(const QString &absolute);

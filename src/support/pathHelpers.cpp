@@ -21,6 +21,14 @@ QString GetFileNamePart(QStringView path) {
   return i < 0 ? QString() : path.mid(i + 1).toString();
 }
 
+QString GetNamePart(QStringView path) { return path.mid(path.lastIndexOf(FolderSeparator) + 1).toString(); }
+
+QString GetTitle(QStringView path) {
+  const QString name = GetNamePart(path);
+  const qsizetype dot = name.lastIndexOf(u'.');
+  return dot > 0 ? name.left(dot) : name;
+}
+
 QString GetBaseName(QStringView path) { return StripExtension(GetFileNamePart(path)); }
 
 QString StripExtension(QStringView text) {

@@ -17,6 +17,11 @@ QString CombinePath(const QString &folder, const QString &name);
 QString GetFolderPart(QStringView path);
 // The characters after the last separator.
 QString GetFileNamePart(QStringView path);
+// The name after the last separator; the whole text when it has none.
+QString GetNamePart(QStringView path);
+// The name part without its extension, or the whole name when it has none
+// ("README"; a leading dot, as in ".profile", starts no extension).
+QString GetTitle(QStringView path);
 // The file name part without its extension.
 QString GetBaseName(QStringView path);
 // The characters before the last ".".

@@ -202,7 +202,7 @@ void TestJoin::failureKeepsOutput() {
   // A file that exists but whose reading fails, also for root.
   const Run r = runCli({"-o", "out.txt", "ab.txt", "/proc/self/mem", "cd.txt"}, dir->path());
   QCOMPARE(r.status, 1);
-  QVERIFY2(r.err.contains("/proc/self/mem: ") && r.err.contains("left as it was"), r.err.constData());
+  QVERIFY2(r.err.contains("/proc/self/mem: ") && r.err.contains("(out.txt unchanged)"), r.err.constData());
   QCOMPARE(readBytes(path("out.txt")), QByteArray("old"));
 
   const Run r2 = runCli({"-o", "ab.txt/out.txt", "cd.txt"}, dir->path());

@@ -71,9 +71,10 @@ void TestSUnite::examples_data() {
   QTest::newRow("missing middle file")
       << QStringList{"a.txt", "!gone.txt", "b.txt"} << QByteArrayList{ab[0], "", ab[1]} << joint << false
       << false << QStringLiteral("A1\r\nA2\r\n----\r\nB1\r\n");
+  // The heading names the file: its whole name when it has no extension.
   QTest::newRow("file without extension")
       << QStringList{"notes"} << QByteArrayList{"N\r\n"} << joint << true << true
-      << QStringLiteral("Result.txt(3): notes\r\n\r\n■\r\n\r\nN\r\n");
+      << QStringLiteral("Result.txt(3): notes\r\n\r\n■notes\r\n\r\nN\r\n");
   QTest::newRow("single file") << QStringList{"a.txt"} << QByteArrayList{ab[0]} << joint << true << true
                                << QStringLiteral("Result.txt(3): a.txt\r\n\r\n■a\r\n\r\nA1\r\nA2\r\n");
   QTest::newRow("no line break at the end runs on")

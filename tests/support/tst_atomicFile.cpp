@@ -137,6 +137,9 @@ private slots:
   void followsChainOfRawLinks();
   void bytesAddedThroughHandle();
   void errorMessage();
+  void descriptorAliases_data();
+  void descriptorAliases();
+  void fifoIsWrittenInPlace();
 
 private:
   // Each test runs with the unnamed temporary file where the file system
@@ -405,6 +408,46 @@ void TestAtomicFile::errorMessage() {
            QStringLiteral("/tmp/x.txt: ") + QString::fromLocal8Bit(std::strerror(ENOSPC)));
   QCOMPARE(wyndle::englishReason(e), wyndle::systemErrorText(ENOSPC));
   QVERIFY(!IoError{}.isSet());
+}
+
+void TestAtomicFile::descriptorAliases_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<int>("fd");
+  QTest::newRow("/dev/stdout") << "/dev/stdout" << 1;
+  QTest::newRow("/dev/stderr") << "/dev/stderr" << 2;
+  QTest::newRow("/proc/self/fd/2") << "/proc/self/fd/2" << 2;
+  QTest::newRow("/dev/fd/1") << "/dev/fd/1" << 1;
+  QTest::newRow("a file") << "/etc/hostname" << -1;
+  QTest::newRow("a closed descriptor") << "/proc/self/fd/999" << -1;
+}
+
+void TestAtomicFile::descriptorAliases() {
+  QFETCH(QString, path);
+  QFETCH(int, fd);
+  QCOMPARE(wyndle::descriptorNamedBy(path).value_or(-1), fd);
+}
+
+// A FIFO is written into, never replaced by a regular file.
+void TestAtomicFile::fifoIsWrittenInPlace() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString fifo = dir.filePath(QStringLiteral("fifo"));
+  QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+  // Our own reader, so that the writer's open does not wait.
+  const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  QVERIFY(reader >= 0);
+  AtomicFile f(fifo);
+  QVERIFY(f.open());
+  QVERIFY(f.writesInPlace());
+  QVERIFY(f.write("data"));
+  QVERIFY(f.commit());
+  char got[8] = {};
+  QCOMPARE(::read(reader, got, sizeof got), ssize_t(4));
+  ::close(reader);
+  QCOMPARE(QByteArray(got), QByteArray("data"));
+  struct stat st;
+  QVERIFY(::lstat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+  QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("fifo")});
 }
 
 QTEST_APPLESS_MAIN(TestAtomicFile)

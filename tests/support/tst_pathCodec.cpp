@@ -158,6 +158,12 @@ void TestPathCodec::absoluteKeepsBytes() {
   QCOMPARE(encodePath(abs), raw + "/x\xFF.txt");
   QCOMPARE(home, QStringLiteral("/a/c"));
   QCOMPARE(absolutePath(QString()), QString());
+  // After a link ".." is the kernel's to resolve: it leads above the target.
+  QVERIFY(::mkdir((raw + "/real").constData(), 0700) == 0 &&
+          ::mkdir((raw + "/real/deep").constData(), 0700) == 0);
+  QVERIFY(::symlink((raw + "/real/deep").constData(), (raw + "/link").constData()) == 0);
+  QCOMPARE(encodePath(absolutePath(decodePath(raw + "/link/../x"))), raw + "/link/../x");
+  QCOMPARE(encodePath(absolutePath(decodePath(raw + "/real/./deep/../x/"))), raw + "/real/x/");
   QCOMPARE(folderOf(abs), decodePath(raw));
   QCOMPARE(folderOf(QStringLiteral("/a.txt")), QStringLiteral("/"));
 }

@@ -93,6 +93,38 @@ private slots:
     QCOMPARE(GetBaseName(path), expected);
   }
 
+  // What a heading and a table line name: never nothing.
+  void title_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("two dots") << "/dir/a.b.txt"
+                              << "a.b.txt"
+                              << "a.b";
+    QTest::newRow("no dot") << "/dir/README"
+                            << "README"
+                            << "README";
+    QTest::newRow("no separator") << "a.txt"
+                                  << "a.txt"
+                                  << "a";
+    QTest::newRow("no separator, no dot") << "fifo"
+                                          << "fifo"
+                                          << "fifo";
+    QTest::newRow("leading dot") << "/home/.profile"
+                                 << ".profile"
+                                 << ".profile";
+    QTest::newRow("dot only in folder") << "/x.d/file"
+                                        << "file"
+                                        << "file";
+  }
+  void title() {
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QCOMPARE(GetNamePart(path), name);
+    QCOMPARE(GetTitle(path), title);
+  }
+
   void extension_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
