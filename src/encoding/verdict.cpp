@@ -317,7 +317,14 @@ Reading readFileBest(const QString &path) {
     r.error = wyndle::IoError::fromErrno(operation, path, errnum);
     return r;
   };
-  const int fd = ::open(wyndle::encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
+  // A FIFO or a device is read once, by the join: a look ahead here would
+  // take its head away (or wake its writer for nothing).
+  struct stat st = {};
+  if (::stat(wyndle::encodePath(path).constData(), &st) != 0)
+    return failed(wyndle::IoError::Operation::Open, errno);
+  if (!S_ISREG(st.st_mode))
+    return failed(wyndle::IoError::Operation::Open, ENODEV);
+  const int fd = ::open(wyndle::encodePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return failed(wyndle::IoError::Operation::Open, errno);
   const auto closer = qScopeGuard([fd] { ::close(fd); });

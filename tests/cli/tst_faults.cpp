@@ -144,6 +144,7 @@ private slots:
   void outputFilesystemFull();
   void inputChangesMidList_data();
   void inputChangesMidList();
+  void fifoInputWithDetectBest();
   void killedDuringLargeJoin_data();
   void killedDuringLargeJoin();
   void outputIsOneOfTheInputs_data();
@@ -329,6 +330,25 @@ void TestFaults::inputChangesMidList() {
   QCOMPARE(readBytes(output), old);
   QCOMPARE(entries(dir->path()), (becomesFolder ? QStringList{"b.txt", "big.txt", "first.txt", "out.txt"}
                                                 : QStringList{"big.txt", "first.txt", "out.txt"}));
+}
+
+// --detect best looks at the head of each regular file first; a FIFO has
+// one reading only, and that is the join's.
+void TestFaults::fifoInputWithDetectBest() {
+  const QString fifo = path("first.txt");
+  QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+  const QString output = path("out.txt");
+  QProcess p;
+  startCli(p, {"--mode", "auto", "--charset", "UTF-8", "--detect", "best", "-o", output, fifo});
+  const int fd = openWhenRead(fifo, p);
+  QVERIFY2(fd >= 0, "the join ended before reading its input");
+  const bool written = ::write(fd, "first\r\n", 7) == 7;
+  ::close(fd);
+  QVERIFY(written);
+  const Run r = finish(p);
+  QVERIFY2(r.status == 0, r.err.constData());
+  QCOMPARE(readBytes(output), QByteArray("\xEF\xBB\xBF"
+                                         "first\r\n"));
 }
 
 void TestFaults::killedDuringLargeJoin_data() { modes(); }
