@@ -14,12 +14,15 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <numeric>
 #include <optional>
@@ -29,13 +32,13 @@
 
 namespace {
 
-const char joinSynopsis[] =
-    "Usage: wyndle-cli join [--mode plain|auto] [--charset UTF-16|UTF-8|UTF-7|Shift_JIS]\n"
-    "                       [--no-bom] [--newline keep|crlf|lf|cr] [--final-newline]\n"
-    "                       [--toc] [--toc-style tag|grep] [--toc-path name|full]\n"
-    "                       [--headings] [--sort natural] [--joint TEXT | --joint-file FILE]\n"
-    "                       [--files-from LIST [-0]] [--list FILE] [--from NAME]\n"
-    "                       [--report] [--json] [-q] -o OUTPUT [INPUT...]\n";
+const char joinSynopsis[] = "Usage: wyndle-cli join [--mode plain|auto]\n"
+                            "         [--charset UTF-16|UTF-8|UTF-7|Shift_JIS] [--no-bom]\n"
+                            "         [--newline keep|crlf|lf|cr] [--final-newline] [--strict]\n"
+                            "         [--toc] [--toc-style tag|grep] [--toc-path name|full] [--headings]\n"
+                            "         [--sort natural] [--joint TEXT | --joint-file FILE]\n"
+                            "         [--files-from LIST] [--list FILE] [-0] [--from NAME] [--skip-missing]\n"
+                            "         [--report] [--json] [-q] -o OUTPUT [INPUT...]\n";
 
 const char usageText[] = "\n"
                          "Joins the INPUT files into OUTPUT, in the order given.\n"
@@ -45,7 +48,10 @@ const char usageText[] = "\n"
                          "                     first file\n"
                          "  --mode auto        detect each file's encoding (Shift_JIS, ISO-2022-JP,\n"
                          "                     EUC-JP, UTF-16, UTF-8, UTF-7), decode it, and write the\n"
-                         "                     joined text in one charset\n"
+                         "                     joined text in one charset. --charset, --no-bom,\n"
+                         "                     --newline, --toc, --toc-style, --toc-path, --headings,\n"
+                         "                     --from, --list and --report choose it when --mode is\n"
+                         "                     not given; with --mode plain they are a usage error\n"
                          "  --charset NAME     output charset of the auto mode: UTF-16 (default, with\n"
                          "                     FF FE), UTF-8 (with EF BB BF), UTF-7 or Shift_JIS; case\n"
                          "                     does not matter\n"
@@ -79,8 +85,9 @@ const char usageText[] = "\n"
                          "  --files-from LIST  join the files named in LIST too, one a line, after the\n"
                          "                     INPUT arguments and in the list's order (\"-\": read the\n"
                          "                     list from standard input); may be given more than once\n"
-                         "  -0, --null         names in LIST end with a NUL byte, not a line break, as\n"
-                         "                     find -print0 writes them\n"
+                         "  -0, --null         names in LIST (and entries of a --list FILE) end with a\n"
+                         "                     NUL byte, not a line break, as find -print0 and\n"
+                         "                     detect -z write them\n"
                          "  --from NAME        decode every input as NAME (SJIS, JIS, EUC, UNICODE,\n"
                          "                     UTF8, UTF7, or UTF16BE for UTF-16 big-endian) instead\n"
                          "                     of detecting it; in plain mode the joint is written in\n"
@@ -97,13 +104,17 @@ const char usageText[] = "\n"
                          "                     (the first 1000, then the total)\n"
                          "  --json             the same report as one JSON object on standard output\n"
                          "                     (not with -o -)\n"
+                         "  --skip-missing     skip an INPUT that does not exist, with a warning, and\n"
+                         "                     join the others (a join that reads no file still fails)\n"
                          "  -q, --quiet        no warnings and no progress; errors are still shown\n"
                          "  -h, --help         show this help\n"
                          "\n"
                          "An INPUT that is a folder adds the *.txt files directly inside it (any case),\n"
                          "in name order without regard to case; so does a folder named in LIST. An\n"
-                         "INPUT that does not exist is skipped with a warning, together with its\n"
-                         "joint; a folder that cannot be read fails the join. An INPUT \"-\" is\n"
+                         "INPUT that does not exist fails the join before anything is written, each\n"
+                         "one named (--skip-missing skips it and its joint); a join that would read\n"
+                         "no file fails and leaves OUTPUT as it was; a folder that cannot be read\n"
+                         "fails the join. An INPUT \"-\" is\n"
                          "standard input, read once, in its place. Standard input serves one \"-\"\n"
                          "or one \"--files-from -\" or \"--list -\", only one of them. The inputs\n"
                          "come in this order: INPUT arguments, --files-from lists, --list files.\n"
@@ -128,31 +139,48 @@ QString outputCharsetChoices() {
 
 class ProgressLine {
 public:
-  explicit ProgressLine(bool enable) : enabled(enable) { clock.start(); }
+  explicit ProgressLine(bool enable) : enabled(enable) {
+    // A dumb terminal gets no escape sequences: the line is overwritten with
+    // spaces instead.
+    const char *term = std::getenv("TERM");
+    dumb = term == nullptr || *term == 0 || std::strcmp(term, "dumb") == 0;
+    clock.start();
+  }
   ~ProgressLine() { clear(); }
 
   bool update(const wyndle::MergeProgress &p) {
     if (interrupted)
       return false;
     // Quick joins show nothing; long ones refresh a few times a second.
-    if (!enabled || clock.elapsed() < 500 || (shown && clock.elapsed() - last < 200))
+    if (!enabled || clock.elapsed() < 500 || (shown > 0 && clock.elapsed() - last < 200))
       return true;
     last = clock.elapsed();
-    shown = true;
-    std::fprintf(stderr, "\rwyndle-cli join: %d/%d files, %lld/%lld MiB\x1b[K", p.filesDone, p.filesTotal,
-                 static_cast<long long>(p.bytesDone >> 20), static_cast<long long>(p.bytesTotal >> 20));
+    char line[160];
+    const int n = std::snprintf(line, sizeof line, "wyndle-cli: join: %d/%d files, %lld/%lld MiB",
+                                p.filesDone, p.filesTotal, static_cast<long long>(p.bytesDone >> 20),
+                                static_cast<long long>(p.bytesTotal >> 20));
+    if (dumb)
+      std::fprintf(stderr, "\r%s%*s", line, std::max(0, shown - n), "");
+    else
+      std::fprintf(stderr, "\r%s\x1b[K", line);
+    shown = std::max(n, 1);
     std::fflush(stderr);
     return true;
   }
   void clear() {
-    if (shown)
-      std::fputs("\r\x1b[K", stderr);
-    shown = false;
+    if (shown > 0) {
+      if (dumb)
+        std::fprintf(stderr, "\r%*s\r", shown, "");
+      else
+        std::fputs("\r\x1b[K", stderr);
+    }
+    shown = 0;
   }
 
 private:
   bool enabled;
-  bool shown = false;
+  bool dumb = false;
+  int shown = 0; // the width of the line on the terminal; 0: none
   qint64 last = 0;
   QElapsedTimer clock;
 };
@@ -187,24 +215,23 @@ JoinCommand::JoinCommand()
   valued({QStringLiteral("list")}, "inputs with their encodings, NAME<TAB>PATH lines", "FILE");
   flag({QStringLiteral("report")}, "each input's encoding and each \"?\" on standard error");
   flag({QStringLiteral("json")}, "the report as JSON on standard output");
+  flag({QStringLiteral("skip-missing")}, "skip inputs that do not exist");
   flag({QStringLiteral("q"), QStringLiteral("quiet")}, "no warnings");
   flag({QStringLiteral("h"), QStringLiteral("help")}, "show this help");
 }
 
 QByteArray JoinCommand::helpText() const { return QByteArray(joinSynopsis) + usageText; }
 
-QByteArray JoinCommand::usageReminder() const {
-  return QByteArray(joinSynopsis) + "(wyndle-cli join --help tells more)\n";
-}
-
-std::optional<QString> JoinCommand::readJointFile(const QString &path) const {
+std::optional<QString> JoinCommand::readJointFile(const QString &path, int *status) const {
+  *status = 1;
   QString text;
   wyndle::IoError error;
   switch (wyndle::ReadJointFile(path, &text, &error)) {
   case wyndle::JointFileStatus::Read:
     return text;
   case wyndle::JointFileStatus::NotUtf8:
-    printError(QStringLiteral("%1: not valid UTF-8").arg(path));
+    // Refused as a --joint that is not UTF-8 is.
+    *status = usageError(QStringLiteral("%1: not valid UTF-8 (the '--joint-file' text)").arg(path));
     return std::nullopt;
   case wyndle::JointFileStatus::Failed:
     break;
@@ -272,7 +299,7 @@ bool JoinCommand::readList(const QString &list, bool nul, QStringList &names,
     return false;
   }
   if (!reader.finish(names)) {
-    printError(QStringLiteral("%1: a NUL byte at offset %2 in a list of lines (-0 reads a list that "
+    printError(QStringLiteral("%1: a NUL byte at offset %2 in a list of lines ('-0' reads a list that "
                               "find -print0 wrote); nothing was written")
                    .arg(shown)
                    .arg(reader.errorOffset()));
@@ -289,25 +316,37 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
   }
   a->options.tableOfContents = parser.isSet(QStringLiteral("toc"));
   a->options.headings = parser.isSet(QStringLiteral("headings"));
+  // Options that only the auto mode reads choose it; an explicit plain mode
+  // would silently drop them.
+  const char *const autoOnly[] = {"charset",  "no-bom",   "newline", "toc",  "toc-style",
+                                  "toc-path", "headings", "from",    "list", "report"};
+  QString autoOption;
+  for (const char *name : autoOnly)
+    if (autoOption.isEmpty() && parser.isSet(QString::fromLatin1(name)))
+      autoOption = QStringLiteral("--") + QString::fromLatin1(name);
+  a->unify = !autoOption.isEmpty();
   if (parser.isSet(QStringLiteral("mode"))) {
     const QString v = parser.value(QStringLiteral("mode"));
-    if (v.compare(QLatin1String("plain"), Qt::CaseInsensitive) == 0)
+    if (v.compare(QLatin1String("plain"), Qt::CaseInsensitive) == 0) {
+      if (!autoOption.isEmpty())
+        return QStringLiteral("'%1' needs '--mode auto'; the plain mode copies bytes").arg(autoOption);
       a->unify = false;
-    else if (v.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)
+    } else if (v.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0) {
       a->unify = true;
-    else
-      return QStringLiteral("unknown mode \"%1\" (plain or auto)").arg(v);
+    } else {
+      return QStringLiteral("unknown mode '%1' (plain or auto)").arg(v);
+    }
   }
   if (parser.isSet(QStringLiteral("charset"))) {
     const QString v = parser.value(QStringLiteral("charset"));
     if (const auto charset = wyndle::outputCharsetFromName(v))
       a->charset = *charset;
     else
-      return QStringLiteral("unknown charset \"%1\" (%2)").arg(v, outputCharsetChoices());
+      return QStringLiteral("unknown charset '%1' (%2)").arg(v, outputCharsetChoices());
   }
   if (parser.isSet(QStringLiteral("no-bom"))) {
     if (a->charset != wyndle::Charset::Utf8)
-      return QStringLiteral("--no-bom goes with --charset UTF-8 only");
+      return QStringLiteral("'--no-bom' goes with '--charset UTF-8' only");
     a->charset = wyndle::Charset::Utf8NoMark;
   }
   // A word of a fixed set, without regard to case; the error names the set.
@@ -325,7 +364,8 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
       }
       names << QString::fromLatin1(w);
     }
-    return QStringLiteral("unknown --%1 \"%2\" (%3)").arg(name, v, names.join(QStringLiteral(", ")));
+    return QStringLiteral("unknown value '%2' for '--%1' (%3)")
+        .arg(name, v, names.join(QStringLiteral(", ")));
   };
   int newline = 0, tocStyle = 0, tocPath = 0, sort = -1;
   if (auto e = choice("newline", {"keep", "crlf", "lf", "cr"}, &newline))
@@ -348,13 +388,13 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
     // Bytes that are not UTF-8 stand for no character: refuse them, as
     // --joint-file does, rather than join "?".
     if (std::any_of(v.cbegin(), v.cend(), wyndle::isEscapedByte))
-      return QStringLiteral("the --joint value is not valid UTF-8");
+      return QStringLiteral("the '--joint' value is not valid UTF-8");
     a->joint = v;
   }
   if (parser.isSet(QStringLiteral("joint-file")))
     a->jointFile = parser.value(QStringLiteral("joint-file"));
   if (a->joint && a->jointFile)
-    return QStringLiteral("--joint and --joint-file exclude each other");
+    return QStringLiteral("'--joint' and '--joint-file' exclude each other");
   a->output = parser.value(QStringLiteral("output"));
   a->inputs = parser.positionalArguments();
   a->lists = parser.values(QStringLiteral("files-from"));
@@ -366,23 +406,29 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
     const QString v = parser.value(QStringLiteral("from"));
     a->from = wyndle::charsetFromName(v);
     if (!a->from)
-      return QStringLiteral("unknown encoding \"%1\" for --from (SJIS, JIS, EUC, UNICODE, UTF8, UTF7 or "
+      return QStringLiteral("unknown encoding '%1' for '--from' (SJIS, JIS, EUC, UNICODE, UTF8, UTF7 or "
                             "UTF16BE)")
           .arg(v);
   }
   a->quiet = parser.isSet(QStringLiteral("quiet"));
+  a->skipMissing = parser.isSet(QStringLiteral("skip-missing"));
+  // A missing input fails the join unless skipped; a join that read nothing
+  // fails either way, so that no script mistakes an empty file for a result.
+  a->options.missingFails = !a->skipMissing;
+  a->options.noneReadFails = true;
   if (a->output.isEmpty())
-    return QStringLiteral("no output file (-o OUTPUT)");
+    return QStringLiteral("no output file ('-o OUTPUT')");
   if (a->inputs.isEmpty() && a->lists.isEmpty() && a->encodingLists.isEmpty())
     return QStringLiteral("no input files");
   if (a->json && a->output == u'-')
-    return QStringLiteral("--json writes to standard output, which -o - already takes");
-  if (a->nul && a->lists.isEmpty())
-    return QStringLiteral("-0 (--null) tells how --files-from LIST ends its names; there is no LIST");
+    return QStringLiteral("'--json' writes to standard output, which '-o -' already takes");
+  if (a->nul && a->lists.isEmpty() && a->encodingLists.isEmpty())
+    return QStringLiteral("'-0' ('--null') tells how '--files-from LIST' or '--list FILE' ends its names; "
+                          "there is neither");
   if (a->inputs.count(QStringLiteral("-")) + a->lists.count(QStringLiteral("-")) +
           a->encodingLists.count(QStringLiteral("-")) >
       1)
-    return QStringLiteral("standard input can be read only once: \"-\" is given twice");
+    return QStringLiteral("standard input can be read only once: '-' is given twice");
   return std::nullopt;
 }
 
@@ -484,9 +530,10 @@ int JoinCommand::execute(const QStringList &args) {
 
   QString joint;
   if (a.jointFile) {
-    const std::optional<QString> text = readJointFile(*a.jointFile);
+    int status = 0;
+    const std::optional<QString> text = readJointFile(*a.jointFile, &status);
     if (!text)
-      return 1;
+      return status;
     joint = *text;
   } else if (a.joint) {
     joint = *a.joint;
@@ -514,7 +561,7 @@ int JoinCommand::execute(const QStringList &args) {
   if (a.from || !a.encodingLists.isEmpty())
     inputGiven = wyndle::GivenCharsets(inputs.size(), a.from);
   for (const QString &list : a.encodingLists) {
-    if (const int status = readEncodingList(list, a.from, inputs, inputGiven); status != 0)
+    if (const int status = readEncodingList(list, a.nul, a.from, inputs, inputGiven); status != 0)
       return status;
   }
   if (inputs.isEmpty()) {
@@ -581,6 +628,7 @@ int JoinCommand::execute(const QStringList &args) {
   for (int s : {SIGINT, SIGTERM, SIGHUP})
     sigaction(s, &action, nullptr);
 
+  const EarlyVerdicts early = judgeOutputInputs(a, output, paths, given);
   ProgressLine progressLine(!a.quiet && ::isatty(STDERR_FILENO) == 1);
   const wyndle::MergeProgressCallback callback = [&](const wyndle::MergeProgress &p) {
     return progressLine.update(p);
@@ -594,26 +642,37 @@ int JoinCommand::execute(const QStringList &args) {
     if (!a.quiet)
       printError(QStringLiteral("warning: ") + text);
   };
-  for (const QString &path : result.missing)
-    warn(QStringLiteral("%1: not found, skipped").arg(path));
   // Standard output has taken what was written; there is nothing to undo.
   const QString partial = QStringLiteral("standard output holds part of the join");
+  const auto outputState = [&] {
+    if (toStandardOutput)
+      return partial;
+    return wyndle::pathExists(output) ? QStringLiteral("%1 was left as it was").arg(a.output)
+                                      : QStringLiteral("nothing was written");
+  };
   if (result.cancelled) {
     printError(QStringLiteral("interrupted; %1")
                    .arg(toStandardOutput ? partial : QStringLiteral("nothing was written")));
     return 1;
   }
-  if (!result.ok) {
-    QString state = partial;
-    if (!toStandardOutput)
-      state = wyndle::pathExists(output) ? QStringLiteral("%1 was left as it was").arg(a.output)
-                                         : QStringLiteral("nothing was written");
-    printError(QStringLiteral("%1 (%2)").arg(wyndle::englishMessage(result.error), state));
+  if (!result.ok && !result.missing.isEmpty()) {
+    // Refused before anything was written: every missing input is named.
+    for (const QString &path : result.missing)
+      printError(QStringLiteral("%1: %2").arg(shownPath(path, typed), wyndle::systemErrorText(ENOENT)));
+    const QString state = toStandardOutput ? QStringLiteral("nothing was written") : outputState();
+    printError(a.skipMissing ? QStringLiteral("no input could be read; %1").arg(state)
+                             : QStringLiteral("%1 (--skip-missing joins the others)").arg(state));
     return 1;
   }
-  if (result.noneFound)
-    warn(QStringLiteral("none of the listed files was found; %1 holds an empty join")
-             .arg(toStandardOutput ? QStringLiteral("standard output") : a.output));
+  if (!result.ok) {
+    wyndle::IoError error = result.error;
+    if (error.path != output)
+      error.path = shownPath(error.path, typed);
+    printError(QStringLiteral("%1 (%2)").arg(wyndle::englishMessage(error), outputState()));
+    return 1;
+  }
+  for (const QString &path : result.missing)
+    warn(QStringLiteral("%1: not found, skipped").arg(shownPath(path, typed)));
   if (result.replaced > 0) {
     const QString where =
         a.unify ? wyndle::charsetInfo(a.charset).writerQName() : QStringLiteral("the first file's encoding");
@@ -622,11 +681,19 @@ int JoinCommand::execute(const QStringList &args) {
              .arg(where));
   }
   if (a.report || a.json)
-    writeReport(a, paths, given, result);
+    writeReport(a, paths, given, result, early);
   return 0;
 }
 
-int JoinCommand::readEncodingList(const QString &list, std::optional<wyndle::Charset> fallback,
+QString JoinCommand::shownPath(const QString &path, const QStringList &typed) const {
+  for (const QString &t : typed)
+    if (t == path || (t != u'-' && wyndle::absolutePath(t) == path))
+      return t;
+  const QString here = QDir::currentPath() + u'/';
+  return path.startsWith(here) && path.size() > here.size() ? path.mid(here.size()) : path;
+}
+
+int JoinCommand::readEncodingList(const QString &list, bool nul, std::optional<wyndle::Charset> fallback,
                                   QStringList &names, wyndle::GivenCharsets &given) const {
   const bool standardInput = list == u'-';
   const QString shown = standardInput ? QStringLiteral("standard input") : list;
@@ -655,7 +722,7 @@ int JoinCommand::readEncodingList(const QString &list, std::optional<wyndle::Cha
     printError(QStringLiteral("%1: %2 (nothing was written)").arg(shown, wyndle::systemErrorText(readErrno)));
     return 1;
   }
-  const wyndle::EncodingList parsed = wyndle::ParseEncodingList(bytes);
+  const wyndle::EncodingList parsed = wyndle::ParseEncodingList(bytes, nul);
   using Error = wyndle::EncodingList::Error;
   if (parsed.error != Error::None) {
     QString why;
@@ -664,7 +731,7 @@ int JoinCommand::readEncodingList(const QString &list, std::optional<wyndle::Cha
       why = QStringLiteral("no tab between NAME and PATH");
       break;
     case Error::UnknownName:
-      why = QStringLiteral("unknown encoding \"%1\" (auto, SJIS, JIS, EUC, UNICODE, UTF8, UTF7 or UTF16BE)")
+      why = QStringLiteral("unknown encoding '%1' (auto, SJIS, JIS, EUC, UNICODE, UTF8, UTF7 or UTF16BE)")
                 .arg(parsed.errorName);
       break;
     case Error::EmptyPath:
@@ -676,10 +743,10 @@ int JoinCommand::readEncodingList(const QString &list, std::optional<wyndle::Cha
     case Error::None:
       break;
     }
-    return usageError(QStringLiteral("%1:%2: %3 (lines are NAME<TAB>PATH); nothing was written")
+    return usageError(QStringLiteral("%1:%2: %3 (%4 NAME<TAB>PATH); nothing was written")
                           .arg(shown)
                           .arg(parsed.errorLine)
-                          .arg(why));
+                          .arg(why, nul ? QStringLiteral("entries are") : QStringLiteral("lines are")));
   }
   for (const wyndle::EncodingListEntry &entry : parsed.entries) {
     names << entry.path;
@@ -698,11 +765,43 @@ QString codePoint(char32_t c) {
 
 // Each input is read once more, decoded as the join decoded it: the join
 // streams and keeps no positions, and a report is asked for only now and then.
+namespace {
+
+// A plain join copies bytes: nothing of an input becomes "?".
+std::optional<QString> reportedCharset(bool unify, wyndle::Charset charset) {
+  return unify ? std::optional(wyndle::charsetInfo(charset).writerQName()) : std::nullopt;
+}
+
+verdict::Verdict judgeInput(const QString &path, std::optional<wyndle::Charset> given,
+                            const std::optional<QString> &output) {
+  const QString givenName = given ? wyndle::charsetInfo(*given).detectorQName() : QString();
+  return verdict::judgeFile(path, output, verdict::defaultChunkSize, givenName);
+}
+
+} // namespace
+
+JoinCommand::EarlyVerdicts JoinCommand::judgeOutputInputs(const Arguments &a, const QString &output,
+                                                          const QStringList &paths,
+                                                          const wyndle::GivenCharsets &given) const {
+  EarlyVerdicts early;
+  struct stat target;
+  if (!(a.report || a.json) || output.isEmpty() ||
+      ::stat(wyndle::encodePath(output).constData(), &target) != 0 || !S_ISREG(target.st_mode))
+    return early;
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    struct stat st;
+    if (::stat(wyndle::encodePath(paths[i]).constData(), &st) == 0 && st.st_dev == target.st_dev &&
+        st.st_ino == target.st_ino)
+      early.insert(i,
+                   judgeInput(paths[i], wyndle::givenCharset(given, i), reportedCharset(a.unify, a.charset)));
+  }
+  return early;
+}
+
 void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
-                              const wyndle::GivenCharsets &given, const wyndle::MergeResult &result) const {
-  // A plain join copies bytes: nothing of an input becomes "?".
-  const std::optional<QString> output =
-      a.unify ? std::optional(wyndle::charsetInfo(a.charset).writerQName()) : std::nullopt;
+                              const wyndle::GivenCharsets &given, const wyndle::MergeResult &result,
+                              const EarlyVerdicts &early) const {
+  const std::optional<QString> output = reportedCharset(a.unify, a.charset);
   const QString outputName = output ? *output : QString();
   QByteArray json =
       "{\"mode\": " + jsontext::string(a.unify ? QStringLiteral("auto") : QStringLiteral("plain"));
@@ -719,8 +818,9 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
     if (missing.contains(paths[i]))
       continue;
     const std::optional<wyndle::Charset> g = wyndle::givenCharset(given, i);
-    const QString givenName = g ? wyndle::charsetInfo(*g).detectorQName() : QString();
-    const verdict::Verdict v = verdict::judgeFile(paths[i], output, verdict::defaultChunkSize, givenName);
+    // The output replaced an input: that one was judged before the join.
+    const auto found = early.constFind(i);
+    const verdict::Verdict v = found != early.cend() ? *found : judgeInput(paths[i], g, output);
     if (!v.ok)
       continue;
     total += v.unmappableTotal;

@@ -3,8 +3,11 @@
 
 #include "cli/command.h"
 #include "encoding/charsets.h"
+#include "encoding/verdict.h"
 #include "filelist/nameList.h"
 #include "merge/merge.h"
+
+#include <QHash>
 
 #include <optional>
 
@@ -16,7 +19,6 @@ public:
 
 protected:
   QByteArray helpText() const override;
-  QByteArray usageReminder() const override;
 
 private:
   struct Arguments {
@@ -35,22 +37,32 @@ private:
     bool nul = false;
     bool quiet = false;
     bool sortNatural = false;      // --sort natural
+    bool skipMissing = false;      // --skip-missing
     std::optional<int> exitStatus; // set when parsing already decided (--help, a parse error)
   };
   // Parses args into *a; an error text on a usage error.
   std::optional<QString> parseArguments(const QStringList &args, Arguments *a) const;
-  std::optional<QString> readJointFile(const QString &path) const;
+  // Its text, or nothing with the exit status in *status.
+  std::optional<QString> readJointFile(const QString &path, int *status) const;
   // typed: the INPUT arguments as given, to name a folder that fails.
   std::optional<QStringList> expandInputs(QStringList inputs, const QStringList &typed) const;
   // store keeps the names' text (see NameStore).
   bool readList(const QString &list, bool nul, QStringList &names, wyndle::NameStore &store) const;
   // --list: appends its paths to names and their charsets to given (an auto
   // line takes fallback); the exit status (0: go on).
-  int readEncodingList(const QString &list, std::optional<wyndle::Charset> fallback, QStringList &names,
-                       wyndle::GivenCharsets &given) const;
+  // nul: entries end with NUL (-0), as detect -z prints them.
+  int readEncodingList(const QString &list, bool nul, std::optional<wyndle::Charset> fallback,
+                       QStringList &names, wyndle::GivenCharsets &given) const;
+  // Verdicts by input index, of inputs that the output will replace.
+  using EarlyVerdicts = QHash<qsizetype, verdict::Verdict>;
+  EarlyVerdicts judgeOutputInputs(const Arguments &a, const QString &output, const QStringList &paths,
+                                  const wyndle::GivenCharsets &given) const;
   // --report and --json, after a join that succeeded.
   void writeReport(const Arguments &a, const QStringList &paths, const wyndle::GivenCharsets &given,
-                   const wyndle::MergeResult &result) const;
+                   const wyndle::MergeResult &result, const EarlyVerdicts &early) const;
   std::optional<QString> standardInputPath() const;
+  // A path as the user gave it: an INPUT argument as typed, a name under the
+  // working folder relative to it.
+  QString shownPath(const QString &path, const QStringList &typed) const;
   wyndle::MergeTarget standardOutputTarget() const;
 };

@@ -32,6 +32,9 @@ struct EncodingList {
   QString errorName;    // UnknownName: the name as written
 };
 
-EncodingList ParseEncodingList(QByteArrayView bytes);
+// With nul, each entry ends with a NUL byte instead (what detect -z prints):
+// PATH may then hold CR and LF, nothing is dropped, and errorLine counts
+// entries.
+EncodingList ParseEncodingList(QByteArrayView bytes, bool nul = false);
 
 } // namespace wyndle

@@ -119,6 +119,23 @@ Progress::Progress(const QStringList &paths, const MergeProgressCallback &onProg
   }
 }
 
+std::optional<IoError> Progress::refuseMissing(const QStringList &paths, const UniteOptions &options,
+                                               QStringList *missing) const {
+  if (!options.missingFails && !options.noneReadFails)
+    return std::nullopt;
+  const bool anyExisted = std::find(existed.cbegin(), existed.cend(), true) != existed.cend();
+  if (anyExisted && !options.missingFails)
+    return std::nullopt;
+  QStringList gone;
+  for (qsizetype i = 0; i < paths.size(); ++i)
+    if (!existedAtStart(i))
+      gone << paths[i];
+  if (gone.isEmpty())
+    return std::nullopt;
+  *missing += gone;
+  return IoError::fromErrno(IoError::Operation::Open, gone.first(), ENOENT);
+}
+
 bool Progress::report() { return !callback || callback(state); }
 
 bool Progress::addBytes(qint64 bytes) {

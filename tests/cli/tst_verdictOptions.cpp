@@ -16,13 +16,8 @@ using Run = CliRun;
 using testfiles::readBytes;
 using testfiles::writeBytes;
 
-Run runCli(const QStringList &args, const QString &workDir, const QByteArray &input = {}) {
-  QProcess p;
-  p.setWorkingDirectory(workDir);
-  p.start(QStringLiteral(WYNDLE_CLI), args);
-  p.write(input);
-  p.closeWriteChannel();
-  return finishCli(p);
+CliRun runCli(const QStringList &args, const QString &workDir, const QByteArray &input = {}) {
+  return runCliWithInput(args, workDir, input);
 }
 
 const QString japanese = QStringLiteral("吾輩は猫である。");
@@ -121,7 +116,7 @@ private slots:
     QTest::newRow("no tab") << QByteArray("SJIS\ta.txt\nSJIS a.txt\n")
                             << QByteArray("list.tsv:2: no tab between NAME and PATH");
     QTest::newRow("unknown name") << QByteArray("\nKOI8\ta.txt\n")
-                                  << QByteArray("list.tsv:2: unknown encoding \"KOI8\"");
+                                  << QByteArray("list.tsv:2: unknown encoding 'KOI8'");
     QTest::newRow("no path") << QByteArray("UTF8\t\n") << QByteArray("list.tsv:1: no PATH after the tab");
   }
   void listErrors() {
