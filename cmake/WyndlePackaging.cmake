@@ -18,7 +18,8 @@ endif()
 
 if(WYNDLE_TESTS)
   add_test(NAME data/bash-completion COMMAND bash ${CMAKE_SOURCE_DIR}/tests/completion/tst_wyndle-cli.sh
-                                             ${CMAKE_SOURCE_DIR}/data/completion/wyndle-cli)
+                                             ${CMAKE_SOURCE_DIR}/data/completion/wyndle-cli
+                                             $<TARGET_FILE:wyndle-cli>)
   set_tests_properties(data/bash-completion PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 

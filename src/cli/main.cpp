@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/command.h"
+#include "encoding/charsets.h"
 #include "encoding/icuVersion.h"
 #include "support/appVersion.h"
 #include "support/pathCodec.h"
@@ -24,7 +25,30 @@ QByteArray usageText(const std::vector<std::unique_ptr<Command>> &commands) {
   text += "\n"
           "Options:\n"
           "  -h, --help                    show this help\n"
-          "  -V, --version                 show the version\n";
+          "  -V, --version                 show the version\n"
+          "  --charsets                    list the charset names, one a line: NAME, a tab,\n"
+          "                                then \"read\" (join --from) or \"read write\"\n"
+          "                                (--from and --charset)\n";
+  return text;
+}
+
+// Every name the charset table answers to, in table order, with what it
+// serves for; the bash completion reads these lines.
+QByteArray charsetNames() {
+  QByteArray text;
+  QStringList seen;
+  for (const wyndle::CharsetInfo &info : wyndle::charsetTable()) {
+    for (const QString &name : {info.detectorQName(), info.writerQName(), info.displayQName()}) {
+      if (name.isEmpty() || seen.contains(name, Qt::CaseInsensitive))
+        continue;
+      const bool reads = wyndle::charsetFromName(name).has_value();
+      const bool writes = wyndle::outputCharsetFromName(name).has_value();
+      if (!reads && !writes)
+        continue;
+      seen << name;
+      text += name.toUtf8() + (reads && writes ? "\tread write\n" : reads ? "\tread\n" : "\twrite\n");
+    }
+  }
   return text;
 }
 
@@ -55,6 +79,10 @@ int main(int argc, char *argv[]) {
   const QString verb = args.takeFirst();
   if (verb == QLatin1String("-h") || verb == QLatin1String("--help")) {
     print(usageText(commands), stdout);
+    return 0;
+  }
+  if (verb == QLatin1String("--charsets")) {
+    print(charsetNames(), stdout);
     return 0;
   }
   if (verb == QLatin1String("-V") || verb == QLatin1String("--version")) {
