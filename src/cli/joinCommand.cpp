@@ -2,6 +2,7 @@
 #include "cli/joinCommand.h"
 #include "cli/jsonText.h"
 #include "encoding/charsets.h"
+#include "encoding/modADOS.h"
 #include "encoding/verdict.h"
 #include "filelist/encodingList.h"
 #include "filelist/folderSearch.h"
@@ -216,6 +217,7 @@ JoinCommand::JoinCommand()
   flag({QStringLiteral("report")}, "each input's encoding and each \"?\" on standard error");
   flag({QStringLiteral("json")}, "the report as JSON on standard output");
   flag({QStringLiteral("skip-missing")}, "skip inputs that do not exist");
+  flag({QStringLiteral("strict")}, "fail on invalid input or characters the charset cannot hold");
   flag({QStringLiteral("q"), QStringLiteral("quiet")}, "no warnings");
   flag({QStringLiteral("h"), QStringLiteral("help")}, "show this help");
 }
@@ -318,8 +320,8 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
   a->options.headings = parser.isSet(QStringLiteral("headings"));
   // Options that only the auto mode reads choose it; an explicit plain mode
   // would silently drop them.
-  const char *const autoOnly[] = {"charset",  "no-bom",   "newline", "toc",  "toc-style",
-                                  "toc-path", "headings", "from",    "list", "report"};
+  const char *const autoOnly[] = {"charset",  "no-bom", "newline", "toc",    "toc-style", "toc-path",
+                                  "headings", "from",   "list",    "report", "strict"};
   QString autoOption;
   for (const char *name : autoOnly)
     if (autoOption.isEmpty() && parser.isSet(QString::fromLatin1(name)))
@@ -412,6 +414,7 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
   }
   a->quiet = parser.isSet(QStringLiteral("quiet"));
   a->skipMissing = parser.isSet(QStringLiteral("skip-missing"));
+  a->strict = parser.isSet(QStringLiteral("strict"));
   // A missing input fails the join unless skipped; a join that read nothing
   // fails either way, so that no script mistakes an empty file for a result.
   a->options.missingFails = !a->skipMissing;
@@ -436,7 +439,7 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
 // a file is opened again through /dev/stdin and read as the join reaches it;
 // anything else (a terminal, a socket, a file read part way) is first copied
 // into an unnamed temporary file that then stands in as standard input.
-std::optional<QString> JoinCommand::standardInputPath() const {
+std::optional<QString> JoinCommand::standardInputPath(bool fileOnly) const {
   const QString path = wyndle::pathExists(QStringLiteral("/dev/stdin")) ? QStringLiteral("/dev/stdin")
                                                                         : QStringLiteral("/proc/self/fd/0");
   struct stat st;
@@ -446,7 +449,7 @@ std::optional<QString> JoinCommand::standardInputPath() const {
     return std::nullopt;
   }
   const bool direct =
-      S_ISFIFO(st.st_mode) || (S_ISREG(st.st_mode) && ::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0);
+      (S_ISFIFO(st.st_mode) && !fileOnly) || (S_ISREG(st.st_mode) && ::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0);
   if (direct) {
     // Another user's pipe cannot be opened again: copy it then.
     const int fd = ::open(wyndle::encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -546,7 +549,7 @@ int JoinCommand::execute(const QStringList &args) {
   for (QString &input : inputs) {
     if (input != u'-')
       continue;
-    const std::optional<QString> path = standardInputPath();
+    const std::optional<QString> path = standardInputPath(a.strict);
     if (!path)
       return 1;
     input = *path;
@@ -628,6 +631,8 @@ int JoinCommand::execute(const QStringList &args) {
   for (int s : {SIGINT, SIGTERM, SIGHUP})
     sigaction(s, &action, nullptr);
 
+  if (a.strict && !strictInputs(a, paths, given, joint, typed))
+    return 1;
   const EarlyVerdicts early = judgeOutputInputs(a, output, paths, given);
   ProgressLine progressLine(!a.quiet && ::isatty(STDERR_FILENO) == 1);
   const wyndle::MergeProgressCallback callback = [&](const wyndle::MergeProgress &p) {
@@ -680,9 +685,110 @@ int JoinCommand::execute(const QStringList &args) {
              .arg(result.replaced)
              .arg(where));
   }
+  if (a.unify && !a.quiet && !a.report)
+    warnAboutInputs(paths, given, result.missing, typed);
   if (a.report || a.json)
     writeReport(a, paths, given, result, early);
   return 0;
+}
+
+namespace {
+
+QString codePoint(char32_t c) {
+  return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// Warnings judge this much of each input: the doubt needs no more to be
+// clear, and the join is not read a second time.
+constexpr qint64 warningSample = 64 << 10;
+
+// The first bytes of a regular file; nothing for anything else (a pipe was
+// read by the join already).
+std::optional<QByteArray> regularFileHead(const QString &path, qint64 max) {
+  const int fd = ::open(wyndle::encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return std::nullopt;
+  struct stat st;
+  std::optional<QByteArray> head;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    head.emplace(qsizetype(std::min<qint64>(max, st.st_size)), Qt::Uninitialized);
+    const ssize_t n = ::pread(fd, head->data(), size_t(head->size()), 0);
+    head->truncate(std::max<qsizetype>(n, 0));
+  }
+  ::close(fd);
+  return head;
+}
+
+QString givenName(std::optional<wyndle::Charset> given) {
+  return given ? wyndle::charsetInfo(*given).detectorQName() : QString();
+}
+
+} // namespace
+
+void JoinCommand::warnAboutInputs(const QStringList &paths, const wyndle::GivenCharsets &given,
+                                  const QStringList &missing, const QStringList &typed) const {
+  const QSet<QString> skipped(missing.cbegin(), missing.cend());
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    if (skipped.contains(paths[i]))
+      continue;
+    const std::optional<QByteArray> head = regularFileHead(paths[i], warningSample);
+    if (!head || head->isEmpty())
+      continue;
+    const std::optional<wyndle::Charset> g = wyndle::givenCharset(given, i);
+    const verdict::Verdict v =
+        verdict::judgeBytes(*head, std::nullopt, verdict::defaultChunkSize, givenName(g));
+    const QString shown = shownPath(paths[i], typed);
+    if (!g && v.doubtful)
+      printError(QStringLiteral("warning: %1: read as %2, but looks like %3 (give it with --from or --list)")
+                     .arg(shown, v.name, v.suggestion));
+    if (v.invalid > 0)
+      printError(QStringLiteral("warning: %1: %2 invalid sequence(s) in %3%4 (first at %5:%6)")
+                     .arg(shown)
+                     .arg(v.invalid)
+                     .arg(v.decodedAs(),
+                          head->size() == warningSample ? QStringLiteral(" in its first 64 KiB") : QString())
+                     .arg(v.firstInvalidLine)
+                     .arg(v.firstInvalidColumn));
+  }
+}
+
+bool JoinCommand::strictInputs(const Arguments &a, const QStringList &paths,
+                               const wyndle::GivenCharsets &given, const QString &joint,
+                               const QStringList &typed) const {
+  const QString charset = wyndle::charsetInfo(a.charset).writerQName();
+  qsizetype replaced = 0;
+  modADOS::EncodeText(a.charset, joint, &replaced);
+  if (replaced > 0) {
+    printError(QStringLiteral("the joint holds %1 character(s) that cannot be written in %2 (--strict); "
+                              "nothing was written")
+                   .arg(replaced)
+                   .arg(charset));
+    return false;
+  }
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    // What cannot be read is the join's to report.
+    const verdict::Verdict v = verdict::judgeFile(paths[i], charset, verdict::defaultChunkSize,
+                                                  givenName(wyndle::givenCharset(given, i)));
+    if (!v.ok)
+      continue;
+    QString place;
+    if (v.invalid > 0)
+      place = QStringLiteral("%1:%2: invalid sequence in %3")
+                  .arg(v.firstInvalidLine)
+                  .arg(v.firstInvalidColumn)
+                  .arg(v.decodedAs());
+    else if (!v.unmappable.isEmpty())
+      place = QStringLiteral("%1:%2: %3 cannot be written in %4")
+                  .arg(v.unmappable.first().line)
+                  .arg(v.unmappable.first().column)
+                  .arg(codePoint(v.unmappable.first().character), charset);
+    if (place.isEmpty())
+      continue;
+    printError(
+        QStringLiteral("%1:%2 (--strict); nothing was written").arg(shownPath(paths[i], typed), place));
+    return false;
+  }
+  return true;
 }
 
 QString JoinCommand::shownPath(const QString &path, const QStringList &typed) const {
@@ -755,14 +861,6 @@ int JoinCommand::readEncodingList(const QString &list, bool nul, std::optional<w
   return 0;
 }
 
-namespace {
-
-QString codePoint(char32_t c) {
-  return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-}
-
-} // namespace
-
 // Each input is read once more, decoded as the join decoded it: the join
 // streams and keeps no positions, and a report is asked for only now and then.
 namespace {
@@ -829,6 +927,11 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
                    (g ? QStringLiteral(" (given; detected %1)").arg(v.name) : QStringLiteral(" (detected)"));
     if (!g && v.doubtful)
       line += QStringLiteral(", doubtful: maybe %1").arg(v.suggestion);
+    if (v.invalid > 0)
+      line += QStringLiteral(", %1 invalid sequence(s) (first at %2:%3)")
+                  .arg(v.invalid)
+                  .arg(v.firstInvalidLine)
+                  .arg(v.firstInvalidColumn);
     text += wyndle::encodePath(line) + '\n';
     json += (firstInput ? "" : ", ");
     firstInput = false;
@@ -837,16 +940,19 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
             ", \"given\": " + jsontext::boolean(bool(g)) + ", \"detected\": " + jsontext::string(v.name) +
             ", \"doubtful\": " + jsontext::boolean(v.doubtful) +
             ", \"suggestion\": " + (v.doubtful ? jsontext::string(v.suggestion) : QByteArray("null")) +
-            ", \"unmappable\": " + jsontext::number(v.unmappableTotal) + "}";
+            ", \"unmappable\": " + jsontext::number(v.unmappableTotal) +
+            ", \"invalid\": " + jsontext::number(v.invalid) + "}";
     for (const verdict::Unmappable &u : v.unmappable) {
       if (listed >= verdict::maxUnmappableListed)
         break;
       ++listed;
-      text += wyndle::encodePath(QStringLiteral("%1:%2:%3: %4 cannot be written in %5")
-                                     .arg(paths[i])
-                                     .arg(u.line)
-                                     .arg(u.column)
-                                     .arg(codePoint(u.character), outputName)) +
+      // A U+FFFD stands for bytes the input's encoding could not decode.
+      const QString what =
+          u.character == 0xFFFD
+              ? QStringLiteral("invalid sequence in %1, written as \"?\"").arg(v.decodedAs())
+              : QStringLiteral("%1 cannot be written in %2").arg(codePoint(u.character), outputName);
+      text += wyndle::encodePath(
+                  QStringLiteral("%1:%2:%3: %4").arg(paths[i]).arg(u.line).arg(u.column).arg(what)) +
               '\n';
       places += (places.isEmpty() ? "" : ", ");
       places += "{\"path\": " + jsontext::string(paths[i]) + ", \"line\": " + jsontext::number(u.line) +

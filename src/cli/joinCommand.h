@@ -38,6 +38,7 @@ private:
     bool quiet = false;
     bool sortNatural = false;      // --sort natural
     bool skipMissing = false;      // --skip-missing
+    bool strict = false;           // --strict
     std::optional<int> exitStatus; // set when parsing already decided (--help, a parse error)
   };
   // Parses args into *a; an error text on a usage error.
@@ -60,7 +61,16 @@ private:
   // --report and --json, after a join that succeeded.
   void writeReport(const Arguments &a, const QStringList &paths, const wyndle::GivenCharsets &given,
                    const wyndle::MergeResult &result, const EarlyVerdicts &early) const;
-  std::optional<QString> standardInputPath() const;
+  // fileOnly: a pipe is copied too, so that it can be read twice.
+  std::optional<QString> standardInputPath(bool fileOnly) const;
+  // --strict: false (the reason printed) when an input holds an invalid
+  // sequence or a character the output charset cannot hold.
+  bool strictInputs(const Arguments &a, const QStringList &paths, const wyndle::GivenCharsets &given,
+                    const QString &joint, const QStringList &typed) const;
+  // Warnings for inputs read under a doubtful name or holding invalid
+  // sequences, judged from their first bytes.
+  void warnAboutInputs(const QStringList &paths, const wyndle::GivenCharsets &given,
+                       const QStringList &missing, const QStringList &typed) const;
   // A path as the user gave it: an INPUT argument as typed, a name under the
   // working folder relative to it.
   QString shownPath(const QString &path, const QStringList &typed) const;

@@ -44,6 +44,10 @@ private slots:
   void asciiFirstFileJoint_data();
   void asciiFirstFileJoint();
   void reportOfOutputThatIsAnInput();
+  void warnings_data();
+  void warnings();
+  void strict_data();
+  void strict();
 
 private:
   std::unique_ptr<QTemporaryDir> dir;
@@ -311,6 +315,71 @@ void TestScripting::reportOfOutputThatIsAnInput() {
   QVERIFY2(r.err.contains("sjis.txt: SJIS (detected)\n"), r.err.constData());
   QCOMPARE(readBytes(path("sjis.txt")), QByteArray("\xEF\xBB\xBF\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"
                                                    "A"));
+}
+
+// An auto join warns, without --report, of a doubtful name and of invalid
+// sequences; -q silences both.
+void TestScripting::warnings_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QByteArray>("warning");
+  QTest::newRow("doubtful UTF-7") << QByteArray("+VD6PKTBvcyswZzBCMIswAg")
+                                  << QByteArray(
+                                         "wyndle-cli: warning: in.txt: read as SJIS, but looks like UTF7 "
+                                         "(give it with --from or --list)\n");
+  QTest::newRow("invalid UTF-8")
+      << QByteArray("\xEF\xBB\xBFok\n\xE6\x97\xA5\xFF\n")
+      << QByteArray("wyndle-cli: warning: in.txt: 1 invalid sequence(s) in UTF8 (first at 2:2)\n");
+  QTest::newRow("clean Shift_JIS") << QByteArray("\x93\xFA\x96\x7B\x8C\xEA") << QByteArray();
+}
+
+void TestScripting::warnings() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QByteArray, warning);
+  writeBytes(path("in.txt"), bytes);
+  const Run r = runCli({"join", "--mode", "auto", "-o", "out.txt", "in.txt"}, dir->path());
+  QCOMPARE(r.status, 0);
+  QCOMPARE(r.err, warning);
+  const Run quiet = runCli({"join", "--mode", "auto", "-q", "-o", "out.txt", "in.txt"}, dir->path());
+  QCOMPARE(quiet.status, 0);
+  QCOMPARE(quiet.err, QByteArray());
+}
+
+// --strict: the first invalid sequence or unwritable character fails the
+// join, named by place, OUTPUT untouched.
+void TestScripting::strict_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QByteArray>("message"); // empty: the join succeeds
+  QTest::newRow("invalid UTF-8") << QStringList{"--charset", "UTF-8"} << QByteArray("\xEF\xBB\xBFok\nx\xFF\n")
+                                 << QByteArray("in.txt:2:2: invalid sequence in UTF8");
+  QTest::newRow("no Shift_JIS form") << QStringList{"--charset", "Shift_JIS"}
+                                     << QByteArray("\xEF\xBB\xBF"
+                                                   "ab\xE2\x82\xAC")
+                                     << QByteArray("in.txt:1:3: U+20AC cannot be written in Shift_JIS");
+  QTest::newRow("joint without a Shift_JIS form")
+      << QStringList{"--charset", "Shift_JIS", "--joint", QStringLiteral("€")} << QByteArray("x")
+      << QByteArray("the joint holds 1 character(s) that cannot be written in Shift_JIS");
+  QTest::newRow("clean") << QStringList{"--charset", "UTF-8"} << QByteArray("\x93\xFA") << QByteArray();
+}
+
+void TestScripting::strict() {
+  QFETCH(QStringList, args);
+  QFETCH(QByteArray, bytes);
+  QFETCH(QByteArray, message);
+  writeBytes(path("in.txt"), bytes);
+  const Run r = runCli(
+      QStringList{"join", "--strict"} + args + QStringList{"-o", "keep.txt", "a.txt", "in.txt"}, dir->path());
+  if (message.isEmpty()) {
+    QCOMPARE(r.status, 0);
+    return;
+  }
+  QCOMPARE(r.status, 1);
+  QVERIFY2(r.err.startsWith("wyndle-cli: " + message), r.err.constData());
+  QCOMPARE(readBytes(path("keep.txt")), QByteArray("PRECIOUS\n"));
+  // Without --strict the join goes on, "?" in place.
+  const Run lax =
+      runCli(QStringList{"join"} + args + QStringList{"-o", "keep.txt", "a.txt", "in.txt"}, dir->path());
+  QCOMPARE(lax.status, 0);
 }
 
 QTEST_APPLESS_MAIN(TestScripting)
