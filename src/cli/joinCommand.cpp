@@ -91,8 +91,7 @@ const char usageText[] = "\n"
                          "                     detect -z write them\n"
                          "  --from NAME        decode every input as NAME (SJIS, JIS, EUC, UNICODE,\n"
                          "                     UTF8, UTF7, or UTF16BE for UTF-16 big-endian) instead\n"
-                         "                     of detecting it; in plain mode the joint is written in\n"
-                         "                     the first file's NAME\n"
+                         "                     of detecting it (auto mode)\n"
                          "  --list FILE        join the files named in FILE's lines NAME<TAB>PATH, in\n"
                          "                     order, each decoded as its NAME: the lines detect\n"
                          "                     prints, a name corrected where needed. NAME auto\n"
@@ -666,7 +665,7 @@ int JoinCommand::execute(const QStringList &args) {
       printError(QStringLiteral("%1: %2").arg(shownPath(path, typed), wyndle::systemErrorText(ENOENT)));
     const QString state = toStandardOutput ? QStringLiteral("nothing was written") : outputState();
     printError(a.skipMissing ? QStringLiteral("no input could be read; %1").arg(state)
-                             : QStringLiteral("%1 (--skip-missing joins the others)").arg(state));
+                             : QStringLiteral("%1 ('--skip-missing' joins the others)").arg(state));
     return 1;
   }
   if (!result.ok) {
@@ -739,12 +738,13 @@ void JoinCommand::warnAboutInputs(const QStringList &paths, const wyndle::GivenC
         verdict::judgeBytes(*head, std::nullopt, verdict::defaultChunkSize, givenName(g));
     const QString shown = shownPath(paths[i], typed);
     if (!g && v.doubtful)
-      printError(QStringLiteral("warning: %1: read as %2, but looks like %3 (give it with --from or --list)")
+      printError(QStringLiteral("warning: %1: read as %2, but looks like %3 (give it with '--from' or '--list')")
                      .arg(shown, v.name, v.suggestion));
     if (v.invalid > 0)
-      printError(QStringLiteral("warning: %1: %2 invalid sequence(s) in %3%4 (first at %5:%6)")
+      printError(QStringLiteral("warning: %1: %2 invalid %3 in %4%5 (first at %6:%7)")
                      .arg(shown)
                      .arg(v.invalid)
+                     .arg(v.invalid == 1 ? QStringLiteral("sequence") : QStringLiteral("sequences"))
                      .arg(v.decodedAs(),
                           head->size() == warningSample ? QStringLiteral(" in its first 64 KiB") : QString())
                      .arg(v.firstInvalidLine)
@@ -759,7 +759,7 @@ bool JoinCommand::strictInputs(const Arguments &a, const QStringList &paths,
   qsizetype replaced = 0;
   modADOS::EncodeText(a.charset, joint, &replaced);
   if (replaced > 0) {
-    printError(QStringLiteral("the joint holds %1 character(s) that cannot be written in %2 (--strict); "
+    printError(QStringLiteral("the joint holds %1 character(s) that cannot be written in %2 ('--strict'); "
                               "nothing was written")
                    .arg(replaced)
                    .arg(charset));
@@ -785,7 +785,7 @@ bool JoinCommand::strictInputs(const Arguments &a, const QStringList &paths,
     if (place.isEmpty())
       continue;
     printError(
-        QStringLiteral("%1:%2 (--strict); nothing was written").arg(shownPath(paths[i], typed), place));
+        QStringLiteral("%1:%2 ('--strict'); nothing was written").arg(shownPath(paths[i], typed), place));
     return false;
   }
   return true;

@@ -325,10 +325,10 @@ void TestScripting::warnings_data() {
   QTest::newRow("doubtful UTF-7") << QByteArray("+VD6PKTBvcyswZzBCMIswAg")
                                   << QByteArray(
                                          "wyndle-cli: warning: in.txt: read as SJIS, but looks like UTF7 "
-                                         "(give it with --from or --list)\n");
+                                         "(give it with '--from' or '--list')\n");
   QTest::newRow("invalid UTF-8")
       << QByteArray("\xEF\xBB\xBFok\n\xE6\x97\xA5\xFF\n")
-      << QByteArray("wyndle-cli: warning: in.txt: 1 invalid sequence(s) in UTF8 (first at 2:2)\n");
+      << QByteArray("wyndle-cli: warning: in.txt: 1 invalid sequence in UTF8 (first at 2:2)\n");
   QTest::newRow("clean Shift_JIS") << QByteArray("\x93\xFA\x96\x7B\x8C\xEA") << QByteArray();
 }
 
