@@ -11,11 +11,13 @@
 #include "merge/merge.h"
 #include "support/atomicFile.h"
 #include "support/jointFile.h"
+#include "support/parallelRanges.h"
 #include "support/pathCodec.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 
 #include <algorithm>
@@ -726,29 +728,53 @@ QString givenName(std::optional<wyndle::Charset> given) {
 
 void JoinCommand::warnAboutInputs(const QStringList &paths, const wyndle::GivenCharsets &given,
                                   const QStringList &missing, const QStringList &typed) const {
+  // What one input has to be warned of.
+  struct Note {
+    qsizetype index;
+    bool doubtful;
+    QString name, suggestion, decodedAs;
+    qint64 invalid, line, column;
+    bool cut; // only the first warningSample bytes were judged
+  };
   const QSet<QString> skipped(missing.cbegin(), missing.cend());
-  for (qsizetype i = 0; i < paths.size(); ++i) {
-    if (skipped.contains(paths[i]))
-      continue;
-    const std::optional<QByteArray> head = regularFileHead(paths[i], warningSample);
-    if (!head || head->isEmpty())
-      continue;
-    const std::optional<wyndle::Charset> g = wyndle::givenCharset(given, i);
-    const verdict::Verdict v =
-        verdict::judgeBytes(*head, std::nullopt, verdict::defaultChunkSize, givenName(g));
-    const QString shown = shownPath(paths[i], typed);
-    if (!g && v.doubtful)
-      printError(QStringLiteral("warning: %1: read as %2, but looks like %3 (give it with '--from' or '--list')")
-                     .arg(shown, v.name, v.suggestion));
-    if (v.invalid > 0)
+  // Judging decodes each head in every candidate: a list of many small
+  // files is shared among a few threads, each noting what it found.
+  QMutex lock;
+  std::vector<Note> notes;
+  wyndle::RunInRanges(paths.size(), 256, [&](qsizetype begin, qsizetype end) {
+    std::vector<Note> found;
+    for (qsizetype i = begin; i < end; ++i) {
+      if (skipped.contains(paths[i]))
+        continue;
+      const std::optional<QByteArray> head = regularFileHead(paths[i], warningSample);
+      if (!head || head->isEmpty())
+        continue;
+      const std::optional<wyndle::Charset> g = wyndle::givenCharset(given, i);
+      const verdict::Verdict v =
+          verdict::judgeBytes(*head, std::nullopt, verdict::defaultChunkSize, givenName(g));
+      const bool doubtful = !g && v.doubtful;
+      if (doubtful || v.invalid > 0)
+        found.push_back({i, doubtful, v.name, v.suggestion, v.decodedAs(), v.invalid, v.firstInvalidLine,
+                         v.firstInvalidColumn, head->size() == warningSample});
+    }
+    const QMutexLocker locked(&lock);
+    notes.insert(notes.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+  });
+  std::sort(notes.begin(), notes.end(), [](const Note &x, const Note &y) { return x.index < y.index; });
+  for (const Note &n : notes) {
+    const QString shown = shownPath(paths[n.index], typed);
+    if (n.doubtful)
+      printError(
+          QStringLiteral("warning: %1: read as %2, but looks like %3 (give it with '--from' or '--list')")
+              .arg(shown, n.name, n.suggestion));
+    if (n.invalid > 0)
       printError(QStringLiteral("warning: %1: %2 invalid %3 in %4%5 (first at %6:%7)")
                      .arg(shown)
-                     .arg(v.invalid)
-                     .arg(v.invalid == 1 ? QStringLiteral("sequence") : QStringLiteral("sequences"))
-                     .arg(v.decodedAs(),
-                          head->size() == warningSample ? QStringLiteral(" in its first 64 KiB") : QString())
-                     .arg(v.firstInvalidLine)
-                     .arg(v.firstInvalidColumn));
+                     .arg(n.invalid)
+                     .arg(n.invalid == 1 ? QStringLiteral("sequence") : QStringLiteral("sequences"))
+                     .arg(n.decodedAs, n.cut ? QStringLiteral(" in its first 64 KiB") : QString())
+                     .arg(n.line)
+                     .arg(n.column));
   }
 }
 
