@@ -689,7 +689,7 @@ int JoinCommand::execute(const QStringList &args) {
   if (a.unify && !a.quiet && !a.report)
     warnAboutInputs(paths, given, result.missing, typed);
   if (a.report || a.json)
-    writeReport(a, paths, given, result, early);
+    writeReport(a, paths, given, result, early, typed);
   return 0;
 }
 
@@ -818,11 +818,18 @@ bool JoinCommand::strictInputs(const Arguments &a, const QStringList &paths,
 }
 
 QString JoinCommand::shownPath(const QString &path, const QStringList &typed) const {
-  for (const QString &t : typed)
-    if (t == path || (t != u'-' && wyndle::absolutePath(t) == path))
-      return t;
-  const QString here = QDir::currentPath() + u'/';
-  return path.startsWith(here) && path.size() > here.size() ? path.mid(here.size()) : path;
+  // Made once: a join may name many paths, and be given many arguments.
+  if (!typedByPath) {
+    typedByPath.emplace();
+    for (const QString &t : typed)
+      if (t != u'-')
+        typedByPath->insert(wyndle::absolutePath(t), t);
+    workingFolder = QDir::currentPath() + u'/';
+  }
+  if (const auto found = typedByPath->constFind(path); found != typedByPath->cend())
+    return *found;
+  return path.startsWith(workingFolder) && path.size() > workingFolder.size() ? path.mid(workingFolder.size())
+                                                                              : path;
 }
 
 int JoinCommand::readEncodingList(const QString &list, bool nul, std::optional<wyndle::Charset> fallback,
@@ -924,7 +931,7 @@ JoinCommand::EarlyVerdicts JoinCommand::judgeOutputInputs(const Arguments &a, co
 
 void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
                               const wyndle::GivenCharsets &given, const wyndle::MergeResult &result,
-                              const EarlyVerdicts &early) const {
+                              const EarlyVerdicts &early, const QStringList &typed) const {
   const std::optional<QString> output = reportedCharset(a.unify, a.charset);
   const QString outputName = output ? *output : QString();
   QByteArray json =
@@ -949,7 +956,8 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
       continue;
     total += v.unmappableTotal;
     // Standard error: the verdict line, then the places.
-    QString line = paths[i] + QStringLiteral(": ") + v.decodedAs() +
+    const QString shown = shownPath(paths[i], typed);
+    QString line = shown + QStringLiteral(": ") + v.decodedAs() +
                    (g ? QStringLiteral(" (given; detected %1)").arg(v.name) : QStringLiteral(" (detected)"));
     if (!g && v.doubtful)
       line += QStringLiteral(", doubtful: maybe %1").arg(v.suggestion);
@@ -961,8 +969,7 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
     text += wyndle::encodePath(line) + '\n';
     json += (firstInput ? "" : ", ");
     firstInput = false;
-    json += "{\"path\": " + jsontext::string(paths[i]) +
-            ", \"encoding\": " + jsontext::string(v.decodedAs()) +
+    json += "{\"path\": " + jsontext::string(shown) + ", \"encoding\": " + jsontext::string(v.decodedAs()) +
             ", \"given\": " + jsontext::boolean(bool(g)) + ", \"detected\": " + jsontext::string(v.name) +
             ", \"doubtful\": " + jsontext::boolean(v.doubtful) +
             ", \"suggestion\": " + (v.doubtful ? jsontext::string(v.suggestion) : QByteArray("null")) +
@@ -977,11 +984,11 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
           u.character == 0xFFFD
               ? QStringLiteral("invalid sequence in %1, written as \"?\"").arg(v.decodedAs())
               : QStringLiteral("%1 cannot be written in %2").arg(codePoint(u.character), outputName);
-      text += wyndle::encodePath(
-                  QStringLiteral("%1:%2:%3: %4").arg(paths[i]).arg(u.line).arg(u.column).arg(what)) +
-              '\n';
+      text +=
+          wyndle::encodePath(QStringLiteral("%1:%2:%3: %4").arg(shown).arg(u.line).arg(u.column).arg(what)) +
+          '\n';
       places += (places.isEmpty() ? "" : ", ");
-      places += "{\"path\": " + jsontext::string(paths[i]) + ", \"line\": " + jsontext::number(u.line) +
+      places += "{\"path\": " + jsontext::string(shown) + ", \"line\": " + jsontext::number(u.line) +
                 ", \"column\": " + jsontext::number(u.column) +
                 ", \"character\": " + jsontext::string(codePoint(u.character)) + "}";
     }

@@ -60,7 +60,8 @@ private:
                                   const wyndle::GivenCharsets &given) const;
   // --report and --json, after a join that succeeded.
   void writeReport(const Arguments &a, const QStringList &paths, const wyndle::GivenCharsets &given,
-                   const wyndle::MergeResult &result, const EarlyVerdicts &early) const;
+                   const wyndle::MergeResult &result, const EarlyVerdicts &early,
+                   const QStringList &typed) const;
   // fileOnly: a pipe is copied too, so that it can be read twice.
   std::optional<QString> standardInputPath(bool fileOnly) const;
   // --strict: false (the reason printed) when an input holds an invalid
@@ -74,5 +75,7 @@ private:
   // A path as the user gave it: an INPUT argument as typed, a name under the
   // working folder relative to it.
   QString shownPath(const QString &path, const QStringList &typed) const;
+  mutable std::optional<QHash<QString, QString>> typedByPath; // absolute path -> as typed
+  mutable QString workingFolder;
   wyndle::MergeTarget standardOutputTarget() const;
 };

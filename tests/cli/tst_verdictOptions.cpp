@@ -195,8 +195,9 @@ private slots:
     const Run r = runCli({"join", "--mode", "auto", "--report", "-o", "o.txt", "u7.txt", "--list", "-"},
                          dir.path(), "UTF7\tu7b.txt\n");
     QCOMPARE(r.status, 0);
-    QVERIFY2(r.err.contains("/u7.txt: SJIS (detected), doubtful: maybe UTF7\n"), r.err.constData());
-    QVERIFY2(r.err.contains("/u7b.txt: UTF7 (given; detected SJIS)\n"), r.err.constData());
+    // Named as given, as detect names them.
+    QVERIFY2(r.err.startsWith("u7.txt: SJIS (detected), doubtful: maybe UTF7\n"), r.err.constData());
+    QVERIFY2(r.err.contains("\nu7b.txt: UTF7 (given; detected SJIS)\n"), r.err.constData());
   }
 };
 
