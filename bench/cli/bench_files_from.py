@@ -115,7 +115,7 @@ def main():
 
     goal_mib = 64 + 100 * args.files / (1 << 20)
     peak = max(rss_seen) / 1024
-    print(f"median ratio wyndle / xargs cat: {statistics.median(ratios):.2f} (goal <= 1.5)")
+    print(f"median ratio wyndle / xargs cat: {statistics.median(ratios):.2f} (goal <= 1.3)")
     print(f"peak RSS {peak:.1f} MiB = {(peak - 0) * (1 << 20) / args.files:.0f} bytes per input "
           f"(goal <= {goal_mib:.1f} MiB: 64 MiB + 100 bytes per input)")
     for p in (out_w, out_c, rss_file):

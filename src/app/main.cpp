@@ -9,6 +9,8 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -23,7 +25,48 @@ const char usageText[] = "Usage: wyndle [--new-window] [FILE|FOLDER|LIST]...\n"
                          "  --new-window       open another window, whether Wyndle runs or not\n"
                          "  -h, --help         show this help\n"
                          "  -V, --version      show the version\n"
-                         "  --                 every later argument is a path\n";
+                         "  --                 every later argument is a path\n"
+                         "\n"
+                         "Qt's own options (-platform NAME, -display NAME, -style NAME, ...) are taken\n"
+                         "too. Without a display (DISPLAY, WAYLAND_DISPLAY or -platform) the window\n"
+                         "says so and exits with status 1.\n";
+
+// Qt's own options, which QApplication takes out of argv: those followed by a
+// value, then the flags.
+const char *const qtValueOptions[] = {"-platform",
+                                      "-platformpluginpath",
+                                      "-platformtheme",
+                                      "-plugin",
+                                      "-qwindowgeometry",
+                                      "-geometry",
+                                      "-qwindowtitle",
+                                      "-title",
+                                      "-qwindowicon",
+                                      "-icon",
+                                      "-session",
+                                      "-style",
+                                      "-stylesheet",
+                                      "-display",
+                                      "-name",
+                                      "-qmljsdebugger"};
+const char *const qtFlags[] = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+
+// 1 for a flag of Qt's, 2 for one of its options with a value (given apart),
+// 0 for anything else. "-style=fusion" is one word.
+int QtOptionWords(const char *arg) {
+  const std::string_view a(arg);
+  for (const char *o : qtFlags)
+    if (a == o)
+      return 1;
+  for (const char *o : qtValueOptions) {
+    const std::string_view name(o);
+    if (a == name)
+      return 2;
+    if (a.size() > name.size() && a.substr(0, name.size()) == name && a[name.size()] == '=')
+      return 1;
+  }
+  return 0;
+}
 
 // What the command line asks for, from the bytes themselves:
 // QCoreApplication::arguments() loses those of a file name that is not UTF-8.
@@ -32,7 +75,19 @@ struct CommandLine {
   QStringList paths;
   bool newWindow = false;
   const char *unknown = nullptr;
+  bool platform = false; // -platform NAME was given
 };
+
+// Whether Qt has somewhere to show the window: a display in the environment
+// or a platform chosen. Without one Qt would abort with its plugin text.
+bool HasDisplay(const CommandLine &line) {
+  for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char *value = std::getenv(name);
+    if (value && *value)
+      return true;
+  }
+  return line.platform;
+}
 
 CommandLine ParseCommandLine(int argc, char *argv[]) {
   CommandLine line;
@@ -50,6 +105,12 @@ CommandLine ParseCommandLine(int argc, char *argv[]) {
     } else if (options && arg == QLatin1String("--new-window")) {
       line.newWindow = true;
     } else if (options && arg.size() > 1 && arg.startsWith(u'-')) {
+      if (const int words = QtOptionWords(argv[i])) {
+        if (words == 2 && std::string_view(argv[i]) == "-platform" && i + 1 < argc)
+          line.platform = true;
+        i += words - 1;
+        continue;
+      }
       if (!line.unknown)
         line.unknown = argv[i];
     } else {
@@ -73,7 +134,7 @@ bool Answered(const CommandLine &line, int &status) {
     status = 0;
     return true;
   case CommandLine::Ask::Unknown:
-    std::fprintf(stderr, "wyndle: unknown option '%s'\n\n%s", line.unknown, usageText);
+    std::fprintf(stderr, "wyndle: unknown option '%s'\nTry 'wyndle --help'.\n", line.unknown);
     status = 2;
     return true;
   case CommandLine::Ask::Window:
@@ -87,9 +148,16 @@ bool Answered(const CommandLine &line, int &status) {
 int main(int argc, char *argv[]) {
   int status = 0;
   {
+    // Everything is checked before Qt opens the display.
     const CommandLine before = ParseCommandLine(argc, argv);
-    if (before.ask != CommandLine::Ask::Unknown && Answered(before, status))
+    if (Answered(before, status))
       return status;
+    if (!HasDisplay(before)) {
+      std::fputs("wyndle: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                 "try xvfb-run wyndle, or wyndle-cli\n",
+                 stderr);
+      return 1;
+    }
   }
   wyndle::PreferPortalFileDialogs();
   QApplication app(argc, argv); // takes Qt's own options (-platform, ...) out of argv

@@ -10,13 +10,13 @@ Command::Command(QString name, QString synopsis, QString description)
     : verbName(std::move(name)), synopsisText(std::move(synopsis)), descriptionText(std::move(description)) {}
 
 void Command::printError(const QString &text) const {
-  std::fprintf(stderr, "wyndle-cli %s: %s\n", qPrintable(verbName), wyndle::encodePath(text).constData());
+  std::fflush(stdout);
+  std::fprintf(stderr, "wyndle-cli: %s\n", wyndle::encodePath(text).constData());
 }
 
 int Command::usageError(const QString &text) const {
   printError(text);
-  const QByteArray reminder = usageReminder();
-  std::fwrite(reminder.constData(), 1, size_t(reminder.size()), stderr);
+  std::fprintf(stderr, "Try 'wyndle-cli %s --help'.\n", qPrintable(verbName));
   return 2;
 }
 
@@ -43,7 +43,8 @@ std::optional<int> Command::parse(QCommandLineParser &parser, const QStringList 
   parser.addOptions(optionList);
   if (!parser.parse(QStringList{QStringLiteral("wyndle-cli")} + args)) {
     if (!parser.unknownOptionNames().isEmpty())
-      return usageError(unknownOptionText(unknownArgument(args, parser.unknownOptionNames().first())));
+      return usageError(QStringLiteral("unknown option '%1'")
+                            .arg(unknownArgument(args, parser.unknownOptionNames().first())));
     // "Missing value after '-o'." reads as one of ours without its capital and full stop.
     QString text = parser.errorText();
     if (text.endsWith(u'.'))

@@ -35,18 +35,14 @@ protected:
   void addOption(const QCommandLineOption &option) { optionList << option; }
   // What --help prints to standard output.
   virtual QByteArray helpText() const = 0;
-  // What a usage error prints to standard error after its reason.
-  virtual QByteArray usageReminder() const = 0;
-  virtual QString unknownOptionText(const QString &argument) const {
-    return QStringLiteral("unknown option %1").arg(argument);
-  }
 
   // Parses args into parser: nothing when the verb should go on, otherwise
   // the exit status (0 after --help, 2 after a usage error).
   std::optional<int> parse(QCommandLineParser &parser, const QStringList &args) const;
-  // "wyndle-cli VERB: TEXT" on standard error; paths in the text go out as
-  // the bytes they came in as.
+  // "wyndle-cli: TEXT" on standard error; paths in the text go out as the
+  // bytes they came in as.
   void printError(const QString &text) const;
+  // The reason in one line, then where the help is; the exit status 2.
   int usageError(const QString &text) const;
 
 private:

@@ -15,12 +15,12 @@
 
 namespace {
 
-const char detectUsage[] = "Usage: wyndle-cli detect [--json] FILE...\n"
+const char detectUsage[] = "Usage: wyndle-cli detect [--json] [-z] FILE...\n"
                            "\n"
                            "Prints one line per file: the detected encoding (SJIS, JIS, EUC,\n"
-                           "UNICODE, UTF8 or UTF7), a tab and the path. Only the start of each\n"
-                           "file is read. Such lines, a name corrected where needed, are what\n"
-                           "wyndle-cli join --list reads.\n"
+                           "UNICODE, UTF8 or UTF7), a tab and the path as given. Only the start of\n"
+                           "each file is read. Such lines, a name corrected where needed, are what\n"
+                           "wyndle-cli join --list reads. A FILE \"-\" is standard input.\n"
                            "\n"
                            "  --json       read each whole file and print one JSON object a line:\n"
                            "               {\"path\", \"encoding\", \"doubtful\" (another name\n"
@@ -30,14 +30,21 @@ const char detectUsage[] = "Usage: wyndle-cli detect [--json] FILE...\n"
                            "               LF, CR, mixed or none), \"finalLineBreak\", \"bom\",\n"
                            "               \"bytes\", \"lines\", \"invalid\" (sequences the name\n"
                            "               cannot decode)}\n"
-                           "  -h, --help   show this help\n";
+                           "  -z, --null   end each line with a NUL byte, not a line break, so that\n"
+                           "               a name holding a line break survives; join --list FILE -0\n"
+                           "               reads such lines\n"
+                           "  -h, --help   show this help\n"
+                           "\n"
+                           "Exit status: 0 done; 1 a file could not be read (the others are still\n"
+                           "printed); 2 usage error.\n";
 
 // The detector looks at 1000 bytes and at most five more of look-ahead.
 constexpr qsizetype headSize = 1005;
 
 // The first bytes of the file, or the errno that stopped reading.
 int readHead(const QByteArray &path, QByteArray &head) {
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  const bool standardInput = path == "-";
+  const int fd = standardInput ? STDIN_FILENO : ::open(path.constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return errno;
   head.resize(headSize);
@@ -55,10 +62,14 @@ int readHead(const QByteArray &path, QByteArray &head) {
       break;
     got += n;
   }
-  ::close(fd);
+  if (!standardInput)
+    ::close(fd);
   head.resize(got);
   return err;
 }
+
+// Standard input is judged through its path; it is named "-" as given.
+QString openablePath(const QString &file) { return file == u'-' ? QStringLiteral("/dev/stdin") : file; }
 
 QByteArray jsonLine(const QString &path, const verdict::Verdict &v) {
   using namespace jsontext;
@@ -72,27 +83,26 @@ QByteArray jsonLine(const QString &path, const verdict::Verdict &v) {
   line += ", \"bom\": " + boolean(v.startsWithMark);
   line += ", \"bytes\": " + number(v.bytes);
   line += ", \"lines\": " + number(v.lines);
-  line += ", \"invalid\": " + number(v.invalid) + "}\n";
+  line += ", \"invalid\": " + number(v.invalid) + "}";
   return line;
 }
 
 } // namespace
 
-int DetectCommand::printJson(const QStringList &files) const {
+int DetectCommand::printJson(const QStringList &files, char end) const {
   int status = 0;
   // Files are judged on every core and printed in their order.
   verdict::forEachOnEveryCore(
-      files.size(), [&](qsizetype i) { return verdict::judgeFile(files[i]); },
+      files.size(), [&](qsizetype i) { return verdict::judgeFile(openablePath(files[i])); },
       [&](qsizetype i, const verdict::Verdict &v) {
         const QString &file = files[i];
         if (!v.ok) {
           std::fflush(stdout);
-          std::fprintf(stderr, "wyndle-cli detect: %s: %s\n", wyndle::encodePath(file).constData(),
-                       wyndle::englishReason(v.error).toLocal8Bit().constData());
+          printError(QStringLiteral("%1: %2").arg(file, wyndle::englishReason(v.error)));
           status = 1;
           return;
         }
-        const QByteArray line = jsonLine(file, v);
+        const QByteArray line = jsonLine(file, v) + end;
         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
       });
   std::fflush(stdout);
@@ -100,47 +110,42 @@ int DetectCommand::printJson(const QStringList &files) const {
 }
 
 DetectCommand::DetectCommand()
-    : Command(QStringLiteral("detect"), QStringLiteral("detect [--json] FILE..."),
+    : Command(QStringLiteral("detect"), QStringLiteral("detect [--json] [-z] FILE..."),
               QStringLiteral("print the detected encoding of each file")) {
   addOption(
       QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show this help")));
   addOption(QCommandLineOption({QStringLiteral("json")}, QStringLiteral("one JSON object a file")));
+  addOption(QCommandLineOption({QStringLiteral("z"), QStringLiteral("null")},
+                               QStringLiteral("end lines with NUL")));
 }
 
 QByteArray DetectCommand::helpText() const { return detectUsage; }
-
-QByteArray DetectCommand::usageReminder() const { return QByteArray("\n") + detectUsage; }
-
-QString DetectCommand::unknownOptionText(const QString &argument) const {
-  return QStringLiteral("unknown option '%1'").arg(argument);
-}
 
 int DetectCommand::execute(const QStringList &args) {
   QCommandLineParser parser;
   if (const std::optional<int> status = parse(parser, args))
     return *status;
   const QStringList files = parser.positionalArguments();
-  if (files.isEmpty()) {
-    std::fputs(detectUsage, stderr);
-    return 2;
-  }
+  if (files.isEmpty())
+    return usageError(QStringLiteral("no files to detect"));
+  if (files.count(QStringLiteral("-")) > 1)
+    return usageError(QStringLiteral("standard input can be read only once: '-' is given twice"));
+  const char end = parser.isSet(QStringLiteral("null")) ? '\0' : '\n';
 
   if (parser.isSet(QStringLiteral("json")))
-    return printJson(files);
+    return printJson(files, end);
 
   int status = 0;
   QByteArray head;
   for (const QString &file : files) {
     const QByteArray native = wyndle::encodePath(file);
     if (const int err = readHead(native, head)) {
-      std::fflush(stdout);
       const wyndle::IoError error = wyndle::IoError::fromErrno(wyndle::IoError::Operation::Read, file, err);
-      std::fprintf(stderr, "wyndle-cli detect: %s: %s\n", native.constData(),
-                   wyndle::englishReason(error).toLocal8Bit().constData());
+      printError(QStringLiteral("%1: %2").arg(file, wyndle::englishReason(error)));
       status = 1;
       continue;
     }
-    const QByteArray line = modJudge::JudgeCode(head).toLatin1() + '\t' + native + '\n';
+    const QByteArray line = modJudge::JudgeCode(head).toLatin1() + '\t' + native + end;
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
   }
   std::fflush(stdout);

@@ -12,9 +12,8 @@ public:
 
 protected:
   QByteArray helpText() const override;
-  QByteArray usageReminder() const override;
-  QString unknownOptionText(const QString &argument) const override;
 
 private:
-  int printJson(const QStringList &files) const;
+  // end: what ends each line.
+  int printJson(const QStringList &files, char end) const;
 };

@@ -2,6 +2,7 @@
 #include "cli/joinCommand.h"
 #include "cli/jsonText.h"
 #include "encoding/charsets.h"
+#include "encoding/modADOS.h"
 #include "encoding/verdict.h"
 #include "filelist/encodingList.h"
 #include "filelist/folderSearch.h"
@@ -12,10 +13,13 @@
 #include "support/atomicFile.h"
 #include "support/interruption.h"
 #include "support/jointFile.h"
+#include "support/parallelRanges.h"
 #include "support/pathCodec.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QMutex>
 #include <QSet>
 
 #include <algorithm>
@@ -23,6 +27,8 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <numeric>
 #include <optional>
@@ -32,14 +38,14 @@
 
 namespace {
 
-const char joinSynopsis[] =
-    "Usage: wyndle-cli join [--mode plain|auto] [--charset NAME]\n"
-    "                       [--no-bom] [--newline keep|crlf|lf|cr] [--final-newline]\n"
-    "                       [--toc] [--toc-style tag|grep] [--toc-path name|full]\n"
-    "                       [--headings] [--sort natural] [--joint TEXT | --joint-file FILE]\n"
-    "                       [--files-from LIST [-0]] [--list FILE] [--from NAME]\n"
-    "                       [--detect rules|best] [--report] [--json] [--sync] [-q] -o OUTPUT\n"
-    "                       [INPUT...]\n";
+const char joinSynopsis[] = "Usage: wyndle-cli join [--mode plain|auto]\n"
+                            "         [--charset NAME] [--no-bom]\n"
+                            "         [--newline keep|crlf|lf|cr] [--final-newline] [--strict]\n"
+                            "         [--toc] [--toc-style tag|grep] [--toc-path name|full] [--headings]\n"
+                            "         [--sort natural] [--joint TEXT | --joint-file FILE]\n"
+                            "         [--files-from LIST] [--list FILE] [-0] [--from NAME] [--skip-missing]\n"
+                            "         [--detect rules|best] [--report] [--json] [--sync] [-q]\n"
+                            "         -o OUTPUT [INPUT...]\n";
 
 const char usageText[] = "\n"
                          "Joins the INPUT files into OUTPUT, in the order given.\n"
@@ -49,7 +55,12 @@ const char usageText[] = "\n"
                          "                     first file\n"
                          "  --mode auto        detect each file's encoding (Shift_JIS, ISO-2022-JP,\n"
                          "                     EUC-JP, UTF-16, UTF-8, UTF-7), decode it, and write the\n"
-                         "                     joined text in one charset\n"
+                         "                     joined text in one charset. --charset, --no-bom,\n"
+                         "                     --newline, --toc, --toc-style, --toc-path, --headings,\n"
+                         "                     --report, --strict and --detect choose it when --mode\n"
+                         "                     is not given; with --mode plain they are a usage\n"
+                         "                     error. --from and --list choose it too, and with\n"
+                         "                     --mode plain give the joint's encoding\n"
                          "  --charset NAME     output charset of the auto mode: UTF-16 (default, with\n"
                          "                     FF FE), UTF-8 (with EF BB BF), UTF-7, Shift_JIS,\n"
                          "                     EUC-JP, ISO-2022-JP or UTF-16BE (with FE FF); case does\n"
@@ -90,8 +101,9 @@ const char usageText[] = "\n"
                          "  --files-from LIST  join the files named in LIST too, one a line, after the\n"
                          "                     INPUT arguments and in the list's order (\"-\": read the\n"
                          "                     list from standard input); may be given more than once\n"
-                         "  -0, --null         names in LIST end with a NUL byte, not a line break, as\n"
-                         "                     find -print0 writes them\n"
+                         "  -0, --null         names in LIST (and entries of a --list FILE) end with a\n"
+                         "                     NUL byte, not a line break, as find -print0 and\n"
+                         "                     detect -z write them\n"
                          "  --from NAME        decode every input as NAME (a --charset name, or any\n"
                          "                     charset ICU reads: GB18030, Big5, EUC-KR, windows-1252,\n"
                          "                     ...) instead of detecting it; in plain mode the joint\n"
@@ -119,13 +131,17 @@ const char usageText[] = "\n"
                          "                     (not with -o -)\n"
                          "  --sync             bring a new OUTPUT to the disk before finishing (a\n"
                          "                     replaced one always is, and its folder after it)\n"
+                         "  --skip-missing     skip an INPUT that does not exist, with a warning, and\n"
+                         "                     join the others (a join that reads no file still fails)\n"
                          "  -q, --quiet        no warnings and no progress; errors are still shown\n"
                          "  -h, --help         show this help\n"
                          "\n"
                          "An INPUT that is a folder adds the *.txt files directly inside it (any case),\n"
                          "in name order without regard to case; so does a folder named in LIST. An\n"
-                         "INPUT that does not exist is skipped with a warning, together with its\n"
-                         "joint; a folder that cannot be read fails the join. An INPUT \"-\" is\n"
+                         "INPUT that does not exist fails the join before anything is written, each\n"
+                         "one named (--skip-missing skips it and its joint); a join that would read\n"
+                         "no file fails and leaves OUTPUT as it was; a folder that cannot be read\n"
+                         "fails the join. An INPUT \"-\" is\n"
                          "standard input, read once, in its place. Standard input serves one \"-\"\n"
                          "or one \"--files-from -\" or \"--list -\", only one of them. The inputs\n"
                          "come in this order: INPUT arguments, --files-from lists, --list files.\n"
@@ -164,31 +180,48 @@ QString unknownCharset(const QString &name, wyndle::CharsetUse use) {
 
 class ProgressLine {
 public:
-  explicit ProgressLine(bool enable) : enabled(enable) { clock.start(); }
+  explicit ProgressLine(bool enable) : enabled(enable) {
+    // A dumb terminal gets no escape sequences: the line is overwritten with
+    // spaces instead.
+    const char *term = std::getenv("TERM");
+    dumb = term == nullptr || *term == 0 || std::strcmp(term, "dumb") == 0;
+    clock.start();
+  }
   ~ProgressLine() { clear(); }
 
   bool update(const wyndle::MergeProgress &p) {
     if (wyndle::interruption::requested())
       return false;
     // Quick joins show nothing; long ones refresh a few times a second.
-    if (!enabled || clock.elapsed() < 500 || (shown && clock.elapsed() - last < 200))
+    if (!enabled || clock.elapsed() < 500 || (shown > 0 && clock.elapsed() - last < 200))
       return true;
     last = clock.elapsed();
-    shown = true;
-    std::fprintf(stderr, "\rwyndle-cli join: %d/%d files, %lld/%lld MiB\x1b[K", p.filesDone, p.filesTotal,
-                 static_cast<long long>(p.bytesDone >> 20), static_cast<long long>(p.bytesTotal >> 20));
+    char line[160];
+    const int n = std::snprintf(line, sizeof line, "wyndle-cli: join: %d/%d files, %lld/%lld MiB",
+                                p.filesDone, p.filesTotal, static_cast<long long>(p.bytesDone >> 20),
+                                static_cast<long long>(p.bytesTotal >> 20));
+    if (dumb)
+      std::fprintf(stderr, "\r%s%*s", line, std::max(0, shown - n), "");
+    else
+      std::fprintf(stderr, "\r%s\x1b[K", line);
+    shown = std::max(n, 1);
     std::fflush(stderr);
     return true;
   }
   void clear() {
-    if (shown)
-      std::fputs("\r\x1b[K", stderr);
-    shown = false;
+    if (shown > 0) {
+      if (dumb)
+        std::fprintf(stderr, "\r%*s\r", shown, "");
+      else
+        std::fputs("\r\x1b[K", stderr);
+    }
+    shown = 0;
   }
 
 private:
   bool enabled;
-  bool shown = false;
+  bool dumb = false;
+  int shown = 0; // the width of the line on the terminal; 0: none
   qint64 last = 0;
   QElapsedTimer clock;
 };
@@ -225,24 +258,24 @@ JoinCommand::JoinCommand()
   flag({QStringLiteral("report")}, "each input's encoding and each \"?\" on standard error");
   flag({QStringLiteral("json")}, "the report as JSON on standard output");
   flag({QStringLiteral("sync")}, "bring a new output to the disk before finishing");
+  flag({QStringLiteral("skip-missing")}, "skip inputs that do not exist");
+  flag({QStringLiteral("strict")}, "fail on invalid input or characters the charset cannot hold");
   flag({QStringLiteral("q"), QStringLiteral("quiet")}, "no warnings");
   flag({QStringLiteral("h"), QStringLiteral("help")}, "show this help");
 }
 
 QByteArray JoinCommand::helpText() const { return QByteArray(joinSynopsis) + usageText; }
 
-QByteArray JoinCommand::usageReminder() const {
-  return QByteArray(joinSynopsis) + "(wyndle-cli join --help tells more)\n";
-}
-
-std::optional<QString> JoinCommand::readJointFile(const QString &path) const {
+std::optional<QString> JoinCommand::readJointFile(const QString &path, int *status) const {
+  *status = 1;
   QString text;
   wyndle::IoError error;
   switch (wyndle::ReadJointFile(path, &text, &error)) {
   case wyndle::JointFileStatus::Read:
     return text;
   case wyndle::JointFileStatus::NotUtf8:
-    printError(QStringLiteral("%1: not valid UTF-8").arg(path));
+    // Refused as a --joint that is not UTF-8 is.
+    *status = usageError(QStringLiteral("%1: not valid UTF-8 (the '--joint-file' text)").arg(path));
     return std::nullopt;
   case wyndle::JointFileStatus::Failed:
     break;
@@ -316,7 +349,7 @@ bool JoinCommand::readList(const QString &list, bool nul, QStringList &names,
     return false;
   }
   if (!reader.finish(names)) {
-    printError(QStringLiteral("%1: a NUL byte at offset %2 in a list of lines (-0 reads a list that "
+    printError(QStringLiteral("%1: a NUL byte at offset %2 in a list of lines ('-0' reads a list that "
                               "find -print0 wrote); %3")
                    .arg(shown)
                    .arg(reader.errorOffset())
@@ -334,14 +367,28 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
   }
   a->options.tableOfContents = parser.isSet(QStringLiteral("toc"));
   a->options.headings = parser.isSet(QStringLiteral("headings"));
+  // Options that only the auto mode reads choose it; an explicit plain mode
+  // would silently drop them. Given encodings choose it too, but the plain
+  // mode reads them as well: the joint is written in the first file's.
+  const char *const autoOnly[] = {"charset",  "no-bom",   "newline", "toc",    "toc-style",
+                                  "toc-path", "headings", "report",  "strict", "detect"};
+  QString autoOption;
+  for (const char *name : autoOnly)
+    if (autoOption.isEmpty() && parser.isSet(QString::fromLatin1(name)))
+      autoOption = QStringLiteral("--") + QString::fromLatin1(name);
+  a->unify =
+      !autoOption.isEmpty() || parser.isSet(QStringLiteral("from")) || parser.isSet(QStringLiteral("list"));
   if (parser.isSet(QStringLiteral("mode"))) {
     const QString v = parser.value(QStringLiteral("mode"));
-    if (v.compare(QLatin1String("plain"), Qt::CaseInsensitive) == 0)
+    if (v.compare(QLatin1String("plain"), Qt::CaseInsensitive) == 0) {
+      if (!autoOption.isEmpty())
+        return QStringLiteral("'%1' needs '--mode auto'; the plain mode copies bytes").arg(autoOption);
       a->unify = false;
-    else if (v.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)
+    } else if (v.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0) {
       a->unify = true;
-    else
-      return QStringLiteral("unknown mode \"%1\" (plain or auto)").arg(v);
+    } else {
+      return QStringLiteral("unknown mode '%1' (plain or auto)").arg(v);
+    }
   }
   if (parser.isSet(QStringLiteral("charset"))) {
     const QString v = parser.value(QStringLiteral("charset"));
@@ -356,7 +403,7 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
     else if (a->charset == wyndle::Charset::Utf16Le && parser.isSet(QStringLiteral("charset")))
       a->charset = wyndle::Charset::Utf16LeNoMark;
     else
-      return QStringLiteral("--no-bom goes with --charset UTF-8 or UTF-16 only");
+      return QStringLiteral("'--no-bom' goes with '--charset UTF-8' or '--charset UTF-16' only");
   }
   // A word of a fixed set, without regard to case; the error names the set.
   const auto choice = [&](const char *option, std::initializer_list<const char *> words,
@@ -373,7 +420,8 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
       }
       names << QString::fromLatin1(w);
     }
-    return QStringLiteral("unknown --%1 \"%2\" (%3)").arg(name, v, names.join(QStringLiteral(", ")));
+    return QStringLiteral("unknown value '%2' for '--%1' (%3)")
+        .arg(name, v, names.join(QStringLiteral(", ")));
   };
   int newline = 0, tocStyle = 0, tocPath = 0, sort = -1, detect = 0;
   if (auto e = choice("newline", {"keep", "crlf", "lf", "cr"}, &newline))
@@ -399,13 +447,13 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
     // Bytes that are not UTF-8 stand for no character: refuse them, as
     // --joint-file does, rather than join "?".
     if (std::any_of(v.cbegin(), v.cend(), wyndle::isEscapedByte))
-      return QStringLiteral("the --joint value is not valid UTF-8");
+      return QStringLiteral("the '--joint' value is not valid UTF-8");
     a->joint = v;
   }
   if (parser.isSet(QStringLiteral("joint-file")))
     a->jointFile = parser.value(QStringLiteral("joint-file"));
   if (a->joint && a->jointFile)
-    return QStringLiteral("--joint and --joint-file exclude each other");
+    return QStringLiteral("'--joint' and '--joint-file' exclude each other");
   a->output = parser.value(QStringLiteral("output"));
   a->inputs = parser.positionalArguments();
   a->lists = parser.values(QStringLiteral("files-from"));
@@ -417,26 +465,33 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
     const QString v = parser.value(QStringLiteral("from"));
     a->from = wyndle::charsetForUse(v, wyndle::CharsetUse::Input);
     if (!a->from)
-      return QStringLiteral("--from: ") + unknownCharset(v, wyndle::CharsetUse::Input);
+      return QStringLiteral("'--from': ") + unknownCharset(v, wyndle::CharsetUse::Input);
   }
   a->quiet = parser.isSet(QStringLiteral("quiet"));
   for (const char *name : {"mode", "charset", "no-bom", "toc", "headings", "newline", "final-newline",
                            "toc-style", "toc-path", "joint", "joint-file"})
     if (parser.isSet(QString::fromLatin1(name)))
       a->named << QString::fromLatin1(name);
+  a->skipMissing = parser.isSet(QStringLiteral("skip-missing"));
+  a->strict = parser.isSet(QStringLiteral("strict"));
+  // A missing input fails the join unless skipped; a join that read nothing
+  // fails either way, so that no script mistakes an empty file for a result.
+  a->options.missingFails = !a->skipMissing;
+  a->options.noneReadFails = true;
   if (a->output.isEmpty())
-    return QStringLiteral("no output file (-o OUTPUT)");
+    return QStringLiteral("no output file ('-o OUTPUT')");
   if (a->inputs.isEmpty() && a->lists.isEmpty() && a->encodingLists.isEmpty())
     return QStringLiteral("no input files");
   if (a->json && a->output == u'-')
-    return QStringLiteral("--json writes to standard output, which -o - already takes");
+    return QStringLiteral("'--json' writes to standard output, which '-o -' already takes");
   a->sync = parser.isSet(QStringLiteral("sync"));
-  if (a->nul && a->lists.isEmpty())
-    return QStringLiteral("-0 (--null) tells how --files-from LIST ends its names; there is no LIST");
+  if (a->nul && a->lists.isEmpty() && a->encodingLists.isEmpty())
+    return QStringLiteral("'-0' ('--null') tells how '--files-from LIST' or '--list FILE' ends its names; "
+                          "there is neither");
   if (a->inputs.count(QStringLiteral("-")) + a->lists.count(QStringLiteral("-")) +
           a->encodingLists.count(QStringLiteral("-")) >
       1)
-    return QStringLiteral("standard input can be read only once: \"-\" is given twice");
+    return QStringLiteral("standard input can be read only once: '-' is given twice");
   return std::nullopt;
 }
 
@@ -444,7 +499,7 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
 // a file is opened again through /dev/stdin and read as the join reaches it;
 // anything else (a terminal, a socket, a file read part way) is first copied
 // into an unnamed temporary file that then stands in as standard input.
-std::optional<QString> JoinCommand::standardInputPath() const {
+std::optional<QString> JoinCommand::standardInputPath(bool fileOnly) const {
   const QString path = wyndle::pathExists(QStringLiteral("/dev/stdin")) ? QStringLiteral("/dev/stdin")
                                                                         : QStringLiteral("/proc/self/fd/0");
   struct stat st;
@@ -453,7 +508,7 @@ std::optional<QString> JoinCommand::standardInputPath() const {
     return std::nullopt;
   }
   const bool direct =
-      S_ISFIFO(st.st_mode) || (S_ISREG(st.st_mode) && ::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0);
+      (S_ISFIFO(st.st_mode) && !fileOnly) || (S_ISREG(st.st_mode) && ::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0);
   if (direct) {
     // Another user's pipe cannot be opened again: copy it then.
     const int fd = ::open(wyndle::encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -558,9 +613,10 @@ int JoinCommand::execute(const QStringList &args) {
 
   QString joint;
   if (a.jointFile) {
-    const std::optional<QString> text = readJointFile(*a.jointFile);
+    int status = 0;
+    const std::optional<QString> text = readJointFile(*a.jointFile, &status);
     if (!text)
-      return 1;
+      return status;
     joint = *text;
   } else if (a.joint) {
     joint = *a.joint;
@@ -573,7 +629,7 @@ int JoinCommand::execute(const QStringList &args) {
   for (QString &input : inputs) {
     if (input != u'-')
       continue;
-    const std::optional<QString> path = standardInputPath();
+    const std::optional<QString> path = standardInputPath(a.strict);
     if (!path)
       return 1;
     input = *path;
@@ -589,7 +645,8 @@ int JoinCommand::execute(const QStringList &args) {
     inputGiven = wyndle::GivenCharsets(inputs.size(), a.from);
   std::optional<wyndle::ListSettings> listSettings;
   for (const QString &list : a.encodingLists) {
-    if (const int status = readEncodingList(list, a.from, inputs, inputGiven, &listSettings); status != 0)
+    if (const int status = readEncodingList(list, a.nul, a.from, inputs, inputGiven, &listSettings);
+        status != 0)
       return status;
   }
   if (listSettings)
@@ -668,6 +725,10 @@ int JoinCommand::execute(const QStringList &args) {
   if (toStandardOutput || writtenInPlace)
     wyndle::interruption::setMessage(interruptedLine(partial));
 
+  if (a.strict && !strictInputs(a, paths, given, joint, typed))
+    return 1;
+  const EarlyVerdicts early =
+      judgeOutputInputs(a, toStandardOutput || writtenInPlace ? QString() : a.output, paths, given);
   ProgressLine progressLine(!a.quiet && ::isatty(STDERR_FILENO) == 1);
   const wyndle::MergeProgressCallback callback = [&](const wyndle::MergeProgress &p) {
     return progressLine.update(p);
@@ -681,12 +742,18 @@ int JoinCommand::execute(const QStringList &args) {
     if (!a.quiet)
       printError(QStringLiteral("warning: ") + text);
   };
-  for (const QString &path : result.missing)
-    warn(QStringLiteral("%1: not found, skipped").arg(path));
   // Standard output has taken what was written; there is nothing to undo.
   const QString state = toStandardOutput || writtenInPlace ? partial : untouched;
   if (result.cancelled) {
     printError(QStringLiteral("interrupted; %1").arg(state));
+    return 1;
+  }
+  if (!result.ok && !result.missing.isEmpty()) {
+    // Refused before anything was written: every missing input is named.
+    for (const QString &path : result.missing)
+      printError(QStringLiteral("%1: %2").arg(shownPath(path, typed), wyndle::systemErrorText(ENOENT)));
+    printError(a.skipMissing ? QStringLiteral("no input could be read; %1").arg(untouched)
+                             : QStringLiteral("%1 ('--skip-missing' joins the others)").arg(untouched));
     return 1;
   }
   if (!result.ok) {
@@ -700,12 +767,14 @@ int JoinCommand::execute(const QStringList &args) {
                      .arg(a.output, wyndle::outputFolder(a.output), wyndle::englishReason(e), state));
       return 1;
     }
-    printError(QStringLiteral("%1 (%2)").arg(wyndle::englishMessage(e), state));
+    wyndle::IoError shown = e;
+    if (shown.path != a.output)
+      shown.path = shownPath(shown.path, typed);
+    printError(QStringLiteral("%1 (%2)").arg(wyndle::englishMessage(shown), state));
     return 1;
   }
-  if (result.noneFound)
-    warn(QStringLiteral("none of the listed files was found; %1 holds an empty join")
-             .arg(toStandardOutput ? QStringLiteral("standard output") : a.output));
+  for (const QString &path : result.missing)
+    warn(QStringLiteral("%1: not found, skipped").arg(shownPath(path, typed)));
   if (result.replaced > 0) {
     const QString where =
         a.unify ? wyndle::charsetInfo(a.charset).writerQName() : QStringLiteral("the first file's encoding");
@@ -716,9 +785,11 @@ int JoinCommand::execute(const QStringList &args) {
   for (const wyndle::SuggestedReading &s : suggested)
     if (!a.quiet && !result.missing.contains(paths[s.index]))
       printError(QStringLiteral("note: %1: read as %2 (detected %3, doubtful)")
-                     .arg(paths[s.index], s.suggestion, s.detected));
+                     .arg(shownPath(paths[s.index], typed), s.suggestion, s.detected));
+  if (a.unify && !a.quiet && !a.report)
+    warnAboutInputs(paths, given, result.missing, typed);
   if (a.report || a.json)
-    writeReport(a, paths, given, suggested, result);
+    writeReport(a, paths, given, suggested, result, early, typed);
   return 0;
 }
 
@@ -748,7 +819,154 @@ void JoinCommand::applyListSettings(const wyndle::ListSettings &s, Arguments &a,
     joint = s.joint;
 }
 
-int JoinCommand::readEncodingList(const QString &list, std::optional<wyndle::Charset> fallback,
+namespace {
+
+QString codePoint(char32_t c) {
+  return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// Warnings judge this much of each input: the doubt needs no more to be
+// clear, and the join is not read a second time.
+constexpr qint64 warningSample = 64 << 10;
+
+// The first bytes of a regular file; nothing for anything else (a pipe was
+// read by the join already).
+std::optional<QByteArray> regularFileHead(const QString &path, qint64 max) {
+  // Without O_NONBLOCK a FIFO would wait here for a writer that has gone.
+  const int fd = ::open(wyndle::encodePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return std::nullopt;
+  struct stat st;
+  std::optional<QByteArray> head;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    head.emplace(qsizetype(std::min<qint64>(max, st.st_size)), Qt::Uninitialized);
+    const ssize_t n = ::pread(fd, head->data(), size_t(head->size()), 0);
+    head->truncate(std::max<qsizetype>(n, 0));
+  }
+  ::close(fd);
+  return head;
+}
+
+QString givenName(std::optional<wyndle::Charset> given) {
+  return given ? wyndle::charsetInfo(*given).detectorQName() : QString();
+}
+
+} // namespace
+
+void JoinCommand::warnAboutInputs(const QStringList &paths, const wyndle::GivenCharsets &given,
+                                  const QStringList &missing, const QStringList &typed) const {
+  // What one input has to be warned of.
+  struct Note {
+    qsizetype index;
+    bool doubtful;
+    QString name, suggestion, decodedAs;
+    qint64 invalid, line, column;
+    bool cut; // only the first warningSample bytes were judged
+  };
+  const QSet<QString> skipped(missing.cbegin(), missing.cend());
+  // Judging decodes each head in every candidate: a list of many small
+  // files is shared among a few threads, each noting what it found.
+  QMutex lock;
+  std::vector<Note> notes;
+  wyndle::RunInRanges(paths.size(), 256, [&](qsizetype begin, qsizetype end) {
+    std::vector<Note> found;
+    for (qsizetype i = begin; i < end; ++i) {
+      if (skipped.contains(paths[i]))
+        continue;
+      const std::optional<QByteArray> head = regularFileHead(paths[i], warningSample);
+      if (!head || head->isEmpty())
+        continue;
+      const std::optional<wyndle::Charset> g = wyndle::givenCharset(given, i);
+      const verdict::Verdict v =
+          verdict::judgeBytes(*head, std::nullopt, verdict::defaultChunkSize, givenName(g));
+      const bool doubtful = !g && v.doubtful;
+      if (doubtful || v.invalid > 0)
+        found.push_back({i, doubtful, v.name, v.suggestion, v.decodedAs(), v.invalid, v.firstInvalidLine,
+                         v.firstInvalidColumn, head->size() == warningSample});
+    }
+    const QMutexLocker locked(&lock);
+    notes.insert(notes.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+  });
+  std::sort(notes.begin(), notes.end(), [](const Note &x, const Note &y) { return x.index < y.index; });
+  for (const Note &n : notes) {
+    const QString shown = shownPath(paths[n.index], typed);
+    if (n.doubtful)
+      printError(
+          QStringLiteral("warning: %1: read as %2, but looks like %3 (give it with '--from' or '--list')")
+              .arg(shown, n.name, n.suggestion));
+    if (n.invalid > 0)
+      printError(QStringLiteral("warning: %1: %2 invalid %3 in %4%5 (first at %6:%7)")
+                     .arg(shown)
+                     .arg(n.invalid)
+                     .arg(n.invalid == 1 ? QStringLiteral("sequence") : QStringLiteral("sequences"))
+                     .arg(n.decodedAs, n.cut ? QStringLiteral(" in its first 64 KiB") : QString())
+                     .arg(n.line)
+                     .arg(n.column));
+  }
+}
+
+bool JoinCommand::strictInputs(const Arguments &a, const QStringList &paths,
+                               const wyndle::GivenCharsets &given, const QString &joint,
+                               const QStringList &typed) const {
+  const QString charset = wyndle::charsetInfo(a.charset).writerQName();
+  qsizetype replaced = 0;
+  modADOS::EncodeText(a.charset, joint, &replaced);
+  if (replaced > 0) {
+    printError(QStringLiteral("the joint holds %1 character(s) that cannot be written in %2 ('--strict'); "
+                              "%3")
+                   .arg(replaced)
+                   .arg(charset, untouched));
+    return false;
+  }
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    // A FIFO has one reading, and that is the join's.
+    struct stat st;
+    if (::stat(wyndle::encodePath(paths[i]).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      printError(QStringLiteral("%1: not a regular file: '--strict' reads each input before the join "
+                                "(standard input can be one); %2")
+                     .arg(shownPath(paths[i], typed), untouched));
+      return false;
+    }
+    // What cannot be read is the join's to report.
+    const verdict::Verdict v = verdict::judgeFile(paths[i], charset, verdict::defaultChunkSize,
+                                                  givenName(wyndle::givenCharset(given, i)));
+    if (!v.ok)
+      continue;
+    QString place;
+    if (v.invalid > 0)
+      place = QStringLiteral("%1:%2: invalid sequence in %3")
+                  .arg(v.firstInvalidLine)
+                  .arg(v.firstInvalidColumn)
+                  .arg(v.decodedAs());
+    else if (!v.unmappable.isEmpty())
+      place = QStringLiteral("%1:%2: %3 cannot be written in %4")
+                  .arg(v.unmappable.first().line)
+                  .arg(v.unmappable.first().column)
+                  .arg(codePoint(v.unmappable.first().character), charset);
+    if (place.isEmpty())
+      continue;
+    printError(QStringLiteral("%1:%2 ('--strict'); %3").arg(shownPath(paths[i], typed), place, untouched));
+    return false;
+  }
+  return true;
+}
+
+QString JoinCommand::shownPath(const QString &path, const QStringList &typed) const {
+  // Made once: a join may name many paths, and be given many arguments.
+  if (!typedByPath) {
+    typedByPath.emplace();
+    for (const QString &t : typed)
+      if (t != u'-')
+        typedByPath->insert(wyndle::absolutePath(t), t);
+    workingFolder = QDir::currentPath() + u'/';
+  }
+  if (const auto found = typedByPath->constFind(path); found != typedByPath->cend())
+    return *found;
+  return path.startsWith(workingFolder) && path.size() > workingFolder.size() ? path.mid(workingFolder.size())
+                                                                              : path;
+}
+
+int JoinCommand::readEncodingList(const QString &list, bool nul, std::optional<wyndle::Charset> fallback,
                                   QStringList &names, wyndle::GivenCharsets &given,
                                   std::optional<wyndle::ListSettings> *settings) const {
   const bool standardInput = list == u'-';
@@ -778,7 +996,7 @@ int JoinCommand::readEncodingList(const QString &list, std::optional<wyndle::Cha
     printError(QStringLiteral("%1: %2 (%3)").arg(shown, wyndle::systemErrorText(readErrno), untouched));
     return 1;
   }
-  wyndle::EncodingList parsed = wyndle::ParseEncodingList(bytes);
+  wyndle::EncodingList parsed = wyndle::ParseEncodingList(bytes, nul);
   using Error = wyndle::EncodingList::Error;
   if (parsed.error != Error::None) {
     QString why;
@@ -801,10 +1019,11 @@ int JoinCommand::readEncodingList(const QString &list, std::optional<wyndle::Cha
     case Error::None:
       break;
     }
-    return usageError(QStringLiteral("%1:%2: %3 (lines are NAME<TAB>PATH); %4")
-                          .arg(shown)
-                          .arg(parsed.errorLine)
-                          .arg(why, untouched));
+    return usageError(
+        QStringLiteral("%1:%2: %3 (%4 NAME<TAB>PATH); %5")
+            .arg(shown)
+            .arg(parsed.errorLine)
+            .arg(why, nul ? QStringLiteral("entries are") : QStringLiteral("lines are"), untouched));
   }
   // A list the window saved names its files from its own folder.
   if (parsed.settings && !standardInput)
@@ -818,23 +1037,47 @@ int JoinCommand::readEncodingList(const QString &list, std::optional<wyndle::Cha
   return 0;
 }
 
+// Each input is read once more, decoded as the join decoded it: the join
+// streams and keeps no positions, and a report is asked for only now and then.
 namespace {
 
-QString codePoint(char32_t c) {
-  return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+// A plain join copies bytes: nothing of an input becomes "?".
+std::optional<QString> reportedCharset(bool unify, wyndle::Charset charset) {
+  return unify ? std::optional(wyndle::charsetInfo(charset).writerQName()) : std::nullopt;
+}
+
+verdict::Verdict judgeInput(const QString &path, std::optional<wyndle::Charset> given,
+                            const std::optional<QString> &output) {
+  const QString givenName = given ? wyndle::charsetInfo(*given).detectorQName() : QString();
+  return verdict::judgeFile(path, output, verdict::defaultChunkSize, givenName);
 }
 
 } // namespace
 
-// Each input is read once more, decoded as the join decoded it: the join
-// streams and keeps no positions, and a report is asked for only now and then.
+JoinCommand::EarlyVerdicts JoinCommand::judgeOutputInputs(const Arguments &a, const QString &output,
+                                                          const QStringList &paths,
+                                                          const wyndle::GivenCharsets &given) const {
+  EarlyVerdicts early;
+  struct stat target;
+  if (!(a.report || a.json) || output.isEmpty() ||
+      ::stat(wyndle::encodePath(output).constData(), &target) != 0 || !S_ISREG(target.st_mode))
+    return early;
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    struct stat st;
+    if (::stat(wyndle::encodePath(paths[i]).constData(), &st) == 0 && st.st_dev == target.st_dev &&
+        st.st_ino == target.st_ino)
+      early.insert(i,
+                   judgeInput(paths[i], wyndle::givenCharset(given, i), reportedCharset(a.unify, a.charset)));
+  }
+  return early;
+}
+
 void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
                               const wyndle::GivenCharsets &given,
                               const QList<wyndle::SuggestedReading> &suggested,
-                              const wyndle::MergeResult &result) const {
-  // A plain join copies bytes: nothing of an input becomes "?".
-  const std::optional<QString> output =
-      a.unify ? std::optional(wyndle::charsetInfo(a.charset).writerQName()) : std::nullopt;
+                              const wyndle::MergeResult &result, const EarlyVerdicts &early,
+                              const QStringList &typed) const {
+  const std::optional<QString> output = reportedCharset(a.unify, a.charset);
   const QString outputName = output ? *output : QString();
   QByteArray json =
       "{\"mode\": " + jsontext::string(a.unify ? QStringLiteral("auto") : QStringLiteral("plain"));
@@ -855,40 +1098,49 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
       continue;
     const std::optional<wyndle::Charset> g = wyndle::givenCharset(given, i);
     const bool byDoubt = suggestedAt.contains(i);
-    const QString givenName = g ? wyndle::charsetInfo(*g).detectorQName() : QString();
-    const verdict::Verdict v = verdict::judgeFile(paths[i], output, verdict::defaultChunkSize, givenName);
+    // The output replaced an input: that one was judged before the join.
+    const auto found = early.constFind(i);
+    const verdict::Verdict v = found != early.cend() ? *found : judgeInput(paths[i], g, output);
     if (!v.ok)
       continue;
     total += v.unmappableTotal;
     // Standard error: the verdict line, then the places.
-    QString line = paths[i] + QStringLiteral(": ") + v.decodedAs() +
+    const QString shown = shownPath(paths[i], typed);
+    QString line = shown + QStringLiteral(": ") + v.decodedAs() +
                    (byDoubt ? QStringLiteral(" (suggested; detected %1, doubtful)").arg(v.name)
                     : g     ? QStringLiteral(" (given; detected %1)").arg(v.name)
                             : QStringLiteral(" (detected)"));
     if (!g && v.doubtful)
       line += QStringLiteral(", doubtful: maybe %1").arg(v.suggestion);
+    if (v.invalid > 0)
+      line += QStringLiteral(", %1 invalid sequence(s) (first at %2:%3)")
+                  .arg(v.invalid)
+                  .arg(v.firstInvalidLine)
+                  .arg(v.firstInvalidColumn);
     text += wyndle::encodePath(line) + '\n';
     json += (firstInput ? "" : ", ");
     firstInput = false;
-    json += "{\"path\": " + jsontext::string(paths[i]) +
-            ", \"encoding\": " + jsontext::string(v.decodedAs()) +
+    json += "{\"path\": " + jsontext::string(shown) + ", \"encoding\": " + jsontext::string(v.decodedAs()) +
             ", \"given\": " + jsontext::boolean(g && !byDoubt) +
             ", \"suggested\": " + jsontext::boolean(byDoubt) + ", \"detected\": " + jsontext::string(v.name) +
             ", \"doubtful\": " + jsontext::boolean(v.doubtful) +
             ", \"suggestion\": " + (v.doubtful ? jsontext::string(v.suggestion) : QByteArray("null")) +
-            ", \"unmappable\": " + jsontext::number(v.unmappableTotal) + "}";
+            ", \"unmappable\": " + jsontext::number(v.unmappableTotal) +
+            ", \"invalid\": " + jsontext::number(v.invalid) + "}";
     for (const verdict::Unmappable &u : v.unmappable) {
       if (listed >= verdict::maxUnmappableListed)
         break;
       ++listed;
-      text += wyndle::encodePath(QStringLiteral("%1:%2:%3: %4 cannot be written in %5")
-                                     .arg(paths[i])
-                                     .arg(u.line)
-                                     .arg(u.column)
-                                     .arg(codePoint(u.character), outputName)) +
-              '\n';
+      // A U+FFFD stands for bytes the input's encoding could not decode.
+      const QString what =
+          u.character == 0xFFFD
+              ? QStringLiteral("invalid sequence in %1, written as \"?\"").arg(v.decodedAs())
+              : QStringLiteral("%1 cannot be written in %2").arg(codePoint(u.character), outputName);
+      text +=
+          wyndle::encodePath(QStringLiteral("%1:%2:%3: %4").arg(shown).arg(u.line).arg(u.column).arg(what)) +
+          '\n';
       places += (places.isEmpty() ? "" : ", ");
-      places += "{\"path\": " + jsontext::string(paths[i]) + ", \"line\": " + jsontext::number(u.line) +
+      places += "{\"path\": " + jsontext::string(shown) + ", \"line\": " + jsontext::number(u.line) +
                 ", \"column\": " + jsontext::number(u.column) +
                 ", \"character\": " + jsontext::string(codePoint(u.character)) + "}";
     }

@@ -3,10 +3,13 @@
 
 #include "cli/command.h"
 #include "encoding/charsets.h"
+#include "encoding/verdict.h"
 #include "filelist/encodingList.h"
 #include "filelist/nameList.h"
 #include "merge/detectBest.h"
 #include "merge/merge.h"
+
+#include <QHash>
 
 #include <optional>
 
@@ -18,7 +21,6 @@ public:
 
 protected:
   QByteArray helpText() const override;
-  QByteArray usageReminder() const override;
 
 private:
   struct Arguments {
@@ -40,25 +42,49 @@ private:
     bool detectBest = false;       // --detect best
     QStringList named;             // the options a list's settings line may give, when given here
     bool sync = false;             // --sync: a new output reaches the disk too
+    bool skipMissing = false;      // --skip-missing
+    bool strict = false;           // --strict
     std::optional<int> exitStatus; // set when parsing already decided (--help, a parse error)
   };
   // Parses args into *a; an error text on a usage error.
   std::optional<QString> parseArguments(const QStringList &args, Arguments *a) const;
-  std::optional<QString> readJointFile(const QString &path) const;
+  // Its text, or nothing with the exit status in *status.
+  std::optional<QString> readJointFile(const QString &path, int *status) const;
   // typed: the INPUT arguments as given, to name a folder that fails.
   std::optional<QStringList> expandInputs(QStringList inputs, const QStringList &typed) const;
   // store keeps the names' text (see NameStore).
   bool readList(const QString &list, bool nul, QStringList &names, wyndle::NameStore &store) const;
   // --list: appends its paths to names and their charsets to given (an auto
   // line takes fallback); the exit status (0: go on).
-  // A list's settings line fills *settings when it is still empty.
-  int readEncodingList(const QString &list, std::optional<wyndle::Charset> fallback, QStringList &names,
-                       wyndle::GivenCharsets &given, std::optional<wyndle::ListSettings> *settings) const;
+  // A list's settings line fills *settings when it is still empty; nul:
+  // entries end with NUL (-0), as detect -z prints them.
+  int readEncodingList(const QString &list, bool nul, std::optional<wyndle::Charset> fallback,
+                       QStringList &names, wyndle::GivenCharsets &given,
+                       std::optional<wyndle::ListSettings> *settings) const;
   static void applyListSettings(const wyndle::ListSettings &settings, Arguments &a, QString &joint);
+  // Verdicts by input index, of inputs that the output will replace.
+  using EarlyVerdicts = QHash<qsizetype, verdict::Verdict>;
+  EarlyVerdicts judgeOutputInputs(const Arguments &a, const QString &output, const QStringList &paths,
+                                  const wyndle::GivenCharsets &given) const;
   // --report and --json, after a join that succeeded.
   void writeReport(const Arguments &a, const QStringList &paths, const wyndle::GivenCharsets &given,
-                   const QList<wyndle::SuggestedReading> &suggested, const wyndle::MergeResult &result) const;
-  std::optional<QString> standardInputPath() const;
+                   const QList<wyndle::SuggestedReading> &suggested, const wyndle::MergeResult &result,
+                   const EarlyVerdicts &early, const QStringList &typed) const;
+  // fileOnly: a pipe is copied too, so that it can be read twice.
+  std::optional<QString> standardInputPath(bool fileOnly) const;
+  // --strict: false (the reason printed) when an input holds an invalid
+  // sequence or a character the output charset cannot hold.
+  bool strictInputs(const Arguments &a, const QStringList &paths, const wyndle::GivenCharsets &given,
+                    const QString &joint, const QStringList &typed) const;
+  // Warnings for inputs read under a doubtful name or holding invalid
+  // sequences, judged from their first bytes.
+  void warnAboutInputs(const QStringList &paths, const wyndle::GivenCharsets &given,
+                       const QStringList &missing, const QStringList &typed) const;
+  // A path as the user gave it: an INPUT argument as typed, a name under the
+  // working folder relative to it.
+  QString shownPath(const QString &path, const QStringList &typed) const;
+  mutable std::optional<QHash<QString, QString>> typedByPath; // absolute path -> as typed
+  mutable QString workingFolder;
   // fd: standard output, or the descriptor /dev/stderr and the like name.
   wyndle::MergeTarget standardOutputTarget(int fd) const;
   // How a failure leaves OUTPUT, for the messages: "nothing was written",

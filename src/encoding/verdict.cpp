@@ -210,8 +210,10 @@ private:
     }
     lastWasBreak = false;
     ++column;
-    if (c == 0xFFFD)
-      ++replacements;
+    if (c == 0xFFFD && replacements++ == 0) {
+      v.firstInvalidLine = line;
+      v.firstInvalidColumn = column;
+    }
     if (map && !map->holds(c)) {
       ++v.unmappableTotal;
       if (v.unmappable.size() < maxUnmappableListed)

@@ -49,6 +49,11 @@ struct Verdict {
   LineEnding lineEnding = LineEnding::None;
   bool finalBreak = false;
   qint64 invalid = 0; // invalid sequences when decoded with decodedAs()
+  // Where the first U+FFFD of the decoded text stands (line and column as in
+  // Unmappable): the first invalid sequence, unless the file itself holds
+  // U+FFFD before it. 0 when there is none.
+  qint64 firstInvalidLine = 0;
+  qint64 firstInvalidColumn = 0;
 
   QString outputCharset;        // empty when none was asked for
   qint64 unmappableTotal = 0;   // characters that outputCharset cannot hold

@@ -137,12 +137,12 @@ bool parseSettings(QByteArrayView fields, EncodingList &list) {
   return true;
 }
 
-bool parseLine(QByteArrayView line, EncodingList &list) {
+bool parseLine(QByteArrayView line, bool nul, EncodingList &list) {
   const auto fail = [&](EncodingList::Error error) {
     list.error = error;
     return false;
   };
-  if (line.contains('\0') || line.contains('\r'))
+  if (line.contains('\0') || (!nul && line.contains('\r')))
     return fail(EncodingList::Error::BadByte);
   const qsizetype tab = line.indexOf('\t');
   if (tab < 0)
@@ -167,24 +167,24 @@ bool parseLine(QByteArrayView line, EncodingList &list) {
 
 } // namespace
 
-EncodingList ParseEncodingList(QByteArrayView bytes) {
+EncodingList ParseEncodingList(QByteArrayView bytes, bool nul) {
   EncodingList list;
   qint64 number = 0;
   qsizetype at = 0;
   while (at < bytes.size()) {
     ++number;
-    qsizetype end = bytes.indexOf('\n', at);
+    qsizetype end = bytes.indexOf(nul ? '\0' : '\n', at);
     if (end < 0)
       end = bytes.size();
     QByteArrayView line = bytes.sliced(at, end - at);
     at = end + 1;
-    if (line.endsWith('\r'))
+    if (!nul && line.endsWith('\r'))
       line.chop(1);
     if (line.isEmpty())
       continue;
     const bool settingsLine = number == 1 && line.startsWith(SettingsMark) &&
                               (line.size() == SettingsMark.size() || line[SettingsMark.size()] == '\t');
-    if (settingsLine ? !parseSettings(line.sliced(SettingsMark.size()), list) : !parseLine(line, list)) {
+    if (settingsLine ? !parseSettings(line.sliced(SettingsMark.size()), list) : !parseLine(line, nul, list)) {
       list.settings.reset();
       list.entries.clear();
       list.errorLine = number;

@@ -55,7 +55,10 @@ struct EncodingList {
   QString errorName;    // UnknownName: the name as written; BadSetting: the field
 };
 
-EncodingList ParseEncodingList(QByteArrayView bytes);
+// With nul, each entry ends with a NUL byte instead (what detect -z prints):
+// PATH may then hold CR and LF, nothing is dropped, and errorLine counts
+// entries.
+EncodingList ParseEncodingList(QByteArrayView bytes, bool nul = false);
 
 // The settings line as the parser reads it, every key written, with its LF.
 QByteArray ListSettingsLine(const ListSettings &settings);

@@ -3,6 +3,7 @@
 
 #include "support/pathCodec.h"
 #include "support/pathHelpers.h"
+#include "support/pathKinds.h"
 
 #include <QRegularExpression>
 
@@ -116,17 +117,17 @@ QStringList ExpandInputs(const QStringList &inputs, const InputRule &rule, IoErr
       paths = inputs.first(upTo);
     copied = true;
   };
+  const std::vector<PathKind> kinds = StatPaths(inputs);
   for (qsizetype i = 0; i < inputs.size(); ++i) {
     const QString &input = inputs[i];
-    struct stat st;
-    if (::stat(encodePath(input).constData(), &st) != 0) {
+    if (kinds[size_t(i)] == PathKind::Missing) {
       if (!rule.keepMissing)
         change(i);
       else if (copied)
         paths << input;
       continue;
     }
-    if (!S_ISDIR(st.st_mode)) {
+    if (kinds[size_t(i)] != PathKind::Folder) {
       if (copied)
         paths << input;
       continue;

@@ -29,6 +29,12 @@ struct UniteOptions {
   bool finalNewline = false;
   TocStyle tocStyle = TocStyle::Tag;
   TocPath tocPath = TocPath::Name;
+  // A listed path that does not exist is skipped (the window's rule); with
+  // missingFails the join fails before writing anything, naming them all in
+  // MergeResult::missing. With noneReadFails a join that would read no file
+  // at all fails the same way.
+  bool missingFails = false;
+  bool noneReadFails = false;
 };
 
 struct MergeProgress {

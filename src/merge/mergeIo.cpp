@@ -2,6 +2,7 @@
 #include "merge/mergeIo.h"
 
 #include "support/pathCodec.h"
+#include "support/pathKinds.h"
 
 #include <algorithm>
 #include <atomic>
@@ -116,14 +117,27 @@ qint64 InputFile::readFull(char *buffer, qint64 max) {
 
 Progress::Progress(const QStringList &paths, const MergeProgressCallback &onProgress) : callback(onProgress) {
   state.filesTotal = int(paths.size());
+  const std::vector<PathKind> kinds = StatPaths(paths, &state.bytesTotal);
   existed.reserve(paths.size());
-  for (const QString &path : paths) {
-    struct stat st = {};
-    const bool exists = ::stat(encodePath(path).constData(), &st) == 0;
-    existed.append(exists);
-    if (exists && S_ISREG(st.st_mode))
-      state.bytesTotal += st.st_size;
-  }
+  for (const PathKind kind : kinds)
+    existed.append(kind != PathKind::Missing);
+}
+
+std::optional<IoError> Progress::refuseMissing(const QStringList &paths, const UniteOptions &options,
+                                               QStringList *missing) const {
+  if (!options.missingFails && !options.noneReadFails)
+    return std::nullopt;
+  const bool anyExisted = std::find(existed.cbegin(), existed.cend(), true) != existed.cend();
+  if (anyExisted && !options.missingFails)
+    return std::nullopt;
+  QStringList gone;
+  for (qsizetype i = 0; i < paths.size(); ++i)
+    if (!existedAtStart(i))
+      gone << paths[i];
+  if (gone.isEmpty())
+    return std::nullopt;
+  *missing += gone;
+  return IoError::fromErrno(IoError::Operation::Open, gone.first(), ENOENT);
 }
 
 bool Progress::report() { return !callback || callback(state); }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // File plumbing shared by the two joins.
 namespace wyndle::mergeio {
@@ -53,6 +54,10 @@ class Progress {
 public:
   Progress(const QStringList &paths, const MergeProgressCallback &callback);
   bool existedAtStart(qsizetype index) const { return index < existed.size() && existed[index]; }
+  // When the options refuse the inputs as they stood at the start, the error
+  // to fail with, every missing path appended to *missing.
+  std::optional<IoError> refuseMissing(const QStringList &paths, const UniteOptions &options,
+                                       QStringList *missing) const;
   // False when the callback asks to cancel.
   bool addBytes(qint64 bytes);
   bool fileDone();

@@ -40,6 +40,33 @@ struct BreakWatch : RawBreakWatch {
   Charset charset;
 };
 
+// A head of 7-bit bytes that the detector takes for Shift_JIS only for want
+// of anything else: it says nothing about the file's encoding.
+bool withoutEvidence(QByteArrayView head) {
+  return std::all_of(head.begin(), head.end(), [](char c) { return uchar(c) < 0x80; }) &&
+         (head.isEmpty() || modJudge::JudgeCharset(head) == Charset::ShiftJis);
+}
+
+// The charset of the first file after first that tells one: given, or seen
+// in its head; nothing when none does.
+std::optional<Charset> laterEvidence(const QStringList &paths, qsizetype first, const GivenCharsets &given,
+                                     QByteArray &buffer) {
+  for (qsizetype i = first + 1; i < paths.size(); ++i) {
+    if (const std::optional<Charset> g = givenCharset(given, i))
+      return g;
+    InputFile in;
+    if (in.open(paths[i], false) != InputFile::Status::Opened || !in.isRegular())
+      continue;
+    const qint64 n = in.readFull(buffer.data(), HeadSize);
+    if (n <= 0)
+      continue;
+    const QByteArrayView head(buffer.constData(), n);
+    if (!withoutEvidence(head))
+      return modJudge::JudgeCharset(head);
+  }
+  return std::nullopt;
+}
+
 } // namespace
 
 MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const QString &strRes,
@@ -68,6 +95,8 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const U
   MergeResult result;
   Progress progress(paths, progressCallback);
   Output out(target);
+  if (const std::optional<IoError> refused = progress.refuseMissing(paths, options, &result.missing))
+    return failed(result, out, *refused);
   if (!out.open())
     return failed(result, out, out.error());
   if (!progress.report())
@@ -109,6 +138,13 @@ MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const U
       const Charset charset = g ? *g : n == 0 ? Charset::ShiftJis : modJudge::JudgeCharset(head);
       if (result.mergedFiles == 0 && !joint.isEmpty()) {
         jointCharset = charset;
+        // A first file of plain ASCII would put the joint in Shift_JIS
+        // whatever the others are: the first file that tells decides.
+        if (!g && withoutEvidence(head)) {
+          QByteArray scratch(HeadSize, Qt::Uninitialized);
+          if (const std::optional<Charset> later = laterEvidence(paths, i, given, scratch))
+            jointCharset = *later;
+        }
         jointBytes = modADOS::EncodeText(jointCharset, joint, &jointReplaced);
       } else if (result.mergedFiles > 0 && !joint.isEmpty()) {
         if (!jointBytes)

@@ -327,6 +327,8 @@ Unite::Step Unite::joinThroughSpool() {
 Unite::Step Unite::join() {
   if (!charsetInfo(strCode).encodes)
     return fail(IoError::withDetail(IoError::Operation::Encode, strRes, charsetName(strCode)));
+  if (const std::optional<IoError> refused = progress.refuseMissing(paths, options, &result.missing))
+    return fail(*refused);
   if (!out->open())
     return fail(out->error());
   const bool twice = canReadTwice();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "settings/mod_ini.h"
+#include "support/pathCodec.h"
 
 #include "support/atomicFile.h"
 #include "support/pathCodec.h"
@@ -232,9 +233,9 @@ std::optional<QString> DecodeHexText(QStringView value, quint8 mask) {
   return text;
 }
 
-QString IniFilePathFor(const QString &programFolder, bool fileExists, bool folderWritable,
+QString IniFilePathFor(const QString &programFolder, bool fileExists, bool buildFolder, bool installed,
                        const QProcessEnvironment &env) {
-  if (!programFolder.isEmpty() && (fileExists || folderWritable))
+  if (!programFolder.isEmpty() && (buildFolder || (fileExists && !installed)))
     return wyndle::CombinePath(programFolder, QStringLiteral("setting.ini"));
   QString base = env.value(QStringLiteral("XDG_CONFIG_HOME"));
   if (base.isEmpty() || QDir::isRelativePath(base)) {
@@ -248,9 +249,11 @@ QString IniFilePathFor(const QString &programFolder, bool fileExists, bool folde
 
 QString IniFilePath(const QString &programFolder, const QProcessEnvironment &env) {
   const QString portable = wyndle::CombinePath(programFolder, QStringLiteral("setting.ini"));
-  const QFileInfo folder(programFolder);
-  return IniFilePathFor(programFolder, QFileInfo::exists(portable), folder.isDir() && folder.isWritable(),
-                        env);
+  const QString above = wyndle::folderOf(programFolder);
+  const bool buildFolder = QFileInfo::exists(wyndle::CombinePath(above, QStringLiteral("CMakeCache.txt")));
+  const bool installed =
+      QFileInfo::exists(wyndle::CombinePath(above, QStringLiteral("share/doc/wyndle/ReadMe.txt")));
+  return IniFilePathFor(programFolder, QFileInfo::exists(portable), buildFolder, installed, env);
 }
 
 } // namespace mod_ini

@@ -91,12 +91,16 @@ QString EncodeHexText(QStringView text, quint8 mask);
 // above FF, an odd number of bytes). The empty value gives the empty text.
 std::optional<QString> DecodeHexText(QStringView value, quint8 mask);
 
-// Where the settings file lives: programFolder/setting.ini when that file
-// exists or the folder is writable (a portable copy); otherwise
+// Where the settings file lives: programFolder/setting.ini when the program
+// runs from its build folder, or when that file already stands there (a
+// portable copy) and the folder is not an installation's; otherwise
 // $XDG_CONFIG_HOME/Wyndle/setting.ini, by default ~/.config/Wyndle/setting.ini.
-QString IniFilePathFor(const QString &programFolder, bool fileExists, bool folderWritable,
+// A writable folder alone is no reason: root can write /usr/bin.
+QString IniFilePathFor(const QString &programFolder, bool fileExists, bool buildFolder, bool installed,
                        const QProcessEnvironment &env);
-// The same, looking at the file system.
+// The same, looking at the file system: a build folder is the bin folder of
+// a CMake build (CMakeCache.txt beside it), an installation's is PREFIX/bin
+// with the guide in PREFIX/share/doc/wyndle.
 QString IniFilePath(const QString &programFolder,
                     const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
 

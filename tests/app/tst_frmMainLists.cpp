@@ -156,14 +156,16 @@ private slots:
     // The same list from another folder, with nothing else said.
     QProcess cli;
     cli.setWorkingDirectory(dir.path());
-    cli.start(QStringLiteral(WYNDLE_CLI), {"join", "-q", "--list", movedList, "-o", byWindow});
+    // The window skips a row whose file has gone; the command line is told to.
+    cli.start(QStringLiteral(WYNDLE_CLI),
+              {"join", "-q", "--skip-missing", "--list", movedList, "-o", byWindow});
     const CliRun run = finishCli(cli);
-    QCOMPARE(run.status, 0);
+    QVERIFY2(run.status == 0, run.err.constData());
     QCOMPARE(testfiles::readBytes(byWindow), windowBytes);
     // What the command line says comes before the list's settings; the
     // final break it leaves unsaid still comes from the list.
-    cli.start(QStringLiteral(WYNDLE_CLI), {"join", "-q", "--mode", "plain", "--joint", "|", "--list",
-                                           movedList, "-o", path(QStringLiteral("plain.txt"))});
+    cli.start(QStringLiteral(WYNDLE_CLI), {"join", "-q", "--skip-missing", "--mode", "plain", "--joint", "|",
+                                           "--list", movedList, "-o", path(QStringLiteral("plain.txt"))});
     QCOMPARE(finishCli(cli).status, 0);
     QCOMPARE(testfiles::readBytes(path(QStringLiteral("plain.txt"))), Sjis(QStringLiteral("一章\r\n")) + "|" +
                                                                           Euc(QStringLiteral("二章ｱｲｳ")) +

@@ -215,11 +215,11 @@ void TestConventions::malformed_data() {
   QTest::newRow("\"-\" and a list on stdin") << QStringList{"--files-from", "-", "-"} << QByteArray("a.txt")
                                              << 2 << QByteArray("standard input can be read only once");
   QTest::newRow("-0 without a list") << QStringList{"-0", "a.txt"} << QByteArray() << 2
-                                     << QByteArray("-0 (--null)");
+                                     << QByteArray("'-0' ('--null')");
   QTest::newRow("--files-from without value") << QStringList{"a.txt", "--files-from"} << QByteArray() << 2
                                               << QByteArray("missing value after '--files-from'");
   QTest::newRow("unknown option") << QStringList{"--files-form", "-", "a.txt"} << QByteArray() << 2
-                                  << QByteArray("unknown option --files-form");
+                                  << QByteArray("unknown option '--files-form'");
 }
 
 void TestConventions::malformed() {
@@ -229,8 +229,8 @@ void TestConventions::malformed() {
   QFETCH(QByteArray, message);
   const Run r = runJoin(*dir, QStringList{"-o", "out.txt"} + args, input);
   QCOMPARE(r.status, status);
-  QVERIFY2(r.err.startsWith("wyndle-cli join: " + message), r.err.constData());
-  QCOMPARE(r.err.contains("Usage: wyndle-cli join"), status == 2);
+  QVERIFY2(r.err.startsWith("wyndle-cli: " + message), r.err.constData());
+  QCOMPARE(r.err.endsWith("\nTry 'wyndle-cli join --help'.\n"), status == 2);
   QCOMPARE(readRaw(dir->raw("out.txt")), QByteArray("<missing>"));
 }
 
@@ -239,10 +239,10 @@ void TestConventions::quiet_data() {
   QTest::addColumn<QStringList>("args");
   QTest::addColumn<int>("status");
   QTest::addColumn<QByteArray>("warning");
-  QTest::newRow("missing input") << QStringList{"-o", "out.txt", "a.txt", "gone.txt"} << 0
+  QTest::newRow("missing input") << QStringList{"--skip-missing", "-o", "out.txt", "a.txt", "gone.txt"} << 0
                                  << QByteArray("warning: ");
-  QTest::newRow("none found") << QStringList{"-o", "out.txt", "gone.txt"} << 0
-                              << QByteArray("none of the listed files was found");
+  QTest::newRow("none found") << QStringList{"--skip-missing", "-o", "out.txt", "gone.txt"} << 1
+                              << QByteArray("gone.txt: No such file or directory");
   QTest::newRow("characters replaced") << QStringList{"--joint", "é", "-o", "out.txt", "sjis.txt", "a.txt"}
                                        << 0 << QByteArray("cannot be written in the first file's encoding");
   QTest::newRow("failure still says why")

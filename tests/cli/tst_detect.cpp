@@ -124,11 +124,11 @@ void TestDetect::usage() {
   const Run none = runCli({});
   QCOMPARE(none.status, 2);
   QVERIFY(none.out.isEmpty());
-  QVERIFY(none.err.contains("Usage: wyndle-cli detect [--json] FILE..."));
+  QCOMPARE(none.err, QByteArray("wyndle-cli: no files to detect\nTry 'wyndle-cli detect --help'.\n"));
 
   const Run help = runCli({QStringLiteral("--help")});
   QCOMPARE(help.status, 0);
-  QVERIFY(help.out.contains("Usage: wyndle-cli detect [--json] FILE..."));
+  QVERIFY(help.out.contains("Usage: wyndle-cli detect [--json] [-z] FILE..."));
 
   const Run bad = runCli({QStringLiteral("--frobnicate")});
   QCOMPARE(bad.status, 2);

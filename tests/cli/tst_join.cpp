@@ -46,7 +46,7 @@ private slots:
   void help();
   void failureKeepsOutput();
   void missingInputWarns();
-  void noneFoundWarns();
+  void noneFoundFails();
   void emptyFoldersWriteNothing();
   void unreadableFolderFails();
   void danglingFolderLinkIsMissing();
@@ -108,8 +108,11 @@ void TestJoin::joins_data() {
       << QStringList{"--mode", "auto", "--charset", "SHIFT_JIS", "-o", "out.txt", "sjis.txt", "ab.txt"}
       << QByteArray("\x93\xFA\x96\x7B\x8C\xEA"
                     "AB");
-  QTest::newRow("toc ignored in plain mode")
-      << QStringList{"--toc", "--headings", "-o", "out.txt", "ab.txt"} << QByteArray("AB");
+  QTest::newRow("--toc chooses the auto mode")
+      << QStringList{"--toc", "-o", "out.txt", "ab.txt"}
+      << QByteArray("\xFF\xFEo\0u\0t\0.\0t\0x\0t\0(\0"
+                    "3\0)\0:\0 \0a\0b\0.\0t\0x\0t\0\r\0\n\0\r\0\n\0A\0B\0",
+                    50);
   QTest::newRow("folder keeps name order")
       << QStringList{"--joint", "|", "-o", "out.txt", "nat"} << QByteArray("10|1|2");
   QTest::newRow("--sort natural") << QStringList{"--sort", "natural", "--joint", "|", "-o", "out.txt", "nat"}
@@ -181,7 +184,10 @@ void TestJoin::usageErrors() {
   QFETCH(QStringList, args);
   const Run r = runCli(args, dir->path());
   QCOMPARE(r.status, 2);
-  QVERIFY(r.err.contains("Usage: wyndle-cli join"));
+  // One line of reason, then where the help is.
+  QCOMPARE(r.err.count('\n'), 2);
+  QVERIFY2(r.err.startsWith("wyndle-cli: ") && r.err.endsWith("\nTry 'wyndle-cli join --help'.\n"),
+           r.err.constData());
   QVERIFY(!QFile::exists(path("out.txt")));
 }
 
@@ -212,18 +218,20 @@ void TestJoin::failureKeepsOutput() {
 }
 
 void TestJoin::missingInputWarns() {
-  const Run r = runCli({"--joint", "-", "-o", "out.txt", "gone.txt", "ab.txt", "cd.txt"}, dir->path());
+  const Run r = runCli({"--skip-missing", "--joint", "-", "-o", "out.txt", "gone.txt", "ab.txt", "cd.txt"},
+                       dir->path());
   QCOMPARE(r.status, 0);
   QVERIFY2(r.err.contains("gone.txt") && r.err.contains("warning"), r.err.constData());
   QCOMPARE(readBytes(path("out.txt")), QByteArray("AB-CD"));
 }
 
-void TestJoin::noneFoundWarns() {
+void TestJoin::noneFoundFails() {
   writeBytes(path("out.txt"), "old");
-  const Run r = runCli({"--mode", "auto", "--toc", "-o", "out.txt", "gone1", "gone2"}, dir->path());
-  QCOMPARE(r.status, 0);
-  QVERIFY2(r.err.contains("none of the listed files was found"), r.err.constData());
-  QCOMPARE(readBytes(path("out.txt")), QByteArray("\xFF\xFE\r\0\n\0", 6));
+  const Run r =
+      runCli({"--skip-missing", "--mode", "auto", "--toc", "-o", "out.txt", "gone1", "gone2"}, dir->path());
+  QCOMPARE(r.status, 1);
+  QVERIFY2(r.err.contains("gone1: No such file") && r.err.contains("gone2: No such file"), r.err.constData());
+  QCOMPARE(readBytes(path("out.txt")), QByteArray("old"));
 }
 
 void TestJoin::emptyFoldersWriteNothing() {
@@ -270,7 +278,7 @@ void TestJoin::unreadableFolderFails() {
 // A link to a folder that is not there names no folder: a missing INPUT.
 void TestJoin::danglingFolderLinkIsMissing() {
   QVERIFY(QFile::link(path("nowhere/dir"), path("link")));
-  const Run r = runCli({"-o", "out.txt", "ab.txt", "link"}, dir->path());
+  const Run r = runCli({"--skip-missing", "-o", "out.txt", "ab.txt", "link"}, dir->path());
   QCOMPARE(r.status, 0);
   QVERIFY2(r.err.contains("link: not found, skipped"), r.err.constData());
   QCOMPARE(readBytes(path("out.txt")), QByteArray("AB"));
@@ -287,8 +295,9 @@ void TestJoin::jointFileIsExact() {
                                                   "AB\xEF\xBB\xBF=\nCD"));
 
   writeBytes(path("bad"), "\xFF\xFF");
+  // Not UTF-8: a usage error, as a --joint that is not.
   const Run bad = runCli({"--joint-file", "bad", "-o", "out2.txt", "ab.txt"}, dir->path());
-  QCOMPARE(bad.status, 1);
+  QCOMPARE(bad.status, 2);
   QVERIFY(!QFile::exists(path("out2.txt")));
   const Run none = runCli({"--joint-file", "nofile", "-o", "out2.txt", "ab.txt"}, dir->path());
   QCOMPARE(none.status, 1);

@@ -86,8 +86,9 @@ void TestMoreCharsets::names_data() {
       << QStringList{"--charset", "utf-16be", "--from", "ms932"} << 0 << QByteArray();
   QTest::newRow("--charset UTF-16LE --no-bom")
       << QStringList{"--charset", "UTF-16LE", "--no-bom"} << 0 << QByteArray();
-  QTest::newRow("--charset EUC --no-bom") << QStringList{"--charset", "EUC", "--no-bom"} << 2
-                                          << QByteArray("--no-bom goes with --charset UTF-8 or UTF-16 only");
+  QTest::newRow("--charset EUC --no-bom")
+      << QStringList{"--charset", "EUC", "--no-bom"} << 2
+      << QByteArray("'--no-bom' goes with '--charset UTF-8' or '--charset UTF-16' only");
 }
 
 void TestMoreCharsets::names() {
@@ -132,7 +133,8 @@ void TestMoreCharsets::readByIcuName() {
   QCOMPARE(readBytes(path("list.txt")), want);
   // The plain join writes the joint in the first file's given charset.
   const CliRun plain =
-      runCli({"--from", name, "--joint", "\n=\n", "-o", "plain.txt", "in.txt", "in.txt"}, dir.path());
+      runCli({"--mode", "plain", "--from", name, "--joint", "\n=\n", "-o", "plain.txt", "in.txt", "in.txt"},
+             dir.path());
   QCOMPARE(plain.status, 0);
   QCOMPARE(readBytes(path("plain.txt")), bytes + "\n=\n" + bytes);
 }
@@ -189,9 +191,10 @@ void TestMoreCharsets::plainJointLikeIconv_data() {
   QTest::addColumn<bool>("twins");
   QTest::newRow("EUC-JP") << QByteArray("EUC-JP") << QStringList() << true;
   QTest::newRow("ISO-2022-JP") << QByteArray("ISO-2022-JP") << QStringList() << true;
-  QTest::newRow("UTF-16BE") << QByteArray("UTF-16BE") << QStringList{"--from", "UTF-16BE"} << false;
+  QTest::newRow("UTF-16BE") << QByteArray("UTF-16BE") << QStringList{"--mode", "plain", "--from", "UTF-16BE"}
+                            << false;
   QTest::newRow("UTF-16LE without a mark")
-      << QByteArray("UTF-16LE") << QStringList{"--from", "UTF-16LE"} << false;
+      << QByteArray("UTF-16LE") << QStringList{"--mode", "plain", "--from", "UTF-16LE"} << false;
 }
 
 void TestMoreCharsets::plainJointLikeIconv() {

@@ -95,16 +95,16 @@ void TestRawNameArgs::autoJoinOfAFolder() {
 }
 
 void TestRawNameArgs::messagesKeepTheBytes() {
-  const Run r = runCli({"join", "-o", "out.txt", "gone\xE9.txt", "in\xE9/caf\xE9.txt"}, dir->base());
+  const Run r =
+      runCli({"join", "--skip-missing", "-o", "out.txt", "gone\xE9.txt", "in\xE9/caf\xE9.txt"}, dir->base());
   QCOMPARE(r.status, 0);
-  QVERIFY2(r.err.contains("warning: " + dir->raw("gone\xE9.txt") + ": not found, skipped"),
-           r.err.constData());
+  QVERIFY2(r.err.contains("warning: gone\xE9.txt: not found, skipped"), r.err.constData());
   const Run bad = runCli({"join", "--joint-file", "none\xE9", "-o", "out.txt", "j\xE9.txt"}, dir->base());
   QCOMPARE(bad.status, 1);
-  QVERIFY2(bad.err.startsWith("wyndle-cli join: none\xE9: "), bad.err.constData());
+  QVERIFY2(bad.err.startsWith("wyndle-cli: none\xE9: "), bad.err.constData());
   const Run unknown = runCli({"detect", "-\xE9"}, dir->base());
   QCOMPARE(unknown.status, 2);
-  QVERIFY2(unknown.err.startsWith("wyndle-cli detect: unknown option '-\xE9'"), unknown.err.constData());
+  QVERIFY2(unknown.err.startsWith("wyndle-cli: unknown option '-\xE9'"), unknown.err.constData());
 }
 
 // Joint bytes that are not UTF-8 are refused as they are from a joint file.
@@ -123,7 +123,7 @@ void TestRawNameArgs::jointMustBeUtf8() {
         QList<QByteArray>{"join", "--joint=" + joint, "-o", "out.txt", "j\xE9.txt", "j\xE9.txt"}}) {
     const Run r = runCli(args, dir->base());
     QCOMPARE(r.status, 2);
-    QVERIFY2(r.err.startsWith("wyndle-cli join: the --joint value is not valid UTF-8\n"), r.err.constData());
+    QVERIFY2(r.err.startsWith("wyndle-cli: the '--joint' value is not valid UTF-8\n"), r.err.constData());
     QCOMPARE(readRaw(dir->raw("out.txt")), QByteArray("<missing>"));
   }
   // Valid UTF-8 is the joint.

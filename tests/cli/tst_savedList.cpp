@@ -35,7 +35,8 @@ private slots:
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QByteArray>("output");
     QTest::newRow("no settings line: from the current folder")
-        << QByteArray("auto\ta.txt\nauto\ta.txt\n") << QStringList{} << QByteArray("work's a\nwork's a\n");
+        << QByteArray("auto\ta.txt\nauto\ta.txt\n") << QStringList{"--mode", "plain"}
+        << QByteArray("work's a\nwork's a\n");
     QTest::newRow("settings line: from the list's folder")
         << QByteArray("#wyndle-list\tjoint=--%0A\nauto\ta.txt\nauto\ta.txt\n") << QStringList{}
         << QByteArray("list's a\n--\nlist's a\n");

@@ -16,13 +16,8 @@ using Run = CliRun;
 using testfiles::readBytes;
 using testfiles::writeBytes;
 
-Run runCli(const QStringList &args, const QString &workDir, const QByteArray &input = {}) {
-  QProcess p;
-  p.setWorkingDirectory(workDir);
-  p.start(QStringLiteral(WYNDLE_CLI), args);
-  p.write(input);
-  p.closeWriteChannel();
-  return finishCli(p);
+CliRun runCli(const QStringList &args, const QString &workDir, const QByteArray &input = {}) {
+  return runCliWithInput(args, workDir, input);
 }
 
 const QString japanese = QStringLiteral("吾輩は猫である。");
@@ -201,8 +196,9 @@ private slots:
     const Run r = runCli({"join", "--mode", "auto", "--report", "-o", "o.txt", "u7.txt", "--list", "-"},
                          dir.path(), "UTF7\tu7b.txt\n");
     QCOMPARE(r.status, 0);
-    QVERIFY2(r.err.contains("/u7.txt: SJIS (detected), doubtful: maybe UTF7\n"), r.err.constData());
-    QVERIFY2(r.err.contains("/u7b.txt: UTF7 (given; detected SJIS)\n"), r.err.constData());
+    // Named as given, as detect names them.
+    QVERIFY2(r.err.startsWith("u7.txt: SJIS (detected), doubtful: maybe UTF7\n"), r.err.constData());
+    QVERIFY2(r.err.contains("\nu7b.txt: UTF7 (given; detected SJIS)\n"), r.err.constData());
   }
 
   // Real-shaped files the detector misjudges: with --detect best each reads
@@ -241,7 +237,7 @@ private slots:
              best.err.constData());
     QVERIFY2(best.err.contains(QStringLiteral("%1: %2 (suggested; detected ").arg(in, truth).toUtf8()),
              best.err.constData());
-    QVERIFY2(best.err.contains("/sjis.txt: SJIS (detected)\n"), best.err.constData());
+    QVERIFY2(best.err.contains("\nsjis.txt: SJIS (detected)\n"), best.err.constData());
     // A given encoding wins over the suggestion.
     const auto [given, givenBytes] = join({"--detect", "best", "--from", "SJIS", in});
     QCOMPARE(givenBytes, join({"--from", "SJIS", in}).second);

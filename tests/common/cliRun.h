@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QString>
+#include <QStringList>
 
 // What a finished wyndle-cli run gave back; status -1 when it did not end
 // normally within a minute.
@@ -20,4 +22,14 @@ inline CliRun finishCli(QProcess &p) {
   r.out = p.readAllStandardOutput();
   r.err = p.readAllStandardError();
   return r;
+}
+
+// wyndle-cli run with args in workDir, input on its standard input.
+inline CliRun runCliWithInput(const QStringList &args, const QString &workDir, const QByteArray &input) {
+  QProcess p;
+  p.setWorkingDirectory(workDir);
+  p.start(QStringLiteral(WYNDLE_CLI), args);
+  p.write(input);
+  p.closeWriteChannel();
+  return finishCli(p);
 }

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 # The bash completion of wyndle-cli, run as bash runs it: each case types a
 # command line and checks the words offered for its last word.
-# Usage: tst_wyndle-cli.sh COMPLETION_FILE
+# Usage: tst_wyndle-cli.sh COMPLETION_FILE WYNDLE_CLI
 set -u
+# The completion asks the program for its charset names.
+PATH=$(dirname "$2"):$PATH
 bc=/usr/share/bash-completion/bash_completion
 if [ ! -r "$bc" ]; then
   echo "skipped: bash-completion is not installed"
@@ -44,8 +46,17 @@ expect "wyndle-cli " "detect join"
 expect "wyndle-cli j" "join"
 expect "wyndle-cli --v" "--version"
 expect "wyndle-cli join --mode " "auto plain"
-expect "wyndle-cli join --charset UTF-" "UTF-16 UTF-7 UTF-8"
-expect "wyndle-cli join --charset S" "Shift_JIS"
+expect "wyndle-cli join --charset UTF-" "UTF-16 UTF-16BE UTF-16LE UTF-7 UTF-8"
+expect "wyndle-cli join --charset S" "SJIS Shift_JIS"
+expect "wyndle-cli join --charset shift" "Shift_JIS"
+expect "wyndle-cli join --charset utf-1" "UTF-16 UTF-16BE UTF-16LE"
+expect "wyndle-cli join --from sj" "SJIS"
+expect "wyndle-cli join --from utf16" "UTF16BE"
+expect "wyndle-cli join -" "$(printf '%s\n' --charset --detect --files-from --final-newline --from --headings \
+  --joint --joint-file --json --list --mode --newline --no-bom --null --output --quiet --report \
+  --skip-missing --sort --strict --sync --toc --toc-path --toc-style --help -- -0 -h -o -q | sort | paste -sd ' ')"
+expect "wyndle-cli detect -" "-- --help --json --null -h -z"
+expect "wyndle-cli --ch" "--charsets"
 expect "wyndle-cli join --to" "--toc --toc-path --toc-style"
 expect "wyndle-cli join --toc-style " "grep tag"
 expect "wyndle-cli join --toc-path " "full name"
@@ -56,7 +67,7 @@ expect "wyndle-cli join --fi" "--files-from --final-newline"
 expect "wyndle-cli join --jo" "--joint --joint-file"
 expect "wyndle-cli join --fil" "--files-from"
 expect "wyndle-cli join --f" "--files-from --final-newline --from"
-expect "wyndle-cli join --from " "EUC JIS SJIS UNICODE UTF16BE UTF7 UTF8"
+expect "wyndle-cli join --from " "CP932 EUC EUC-JP ISO-2022-JP JIS MS932 SJIS Shift_JIS UNICODE UTF-16 UTF-16BE UTF-16LE UTF-7 UTF-8 UTF16BE UTF7 UTF8 Windows-31J"
 expect "wyndle-cli join --from UTF1" "UTF16BE"
 expect "wyndle-cli join --l" "--list"
 expect "wyndle-cli join --list " "- a.txt b.log notes"

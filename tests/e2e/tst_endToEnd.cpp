@@ -166,6 +166,61 @@ QPoint IndicatorCenter(QAbstractButton *button, QStyle::SubElement element) {
 
 } // namespace
 
+namespace {
+
+// Starts program in folder, with XDG_CONFIG_HOME at config so that should it
+// look elsewhere for its settings it does not touch the user's, and closes it
+// from its File menu with keys from outside, as a user would.
+void runAndClose(const QString &program, const QString &folder, const QString &config) {
+  QProcess wyndle;
+  wyndle.setProgram(program);
+  wyndle.setWorkingDirectory(folder);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+  wyndle.setProcessEnvironment(env);
+  wyndle.start();
+  QVERIFY2(wyndle.waitForStarted(Timeout), qPrintable(wyndle.errorString()));
+  const auto xdotool = [](const QStringList &args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForFinished(Timeout)) {
+      p.kill();
+      p.waitForFinished();
+    }
+    return QString::fromLatin1(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  };
+  // Its window; without a window manager it gets the focus when asked.
+  QStringList windows;
+  QElapsedTimer waited;
+  waited.start();
+  while (windows.isEmpty() && waited.elapsed() < Timeout && wyndle.state() == QProcess::Running) {
+    windows = xdotool({"search", "--onlyvisible", "--name", "^Wyndle$"});
+    if (windows.isEmpty())
+      QTest::qWait(50);
+  }
+  QCOMPARE(windows.size(), 1);
+  // Alt+F opens the File menu; X chooses 終了(&X) once the menu is up. A key
+  // that comes too early lands on a button of the window and does nothing.
+  for (int attempt = 0; attempt < 10 && wyndle.state() == QProcess::Running; ++attempt) {
+    xdotool({"windowfocus", "--sync", windows.first()});
+    xdotool({"key", "--clearmodifiers", "alt+f"});
+    QElapsedTimer menu;
+    menu.start();
+    while (xdotool({"search", "--onlyvisible", "--class", "wyndle"}).size() < 2 && menu.elapsed() < 3000)
+      QTest::qWait(20);
+    xdotool({"key", "x"});
+    if (wyndle.waitForFinished(3000))
+      break;
+    xdotool({"key", "Escape"});
+  }
+  QVERIFY2(wyndle.state() == QProcess::NotRunning || wyndle.waitForFinished(Timeout),
+           "the program did not close");
+  QCOMPARE(wyndle.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(wyndle.exitCode(), 0);
+}
+
+} // namespace
+
 class TestEndToEnd : public QObject {
   Q_OBJECT
   QTemporaryDir dir;
@@ -394,6 +449,41 @@ private slots:
                                             dir.filePath(QStringLiteral("jointBox.png"))));
   }
 
+  // An installed program (PREFIX/bin beside PREFIX/share/doc/wyndle) never
+  // keeps its settings there, even where it may write (as root) or with a
+  // stray file there; nor does a copy in a writable folder without one.
+  void settingsNeverBesideAnInstalledProgram_data() {
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("strayFile");
+    QTest::newRow("installed, stray setting.ini") << true << true;
+    QTest::newRow("installed, writable bin") << true << false;
+    QTest::newRow("a copy in a writable folder") << false << false;
+  }
+  void settingsNeverBesideAnInstalledProgram() {
+    QFETCH(bool, installed);
+    QFETCH(bool, strayFile);
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+    const QString program = prefix.filePath(QStringLiteral("bin/wyndle"));
+    QVERIFY(QFile::copy(QStringLiteral(WYNDLE_APP), program));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    if (installed) {
+      QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/doc/wyndle")));
+      QVERIFY(testfiles::writeFile(prefix.filePath(QStringLiteral("share/doc/wyndle/ReadMe.txt")), "guide"));
+    }
+    const QString beside = prefix.filePath(QStringLiteral("bin/setting.ini"));
+    const QByteArray stray = "[Wyndle]\r\nCode=1\r\n";
+    if (strayFile)
+      QVERIFY(testfiles::writeFile(beside, stray));
+    const QString config = prefix.filePath(QStringLiteral("config"));
+    runAndClose(program, prefix.path(), config);
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(testfiles::readBytes(beside), strayFile ? stray : QByteArray("<missing>"));
+    QVERIFY(QFileInfo::exists(config + QStringLiteral("/Wyndle/setting.ini")));
+  }
+
   // The program itself, a portable copy with its settings file beside it:
   // started, closed from its menu with keys from outside, it writes back
   // what it showed.
@@ -412,52 +502,9 @@ private slots:
              "Text=" +
                  text.toLower().replace(u'&', QStringLiteral("&0")).toLatin1() + "\r\nExtIndex=2\r\n"));
 
-    QProcess wyndle;
-    wyndle.setProgram(program);
-    wyndle.setWorkingDirectory(home.path());
-    // Should it look elsewhere for its settings, it must not touch the user's.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    wyndle.setProcessEnvironment(env);
-    wyndle.start();
-    QVERIFY2(wyndle.waitForStarted(Timeout), qPrintable(wyndle.errorString()));
-    const auto xdotool = [](const QStringList &args) {
-      QProcess p;
-      p.start(QStringLiteral("xdotool"), args);
-      if (!p.waitForFinished(Timeout)) {
-        p.kill();
-        p.waitForFinished();
-      }
-      return QString::fromLatin1(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    };
-    // Its window; without a window manager it gets the focus when asked.
-    QStringList windows;
-    QElapsedTimer waited;
-    waited.start();
-    while (windows.isEmpty() && waited.elapsed() < Timeout && wyndle.state() == QProcess::Running) {
-      windows = xdotool({"search", "--onlyvisible", "--name", "^Wyndle$"});
-      if (windows.isEmpty())
-        QTest::qWait(50);
-    }
-    QCOMPARE(windows.size(), 1);
-    // Alt+F opens the File menu; X chooses 終了(&X) once the menu is up. A key
-    // that comes too early lands on a button of the window and does nothing.
-    for (int attempt = 0; attempt < 10 && wyndle.state() == QProcess::Running; ++attempt) {
-      xdotool({"windowfocus", "--sync", windows.first()});
-      xdotool({"key", "--clearmodifiers", "alt+f"});
-      QElapsedTimer menu;
-      menu.start();
-      while (xdotool({"search", "--onlyvisible", "--class", "wyndle"}).size() < 2 && menu.elapsed() < 3000)
-        QTest::qWait(20);
-      xdotool({"key", "x"});
-      if (wyndle.waitForFinished(3000))
-        break;
-      xdotool({"key", "Escape"});
-    }
-    QVERIFY2(wyndle.state() == QProcess::NotRunning || wyndle.waitForFinished(Timeout),
-             "the program did not close");
-    QCOMPARE(wyndle.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(wyndle.exitCode(), 0);
+    runAndClose(program, home.path(), home.filePath(QStringLiteral("config")));
+    if (QTest::currentTestFailed())
+      return;
 
     const auto value = [&](const char *key) {
       return mod_ini::ReadIniValue(mod_ini::AppTitle, QString::fromLatin1(key), ini)

@@ -508,40 +508,57 @@ private slots:
   void iniFilePathFor_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("exists");
-    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("build");
+    QTest::addColumn<bool>("installed");
     QTest::addColumn<QString>("xdg");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("writable folder") << "/opt/w" << false << true << "/x"
-                                     << "/opt/w/setting.ini";
-    QTest::newRow("file there, folder read-only") << "/opt/w" << true << false << "/x"
-                                                  << "/opt/w/setting.ini";
-    QTest::newRow("system folder") << "/opt/w" << false << false << "/x/cfg"
-                                   << "/x/cfg/Wyndle/setting.ini";
-    QTest::newRow("XDG unset") << "/opt/w" << false << false << ""
+    QTest::newRow("build folder") << "/src/build/bin" << false << true << false << "/x"
+                                  << "/src/build/bin/setting.ini";
+    QTest::newRow("portable copy: the file is there") << "/opt/w" << true << false << false << "/x"
+                                                      << "/opt/w/setting.ini";
+    QTest::newRow("any other folder") << "/opt/w" << false << false << false << "/x/cfg"
+                                      << "/x/cfg/Wyndle/setting.ini";
+    QTest::newRow("installed, a stray file there") << "/usr/bin" << true << false << true << "/x/cfg"
+                                                   << "/x/cfg/Wyndle/setting.ini";
+    QTest::newRow("XDG unset") << "/opt/w" << false << false << false << ""
                                << "/home/u/.config/Wyndle/setting.ini";
-    QTest::newRow("XDG relative") << "/opt/w" << false << false << "cfg"
+    QTest::newRow("XDG relative") << "/opt/w" << false << false << false << "cfg"
                                   << "/home/u/.config/Wyndle/setting.ini";
-    QTest::newRow("no program folder") << "" << true << true << "/x"
+    QTest::newRow("no program folder") << "" << true << true << false << "/x"
                                        << "/x/Wyndle/setting.ini";
   }
   void iniFilePathFor() {
     QFETCH(QString, folder);
     QFETCH(bool, exists);
-    QFETCH(bool, writable);
+    QFETCH(bool, build);
+    QFETCH(bool, installed);
     QFETCH(QString, xdg);
     QFETCH(QString, expected);
     QProcessEnvironment env;
     env.insert(QStringLiteral("HOME"), QStringLiteral("/home/u"));
     if (!xdg.isEmpty())
       env.insert(QStringLiteral("XDG_CONFIG_HOME"), xdg);
-    QCOMPARE(IniFilePathFor(folder, exists, writable, env), expected);
+    QCOMPARE(IniFilePathFor(folder, exists, build, installed, env), expected);
   }
 
   void iniFilePathLooksAtTheFolder() {
     QProcessEnvironment env;
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("cfg")));
-    // A writable program folder holds a portable copy.
-    QCOMPARE(IniFilePath(dir.path(), env), dir.filePath(QStringLiteral("setting.ini")));
+    // A build folder holds its own copy; a writable folder alone does not,
+    // nor does an installation's even with a file there.
+    const QString build = dir.filePath(QStringLiteral("build/bin"));
+    const QString plain = dir.filePath(QStringLiteral("plain/bin"));
+    const QString usr = dir.filePath(QStringLiteral("usr/bin"));
+    for (const QString &folder : {build, plain, usr, dir.filePath(QStringLiteral("usr/share/doc/wyndle"))})
+      QVERIFY(QDir().mkpath(folder));
+    testfiles::touch(dir.filePath(QStringLiteral("build/CMakeCache.txt")));
+    testfiles::touch(dir.filePath(QStringLiteral("usr/share/doc/wyndle/ReadMe.txt")));
+    testfiles::touch(usr + QStringLiteral("/setting.ini"));
+    QCOMPARE(IniFilePath(build, env), build + QStringLiteral("/setting.ini"));
+    QCOMPARE(IniFilePath(plain, env), dir.filePath(QStringLiteral("cfg/Wyndle/setting.ini")));
+    QCOMPARE(IniFilePath(usr, env), dir.filePath(QStringLiteral("cfg/Wyndle/setting.ini")));
+    testfiles::touch(plain + QStringLiteral("/setting.ini"));
+    QCOMPARE(IniFilePath(plain, env), plain + QStringLiteral("/setting.ini"));
     // A folder that cannot be written to (here: one that is not there).
     const QString gone = dir.filePath(QStringLiteral("gone"));
     const QString fallback = dir.filePath(QStringLiteral("cfg/Wyndle/setting.ini"));
