@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -46,13 +47,13 @@ struct ButtonDesign {
 };
 
 const ButtonDesign ButtonDesigns[] = {
-    {0, u"参照", u"ファイルを選択ダイアログを表示します", design::Cmd0},
-    {1, u"↑", u"リストの順番を入れ替えます", design::Cmd1},
-    {2, u"↓", u"リストの順番を入れ替えます", design::Cmd2},
-    {3, u"削除", u"選択ファイルをリストから削除します", design::Cmd3},
-    {4, u"クリア", u"リストをクリアします", design::Cmd4},
-    {6, u"クリア", u"繋ぎ目文字列をクリアします", design::Cmd6},
-    {7, u"結合実行", u"テキスト結合を実行します", design::Cmd7}, // in pic
+    {0, u"参照(&R)", u"ファイルを選択ダイアログを表示します", design::Cmd0},
+    {1, u"↑(&U)", u"リストの順番を入れ替えます", design::Cmd1},
+    {2, u"↓(&D)", u"リストの順番を入れ替えます", design::Cmd2},
+    {3, u"削除(&E)", u"選択ファイルをリストから削除します", design::Cmd3},
+    {4, u"クリア(&L)", u"リストをクリアします", design::Cmd4},
+    {6, u"クリア(&C)", u"繋ぎ目文字列をクリアします", design::Cmd6},
+    {7, u"結合実行(&J)", u"テキスト結合を実行します", design::Cmd7}, // in pic
 };
 
 struct FrameDesign {
@@ -160,13 +161,14 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent) {
   CreateControls();
   CreateMenus();
   ConnectGrid();
+  SetTabOrder();
   resize(TwipsToPixelsX(this, design::ClientWidth),
          TwipsToPixelsY(this, design::ClientHeight) + menuBar()->sizeHint().height());
   Form_Load();
   CreateVerdictParts();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() { StopJoinReport(); }
 
 void frmMain::setFileDialogs(std::unique_ptr<FileDialogs> replacement) {
   if (replacement)
@@ -216,10 +218,10 @@ void frmMain::CreateControls() {
     const char16_t *caption, *tooltip;
     Place place;
   } options[] = {
-      {u"文字コードを意識せず結合",
+      {u"文字コードを意識せず結合(&P)",
        u"全ファイルが同じ文字コードの時はこれを選択した方がいいです（高速）",
        {240, 270, 2415, 255}},
-      {u"自動", u"文字コードを統一して結合します（低速）", {2760, 270, 855, 255}},
+      {u"自動(&A)", u"文字コードを統一して結合します（低速）", {2760, 270, 855, 255}},
   };
   for (int i = 0; i < 2; ++i) {
     opt[i] = new QRadioButton(Text(options[i].caption), pic);
@@ -239,8 +241,8 @@ void frmMain::CreateControls() {
     const char16_t *caption, *tooltip;
     Place place;
   } checks[] = {
-      {u"タグ", u"秀丸やサクラエディタでタグジャンプが使えます", {4080, 270, 1095, 255}},
-      {u"ファイル名", u"各テキストの先頭にファイル名を付与します", {5160, 270, 1095, 255}},
+      {u"タグ(&T)", u"秀丸やサクラエディタでタグジャンプが使えます", {4080, 270, 1095, 255}},
+      {u"ファイル名(&N)", u"各テキストの先頭にファイル名を付与します", {5160, 270, 1095, 255}},
   };
   for (int i = 0; i < 2; ++i) {
     chk[i] = new QCheckBox(Text(checks[i].caption), pic);
@@ -329,6 +331,7 @@ void frmMain::ConnectGrid() {
   fg->setSelectionMode(QAbstractItemView::SingleSelection);
   fg->setEditTriggers(QAbstractItemView::NoEditTriggers);
   fg->setWordWrap(false);
+  fg->setTextElideMode(Qt::ElideMiddle); // a long path keeps its file name in view
   fg->setCornerButtonEnabled(false);
   fg->setContextMenuPolicy(Qt::PreventContextMenu);
   fg->verticalHeader()->hide();
@@ -346,12 +349,43 @@ void frmMain::ConnectGrid() {
   fg->viewport()->installEventFilter(this);
   header->viewport()->installEventFilter(this);
 
+  // Tab leaves the list as it leaves any other control; the arrows move in it.
+  fg->setTabKeyNavigation(false);
   connect(list, &FileList::currentRowChanged, this, &frmMain::SelectGridRow);
   connect(fg->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex &current) {
             if (!gridRowsChanging && current.isValid())
               list->setRow(current.row() + 1);
           });
+}
+
+void frmMain::SetTabOrder() {
+  // Down the window as it reads: the list and its buttons, the joint, the mode and its options, the join.
+  const QList<QWidget *> order{cmd[0], fg,     cmd[1], cmd[2], cmd[3], cmd[4], txtW[0],
+                               cmd[6], opt[0], opt[1], chk[0], chk[1], cmd[7]};
+  for (qsizetype i = 0; i + 1 < order.size(); ++i)
+    setTabOrder(order[i], order[i + 1]);
+}
+
+void frmMain::PopupMenuAtCurrentRow() {
+  const QModelIndex cell = fg->currentIndex();
+  QRect place = cell.isValid() ? fg->visualRect(cell) : QRect();
+  if (!place.isValid() || !fg->viewport()->rect().intersects(place))
+    place = QRect(QPoint(0, 0), QSize(1, 1));
+  PopupMenu(mnuPop, fg->viewport()->mapToGlobal(place.bottomLeft()));
+}
+
+bool frmMain::MoveRowByKey(const QKeyEvent &key) {
+  // Ctrl or Alt with an arrow moves the row as the arrow buttons do.
+  if (!(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    return false;
+  if (key.key() == Qt::Key_Up)
+    mnuPopItem_Click(4);
+  else if (key.key() == Qt::Key_Down)
+    mnuPopItem_Click(5);
+  else
+    return false;
+  return true;
 }
 
 void frmMain::SelectGridRow(int row) {
@@ -411,19 +445,33 @@ void frmMain::ApplyCheckBoxVisibility() {
   const bool automatic = opt[1]->isChecked();
   chk[0]->setVisible(automatic);
   chk[1]->setVisible(automatic);
+  // The line-break forms and the table's form are the automatic join's; the final break is both joins'.
+  for (const std::size_t item : {0, 1, 2, 3, 9, 10, 11})
+    if (mnuOutItem[item])
+      mnuOutItem[item]->setEnabled(automatic);
 }
 
 void frmMain::sAddFG(const QString &path) { list->sAddFG(path); }
 
 void frmMain::AddStartPaths(const QStringList &paths) {
   // The drop's rule: a folder adds its *.txt files, what is not there is skipped.
+  QStringList missing;
   for (const QString &given : paths) {
     const QString path = wyndle::absolutePath(given);
     if (wyndle::isFolder(path))
       sSearchFile(path, QStringLiteral("*.txt"));
     else if (wyndle::pathExists(path))
       sAddFG(path);
+    else
+      missing << wyndle::displayPath(given);
   }
+  // Said once the window is up and the event loop runs.
+  if (!missing.isEmpty())
+    QTimer::singleShot(0, this, [this, missing] {
+      ShowMessage(QMessageBox::Warning,
+                  QStringLiteral("次のファイルは見つからないためリストに加えませんでした:\n") +
+                      missing.join(u'\n'));
+    });
 }
 
 void frmMain::setGridRedraw(bool on) { fg->setUpdatesEnabled(on); }
@@ -547,6 +595,12 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
       fg_KeyDown(DeleteKeyCode, key->modifiers());
       return true;
     }
+    if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+      PopupMenuAtCurrentRow();
+      return true;
+    }
+    if (MoveRowByKey(*key))
+      return true;
   } else if (watched == fg->viewport() || watched == fg->horizontalHeader()->viewport()) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
       // The right button picks its row when it is released.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/gridHost.h"
+#include "app/joinFindings.h"
 #include "app/joinRunner.h"
 #include "filelist/fileList.h"
 #include "support/fileDialogs.h"
@@ -11,15 +12,20 @@
 #include <QPointer>
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <optional>
+#include <thread>
 
 class QAction;
 class QCheckBox;
 class QGroupBox;
+class QKeyEvent;
 class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class QTimer;
 class usrTextW;
 
 namespace wyndle {
@@ -80,6 +86,10 @@ public:
   void ShowPreview();
   wyndle::PreviewDialog *preview() const;
 
+  // The message after a join may wait for the inputs to be read again; the
+  // window is in use meanwhile (frmMainJoin.cpp).
+  bool JoinReportPending() const;
+
 public slots:
   void cmd_Click(int index);
   void opt_Click(int index);
@@ -123,6 +133,21 @@ protected:
   // places); ShowMessage shows it and clears it.
   const QString &MessageDetails() const { return messageDetails; }
 
+  // What a finished join tells, and how (frmMainJoin.cpp).
+  struct JoinReportInput {
+    QStringList paths;
+    wyndle::GivenCharsets given;
+    wyndle::MergeResult result;
+    std::optional<wyndle::Charset> output; // none: the plain join
+    QString outputPath;
+    QString joint;
+  };
+  void StartJoinReport(const JoinReportInput &input);
+  void StopJoinReport();
+  void ShowJoinReport(const JoinReportInput &input, const wyndle::JoinFindings &findings);
+  // A short word in the title that goes after a while; empty: the plain title.
+  void ShowStatus(const QString &text);
+
   // Shows chk(0) and chk(1) exactly when opt(1) is selected.
   void ApplyCheckBoxVisibility();
 
@@ -160,9 +185,14 @@ private:
   wyndle::VerdictCache *verdicts = nullptr;
   QMenu *mnuCode = nullptr; // "文字コードの指定": mnuCodeItem0 (自動判定), 1-7 the names
   QPointer<wyndle::PreviewDialog> previewWindow;
+  QString previewOutput; // the preview's output choice while the window lives
   QString messageDetails;
+  std::thread reportThread;                      // reads the inputs again for a join's message
+  std::shared_ptr<std::atomic<bool>> reportStop; // set while that message is pending
+  QTimer *statusTimer = nullptr;
   void CreateVerdictParts();
   void GiveCurrentRow(int item); // mnuCodeItem(item)
+  void MarkSuggestedCharset();   // the current row's captions in mnuCode
 
   void CreateControls();
   void CreateMenus();
@@ -172,6 +202,9 @@ private:
   void CreateFrames(); // load step 3
   void DockPanel();
   void SelectGridRow(int row);
+  void SetTabOrder();
+  void PopupMenuAtCurrentRow(); // the Menu key, Shift+F10
+  bool MoveRowByKey(const QKeyEvent &key);
   wyndle::LayoutWidgets LayoutWidgetsOf(); // the controls the layout moves (frmMainLayout.cpp)
   QTableView *grid() const override { return fg; }
 };

@@ -165,8 +165,12 @@ private slots:
     frmMain w;
     QWidget *c = control(w, name);
     QVERIFY(c);
-    if (auto *button = qobject_cast<QAbstractButton *>(c))
-      QCOMPARE(button->text(), caption);
+    // The designed caption with an access key behind it, as "参照(&R)".
+    if (auto *button = qobject_cast<QAbstractButton *>(c)) {
+      static const QRegularExpression accessKey(QStringLiteral("\\(&[A-Z0-9]\\)$"));
+      QVERIFY2(accessKey.match(button->text()).hasMatch(), qPrintable(button->text()));
+      QCOMPARE(QString(button->text()).remove(accessKey), caption);
+    }
     QCOMPARE(c->toolTip(), tooltip);
     const QRect designed = TwipsToPixels(&w, place.x(), place.y(), place.width(), place.height());
     if (qobject_cast<QRadioButton *>(c) || qobject_cast<QCheckBox *>(c)) {

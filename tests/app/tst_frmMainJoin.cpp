@@ -176,7 +176,11 @@ private slots:
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     // The plain join: the bytes as they are, the joint in the first file's encoding.
     QCOMPARE(read(out), Bytes({0x82, 0xA0, '-', '-', 0xE3, 0x81, 0x84}));
-    QVERIFY(w.messages.isEmpty());
+    // Two encodings joined as they are: the message points at 自動.
+    QCOMPARE(w.messages.size(), 1);
+    QCOMPARE(w.messages[0].text, QStringLiteral("文字コードの違うファイルをそのまま結合しました（Shift_JIS、UTF-8）。"
+                                                "文字コードを揃えるには「自動」を選んで下さい。"));
+    QVERIFY(w.windowTitle().contains(QStringLiteral("結合しました: out.txt")));
     QVERIFY(!QFile::exists(ini)); // the plain mode leaves the settings alone
   }
 
@@ -200,6 +204,8 @@ private slots:
     QVERIFY(controls::cmd(w, 7)->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(!QFile::exists(path(QStringLiteral("out.txt"))));
+    QCOMPARE(w.messages.size(), 1);
+    QCOMPARE(w.messages[0].text, QStringLiteral("結合するファイルがありません"));
   }
 
   void defaultName_data() {
@@ -445,6 +451,7 @@ private slots:
     w.answer(out, extIndex);
     w.cmd_Click(7);
     QCOMPARE(read(out), output);
+    QTRY_VERIFY(!w.JoinReportPending());
     if (message.isEmpty()) {
       QVERIFY(w.messages.isEmpty());
     } else {

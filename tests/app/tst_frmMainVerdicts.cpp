@@ -108,6 +108,8 @@ private slots:
     w.sAddFG(write(QStringLiteral("other.txt"), "x"));
     w.sAddFG(write(QStringLiteral("hover.txt"), bytes));
     waitForVerdicts(w);
+    // The full path above the verdict: the row may show it cut short.
+    tooltip = dir.filePath(QStringLiteral("hover.txt")) + u'\n' + tooltip;
     QCOMPARE(w.RowTooltip(2), tooltip);
     // Through the view, as the pointer resting on the row asks for it.
     QTableView *fg = controls::fg(w);
@@ -184,7 +186,8 @@ private slots:
                                    "Shift_JIS で表せない文字"}));
     QCOMPARE(table->rowCount(), 3);
     waitForVerdicts(w);
-    QCOMPARE(table->item(1, PreviewDialog::File)->text(), b);
+    QCOMPARE(table->item(1, PreviewDialog::File)->text(), QFileInfo(b).fileName());
+    QCOMPARE(table->item(1, PreviewDialog::File)->toolTip(), b);
     QCOMPARE(table->item(0, PreviewDialog::Charset)->text(), QStringLiteral("自動判定 (Shift_JIS)"));
     QCOMPARE(table->item(1, PreviewDialog::Verdict)->text(),
              QStringLiteral("Shift_JIS（疑わしい: UTF-7 かもしれません）"));
@@ -230,7 +233,7 @@ private slots:
     const auto shown = [table] {
       QStringList files;
       for (int r = 0; r < table->rowCount(); ++r)
-        files << table->item(r, PreviewDialog::File)->text();
+        files << table->item(r, PreviewDialog::File)->toolTip();
       return files;
     };
     QCOMPARE(shown(), (QStringList{a, b, c}));
@@ -260,7 +263,7 @@ private slots:
     // The verdicts come while the event loop runs.
     waitForVerdicts(w);
     QVERIFY(w.verdictCache().find(paths[7]));
-    QCOMPARE(w.RowTooltip(10000), QStringLiteral("Shift_JIS · CRLF · 1 行 · 5 バイト"));
+    QCOMPARE(w.RowTooltip(10000), paths[199] + QStringLiteral("\nShift_JIS · CRLF · 1 行 · 5 バイト"));
   }
 
   void joinNamesDoubtsAndPlaces() {
@@ -276,14 +279,14 @@ private slots:
     const QString out = dir.filePath(QStringLiteral("joined.txt"));
     w.dialogs->answers << FileDialogResult{true, out, QStringLiteral("joined.txt"), 4}; // Shift_JIS
     w.mnuFileItem_Click(7);
-    QCOMPARE(w.messages.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(w.messages.size(), 1, 10000); // the inputs may be read again first
     QVERIFY2(w.messages[0].startsWith(
                  QStringLiteral("出力の文字コードで表せない文字 1 個を「?」に置き換えました。")),
              qPrintable(w.messages[0]));
     QVERIFY2(w.messages[0].contains(QStringLiteral("\ndoubt.txt: UTF-7 かもしれません")),
              qPrintable(w.messages[0]));
     QVERIFY(!w.messages[0].contains(QStringLiteral("given.txt")));
-    QVERIFY2(w.details[0].contains(euro + QStringLiteral(":2:3: U+20AC")), qPrintable(w.details[0]));
+    QVERIFY2(w.details[0].contains(euro + QStringLiteral(":2:3: U+20AC €")), qPrintable(w.details[0]));
     QVERIFY(testfiles::readBytes(out).contains(QByteArray::fromHex("8ce1947982cd944c82c582a082e98142")));
   }
 };

@@ -79,7 +79,24 @@ private slots:
       }
     });
 
-    const QStringList windows = waitForWindows(wyndle, QStringLiteral("^Wyndle$"));
+    // The missing path is named in a message once the window is up; Escape closes it.
+    QStringList windows;
+    QElapsedTimer told;
+    told.start();
+    while (windows.size() < 2 && told.elapsed() < Timeout && wyndle.state() == QProcess::Running) {
+      windows = waitForWindows(wyndle, QStringLiteral("^Wyndle$"));
+      if (windows.size() < 2)
+        QTest::qWait(50);
+    }
+    QCOMPARE(windows.size(), 2);
+    while (windows.size() > 1 && told.elapsed() < 2 * Timeout && wyndle.state() == QProcess::Running) {
+      for (const QString &window : windows) {
+        xdotool({"windowfocus", "--sync", window});
+        xdotool({"key", "--clearmodifiers", "Escape"});
+      }
+      QTest::qWait(200);
+      windows = waitForWindows(wyndle, QStringLiteral("^Wyndle$"));
+    }
     QCOMPARE(windows.size(), 1);
     // F5 joins; the save dialog proposes Result.txt in the first file's folder.
     QStringList dialogs;

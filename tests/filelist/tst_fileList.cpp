@@ -413,8 +413,8 @@ private slots:
     const FileDialogRequest &r = dialogs.requests.first();
     QCOMPARE(r.kind, FileDialogRequest::Kind::Open);
     QCOMPARE(r.title, QStringLiteral("ファイルを開く"));
-    QCOMPARE(r.filters,
-             (QList<FilterPair>{{QStringLiteral("すべてのファイル(*.*)"), QStringLiteral("*.*")}}));
+    QCOMPARE(r.filters, (QList<FilterPair>{{QStringLiteral("テキスト ファイル (*.txt)"), QStringLiteral("*.txt")},
+                                           {QStringLiteral("すべてのファイル(*.*)"), QStringLiteral("*.*")}}));
     QCOMPARE(r.filterIndex, 1);
     QCOMPARE(r.initialFolder, QString());
   }
