@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -161,11 +162,11 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent) {
   CreateControls();
   CreateMenus();
   ConnectGrid();
-  SetTabOrder();
   resize(TwipsToPixelsX(this, design::ClientWidth),
          TwipsToPixelsY(this, design::ClientHeight) + menuBar()->sizeHint().height());
   Form_Load();
   CreateVerdictParts();
+  SetTabOrder();
 }
 
 frmMain::~frmMain() { StopJoinReport(); }
@@ -236,6 +237,8 @@ void frmMain::CreateControls() {
     connect(opt[i], &QRadioButton::clicked, this, [this, i] { opt_Click(i); });
   }
   opt[0]->setChecked(true);
+  opt[0]->installEventFilter(this);
+  opt[1]->installEventFilter(this);
 
   const struct {
     const char16_t *caption, *tooltip;
@@ -361,7 +364,9 @@ void frmMain::ConnectGrid() {
 
 void frmMain::SetTabOrder() {
   // Down the window as it reads: the list and its buttons, the joint, the mode and its options, the join.
-  const QList<QWidget *> order{cmd[0], fg,     cmd[1], cmd[2], cmd[3], cmd[4], txtW[0],
+  // The joint box is reached through its edit window, which it makes itself.
+  QWidget *joint = txtW[0]->focusProxy() ? txtW[0]->focusProxy() : txtW[0];
+  const QList<QWidget *> order{cmd[0], fg,     cmd[1], cmd[2], cmd[3], cmd[4], joint,
                                cmd[6], opt[0], opt[1], chk[0], chk[1], cmd[7]};
   for (qsizetype i = 0; i + 1 < order.size(); ++i)
     setTabOrder(order[i], order[i + 1]);
@@ -589,6 +594,13 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
     Form_Resize();
   } else if (watched == pic && event->type() == QEvent::Resize) {
     pic_Resize();
+  } else if ((watched == opt[0] || watched == opt[1]) && event->type() == QEvent::FocusIn) {
+    // Tab into the mode lands on the chosen one, as the arrows then move the choice.
+    const auto reason = static_cast<QFocusEvent *>(event)->reason();
+    auto *radio = static_cast<QRadioButton *>(watched);
+    QRadioButton *chosen = opt[0]->isChecked() ? opt[0] : opt[1];
+    if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !radio->isChecked())
+      QTimer::singleShot(0, chosen, [chosen, reason] { chosen->setFocus(reason); });
   } else if (watched == fg && event->type() == QEvent::KeyPress) {
     const auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() == Qt::Key_Delete) {
