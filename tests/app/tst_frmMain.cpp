@@ -564,6 +564,22 @@ private slots:
     QCOMPARE(controls::chk(w, 1)->isVisible(), visible);
   }
 
+  // The plain join ignores the line-break and table forms: they are
+  // disabled in that mode; the final break works in both.
+  void outputMenuFollowsTheMode() {
+    frmMain w;
+    const auto enabled = [&w] {
+      QList<bool> states;
+      for (int i : {0, 1, 2, 3, 5, 7, 9, 10, 11})
+        states << controls::mnuOutItem(w, i)->isEnabled();
+      return states;
+    };
+    controls::opt(w, 0)->click();
+    QCOMPARE(enabled(), (QList<bool>{false, false, false, false, true, true, false, false, false}));
+    controls::opt(w, 1)->click();
+    QCOMPARE(enabled(), (QList<bool>{true, true, true, true, true, true, true, true, true}));
+  }
+
   void hiddenCheckBoxKeepsItsValue() {
     frmMain w;
     show(w);

@@ -346,9 +346,9 @@ private slots:
     frmMain w;
     const QRect expected = TwipsToPixels(twips, d);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QCOMPARE(w.frameGeometry(), moved ? QRect(area.topLeft(), expected.size())
-                                      : QRect(QPoint(area.right() + 1 - expected.width(), expected.y()),
-                                              expected.size()));
+    QCOMPARE(w.frameGeometry(),
+             moved ? QRect(area.topLeft(), expected.size())
+                   : QRect(QPoint(area.right() + 1 - expected.width(), expected.y()), expected.size()));
   }
 
   // A file the Windows program wrote: CR LF lines, its key order, another
