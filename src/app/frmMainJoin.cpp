@@ -227,6 +227,8 @@ MergeResult frmMain::RunMerge(const MergeJob &job) { return JoinRunner(this).run
 
 void frmMain::ShowMessage(QMessageBox::Icon icon, const QString &text) {
   QMessageBox box(icon, QStringLiteral("Wyndle"), text, QMessageBox::Ok, this);
+  // The text can be selected and copied, with the keys too (Tab to it, Ctrl+A, Ctrl+C).
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   // The places of the "?" open with "Show Details...".
   if (!messageDetails.isEmpty())
     box.setDetailedText(messageDetails);

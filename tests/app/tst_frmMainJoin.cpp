@@ -424,12 +424,14 @@ private slots:
     w.answer(notAFolder + QStringLiteral("/out.txt"), 1);
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool selectable = false;
     QTimer closer;
     connect(&closer, &QTimer::timeout, this, [&] {
       if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
         caption = box->windowTitle();
         text = box->text();
         icon = box->icon();
+        selectable = box->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard);
         box->button(QMessageBox::Ok)->click();
       }
     });
@@ -439,6 +441,7 @@ private slots:
     QCOMPARE(caption, QStringLiteral("Wyndle"));
     QCOMPARE(icon, QMessageBox::Warning);
     QVERIFY(text.startsWith(QStringLiteral("結合に失敗しました。\n")));
+    QVERIFY(selectable); // a keyboard user can copy it
   }
 
   void replacedCharacters_data() {

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -265,6 +266,30 @@ private slots:
                                           OpenFilterList(), 1, dir.path(), true);
     QCOMPARE(fileMode, QFileDialog::ExistingFile);
     QCOMPARE(chosen, accept ? file : QString());
+  }
+
+  // The list's open dialog takes several names at once, in the order typed.
+  void severalFiles() {
+    touch(dir.filePath("b.txt"));
+    touch(dir.filePath("a.txt"));
+    QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+    QStringList filters;
+    WhenShown<QFileDialog>([&](QFileDialog *d) {
+      fileMode = d->fileMode();
+      filters = d->nameFilters();
+      auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name);
+      name->setText(QStringLiteral("\"b.txt\" \"a.txt\""));
+      static_cast<QDialog *>(d)->accept();
+    });
+    FileDialogRequest request;
+    request.title = QStringLiteral("ファイルを開く");
+    request.filters = ParseFilterList(AddFilesFilterList());
+    request.initialFolder = dir.path();
+    const QStringList chosen = QtFileDialogs().pickFiles(request);
+    QCOMPARE(fileMode, QFileDialog::ExistingFiles);
+    QCOMPARE(filters.value(0), QStringLiteral("テキスト ファイル (*.txt) (*.txt)"));
+    QCOMPARE(chosen, (QStringList{dir.filePath("b.txt"), dir.filePath("a.txt")}));
   }
 
   void overwriteQuestion_data() {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "testFiles.h"
+#include "xdotool.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -12,29 +13,12 @@
 
 namespace {
 
-constexpr int Timeout = 20000; // ms
+constexpr int Timeout = xdo::Timeout;
 
-QStringList xdotool(const QStringList &args) {
-  QProcess p;
-  p.start(QStringLiteral("xdotool"), args);
-  if (!p.waitForFinished(Timeout)) {
-    p.kill();
-    p.waitForFinished();
-  }
-  return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
+QStringList xdotool(const QStringList &args) { return xdo::run(args); }
 
-// The visible windows whose name matches, waited for while the program runs.
 QStringList waitForWindows(const QProcess &program, const QString &name) {
-  QStringList windows;
-  QElapsedTimer waited;
-  waited.start();
-  while (windows.isEmpty() && waited.elapsed() < Timeout && program.state() == QProcess::Running) {
-    windows = xdotool({"search", "--onlyvisible", "--name", name});
-    if (windows.isEmpty())
-      QTest::qWait(50);
-  }
-  return windows;
+  return xdo::waitForWindows(program, name);
 }
 
 } // namespace
