@@ -201,6 +201,7 @@ private:
   void PrepareList();  // load step 1
   void CreateFrames(); // load step 3
   void DockPanel();
+  void FitCaptions(); // after the frames are made
   void SelectGridRow(int row);
   void SetTabOrder();
   void PopupMenuAtCurrentRow(); // the Menu key, Shift+F10
