@@ -493,6 +493,13 @@ void frmMain::FitCaptions() {
     if (const int below = b->geometry().bottom() + 4 - frame->geometry().bottom(); below > 0)
       frame->resize(frame->width(), frame->height() + below);
   }
+  // 結合実行 starts below the groups that grew taller.
+  if (const int below =
+          std::max(hFrame[2]->geometry().bottom(), hFrame[3]->geometry().bottom()) + 4 - cmd[7]->y();
+      below > 0) {
+    cmd[7]->move(cmd[7]->x(), cmd[7]->y() + below);
+    pic_Resize();
+  }
   // Never narrower than where every group shows.
   setMinimumWidth(std::max(hFrame[3]->geometry().right(), cmd[0]->geometry().right() + 60) +
                   TwipsToPixelsX(this, design::Cmd0.left));

@@ -198,6 +198,11 @@ private slots:
       if (name == QLatin1String("txtW0"))
         left = qMax(left, controls::cmd(w, 6)->geometry().right() + 1);
       QCOMPARE(c->pos(), QPoint(left, designed.y()));
+    } else if (name == QLatin1String("cmd7")) {
+      // Below the panel's groups, which may have grown taller; the panel's layout sizes it.
+      QCOMPARE(c->x(), designed.x());
+      QVERIFY(c->y() >= designed.y());
+      QVERIFY(c->y() > controls::hFrame(w, 2)->geometry().bottom());
     } else {
       QCOMPARE(c->geometry(), designed);
     }
@@ -249,6 +254,8 @@ private slots:
     QVERIFY(place("hFrame3").contains(place("chk0")) && place("hFrame3").contains(place("chk1")));
     QVERIFY(!place("hFrame2").intersects(place("hFrame3")));
     QVERIFY(w.minimumWidth() > place("hFrame3").right());
+    QVERIFY(place("cmd7").top() > place("hFrame2").bottom());
+    QVERIFY(place("cmd7").top() > place("hFrame3").bottom());
   }
 
   void panelControlsDoNotOverlap() {
