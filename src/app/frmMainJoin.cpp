@@ -49,6 +49,11 @@ QString FailureText(const IoError &error) {
   return text;
 }
 
+// The title's word once the output is in place.
+QString JoinedText(const QString &outputPath) {
+  return QStringLiteral("結合しました: %1").arg(displayPath(GetFileNamePart(outputPath)));
+}
+
 } // namespace
 
 void frmMain::sJoin() {
@@ -128,14 +133,13 @@ void frmMain::sJoin() {
 // already known, or from reading the inputs again on a thread of its own while
 // the window stays in use.
 void frmMain::StartJoinReport(const JoinReportInput &input) {
-  ShowStatus(QStringLiteral("結合しました: %1").arg(displayPath(GetFileNamePart(input.outputPath))));
+  ShowStatus(JoinedText(input.outputPath));
   const QHash<QString, verdict::Verdict> known = verdicts->snapshot();
   if (FindingsAreKnown(input.paths, input.given, input.result, input.output, known)) {
     ShowJoinReport(input, CollectFindings(input.paths, input.given, input.result, input.output, known));
     return;
   }
-  ShowStatus(QStringLiteral("結合しました: %1（結果を確認しています…）")
-                 .arg(displayPath(GetFileNamePart(input.outputPath))));
+  ShowStatus(JoinedText(input.outputPath) + QStringLiteral("（結果を確認しています…）"));
   reportStop = std::make_shared<std::atomic<bool>>(false);
   const auto stop = reportStop;
   reportThread = std::thread([this, input, known, stop] {
@@ -149,7 +153,7 @@ void frmMain::StartJoinReport(const JoinReportInput &input) {
           if (stop->load())
             return;
           reportStop.reset();
-          ShowStatus(QStringLiteral("結合しました: %1").arg(displayPath(GetFileNamePart(input.outputPath))));
+          ShowStatus(JoinedText(input.outputPath));
           ShowJoinReport(input, findings);
         },
         Qt::QueuedConnection);
