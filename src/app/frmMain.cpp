@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -48,13 +50,13 @@ struct ButtonDesign {
 };
 
 const ButtonDesign ButtonDesigns[] = {
-    {0, u"参照", u"ファイルを選択ダイアログを表示します", design::Cmd0},
-    {1, u"↑", u"リストの順番を入れ替えます", design::Cmd1},
-    {2, u"↓", u"リストの順番を入れ替えます", design::Cmd2},
-    {3, u"削除", u"選択ファイルをリストから削除します", design::Cmd3},
-    {4, u"クリア", u"リストをクリアします", design::Cmd4},
-    {6, u"クリア", u"繋ぎ目文字列をクリアします", design::Cmd6},
-    {7, u"結合実行", u"テキスト結合を実行します", design::Cmd7}, // in pic
+    {0, u"参照(&R)", u"ファイルを選択ダイアログを表示します", design::Cmd0},
+    {1, u"↑(&U)", u"リストの順番を入れ替えます", design::Cmd1},
+    {2, u"↓(&D)", u"リストの順番を入れ替えます", design::Cmd2},
+    {3, u"削除(&E)", u"選択ファイルをリストから削除します", design::Cmd3},
+    {4, u"クリア(&L)", u"リストをクリアします", design::Cmd4},
+    {6, u"クリア(&C)", u"繋ぎ目文字列をクリアします", design::Cmd6},
+    {7, u"結合実行(&J)", u"テキスト結合を実行します", design::Cmd7}, // in pic
 };
 
 struct FrameDesign {
@@ -74,6 +76,23 @@ const FrameDesign FrameDesigns[] = {
 constexpr std::array<int, 5> ListButtonCommands{1, 4, 5, 7, 8};
 
 QString Text(const char16_t *s) { return QString::fromUtf16(s); }
+
+struct OptionDesign {
+  const char16_t *caption, *tooltip;
+  Place place;
+};
+
+const OptionDesign OptionDesigns[] = {
+    {u"文字コードを意識せず結合(&P)",
+     u"全ファイルが同じ文字コードの時はこれを選択した方がいいです（高速）",
+     {240, 270, 2415, 255}},
+    {u"自動(&A)", u"文字コードを統一して結合します（低速）", {2760, 270, 855, 255}},
+};
+
+const OptionDesign CheckDesigns[] = {
+    {u"タグ(&T)", u"秀丸やサクラエディタでタグジャンプが使えます", {4080, 270, 1095, 255}},
+    {u"ファイル名(&N)", u"各テキストの先頭にファイル名を付与します", {5160, 270, 1095, 255}},
+};
 
 // An item captioned "-" is a separator; it is drawn as a line only. The item
 // is named after its menu's array and index ("mnuPopItem4").
@@ -166,9 +185,11 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent) {
          TwipsToPixelsY(this, design::ClientHeight) + menuBar()->sizeHint().height());
   Form_Load();
   CreateVerdictParts();
+  SetTabOrder();
+  FitCaptions();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() { StopJoinReport(); }
 
 void frmMain::setFileDialogs(std::unique_ptr<FileDialogs> replacement) {
   if (replacement)
@@ -214,44 +235,30 @@ void frmMain::CreateControls() {
     txtW[0]->ReadProperties(bag);
   }
 
-  const struct {
-    const char16_t *caption, *tooltip;
-    Place place;
-  } options[] = {
-      {u"文字コードを意識せず結合",
-       u"全ファイルが同じ文字コードの時はこれを選択した方がいいです（高速）",
-       {240, 270, 2415, 255}},
-      {u"自動", u"文字コードを統一して結合します（低速）", {2760, 270, 855, 255}},
-  };
   for (int i = 0; i < 2; ++i) {
-    opt[i] = new QRadioButton(Text(options[i].caption), pic);
+    opt[i] = new QRadioButton(Text(OptionDesigns[i].caption), pic);
     opt[i]->setObjectName(QStringLiteral("opt%1").arg(i));
-    opt[i]->setToolTip(Text(options[i].tooltip));
-    const Place &p = options[i].place;
+    opt[i]->setToolTip(Text(OptionDesigns[i].tooltip));
+    const Place &p = OptionDesigns[i].place;
     opt[i]->setGeometry(PlaceInPixels(this, p));
     if (i + 1 < 2)
-      WidenToCaption(opt[i], TwipsToPixelsX(this, options[i + 1].place.left));
+      WidenToCaption(opt[i], TwipsToPixelsX(this, OptionDesigns[i + 1].place.left));
     else
       WidenToCaption(opt[i]);
     connect(opt[i], &QRadioButton::clicked, this, [this, i] { opt_Click(i); });
   }
   opt[0]->setChecked(true);
+  opt[0]->installEventFilter(this);
+  opt[1]->installEventFilter(this);
 
-  const struct {
-    const char16_t *caption, *tooltip;
-    Place place;
-  } checks[] = {
-      {u"タグ", u"秀丸やサクラエディタでタグジャンプが使えます", {4080, 270, 1095, 255}},
-      {u"ファイル名", u"各テキストの先頭にファイル名を付与します", {5160, 270, 1095, 255}},
-  };
   for (int i = 0; i < 2; ++i) {
-    chk[i] = new QCheckBox(Text(checks[i].caption), pic);
+    chk[i] = new QCheckBox(Text(CheckDesigns[i].caption), pic);
     chk[i]->setObjectName(QStringLiteral("chk%1").arg(i));
-    chk[i]->setToolTip(Text(checks[i].tooltip));
-    const Place &p = checks[i].place;
+    chk[i]->setToolTip(Text(CheckDesigns[i].tooltip));
+    const Place &p = CheckDesigns[i].place;
     chk[i]->setGeometry(PlaceInPixels(this, p));
     if (i + 1 < 2)
-      WidenToCaption(chk[i], TwipsToPixelsX(this, checks[i + 1].place.left));
+      WidenToCaption(chk[i], TwipsToPixelsX(this, CheckDesigns[i + 1].place.left));
     else
       WidenToCaption(chk[i]);
   }
@@ -332,6 +339,7 @@ void frmMain::ConnectGrid() {
   fg->setSelectionMode(QAbstractItemView::SingleSelection);
   fg->setEditTriggers(QAbstractItemView::NoEditTriggers);
   fg->setWordWrap(false);
+  fg->setTextElideMode(Qt::ElideMiddle); // a long path keeps its file name in view
   fg->setCornerButtonEnabled(false);
   fg->setContextMenuPolicy(Qt::PreventContextMenu);
   fg->verticalHeader()->hide();
@@ -349,12 +357,32 @@ void frmMain::ConnectGrid() {
   fg->viewport()->installEventFilter(this);
   header->viewport()->installEventFilter(this);
 
+  // Tab leaves the list as it leaves any other control; the arrows move in it.
+  fg->setTabKeyNavigation(false);
   connect(list, &FileList::currentRowChanged, this, &frmMain::SelectGridRow);
   connect(fg->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex &current) {
             if (!gridRowsChanging && current.isValid())
               list->setRow(current.row() + 1);
           });
+}
+
+void frmMain::SetTabOrder() {
+  // Down the window as it reads: the list and its buttons, the joint, the mode and its options, the join.
+  // The joint box is reached through its edit window, which it makes itself.
+  QWidget *joint = txtW[0]->focusProxy() ? txtW[0]->focusProxy() : txtW[0];
+  const QList<QWidget *> order{cmd[0], fg,     cmd[1], cmd[2], cmd[3], cmd[4], joint,
+                               cmd[6], opt[0], opt[1], chk[0], chk[1], cmd[7]};
+  for (qsizetype i = 0; i + 1 < order.size(); ++i)
+    setTabOrder(order[i], order[i + 1]);
+}
+
+void frmMain::PopupMenuAtCurrentRow() {
+  const QModelIndex cell = fg->currentIndex();
+  QRect place = cell.isValid() ? fg->visualRect(cell) : QRect();
+  if (!place.isValid() || !fg->viewport()->rect().intersects(place))
+    place = QRect(QPoint(0, 0), QSize(1, 1));
+  PopupMenu(mnuPop, fg->viewport()->mapToGlobal(place.bottomLeft()));
 }
 
 void frmMain::SelectGridRow(int row) {
@@ -405,6 +433,68 @@ void frmMain::CreateFrames() {
   }
 }
 
+// The designed places fit the original system font's narrow glyphs; a larger
+// font, or the access keys' "(R)", would be cut or run under the next
+// control. Where a caption does not fit, its place grows and what stands to
+// its right moves over by as much; what fits stays as designed.
+void frmMain::FitCaptions() {
+  const QFontMetrics fm(font());
+  // The list's buttons: one column, as wide as its widest caption; the list and the joint box move right.
+  int column = cmd[0]->width();
+  for (const int i : {0, 1, 2, 3, 4, 6})
+    column = std::max(column, fm.horizontalAdvance(QString(cmd[std::size_t(i)]->text()).remove(u'&')) + 10);
+  if (const int grow = column - cmd[0]->width(); grow > 0) {
+    for (const int i : {0, 1, 2, 3, 4, 6})
+      cmd[std::size_t(i)]->resize(column, cmd[std::size_t(i)]->height());
+    // Their right edges stay: the layout keeps them so from the buttons' width on.
+    fg->setGeometry(fg->geometry().adjusted(grow, 0, 0, 0));
+    txtW[0]->setGeometry(txtW[0]->geometry().adjusted(grow, 0, 0, 0));
+    ApplyColumnWidths();
+  }
+  // The joint box starts where its button ends (the design lets them share a pixel).
+  if (const int by = cmd[6]->geometry().right() + 1 - txtW[0]->x(); by > 0)
+    txtW[0]->setGeometry(txtW[0]->geometry().adjusted(by, 0, 0, 0));
+  // The panel's row, left to right: the two modes in 文字コード, the two options in 目次作成.
+  const auto moveRight = [](std::initializer_list<QWidget *> widgets, int by) {
+    for (QWidget *w : widgets)
+      w->move(w->x() + by, w->y());
+  };
+  const auto widen = [](QWidget *w, int by) { w->resize(w->width() + by, w->height()); };
+  const auto lacking = [](QAbstractButton *b, int room) { return std::max(0, b->sizeHint().width() - room); };
+  if (const int by = lacking(opt[0], opt[1]->x() - opt[0]->x()); by > 0) {
+    moveRight({opt[1], hFrame[3], chk[0], chk[1]}, by);
+    widen(hFrame[2], by);
+  }
+  if (const int by = lacking(opt[1], hFrame[2]->geometry().right() - opt[1]->x()); by > 0) {
+    moveRight({hFrame[3], chk[0], chk[1]}, by);
+    widen(hFrame[2], by);
+  }
+  if (const int by = lacking(chk[0], chk[1]->x() - chk[0]->x()); by > 0) {
+    moveRight({chk[1]}, by);
+    widen(hFrame[3], by);
+  }
+  if (const int by = lacking(chk[1], hFrame[3]->geometry().right() - chk[1]->x()); by > 0)
+    widen(hFrame[3], by);
+  for (QAbstractButton *b :
+       {static_cast<QAbstractButton *>(opt[0]), static_cast<QAbstractButton *>(opt[1]),
+        static_cast<QAbstractButton *>(chk[0]), static_cast<QAbstractButton *>(chk[1])}) {
+    b->resize(std::max(b->width(), b->sizeHint().width()), std::max(b->height(), b->sizeHint().height()));
+    QWidget *frame = b == opt[0] || b == opt[1] ? hFrame[2] : hFrame[3];
+    if (const int below = b->geometry().bottom() + 4 - frame->geometry().bottom(); below > 0)
+      frame->resize(frame->width(), frame->height() + below);
+  }
+  // 結合実行 starts below the groups that grew taller.
+  if (const int below =
+          std::max(hFrame[2]->geometry().bottom(), hFrame[3]->geometry().bottom()) + 4 - cmd[7]->y();
+      below > 0) {
+    cmd[7]->move(cmd[7]->x(), cmd[7]->y() + below);
+    pic_Resize();
+  }
+  // Never narrower than where every group shows.
+  setMinimumWidth(std::max(hFrame[3]->geometry().right(), cmd[0]->geometry().right() + 60) +
+                  TwipsToPixelsX(this, design::Cmd0.left));
+}
+
 void frmMain::DockPanel() {
   const int height = TwipsToPixelsY(this, design::PanelHeight);
   pic->setGeometry(0, client->height() - height, client->width(), height);
@@ -414,12 +504,17 @@ void frmMain::ApplyCheckBoxVisibility() {
   const bool automatic = opt[1]->isChecked();
   chk[0]->setVisible(automatic);
   chk[1]->setVisible(automatic);
+  // The line-break forms and the table's form are the automatic join's; the final break is both joins'.
+  for (const std::size_t item : {0, 1, 2, 3, 9, 10, 11})
+    if (mnuOutItem[item])
+      mnuOutItem[item]->setEnabled(automatic);
 }
 
 void frmMain::sAddFG(const QString &path) { list->sAddFG(path); }
 
 void frmMain::AddStartPaths(const QStringList &paths) {
   // The drop's rule: a folder adds its *.txt files, what is not there is skipped.
+  QStringList missing;
   for (const QString &given : paths) {
     const QString path = wyndle::absolutePath(given);
     if (IsListDocument(path))
@@ -428,7 +523,16 @@ void frmMain::AddStartPaths(const QStringList &paths) {
       sSearchFile(path, QStringLiteral("*.txt"));
     else if (wyndle::pathExists(path))
       sAddFG(path);
+    else
+      missing << wyndle::displayPath(given);
   }
+  // Said once the window is up and the event loop runs.
+  if (!missing.isEmpty())
+    QTimer::singleShot(0, this, [this, missing] {
+      ShowMessage(QMessageBox::Warning,
+                  QStringLiteral("次のファイルは見つからないためリストに加えませんでした:\n") +
+                      missing.join(u'\n'));
+    });
 }
 
 void frmMain::setGridRedraw(bool on) { fg->setUpdatesEnabled(on); }
@@ -546,10 +650,21 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
     Form_Resize();
   } else if (watched == pic && event->type() == QEvent::Resize) {
     pic_Resize();
+  } else if ((watched == opt[0] || watched == opt[1]) && event->type() == QEvent::FocusIn) {
+    // Tab into the mode lands on the chosen one, as the arrows then move the choice.
+    const auto reason = static_cast<QFocusEvent *>(event)->reason();
+    auto *radio = static_cast<QRadioButton *>(watched);
+    QRadioButton *chosen = opt[0]->isChecked() ? opt[0] : opt[1];
+    if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !radio->isChecked())
+      QTimer::singleShot(0, chosen, [chosen, reason] { chosen->setFocus(reason); });
   } else if (watched == fg && event->type() == QEvent::KeyPress) {
     const auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() == Qt::Key_Delete) {
       fg_KeyDown(DeleteKeyCode, key->modifiers());
+      return true;
+    }
+    if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+      PopupMenuAtCurrentRow();
       return true;
     }
   } else if (watched == fg->viewport() || watched == fg->horizontalHeader()->viewport()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/gridHost.h"
+#include "app/joinFindings.h"
 #include "app/joinRunner.h"
 #include "filelist/fileList.h"
 #include "support/fileDialogs.h"
@@ -11,15 +12,20 @@
 #include <QPointer>
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <optional>
+#include <thread>
 
 class QAction;
 class QCheckBox;
 class QGroupBox;
+class QKeyEvent;
 class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class QTimer;
 class usrTextW;
 
 namespace wyndle {
@@ -86,6 +92,9 @@ public:
   bool OpenList(const QString &path);
   bool SaveList(const QString &path);
   const QStringList &RecentLists() const { return recentLists; }
+  // The message after a join may wait for the inputs to be read again; the
+  // window is in use meanwhile (frmMainJoin.cpp).
+  bool JoinReportPending() const;
 
 public slots:
   void cmd_Click(int index);
@@ -130,6 +139,22 @@ protected:
   // places); ShowMessage shows it and clears it.
   const QString &MessageDetails() const { return messageDetails; }
 
+  // What a finished join tells, and how (frmMainJoin.cpp).
+  struct JoinReportInput {
+    QStringList paths;
+    wyndle::GivenCharsets given;
+    wyndle::MergeResult result;
+    std::optional<wyndle::Charset> output; // none: the plain join
+    QString outputPath;
+    QString joint;
+    QList<wyndle::SuggestedReading> suggested; // inputs read with the doubt's suggestion
+  };
+  void StartJoinReport(const JoinReportInput &input);
+  void StopJoinReport();
+  void ShowJoinReport(const JoinReportInput &input, const wyndle::JoinFindings &findings);
+  // A short word in the title that goes after a while; empty: the plain title.
+  void ShowStatus(const QString &text);
+
   // Shows chk(0) and chk(1) exactly when opt(1) is selected.
   void ApplyCheckBoxVisibility();
 
@@ -168,8 +193,12 @@ private:
   QMenu *mnuCode = nullptr; // "文字コードの指定": mnuCodeItem0 (自動判定), 1-7 the names
   QPointer<wyndle::PreviewDialog> previewWindow;
   QString messageDetails;
+  std::thread reportThread;                      // reads the inputs again for a join's message
+  std::shared_ptr<std::atomic<bool>> reportStop; // set while that message is pending
+  QTimer *statusTimer = nullptr;
   void CreateVerdictParts();
   void GiveCurrentRow(int item); // mnuCodeItem(item)
+  void MarkSuggestedCharset();   // the current row's captions in mnuCode
 
   // Saved lists and rows moved as a block (frmMainLists.cpp).
   wyndle::RowMover *rowMover = nullptr; // with the grid's filter, while it is installed
@@ -189,7 +218,10 @@ private:
   void PrepareList();  // load step 1
   void CreateFrames(); // load step 3
   void DockPanel();
+  void FitCaptions(); // after the frames are made
   void SelectGridRow(int row);
+  void SetTabOrder();
+  void PopupMenuAtCurrentRow(); // the Menu key, Shift+F10
   wyndle::LayoutWidgets LayoutWidgetsOf(); // the controls the layout moves (frmMainLayout.cpp)
   QTableView *grid() const override { return fg; }
 };

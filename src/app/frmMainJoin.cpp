@@ -4,8 +4,10 @@
 #include "app/errorText.h"
 #include "app/joinFindings.h"
 #include "app/verdictCache.h"
+#include "app/verdictText.h"
 #include "encoding/charsets.h"
 #include "settings/windowSettings.h"
+#include "support/pathCodec.h"
 #include "support/pathHelpers.h"
 
 #include "textbox/usrTextW.h"
@@ -14,6 +16,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -25,6 +28,7 @@ using namespace wyndle;
 namespace {
 
 const QString SaveTitle = QStringLiteral("名前を付けて保存");
+constexpr int StatusShownMs = 10000; // how long the title tells of the last join
 
 // An arrow over the save dialog, as over any dialog the system draws; the
 // hourglass comes back when it closes.
@@ -45,18 +49,26 @@ QString FailureText(const IoError &error) {
   return text;
 }
 
+// The title's word once the output is in place.
+QString JoinedText(const QString &outputPath) {
+  return QStringLiteral("結合しました: %1").arg(displayPath(GetFileNamePart(outputPath)));
+}
+
 } // namespace
 
 void frmMain::sJoin() {
   if (joinRunning) // F5 while a join runs
     return;
-  if (list->IsEmptyList())
+  if (list->IsEmptyList()) {
+    ShowMessage(QMessageBox::Information, QStringLiteral("結合するファイルがありません"));
     return;
+  }
 
   joinRunning = true;
   messageDetails.clear();
   cmd[7]->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  StopJoinReport(); // an earlier join's report is of no use now
 
   // Row 1's folder, also when its file has gone.
   const QString initialName =
@@ -64,36 +76,40 @@ void frmMain::sJoin() {
   const QStringList paths = list->Paths();
   const QString joint = txtW[0]->Text();
   const GivenCharsets given = list->GivenCharsets();
-  const auto findings = std::make_shared<JoinFindings>();
 
   std::optional<MergeResult> result;
+  std::optional<Charset> outputCharset; // none: the plain join
+  // How the join read its inputs, filled by the job.
+  const auto reading =
+      std::make_shared<std::pair<GivenCharsets, QList<SuggestedReading>>>(given, QList<SuggestedReading>());
+  QString outputPath;
   if (opt[0]->isChecked()) {
     int index = 0; // names no pair: the dialog starts on the first
-    const QString strRes = AskOutputPath(*dialogs, initialName, PlainFilterList(), index);
+    outputPath = AskOutputPath(*dialogs, initialName, PlainFilterList(), index);
     const UniteOptions options = OutputOptions();
-    if (!strRes.isEmpty())
+    if (!outputPath.isEmpty())
       result = RunMerge([=](const MergeProgressCallback &progress) {
-        return sSimpleUnite(paths, joint, options, MergeTarget(strRes), given, progress);
+        return sSimpleUnite(paths, joint, options, MergeTarget(outputPath), given, progress);
       });
   } else if (opt[1]->isChecked()) {
     int index = ReadExtIndex(IniFilePath);
-    const QString strRes = AskOutputPath(*dialogs, initialName, AutomaticFilterList(), index);
+    outputPath = AskOutputPath(*dialogs, initialName, AutomaticFilterList(), index);
     WriteExtIndex(index, IniFilePath); // also after a cancel; a failed write is ignored
     // The file type chosen is the output charset.
-    const std::optional<Charset> strCode = charsetFromExtIndex(index);
-    if (!strRes.isEmpty() && strCode) {
+    outputCharset = charsetFromExtIndex(index);
+    if (!outputPath.isEmpty() && outputCharset) {
       UniteOptions options = OutputOptions();
       options.headings = chk[1]->isChecked();
       options.tableOfContents = chk[0]->isChecked();
-      const QHash<QString, verdict::Verdict> known = verdicts->snapshot();
+      const Charset code = *outputCharset;
       const bool best = mnuOutItem[13]->isChecked();
       result = RunMerge([=](const MergeProgressCallback &progress) {
-        GivenCharsets read = given;
-        const QList<SuggestedReading> suggested =
-            best ? GiveSuggestions(paths, read) : QList<SuggestedReading>();
-        MergeResult r = sUnite(paths, joint, options, strRes, *strCode, read, progress);
-        if (r.ok)
-          *findings = CollectFindings(paths, read, r, *strCode, known, suggested);
+        // Doubtful inputs are read with their suggestion: the report then
+        // speaks of the charsets the join used.
+        GivenCharsets readAs = given;
+        QList<SuggestedReading> found = best ? GiveSuggestions(paths, readAs) : QList<SuggestedReading>();
+        MergeResult r = sUnite(paths, joint, options, outputPath, code, readAs, progress);
+        *reading = {std::move(readAs), std::move(found)};
         return r;
       });
     }
@@ -113,16 +129,9 @@ void frmMain::sJoin() {
       ShowMessage(QMessageBox::Warning, FailureText(result->error));
     else if (result->ok && result->noneFound)
       ShowMessage(QMessageBox::Warning, QStringLiteral("リストのファイルが見つかりませんでした。"));
-    else if (result->ok && result->replaced > 0) {
-      QString text = QStringLiteral("出力の文字コードで表せない文字 %1 個を「?」に置き換えました。")
-                         .arg(result->replaced);
-      if (const QString doubts = DoubtsText(*findings); !doubts.isEmpty())
-        text += QStringLiteral("\n\n") + doubts;
-      messageDetails = PlacesText(*findings);
-      ShowMessage(QMessageBox::Information, text);
-    } else if (result->ok && !DoubtsText(*findings).isEmpty()) {
-      ShowMessage(QMessageBox::Information, DoubtsText(*findings));
-    }
+    else if (result->ok)
+      StartJoinReport(
+          JoinReportInput{paths, reading->first, *result, outputCharset, outputPath, joint, reading->second});
   }
 
   if (closeAfterJoin) {
@@ -131,10 +140,111 @@ void frmMain::sJoin() {
   }
 }
 
+// The file is in place; what the message tells comes from the verdicts
+// already known, or from reading the inputs again on a thread of its own while
+// the window stays in use.
+void frmMain::StartJoinReport(const JoinReportInput &input) {
+  ShowStatus(JoinedText(input.outputPath));
+  const QHash<QString, verdict::Verdict> known = verdicts->snapshot();
+  if (FindingsAreKnown(input.paths, input.given, input.result, input.output, known)) {
+    ShowJoinReport(
+        input, CollectFindings(input.paths, input.given, input.result, input.output, known, input.suggested));
+    return;
+  }
+  ShowStatus(JoinedText(input.outputPath) + QStringLiteral("（結果を確認しています…）"));
+  reportStop = std::make_shared<std::atomic<bool>>(false);
+  const auto stop = reportStop;
+  reportThread = std::thread([this, input, known, stop] {
+    JoinFindings findings = CollectFindings(input.paths, input.given, input.result, input.output, known,
+                                            input.suggested, stop.get());
+    if (stop->load())
+      return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, input, findings, stop] {
+          if (stop->load())
+            return;
+          reportStop.reset();
+          ShowStatus(JoinedText(input.outputPath));
+          ShowJoinReport(input, findings);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void frmMain::StopJoinReport() {
+  if (reportStop)
+    reportStop->store(true);
+  if (reportThread.joinable())
+    reportThread.join();
+  reportStop.reset();
+}
+
+bool frmMain::JoinReportPending() const { return reportStop != nullptr; }
+
+void frmMain::ShowJoinReport(const JoinReportInput &input, const JoinFindings &findings) {
+  const MergeResult &r = input.result;
+  QStringList parts;
+  if (!r.missing.isEmpty()) {
+    QString text = QStringLiteral("次のファイルは結合しませんでした:");
+    for (const QString &path : r.missing)
+      text += QStringLiteral("\n%1: 見つかりません").arg(displayPath(path));
+    parts << text;
+  }
+  const qsizetype characters = r.replaced - r.nameBytesReplaced - findings.invalidPlaces;
+  if (characters > 0)
+    parts << QStringLiteral("出力の文字コードで表せない文字 %1 個を「?」に置き換えました。").arg(characters);
+  if (findings.invalidPlaces > 0)
+    parts << QStringLiteral("ファイルの中の読めないバイト列 %1 か所を「?」にしました。")
+                 .arg(findings.invalidPlaces);
+  if (r.nameBytesReplaced > 0) {
+    QString text =
+        QStringLiteral("ファイル名のうちロケールの文字コード（UTF-8）として正しくないバイト %1 個を、"
+                       "見出しと目次で「?」にしました:")
+            .arg(r.nameBytesReplaced);
+    for (const QString &path : input.paths)
+      if (hasEscapedBytes(GetFileNamePart(path)) && !r.missing.contains(path))
+        text += u'\n' + displayPath(GetFileNamePart(path));
+    parts << text;
+  }
+  if (const QString doubts = DoubtsText(findings); !doubts.isEmpty())
+    parts << doubts;
+  if (!input.output && findings.encodings.size() > 1) {
+    QStringList names;
+    for (const QString &name : findings.encodings)
+      names << verdicttext::DisplayName(name);
+    parts << QStringLiteral("文字コードの違うファイルをそのまま結合しました（%1）。"
+                            "文字コードを揃えるには「自動」を選んで下さい。")
+                 .arg(names.join(QStringLiteral("、")));
+  }
+  if (parts.isEmpty())
+    return; // the title says it is done
+  messageDetails = PlacesText(findings);
+  if (r.replaced > r.nameBytesReplaced && !input.output && messageDetails.isEmpty())
+    messageDetails = JointPlacesText(input.joint, findings.encodings.value(0));
+  ShowMessage(QMessageBox::Information, parts.join(QStringLiteral("\n\n")));
+}
+
+void frmMain::ShowStatus(const QString &text) {
+  setWindowTitle(text.isEmpty() ? QStringLiteral("Wyndle") : QStringLiteral("Wyndle - ") + text);
+  if (!statusTimer) {
+    statusTimer = new QTimer(this);
+    statusTimer->setSingleShot(true);
+    connect(statusTimer, &QTimer::timeout, this, [this] {
+      if (!JoinReportPending())
+        ShowStatus(QString());
+    });
+  }
+  if (!text.isEmpty())
+    statusTimer->start(StatusShownMs);
+}
+
 MergeResult frmMain::RunMerge(const MergeJob &job) { return JoinRunner(this).run(job); }
 
 void frmMain::ShowMessage(QMessageBox::Icon icon, const QString &text) {
   QMessageBox box(icon, QStringLiteral("Wyndle"), text, QMessageBox::Ok, this);
+  // The text can be selected and copied, with the keys too (Tab to it, Ctrl+A, Ctrl+C).
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   // The places of the "?" open with "Show Details...".
   if (!messageDetails.isEmpty())
     box.setDetailedText(messageDetails);

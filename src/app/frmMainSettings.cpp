@@ -144,10 +144,10 @@ QString SettingsFileRefusalText(mod_ini::SettingsFileUse use, const QString &pat
   return QString();
 }
 
-QList<QRect> ScreenGeometries() {
+QList<QRect> AvailableScreenGeometries() {
   QList<QRect> screens;
   for (const QScreen *screen : QGuiApplication::screens())
-    screens << screen->geometry();
+    screens << screen->availableGeometry();
   return screens;
 }
 
@@ -169,20 +169,21 @@ void frmMain::LoadSettings() {
       !refusal.isEmpty())
     QTimer::singleShot(0, this, [this, refusal] { ShowMessage(QMessageBox::Warning, refusal); });
 
-  // A placement wholly off every screen could not be reached.
-  const QRect place = PlaceOnScreens(TwipsToPixels(s.frame, dpi), ScreenGeometries());
+  // A placement that does not fit a screen there is (scaled up, or a screen
+  // since unplugged) is moved and shrunk onto one; the settings keep the
+  // saved values until the window closes.
+  const QRect place = FitOnScreens(TwipsToPixels(s.frame, dpi), AvailableScreenGeometries());
   move(place.topLeft()); // a window's position is that of its frame
   resize(place.size());
   // Without a saved size the inside keeps its designed size and the frame comes around it.
   if (s.frame.size() != designed)
     new OuterSizeKeeper(this, place.size());
 
-  if (s.winState == 1)
-    setWindowState(Qt::WindowMinimized);
-  else if (s.winState == 2)
+  // Closed minimized starts normal: with no task bar a minimized window could not be found.
+  if (s.winState == 2) {
     setWindowState(Qt::WindowMaximized);
-  if (s.winState != 0)
     new RestorePlacementKeeper(this, place);
+  }
 
   opt[s.code]->setChecked(true);
   ApplyCheckBoxVisibility();

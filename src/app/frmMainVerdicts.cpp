@@ -7,6 +7,7 @@
 #include "app/verdictText.h"
 #include "encoding/charsets.h"
 #include "settings/windowSettings.h"
+#include "support/pathCodec.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -35,14 +36,17 @@ public:
 
   void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
     const int row = index.row() + 1;
-    if (index.column() == 0 || !w->fileList().GivenCharset(row)) {
+    if (index.column() == 0 || w->fileList().IsEmptyList()) {
       base->paint(painter, option, index);
       return;
     }
+    // The name as a person reads it, a given charset in bold in front, a file that is gone greyed.
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
-    opt.font.setBold(true);
+    opt.font.setBold(w->fileList().GivenCharset(row).has_value());
     opt.text = w->RowText(row);
+    if (!pathExists(w->fileList().TextMatrix(row, 1)))
+      opt.palette.setColor(QPalette::Text, opt.palette.color(QPalette::Disabled, QPalette::Text));
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : nullptr;
     if (style)
@@ -64,6 +68,18 @@ private:
   QAbstractItemDelegate *base;
   const frmMain *w;
 };
+
+const QString MissingFileText = QStringLiteral("見つかりません（追加した後で削除されたか移動されました）");
+
+// "(&S)" for Shift_JIS and so on: the letter that the name is known by.
+QString CharsetAccessKey(const QString &detectorName) {
+  static const QHash<QString, QChar> keys{{QStringLiteral("SJIS"), u'S'},   {QStringLiteral("JIS"), u'J'},
+                                          {QStringLiteral("EUC"), u'E'},    {QStringLiteral("UNICODE"), u'U'},
+                                          {QStringLiteral("UTF8"), u'8'},   {QStringLiteral("UTF7"), u'7'},
+                                          {QStringLiteral("UTF16BE"), u'B'}};
+  const auto it = keys.constFind(detectorName);
+  return it == keys.constEnd() ? QString() : QStringLiteral("(&%1)").arg(*it);
+}
 
 QString GivenName(const FileList &list, int row) {
   const std::optional<Charset> g = list.GivenCharset(row);
@@ -116,7 +132,7 @@ void frmMain::CreateVerdictParts() {
     connect(item, &QAction::triggered, this, [this, i] { GiveCurrentRow(i); });
   }
   // Any other charset ICU reads, from a list with a filter box.
-  QAction *other = mnuCode->addAction(QStringLiteral("その他…"));
+  QAction *other = mnuCode->addAction(QStringLiteral("その他…(&O)"));
   other->setObjectName(QStringLiteral("mnuCodeOther"));
   other->setCheckable(true);
   group->addAction(other);
@@ -134,7 +150,27 @@ void frmMain::CreateVerdictParts() {
                      : mnuCode->actions().at(at + 1))
         ->setChecked(true);
     mnuCode->setEnabled(!list->IsEmptyList());
+    MarkSuggestedCharset();
   });
+  MarkSuggestedCharset();
+}
+
+void frmMain::MarkSuggestedCharset() {
+  // The row's doubtful verdict names the encoding that decodes it better.
+  QString suggestion;
+  if (!list->IsEmptyList())
+    if (const verdict::Verdict *v = verdicts->find(list->TextMatrix(list->Row(), 1));
+        v && v->ok && v->doubtful)
+      suggestion = v->suggestion;
+  const QStringList &names = verdicttext::GivenNames();
+  const QList<QAction *> items = mnuCode->actions();
+  items.at(0)->setText(QStringLiteral("自動判定(&A)"));
+  for (qsizetype i = 0; i < names.size() && i + 1 < items.size(); ++i) {
+    QString caption = verdicttext::DisplayName(names[i]);
+    if (names[i] == suggestion)
+      caption += QStringLiteral("（候補）");
+    items.at(i + 1)->setText(caption + CharsetAccessKey(names[i]));
+  }
 }
 
 void frmMain::GiveCurrentRow(int item) {
@@ -149,18 +185,26 @@ QString frmMain::RowTooltip(int row) const {
   const QString path = list->TextMatrix(row, 1);
   if (path.isEmpty())
     return QString();
+  // The full path first: the row may show it cut in the middle.
+  const QString shown = displayPath(path) + u'\n';
+  if (!pathExists(path))
+    return shown + MissingFileText;
   const verdict::Verdict *v = verdicts->find(path, GivenName(*list, row));
   if (!v) {
     verdicts->request(path, GivenName(*list, row), true);
-    return QStringLiteral("判定中…");
+    return shown + QStringLiteral("判定中…");
   }
-  return verdicttext::Tooltip(*v);
+  return shown + verdicttext::Tooltip(*v);
 }
 
 QString frmMain::RowText(int row) const {
   const QString path = list->TextMatrix(row, 1);
-  const QString given = GivenName(*list, row);
-  return given.isEmpty() ? path : QStringLiteral("[%1] %2").arg(verdicttext::DisplayName(given), path);
+  QString text = displayPath(path);
+  if (const QString given = GivenName(*list, row); !given.isEmpty())
+    text = QStringLiteral("[%1] %2").arg(verdicttext::DisplayName(given), text);
+  if (!path.isEmpty() && !pathExists(path))
+    text = QStringLiteral("（見つかりません）") + text;
+  return text;
 }
 
 void frmMain::ShowPreview() {
@@ -169,9 +213,16 @@ void frmMain::ShowPreview() {
     previewWindow->activateWindow();
     return;
   }
-  const std::optional<Charset> output = charsetFromExtIndex(ReadExtIndex(IniFilePath));
-  previewWindow =
-      new PreviewDialog(*list, *verdicts, charsetInfo(output.value_or(Charset::Utf16Le)).writerQName(), this);
+  // The output last chosen in the preview, else the join's last type.
+  QString chosen = ReadPreviewOutput(IniFilePath);
+  if (!outputCharsetNames().contains(chosen)) {
+    const std::optional<Charset> output = charsetFromExtIndex(ReadExtIndex(IniFilePath));
+    chosen = charsetInfo(output.value_or(Charset::Utf16Le)).writerQName();
+  }
+  previewWindow = new PreviewDialog(*list, *verdicts, chosen, this);
+  // Kept in the settings at once, as the save dialog's type is; a failed write is ignored.
+  connect(previewWindow, &PreviewDialog::outputChosen, this,
+          [this](const QString &charset) { WritePreviewOutput(charset, IniFilePath); });
   previewWindow->setAttribute(Qt::WA_DeleteOnClose);
   previewWindow->show();
 }

@@ -107,6 +107,13 @@ void OpenInDesktop(const QUrl &url, QObject *context, std::function<void(bool op
   process->start(xdgOpen, {url.toString(QUrl::FullyEncoded)});
 }
 
+QString readMeMissingText(const QStringList &folders) {
+  QStringList places;
+  for (const QString &folder : folders)
+    places << QDir(folder).filePath(QStringLiteral("ReadMe.txt"));
+  return QStringLiteral("ReadMe.txt が見つかりませんでした。探した場所:\n") + places.join(u'\n');
+}
+
 QString cannotOpenReadMeText(const QString &path) {
   return QStringLiteral("ReadMe を開くプログラムが見つかりませんでした。\n"
                         "次のファイルをテキストエディターなどで開いてください。\n\n") +
@@ -128,6 +135,7 @@ HelpMenu::HelpMenu(QMenu *mnuHelp, QWidget *ownerWidget)
     items[i] = menu->addAction(captions[i]);
     connect(items[i], &QAction::triggered, this, [this, i] { mnuHelpItemClick(i); });
   }
+  menu->setToolTipsVisible(true);
   connect(menu, &QMenu::aboutToShow, this, &HelpMenu::mnuHelpClick);
 }
 
@@ -135,7 +143,12 @@ HelpMenu *HelpMenu::addTo(QMenuBar *menuBar, QWidget *owner) {
   return new HelpMenu(menuBar->addMenu(QStringLiteral("ヘルプ(&H)")), owner);
 }
 
-void HelpMenu::mnuHelpClick() { items[0]->setEnabled(!findReadMe(folders_).isEmpty()); }
+// Disabled when ReadMe.txt is missing, its tooltip saying where it was looked for.
+void HelpMenu::mnuHelpClick() {
+  const bool found = !findReadMe(folders_).isEmpty();
+  items[0]->setEnabled(found);
+  items[0]->setToolTip(found ? QString() : readMeMissingText(folders_));
+}
 
 void HelpMenu::mnuHelpItemClick(int index) {
   switch (index) {

@@ -44,6 +44,8 @@ void OpenInDesktop(const QUrl &url, QObject *context, std::function<void(bool op
 
 // What the Help menu says when nothing opened ReadMe.txt or the home page, naming it.
 QString cannotOpenReadMeText(const QString &path);
+// "ReadMe.txt が見つかりませんでした。探した場所:" and each place, a line each.
+QString readMeMissingText(const QStringList &folders);
 QString cannotOpenHomePageText(const QString &address);
 
 // The Help menu "ヘルプ(&H)" and its three items.

@@ -9,11 +9,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <optional>
+
 namespace wyndle {
 
-// What the window tells after an auto join besides the "?" count: the inputs
-// whose doubtful verdict decided their decoding, and where each "?" of an
-// input came from.
+// What the window tells after a join besides the "?" count: the inputs
+// whose doubtful verdict decided their decoding, where each "?" of an input
+// came from, and (plain join) the encodings the inputs were in.
 struct JoinFindings {
   struct Doubt {
     QString path;
@@ -21,15 +24,30 @@ struct JoinFindings {
   };
   QList<Doubt> doubts;
   QList<Doubt> suggested; // read with the suggestion
-  QStringList places;     // "PATH:LINE:COLUMN: U+XXXX", the first maxUnmappableListed
+  QStringList places;     // "PATH:LINE:COLUMN: U+XXXX c", the first maxUnmappableListed
   qint64 placesTotal = 0;
+  qint64 invalidPlaces = 0; // listed places that are undecodable bytes, not characters
+  QStringList encodings;    // distinct detector names of the joined files, in list order
 };
 
-// Reads the inputs again where known verdicts (keyed as VerdictCache::key,
-// measured against output or not at all) do not tell; runs off the window's thread.
+// The findings of a join into output (none: the plain join). Known verdicts
+// (keyed as VerdictCache::key) are used where they tell enough; the other
+// inputs are read again, so this may take long: it runs off the window's
+// thread and stops early when *stop turns true.
 JoinFindings CollectFindings(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
-                             Charset output, const QHash<QString, verdict::Verdict> &known,
-                             const QList<SuggestedReading> &suggested = {});
+                             std::optional<Charset> output, const QHash<QString, verdict::Verdict> &known,
+                             const QList<SuggestedReading> &suggested = {},
+                             const std::atomic<bool> *stop = nullptr);
+// True when CollectFindings would read no input in full.
+bool FindingsAreKnown(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
+                      std::optional<Charset> output, const QHash<QString, verdict::Verdict> &known);
+
+// "U+1F600 😀": a character's code and the character itself.
+QString CharacterText(char32_t c);
+
+// The details for a plain join's joint: each character the first joined
+// file's encoding (a detector name) cannot hold, "繋ぎ目:LINE:COLUMN: U+XXXX c".
+QString JointPlacesText(const QString &joint, const QString &encoding);
 
 // The message's lines for the doubts (empty when there are none) and the
 // details for the places.

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QLocale>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 
 #include <atomic>
@@ -47,11 +48,27 @@ int ProgressValue(const MergeProgress &p) {
 
 QString JoinRunner::ProgressText(const MergeProgress &p) {
   const QLocale locale(QLocale::Japanese, QLocale::Japan);
+  // A join that reads twice names its reading and counts the files and bytes of that reading.
+  const int done = p.reading == 0 ? p.filesDone : p.filesInReading;
+  qint64 bytesDone = p.bytesDone, bytesTotal = p.bytesTotal;
+  if (p.reading != 0) {
+    bytesTotal = p.bytesTotal / 2;
+    bytesDone = qBound<qint64>(0, p.reading == 1 ? p.bytesDone : p.bytesDone - bytesTotal, bytesTotal);
+  }
   // The file being read, counted from 1; once all are done, the last.
-  const int current = p.filesDone < p.filesTotal ? p.filesDone + 1 : p.filesTotal;
-  return QStringLiteral("結合しています…\nファイル %1 / %2\n%3 / %4 バイト")
-      .arg(locale.toString(current), locale.toString(p.filesTotal), locale.toString(p.bytesDone),
-           locale.toString(p.bytesTotal));
+  const int current = done < p.filesTotal ? done + 1 : p.filesTotal;
+  const QString what = p.reading == 1   ? QStringLiteral("確認中（1 回目の読み込み）…")
+                       : p.reading == 2 ? QStringLiteral("書き込み中（2 回目の読み込み）…")
+                                        : QStringLiteral("結合しています…");
+  return QStringLiteral("%1\nファイル %2 / %3\n%4 / %5 バイト")
+      .arg(what, locale.toString(current), locale.toString(p.filesTotal), locale.toString(bytesDone),
+           locale.toString(bytesTotal));
+}
+
+bool JoinRunner::CanStillCancel(const MergeProgress &p) {
+  // Past its last file the join only finishes and puts the file in place;
+  // a cancel would no longer keep the old one.
+  return p.reading == 1 || p.filesTotal == 0 || p.filesDone < p.filesTotal;
 }
 
 MergeResult JoinRunner::run(const MergeJob &job) {
@@ -93,20 +110,24 @@ MergeResult JoinRunner::run(const MergeJob &job) {
     // A title and 中止, nothing else: no minimize, maximize or close in the frame.
     dialog.setWindowFlags(ProgressDialogFlags);
     dialog.setWindowTitle(QStringLiteral("Wyndle"));
-    dialog.setCancelButtonText(QStringLiteral("中止"));
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
     dialog.setMinimumDuration(0);
     dialog.setRange(0, ProgressSteps);
+    QPushButton *cancelButton = new QPushButton(QStringLiteral("中止"), &dialog);
+    dialog.setCancelButton(cancelButton);
     const auto refresh = [&] {
       const MergeProgress p = shared->last();
       dialog.setLabelText(ProgressText(p));
       dialog.setValue(ProgressValue(p));
+      cancelButton->setEnabled(CanStillCancel(p));
     };
     refresh();
     // The dialog hides itself when cancelled; the merge stops at its next report.
     QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&] {
+      if (!CanStillCancel(shared->last()))
+        return; // Escape once the file is as good as written
       shared->cancel = true;
       loop.quit();
     });

@@ -32,6 +32,8 @@ public:
 
   // The dialog's label for a progress report: the file being read, its number counted from 1.
   static QString ProgressText(const MergeProgress &progress);
+  // Whether 中止 still keeps the old output at this report.
+  static bool CanStillCancel(const MergeProgress &progress);
 
 private:
   QPointer<QWidget> owner;

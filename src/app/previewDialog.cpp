@@ -4,6 +4,7 @@
 #include "app/otherCharsetDialog.h"
 #include "app/verdictCache.h"
 #include "app/verdictText.h"
+#include "encoding/charsets.h"
 #include "encoding/modADOS.h"
 #include "encoding/modJudge.h"
 #include "filelist/fileList.h"
@@ -13,8 +14,10 @@
 #include <QComboBox>
 
 #include <QFile>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
@@ -31,7 +34,8 @@ namespace wyndle {
 
 namespace {
 
-constexpr int GivenRole = Qt::UserRole; // the given detector name; empty: detect
+constexpr int GivenRole = Qt::UserRole;    // the given detector name; empty: detect
+constexpr int PathRole = Qt::UserRole + 2; // the file column's full path
 
 const char keptProperty[] = "keptChoice"; // the box's last choice that was not その他
 
@@ -77,6 +81,8 @@ public:
       box->addItem(verdicttext::DisplayName(name), name);
     auto *self = const_cast<CharsetDelegate *>(this);
     addOtherChoice(box, index.data(GivenRole).toString(), [self, box] { emit self->commitData(box); });
+    // A choice applies as soon as it is made, not when the editor closes.
+    connect(box, &QComboBox::activated, this, [self, box] { emit self->commitData(box); });
     return box;
   }
   void setEditorData(QWidget *editor, const QModelIndex &index) const override {
@@ -89,14 +95,18 @@ public:
   }
 };
 
-QByteArray readStart(const QString &path, qsizetype max) {
+std::optional<QByteArray> readStart(const QString &path, qsizetype max) {
   QByteArray bytes(max, Qt::Uninitialized);
   const int fd = ::open(encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
-    return {};
+    return std::nullopt;
   qsizetype got = 0;
   while (got < max) {
     const ssize_t n = ::read(fd, bytes.data() + got, size_t(max - got));
+    if (n < 0 && got == 0) {
+      ::close(fd);
+      return std::nullopt; // a folder, or a read error
+    }
     if (n <= 0)
       break;
     got += n;
@@ -130,7 +140,8 @@ PreviewDialog::PreviewDialog(FileList &list, VerdictCache &cache, const QString 
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->setEditTriggers(QAbstractItemView::AllEditTriggers);
   table->setItemDelegateForColumn(Charset, new CharsetDelegate(table));
-  table->horizontalHeader()->setStretchLastSection(true);
+  // The file names take what the other columns leave.
+  table->horizontalHeader()->setStretchLastSection(false);
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
   // Fixed widths: measuring 10,000 rows' contents would hold the window up.
   const int em = table->fontMetrics().horizontalAdvance(u'0');
@@ -140,6 +151,7 @@ PreviewDialog::PreviewDialog(FileList &list, VerdictCache &cache, const QString 
                 {LineEnding, 7}, {Lines, 8}, {Size, 10},    {Unmappable, 20}};
   for (const auto &w : widths)
     table->setColumnWidth(w.column, w.chars * em);
+  table->horizontalHeader()->setSectionResizeMode(File, QHeaderView::Stretch);
   text = new QPlainTextEdit(this);
   text->setObjectName(QStringLiteral("previewText"));
   text->setReadOnly(true);
@@ -147,8 +159,31 @@ PreviewDialog::PreviewDialog(FileList &list, VerdictCache &cache, const QString 
   auto *split = new QSplitter(Qt::Vertical, this);
   split->addWidget(table);
   split->addWidget(text);
+  // The output whose unmappable characters are marked; the join's type list offers the same.
+  outputChoice = new QComboBox(this);
+  outputChoice->setObjectName(QStringLiteral("previewOutputChoice"));
+  for (int index = 0; index < 16; ++index) {
+    const std::optional<wyndle::Charset> c = charsetFromExtIndex(index);
+    if (!c || !charsetInfo(*c).encodes)
+      continue;
+    const QString writer = charsetInfo(*c).writerQName();
+    if (outputChoice->findData(writer) < 0)
+      outputChoice->addItem(charsetInfo(*c).displayQName(), writer);
+  }
+  if (outputChoice->findData(output) < 0)
+    outputChoice->addItem(output, output);
+  outputChoice->setCurrentIndex(outputChoice->findData(output));
+  auto *outputLabel = new QLabel(QStringLiteral("表せない文字を調べる出力(&O):"), this);
+  outputLabel->setBuddy(outputChoice);
+  auto *top = new QHBoxLayout;
+  top->addWidget(outputLabel);
+  top->addWidget(outputChoice);
+  top->addStretch();
   auto *layout = new QVBoxLayout(this);
+  layout->addLayout(top);
   layout->addWidget(split);
+  connect(outputChoice, &QComboBox::activated, this,
+          [this] { chooseOutput(outputChoice->currentData().toString()); });
   // Never larger than the screen it opens on: a small screen still shows
   // its title bar and edges.
   QSize size(1100, 600);
@@ -180,11 +215,23 @@ QString PreviewDialog::givenName(int row) const {
   return g ? charsetInfo(*g).detectorQName() : QString();
 }
 
+void PreviewDialog::chooseOutput(const QString &charset) {
+  if (charset.isEmpty() || charset == output)
+    return;
+  output = charset;
+  table->horizontalHeaderItem(Unmappable)->setText(QStringLiteral("%1 で表せない文字").arg(output));
+  verdicts.setOutputCharset(output);
+  const int current = table->currentRow();
+  fillRows();
+  showText(current);
+  emit outputChosen(output);
+}
+
 void PreviewDialog::followList() {
   const QStringList paths = files.IsEmptyList() ? QStringList() : files.Paths();
   bool same = table->rowCount() == paths.size();
   for (int r = 0; same && r < table->rowCount(); ++r)
-    same = table->item(r, File)->text() == paths[r] &&
+    same = table->item(r, File)->data(PathRole).toString() == paths[r] &&
            table->item(r, Charset)->data(GivenRole).toString() == givenName(r);
   if (same)
     return;
@@ -200,7 +247,11 @@ void PreviewDialog::fillRows() {
   table->setRowCount(int(paths.size()));
   for (int r = 0; r < paths.size(); ++r) {
     table->setItem(r, Order, cell(QString::number(r + 1)));
-    table->setItem(r, File, cell(paths[r]));
+    // The name shows; the folder is in the tooltip.
+    QTableWidgetItem *file = cell(displayPath(GetFileNamePart(paths[r])));
+    file->setData(PathRole, paths[r]);
+    file->setToolTip(displayPath(paths[r]));
+    table->setItem(r, File, file);
     auto *choice = new QTableWidgetItem;
     choice->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
     choice->setData(GivenRole, givenName(r));
@@ -256,12 +307,25 @@ void PreviewDialog::charsetChosen(QTableWidgetItem *item) {
 
 void PreviewDialog::showText(int row) {
   marked = 0;
+  text->clear();
+  text->setExtraSelections({});
   if (row < 0 || row >= table->rowCount()) {
-    text->clear();
+    text->setPlaceholderText(QString());
     return;
   }
   const QString path = files.TextMatrix(row + 1, 1);
-  const QByteArray bytes = readStart(path, TextBytes);
+  const std::optional<QByteArray> read = readStart(path, TextBytes);
+  // Nothing to show says why.
+  if (!read) {
+    text->setPlaceholderText(
+        pathExists(path)
+            ? QStringLiteral("このファイルは読み込めません: %1").arg(displayPath(path))
+            : QStringLiteral("このファイルは見つかりません（追加した後で削除されたか移動されました）: %1")
+                  .arg(displayPath(path)));
+    return;
+  }
+  const QByteArray &bytes = *read;
+  text->setPlaceholderText(bytes.isEmpty() ? QStringLiteral("空のファイルです") : QString());
   QString name = givenName(row);
   if (name.isEmpty())
     name = modJudge::JudgeCode(QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 1005)));

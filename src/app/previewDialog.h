@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QString>
 
+class QComboBox;
 class QPlainTextEdit;
 class QTableWidget;
 class QTableWidgetItem;
@@ -28,9 +29,15 @@ public:
 
   // The characters of the shown text that are marked.
   int markedCount() const { return marked; }
+  const QString &outputCharset() const { return output; }
+
+signals:
+  // A writer name chosen in the dialog's output list.
+  void outputChosen(const QString &charset);
 
 private:
   void fillRows();
+  void chooseOutput(const QString &charset);
   // Fills the rows again when the list no longer matches them.
   void followList();
   void updateRow(int row);
@@ -42,6 +49,7 @@ private:
   VerdictCache &verdicts;
   QString output;
   QTableWidget *table = nullptr;
+  QComboBox *outputChoice = nullptr;
   QPlainTextEdit *text = nullptr;
   bool filling = false;
   int marked = 0;

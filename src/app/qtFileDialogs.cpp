@@ -51,12 +51,22 @@ int SelectedPair(const QList<FilterPair> &filters, const QStringList &names, con
 
 } // namespace
 
-FileDialogResult QtFileDialogs::pickFile(const FileDialogRequest &request) {
+FileDialogResult QtFileDialogs::pickFile(const FileDialogRequest &request) { return run(request, nullptr); }
+
+QStringList QtFileDialogs::pickFiles(const FileDialogRequest &request) {
+  QStringList chosen;
+  run(request, &chosen);
+  return chosen;
+}
+
+FileDialogResult QtFileDialogs::run(const FileDialogRequest &request, QStringList *several) {
   const bool save = request.kind == FileDialogRequest::Kind::Save;
   QFileDialog dialog(owner, request.title);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setFileMode(save      ? QFileDialog::AnyFile
+                     : several ? QFileDialog::ExistingFiles
+                               : QFileDialog::ExistingFile);
   const QStringList names = NameFilters(request.filters);
   if (!names.isEmpty()) {
     dialog.setNameFilters(names);
@@ -87,6 +97,8 @@ FileDialogResult QtFileDialogs::pickFile(const FileDialogRequest &request) {
     dialog.selectFile(files.first());
   }
   result.accepted = true;
+  if (several)
+    *several = files;
   result.path = files.first();
   result.name = QFileInfo(result.path).fileName();
   result.filterIndex = SelectedPair(request.filters, names, dialog.selectedNameFilter(), request.filterIndex);
@@ -102,7 +114,22 @@ public:
   using QIdentityProxyModel::QIdentityProxyModel;
   static constexpr int DateColumn = 3;
 
+  static constexpr int TypeColumn = 2;
+
   QVariant data(const QModelIndex &index, int role) const override {
+    // Qt's Japanese texts lack the type column's words.
+    if (role == Qt::DisplayRole && index.column() == TypeColumn)
+      if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel())) {
+        const QModelIndex source = mapToSource(index);
+        if (files->isDir(source))
+          return QStringLiteral("フォルダー");
+        const QString type = files->type(source);
+        if (type.endsWith(QLatin1String(" File")))
+          return type.chopped(5) + QStringLiteral(" ファイル");
+        if (type == QLatin1String("File"))
+          return QStringLiteral("ファイル");
+        return type;
+      }
     if (role == Qt::DisplayRole && index.column() == DateColumn)
       if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel())) {
         const QDateTime when = files->lastModified(mapToSource(index));

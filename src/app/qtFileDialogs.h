@@ -15,6 +15,7 @@ class QtFileDialogs : public FileDialogs {
 public:
   explicit QtFileDialogs(QWidget *ownerWidget = nullptr) : owner(ownerWidget) {}
   FileDialogResult pickFile(const FileDialogRequest &request) override;
+  QStringList pickFiles(const FileDialogRequest &request) override;
   bool askYesNo(const YesNoQuestion &question) override;
 
   // The name filter that stands for a pair, and back.
@@ -27,6 +28,8 @@ public:
   static void FitColumns(QFileDialog &dialog);
 
 private:
+  // One dialog; with several, an open dialog that takes many and puts them there.
+  FileDialogResult run(const FileDialogRequest &request, QStringList *several);
   QPointer<QWidget> owner;
 };
 

@@ -143,7 +143,10 @@ bool RowMover::eventFilter(QObject *watched, QEvent *event) {
     if (watched != grid)
       return false;
     const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->modifiers() != Qt::ControlModifier)
+    // Alt with an arrow too, as some desktops move list items so.
+    const bool alt = key->modifiers() == Qt::AltModifier;
+    if (key->modifiers() != Qt::ControlModifier &&
+        !(alt && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)))
       return false;
     switch (key->key()) {
     case Qt::Key_Up:

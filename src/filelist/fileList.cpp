@@ -127,11 +127,13 @@ void FileList::appendRow(const QString &path) {
 }
 
 void FileList::AddThroughOpenDialog(FileDialogs &dialogs) {
-  const QString path =
-      ShowOpenDialog(dialogs, QStringLiteral("ファイルを開く"), OpenFilterList(), 1, QString(), true);
-  if (path.isEmpty())
-    return;
-  sAddFG(path);
+  // Several at once, in the order the dialog gives them.
+  const QStringList paths =
+      ShowOpenFilesDialog(dialogs, QStringLiteral("ファイルを開く"), AddFilesFilterList(), 1, QString());
+  if (paths.size() == 1)
+    sAddFG(paths.first());
+  else if (!paths.isEmpty())
+    AddMany(paths);
 }
 
 bool FileList::MoveUp() {

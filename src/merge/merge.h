@@ -42,6 +42,11 @@ struct MergeProgress {
   int filesTotal = 0; // listed paths, missing ones included
   qint64 bytesDone = 0;
   qint64 bytesTotal = 0; // input sizes seen when the join started
+  // A join that reads its inputs twice: 1 while it counts, 2 while it
+  // writes; 0 for a join that reads them once. filesInReading counts the
+  // files of the present reading.
+  int reading = 0;
+  int filesInReading = 0;
 };
 
 // Called now and then during a join; returning false cancels it.
@@ -52,6 +57,8 @@ struct MergeResult {
   bool cancelled = false;
   IoError error;          // what failed, when !ok && !cancelled
   qsizetype replaced = 0; // characters written as "?"
+  // Of those, the bytes of file names (headings, table) that are not UTF-8.
+  qsizetype nameBytesReplaced = 0;
   int mergedFiles = 0;
   bool noneFound = false; // no listed file existed (the output was still written)
   QStringList missing;    // listed paths skipped: nothing was there when the join started

@@ -152,6 +152,7 @@ bool Progress::addBytes(qint64 bytes) {
 bool Progress::fileDone() {
   if (countFiles)
     ++state.filesDone;
+  ++state.filesInReading;
   return report();
 }
 

@@ -67,11 +67,19 @@ public:
   void readTwice() {
     state.bytesTotal *= 2;
     countFiles = false;
+    state.reading = 1;
   }
-  void secondReading() { countFiles = true; }
+  void secondReading() {
+    countFiles = true;
+    state.reading = 2;
+    state.filesInReading = 0;
+  }
   // Yet another reading (after a file changed) counts no files, and its
   // bytes keep the bar at its end.
-  void readAgain() { countFiles = false; }
+  void readAgain() {
+    countFiles = false;
+    state.filesInReading = 0;
+  }
 
 private:
   MergeProgressCallback callback;

@@ -25,11 +25,12 @@ namespace {
 // written as "?", counted like any character the charset cannot hold. A CR
 // or LF in a name would add lines to the heading and throw the table's line
 // numbers off, so it goes the same way.
-QString writableName(QString text, qsizetype &replaced) {
+QString writableName(QString text, MergeResult &result) {
   for (QChar &c : text) {
     if (isEscapedByte(c) || c == u'\r' || c == u'\n') {
       c = u'?';
-      ++replaced;
+      ++result.replaced;
+      ++result.nameBytesReplaced;
     }
   }
   return text;
@@ -130,7 +131,7 @@ Unite::Step Unite::mergeOne(InputFile &in, std::optional<Charset> charsetGiven, 
   }
   if (options.headings) {
     const QString eol = ownLineBreak(options.newline);
-    const QString heading = QChar(0x25A0) + writableName(GetTitle(in.path()), result.replaced) + eol + eol;
+    const QString heading = QChar(0x25A0) + writableName(GetTitle(in.path()), result) + eol + eol;
     if (const Step step = fromPipeline(body.addText(heading)); step != Step::Ok)
       return step;
   }
@@ -179,7 +180,7 @@ Unite::Step Unite::writeTable(const std::vector<TocEntry> &entries) {
   for (const TocEntry &entry : entries) {
     const QString line = tocLine(options.tocStyle, options.tocPath, strRes,
                                  tableLines + 2 + entry.lineBreaksBefore, entry.name);
-    encoder.encode(writableName(line, result.replaced) + eol, bytes);
+    encoder.encode(writableName(line, result) + eol, bytes);
     if (bytes.size() >= ChunkSize) {
       if (!writeOut(bytes))
         return fail(out->error());

@@ -61,4 +61,9 @@ QList<mod_ini::IniEntry> CloseEntries(const WindowSettings &settings);
 int ReadExtIndex(const QString &iniPath);
 mod_ini::IniWriteResult WriteExtIndex(int index, const QString &iniPath);
 
+// The output the preview marks unmappable characters for (a writer name,
+// "PreviewOutput"); empty when none was chosen. Written when it is chosen.
+QString ReadPreviewOutput(const QString &iniPath);
+mod_ini::IniWriteResult WritePreviewOutput(const QString &charset, const QString &iniPath);
+
 } // namespace wyndle

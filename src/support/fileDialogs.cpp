@@ -27,6 +27,10 @@ QList<FilterPair> ParseFilterList(QStringView filterList) {
 
 QString OpenFilterList() { return FromListLiteral(u"すべてのファイル(*.*)\0*.*\0"); }
 
+QString AddFilesFilterList() {
+  return FromListLiteral(u"テキスト ファイル (*.txt)\0*.txt\0すべてのファイル(*.*)\0*.*\0");
+}
+
 QString PlainFilterList() {
   return FromListLiteral(u"テキストファイル(*.txt)\0*.txt\0すべてのファイル(*.*)\0*.*\0");
 }
@@ -54,6 +58,21 @@ QString ShowOpenDialog(FileDialogs &dialogs, const QString &title, const QString
   if (!chosen.accepted)
     return QString();
   return TrimNull(QStringView(fullPath ? chosen.path : chosen.name));
+}
+
+QStringList FileDialogs::pickFiles(const FileDialogRequest &request) {
+  const FileDialogResult chosen = pickFile(request);
+  return chosen.accepted ? QStringList{chosen.path} : QStringList();
+}
+
+QStringList ShowOpenFilesDialog(FileDialogs &dialogs, const QString &title, const QString &filterList,
+                                int filterIndex, const QString &initialFolder) {
+  QStringList paths;
+  for (const QString &path : dialogs.pickFiles(
+           MakeRequest(FileDialogRequest::Kind::Open, title, filterList, filterIndex, initialFolder)))
+    if (const QString trimmed = TrimNull(QStringView(path)); !trimmed.isEmpty())
+      paths << trimmed;
+  return paths;
 }
 
 QString ShowSaveDialog(FileDialogs &dialogs, const QString &initialName, const QString &title,

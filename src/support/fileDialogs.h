@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // The file dialogs' own logic, apart from the toolkit that shows them. A
@@ -25,6 +26,7 @@ QList<FilterPair> ParseFilterList(QStringView filterList);
 // join's comes from the charset table (encoding/charsets.h).
 QString OpenFilterList();  // "すべてのファイル(*.*)"
 QString PlainFilterList(); // "テキストファイル(*.txt)", "すべてのファイル(*.*)"
+QString AddFilesFilterList(); // "テキスト ファイル (*.txt)", "すべてのファイル(*.*)": the list's inputs
 
 struct FileDialogRequest {
   enum class Kind { Open, Save };
@@ -59,6 +61,9 @@ class FileDialogs {
 public:
   virtual ~FileDialogs() = default;
   virtual FileDialogResult pickFile(const FileDialogRequest &request) = 0;
+  // An open dialog that takes several files at once: their paths in the
+  // order chosen, none when cancelled. Without its own, one file.
+  virtual QStringList pickFiles(const FileDialogRequest &request);
   // True only for Yes.
   virtual bool askYesNo(const YesNoQuestion &question) = 0;
 };
@@ -66,6 +71,10 @@ public:
 // One existing file: its full path (fullPath) or its name; empty on cancel.
 QString ShowOpenDialog(FileDialogs &dialogs, const QString &title, const QString &filterList, int filterIndex,
                        const QString &initialFolder, bool fullPath);
+// The same with several files allowed: their full paths in the order the
+// dialog gives them; none when cancelled.
+QStringList ShowOpenFilesDialog(FileDialogs &dialogs, const QString &title, const QString &filterList,
+                                int filterIndex, const QString &initialFolder);
 
 // The output path, with the chosen pattern's extension added when the typed
 // name lacks it; empty on cancel or when the user declines to overwrite. A

@@ -3,6 +3,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -179,5 +180,21 @@ bool isFolder(const QString &path) {
   struct stat st;
   return !path.isEmpty() && ::stat(encodePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+QString displayPath(const QString &path) {
+  if (!hasEscapedBytes(path))
+    return path;
+  QString text;
+  text.reserve(path.size() + 8);
+  for (const QChar c : path) {
+    if (isEscapedByte(c))
+      text += QStringLiteral("\\x") + QString::number(c.unicode() - 0xDC00, 16).toUpper();
+    else
+      text += c;
+  }
+  return text;
+}
+
+bool hasEscapedBytes(const QString &path) { return std::any_of(path.begin(), path.end(), isEscapedByte); }
 
 } // namespace wyndle

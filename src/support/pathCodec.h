@@ -23,6 +23,12 @@ QString decodePath(QByteArrayView bytes);
 // True for the surrogates that stand for a raw byte.
 inline bool isEscapedByte(QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; }
 
+// A path as a person reads it: each byte that is not UTF-8 as "\xE9", as
+// file managers show such names; other text unchanged. Only for showing.
+QString displayPath(const QString &path);
+// True when a path holds a byte that is not UTF-8.
+bool hasEscapedBytes(const QString &path);
+
 // The path made absolute against the current folder (read as bytes), with
 // "." parts and doubled separators dropped, and "NAME/.." where NAME is no
 // symbolic link; after a link ".." stays, for the kernel to resolve (it

@@ -106,9 +106,11 @@ void TextEditWindow::applyPalette() {
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
       pal.setColor(group, QPalette::Base, pal.color(group, QPalette::Window));
   } else {
+    // The default colours (white, black) stand for the palette's own, so a
+    // dark theme darkens the box; a colour set on purpose is kept.
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
-      pal.setColor(group, QPalette::Base, Qt::white);
-      pal.setColor(group, QPalette::Text, m_fore);
+      if (m_fore != QColor(Qt::black))
+        pal.setColor(group, QPalette::Text, m_fore);
     }
   }
   setPalette(pal);
@@ -164,6 +166,10 @@ bool TextEditWindow::event(QEvent *e) {
     break;
   case QEvent::InputMethod:
     redraw = !static_cast<QInputMethodEvent *>(e)->commitString().isEmpty();
+    break;
+  case QEvent::ApplicationPaletteChange:
+    applyPalette(); // a theme changed while the box is shown
+    redraw = true;
     break;
   default:
     break;
@@ -228,6 +234,11 @@ void TextEditWindow::keyPressEvent(QKeyEvent *e) {
     e->setAccepted(plain.isAccepted());
     return;
   }
+  // Tab is text here; Ctrl+Tab (with Shift: backwards) leaves the box.
+  if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && (e->modifiers() & Qt::ControlModifier)) {
+    QWidget::focusNextPrevChild(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+    return;
+  }
   const QString text = e->text();
   const bool inserts = !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t') &&
                        !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
@@ -290,7 +301,7 @@ void TextEditWindow::dropEvent(QDropEvent *e) {
 void TextEditWindow::paintEvent(QPaintEvent *e) {
   // BackColor stands behind the characters only; the rest of the window stays
   // white. Only the visible lines are looked at.
-  if (!isReadOnly() && isEnabled() && m_back != Qt::white) {
+  if (!isReadOnly() && isEnabled() && m_back != Qt::white && m_back != palette().color(QPalette::Base)) {
     QPainter painter(viewport());
     const QRect area = e->rect();
     QPointF offset = contentOffset();

@@ -29,7 +29,7 @@ qsizetype cp932Bytes(QStringView character) {
   return bytes ? bytes->size() : 1;
 }
 
-void drawSurfaceLine(QPainter &painter, const SurfaceLine &line) {
+void drawSurfaceLine(QPainter &painter, const SurfaceLine &line, const QColor &ink) {
   const QPoint a = line.from;
   const QPoint b = line.to;
   if (a == b)
@@ -41,12 +41,12 @@ void drawSurfaceLine(QPainter &painter, const SurfaceLine &line) {
   else if (a.y() == b.y())
     pixels =
         a.x() < b.x() ? QRect(a.x(), a.y(), b.x() - a.x(), 1) : QRect(b.x() + 1, a.y(), a.x() - b.x(), 1);
-  painter.fillRect(pixels, Qt::black);
+  painter.fillRect(pixels, ink);
 }
 
-void printNumber(QPainter &painter, const PrintedNumber &number, const QFont &font) {
+void printNumber(QPainter &painter, const PrintedNumber &number, const QFont &font, const QColor &ink) {
   painter.setFont(font);
-  painter.setPen(Qt::black);
+  painter.setPen(ink);
   const QFontMetricsF metrics(font, painter.device());
   painter.drawText(QPointF(number.pos.x(), number.pos.y() + metrics.ascent()),
                    QLatin1Char(' ') + QString::number(number.value));
@@ -170,7 +170,7 @@ void usrTextW::keepSurfaceSize() {
     return;
   QPixmap surface(pixels.expandedTo(QSize(1, 1)));
   surface.setDevicePixelRatio(ratio);
-  surface.fill(Qt::white);
+  surface.fill(palette().color(QPalette::Base)); // the gutter and ruler follow the palette
   if (!m_surface.isNull()) {
     QPainter painter(&surface);
     painter.drawPixmap(0, 0, m_surface);
@@ -197,7 +197,10 @@ void usrTextW::resizeEvent(QResizeEvent *) { ResizeHandling(); }
 bool usrTextW::event(QEvent *e) {
   if (e->type() == QEvent::ToolTipChange && m_hText)
     m_hText->setToolTip(toolTip());
-  return QWidget::event(e);
+  const bool result = QWidget::event(e);
+  if (e->type() == QEvent::PaletteChange && m_hText)
+    TextBoxScroll(); // the gutter and ruler drawn again in the new colours
+  return result;
 }
 
 // ---- properties
@@ -492,13 +495,13 @@ SurfaceDrawing usrTextW::CurrentDrawing() const {
 void usrTextW::DrawRuler(QPainter &painter) {
   const float saved = wyndle::RoundHalfEven(m_fontSize);
   const SurfaceDrawing drawing = CurrentDrawing();
-  drawSurfaceLine(painter, drawing.ruler.gutterEdge);
+  drawSurfaceLine(painter, drawing.ruler.gutterEdge, palette().color(QPalette::Text));
   for (const RulerTick &tick : drawing.ruler.ticks)
-    drawSurfaceLine(painter, tick.line);
+    drawSurfaceLine(painter, tick.line, palette().color(QPalette::Text));
   QFont numbers = DrawingFont();
   numbers.setPointSizeF(RulerNumberPointSize);
   for (const PrintedNumber &label : drawing.ruler.labels)
-    printNumber(painter, label, numbers);
+    printNumber(painter, label, numbers, palette().color(QPalette::Text));
   m_fontSize = saved;
 }
 
@@ -506,10 +509,10 @@ void usrTextW::DrawLineNumbers(QPainter &painter) {
   if (m_mode == 0 || !m_hText)
     return;
   const SurfaceDrawing drawing = CurrentDrawing();
-  drawSurfaceLine(painter, drawing.rulerEdge);
+  drawSurfaceLine(painter, drawing.rulerEdge, palette().color(QPalette::Text));
   const QFont font = DrawingFont();
   for (const PrintedNumber &number : drawing.lineNumbers)
-    printNumber(painter, number, font);
+    printNumber(painter, number, font, palette().color(QPalette::Text));
 }
 
 void usrTextW::TextBoxCaretPosChange() {
@@ -523,7 +526,7 @@ void usrTextW::TextBoxScroll() {
   if (!m_hText)
     return;
   keepSurfaceSize();
-  m_surface.fill(Qt::white);
+  m_surface.fill(palette().color(QPalette::Base));
   {
     QPainter painter(&m_surface);
     DrawRuler(painter);

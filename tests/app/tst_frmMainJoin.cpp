@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
 #include "app/joinRunner.h"
+#include "app/verdictCache.h"
 #include "app/verdictText.h"
+#include "encoding/charsets.h"
 #include "encoding/modADOS.h"
 #include "encoding/verdict.h"
+#include "rawNames.h"
 #include "support/fileDialogs.h"
+#include "support/pathCodec.h"
 #include "testFiles.h"
 #include "textbox/usrTextW.h"
 #include "windowControls.h"
@@ -63,6 +67,7 @@ class TestableMain : public frmMain {
 public:
   ScriptedDialogs *dialogs;
   QList<Message> messages;
+  QStringList details; // of the messages that had any
   bool realMessages = false;
   int merges = 0;
   Qt::CursorShape cursorDuringMerge = Qt::BitmapCursor;
@@ -87,10 +92,13 @@ protected:
     return runner ? runner(*this, job) : frmMain::RunMerge(job);
   }
   void ShowMessage(QMessageBox::Icon icon, const QString &text) override {
-    if (realMessages)
+    if (realMessages) {
       frmMain::ShowMessage(icon, text);
-    else
+    } else {
       messages << Message{icon, text};
+      if (!MessageDetails().isEmpty())
+        details << MessageDetails();
+    }
   }
 };
 
@@ -178,7 +186,12 @@ private slots:
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     // The plain join: the bytes as they are, the joint in the first file's encoding.
     QCOMPARE(read(out), Bytes({0x82, 0xA0, '-', '-', 0xE3, 0x81, 0x84}));
-    QVERIFY(w.messages.isEmpty());
+    // Two encodings joined as they are: the message points at 自動.
+    QCOMPARE(w.messages.size(), 1);
+    QCOMPARE(w.messages[0].text,
+             QStringLiteral("文字コードの違うファイルをそのまま結合しました（Shift_JIS、UTF-8）。"
+                            "文字コードを揃えるには「自動」を選んで下さい。"));
+    QVERIFY(w.windowTitle().contains(QStringLiteral("結合しました: out.txt")));
     QVERIFY(!QFile::exists(ini)); // the plain mode leaves the settings alone
   }
 
@@ -202,6 +215,8 @@ private slots:
     QVERIFY(controls::cmd(w, 7)->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(!QFile::exists(path(QStringLiteral("out.txt"))));
+    QCOMPARE(w.messages.size(), 1);
+    QCOMPARE(w.messages[0].text, QStringLiteral("結合するファイルがありません"));
   }
 
   void defaultName_data() {
@@ -470,12 +485,14 @@ private slots:
     w.answer(notAFolder + QStringLiteral("/out.txt"), 1);
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool selectable = false;
     QTimer closer;
     connect(&closer, &QTimer::timeout, this, [&] {
       if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
         caption = box->windowTitle();
         text = box->text();
         icon = box->icon();
+        selectable = box->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard);
         box->button(QMessageBox::Ok)->click();
       }
     });
@@ -485,6 +502,7 @@ private slots:
     QCOMPARE(caption, QStringLiteral("Wyndle"));
     QCOMPARE(icon, QMessageBox::Warning);
     QVERIFY(text.startsWith(QStringLiteral("結合に失敗しました。\n")));
+    QVERIFY(selectable); // a keyboard user can copy it
   }
 
   void replacedCharacters_data() {
@@ -506,6 +524,7 @@ private slots:
     w.answer(out, extIndex);
     w.cmd_Click(7);
     QCOMPARE(read(out), output);
+    QTRY_VERIFY(!w.JoinReportPending());
     if (message.isEmpty()) {
       QVERIFY(w.messages.isEmpty());
     } else {
@@ -524,6 +543,103 @@ private slots:
     w.cmd_Click(7);
     QCOMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages[0].text, QStringLiteral("リストのファイルが見つかりませんでした。"));
+  }
+
+  // Once the join has read its last file, the message needs no input again
+  // when the verdicts already know what the output cannot hold: the dialog
+  // closes when the file is in place.
+  void reportReusesKnownVerdicts() {
+    TestableMain w;
+    controls::opt(w, 1)->click();
+    const QString in = write(QStringLiteral("known.txt"), "\xEF\xBB\xBFx\xED\x95\x9C\xEA\xB8\x80y"); // x한글y
+    w.verdictCache().setOutputCharset(charsetInfo(Charset::ShiftJis).writerQName());
+    w.sAddFG(in);
+    QTRY_VERIFY(w.verdictCache().idle());
+    w.answer(path(QStringLiteral("out.txt")), 4);
+    w.runner = [&](TestableMain &, const MergeJob &job) {
+      return job([&](const MergeProgress &p) {
+        if (p.filesDone == p.filesTotal)
+          QFile::remove(in); // whatever reads it from now on finds nothing
+        return true;
+      });
+    };
+    w.cmd_Click(7);
+    QVERIFY(!QFile::exists(in));
+    QVERIFY(!w.JoinReportPending());
+    QCOMPARE(w.messages.size(), 1);
+    QCOMPARE(w.messages[0].text,
+             QStringLiteral("出力の文字コードで表せない文字 2 個を「?」に置き換えました。"));
+    QCOMPARE(w.details.size(), 1);
+    QVERIFY2(w.details[0].contains(in + QStringLiteral(":1:2: U+D55C 한")), qPrintable(w.details[0]));
+  }
+
+  // Not known yet: the window is free at once and the message comes when the
+  // inputs have been read again.
+  void reportReadsOffTheWindowThread() {
+    TestableMain w;
+    show(w);
+    controls::opt(w, 1)->click();
+    w.sAddFG(write(QStringLiteral("later.txt"), "\xEF\xBB\xBFx\xED\x95\x9Cy"));
+    w.verdictCache().setOutputCharset(charsetInfo(Charset::Utf8).writerQName()); // not the join's
+    w.answer(path(QStringLiteral("out.txt")), 4);
+    w.cmd_Click(7);
+    QVERIFY(controls::cmd(w, 7)->isEnabled());
+    QTRY_COMPARE(w.messages.size(), 1);
+    QVERIFY(!w.JoinReportPending());
+    QCOMPARE(w.messages[0].text,
+             QStringLiteral("出力の文字コードで表せない文字 1 個を「?」に置き換えました。"));
+    QVERIFY(w.windowTitle().contains(QStringLiteral("結合しました: out.txt")));
+  }
+
+  // A file removed after it was added is named in the end message.
+  void skippedFilesAreNamed_data() { failingJoin_data(); }
+  void skippedFilesAreNamed() {
+    QFETCH(int, mode);
+    TestableMain w;
+    controls::opt(w, mode)->click();
+    const QString gone = write(QStringLiteral("gone.txt"), "g");
+    w.sAddFG(write(QStringLiteral("here.txt"), "h"));
+    w.sAddFG(gone);
+    QVERIFY(QFile::remove(gone));
+    w.answer(path(QStringLiteral("out.txt")), 2);
+    w.cmd_Click(7);
+    QTRY_COMPARE(w.messages.size(), 1);
+    QCOMPARE(w.messages[0].text, QStringLiteral("次のファイルは結合しませんでした:\n") + gone +
+                                     QStringLiteral(": 見つかりません"));
+  }
+
+  // The bytes of a name that is not UTF-8 are said to be the name's, not
+  // counted as characters the output cannot hold.
+  void undecodableNameIsNamedForWhatItIs() {
+    TestableMain w;
+    controls::opt(w, 1)->click();
+    controls::chk(w, 1)->setChecked(true); // headings
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9.txt";
+    QVERIFY(rawnames::writeRaw(raw, "text\r\n"));
+    w.sAddFG(decodePath(raw));
+    w.answer(path(QStringLiteral("out.txt")), 2); // UTF-8
+    w.cmd_Click(7);
+    QTRY_COMPARE(w.messages.size(), 1);
+    QCOMPARE(w.messages[0].text,
+             QStringLiteral("ファイル名のうちロケールの文字コード（UTF-8）として正しくないバイト 1 個を、"
+                            "見出しと目次で「?」にしました:\ncaf\\xE9.txt"));
+    QVERIFY(!w.messages[0].text.contains(QStringLiteral("表せない文字")));
+    ::unlink(raw.constData());
+  }
+
+  // The plain join's "?" are the joint's: its details say which.
+  void plainJointDetails() {
+    TestableMain w;
+    w.sAddFG(write(QStringLiteral("sjis.txt"), Bytes({0x82, 0xA0})));
+    w.sAddFG(write(QStringLiteral("sjis2.txt"), Bytes({0x82, 0xA2})));
+    controls::txtW(w, 0)->setText(QStringLiteral("a\r\nb😀"));
+    w.answer(path(QStringLiteral("out.txt")), 1);
+    w.cmd_Click(7);
+    QCOMPARE(w.messages.size(), 1);
+    QCOMPARE(w.messages[0].text,
+             QStringLiteral("出力の文字コードで表せない文字 1 個を「?」に置き換えました。"));
+    QCOMPARE(w.details,
+             QStringList{QStringLiteral("「?」になった文字（繋ぎ目:行:桁: 文字）\n繋ぎ目:2:2: U+1F600 😀")});
   }
 
   // A merge cancelled through its progress callback writes nothing.
@@ -654,6 +770,71 @@ private slots:
     const QStringList lines = JoinRunner::ProgressText(MergeProgress{done, total, 980, 1000}).split(u'\n');
     QCOMPARE(lines.value(1), files);
     QCOMPARE(lines.value(2), QStringLiteral("980 / 1,000 バイト"));
+  }
+
+  // A join that reads twice names its reading and counts one reading's files and bytes.
+  void progressTextOfTwoReadings_data() {
+    QTest::addColumn<int>("reading");
+    QTest::addColumn<int>("filesInReading");
+    QTest::addColumn<qint64>("bytesDone");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("counting") << 1 << 99 << qint64(960)
+                              << "確認中（1 回目の読み込み）…\nファイル 100 / 200\n960 / 1,000 バイト";
+    QTest::newRow("writing") << 2 << 0 << qint64(1100)
+                             << "書き込み中（2 回目の読み込み）…\nファイル 1 / 200\n100 / 1,000 バイト";
+  }
+  void progressTextOfTwoReadings() {
+    QFETCH(int, reading);
+    QFETCH(int, filesInReading);
+    QFETCH(qint64, bytesDone);
+    QFETCH(QString, text);
+    MergeProgress p{0, 200, bytesDone, 2000}; // files counted on the second reading only
+    p.reading = reading;
+    p.filesInReading = filesInReading;
+    QCOMPARE(JoinRunner::ProgressText(p), text);
+  }
+
+  // 中止 only while it still keeps the old file: past the last file it is disabled.
+  void cancelOfferedWhileItKeepsTheOldFile() {
+    QWidget owner;
+    owner.show();
+    JoinRunner runner(&owner);
+    runner.setDialogDelay(std::chrono::milliseconds(0));
+    std::atomic<bool> last{false}, seenEnabled{false}, seenDisabled{false};
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+      auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+      if (buttons.size() != 1)
+        return;
+      if (dialog->labelText().contains(QStringLiteral("ファイル 3 / 3")) && last)
+        seenDisabled = seenDisabled || !buttons[0]->isEnabled();
+      else if (!last)
+        seenEnabled = seenEnabled || buttons[0]->isEnabled();
+    });
+    watcher.start(10);
+    const MergeResult result = runner.run([&](const MergeProgressCallback &progress) {
+      MergeResult r;
+      for (int i = 0; i < 3000 && !seenEnabled; ++i) {
+        progress(MergeProgress{1, 3, 10, 30});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      last = true;
+      for (int i = 0; i < 3000 && !seenDisabled; ++i) {
+        progress(MergeProgress{3, 3, 30, 30});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      r.ok = true;
+      return r;
+    });
+    watcher.stop();
+    QVERIFY(result.ok);
+    QVERIFY(seenEnabled);
+    QVERIFY(seenDisabled);
+    QVERIFY(JoinRunner::CanStillCancel(MergeProgress{2, 3, 20, 30}));
+    QVERIFY(!JoinRunner::CanStillCancel(MergeProgress{3, 3, 30, 30}));
   }
 
   // The progress dialog shows what is done; 中止 makes the callback say stop.

@@ -197,6 +197,7 @@ private slots:
     {
       frmMain w;
       show(w);
+      controls::opt(w, 1)->click(); // the forms are the automatic join's
       controls::mnuOutItem(w, newLine)->trigger();
       if (finalNewLine)
         controls::mnuOutItem(w, 5)->trigger();
@@ -246,16 +247,19 @@ private slots:
     QVERIFY(controls::opt(w, 1)->isChecked());
   }
 
-  // Closed maximized or minimized: the state is kept, the normal placement stays.
+  // Closed maximized or minimized: the state is kept, the normal placement
+  // stays; a minimized one starts normal, or nothing would show without a task bar.
   void closedInAState_data() {
     QTest::addColumn<int>("state");
     QTest::addColumn<QByteArray>("winState");
-    QTest::newRow("maximized") << int(Qt::WindowMaximized) << QByteArray("2");
-    QTest::newRow("minimized") << int(Qt::WindowMinimized) << QByteArray("1");
+    QTest::addColumn<int>("startState");
+    QTest::newRow("maximized") << int(Qt::WindowMaximized) << QByteArray("2") << int(Qt::WindowMaximized);
+    QTest::newRow("minimized") << int(Qt::WindowMinimized) << QByteArray("1") << int(Qt::WindowNoState);
   }
   void closedInAState() {
     QFETCH(int, state);
     QFETCH(QByteArray, winState);
+    QFETCH(int, startState);
     writeIni("[Wyndle]\r\nWinState=0\r\nX=1500\r\nY=1500\r\nH=6000\r\nW=9000\r\nCode=0\r\n");
     const QRect normal(1500, 1500, 9000, 6000);
     {
@@ -267,7 +271,7 @@ private slots:
     QCOMPARE(SectionLines(readIni()).mid(0, 5),
              (QStringList{"WinState=" + winState, "X=1500", "Y=1500", "H=6000", "W=9000"}));
     frmMain w;
-    QCOMPARE(int(w.windowState()), state);
+    QCOMPARE(int(w.windowState()), startState);
     QCOMPARE(w.normalGeometry().topLeft(), TwipsToPixels(normal, dpi(w)).topLeft());
     show(w);
     w.showNormal();
@@ -317,15 +321,15 @@ private slots:
   }
 
   void integerWithFraction() {
-    writeIni("[Wyndle]\nCode=1.9\nTag=1abc\nX=-15.5\n");
+    writeIni("[Wyndle]\nCode=1.9\nTag=1abc\nX=1515.5\n");
     frmMain w;
     QVERIFY(controls::opt(w, 1)->isChecked());
     QVERIFY(controls::chk(w, 0)->isChecked());
-    QCOMPARE(w.frameGeometry().x(), TwipsToPixels(-15, dpi(w)));
+    QCOMPARE(w.frameGeometry().x(), TwipsToPixels(1515, dpi(w)));
   }
 
   // A placement off every screen opens at (0, 0) with its size; one partly on
-  // a screen stays as it was.
+  // a screen is moved onto it.
   void offScreen_data() {
     QTest::addColumn<int>("dx"); // pixels from the screen's right edge
     QTest::addColumn<bool>("moved");
@@ -349,7 +353,10 @@ private slots:
                  .toLatin1());
     frmMain w;
     const QRect expected = TwipsToPixels(twips, d);
-    QCOMPARE(w.frameGeometry(), moved ? QRect(QPoint(0, 0), expected.size()) : expected);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(w.frameGeometry(),
+             moved ? QRect(area.topLeft(), expected.size())
+                   : QRect(QPoint(area.right() + 1 - expected.width(), expected.y()), expected.size()));
   }
 
   // A file the Windows program wrote: CR LF lines, its key order, another

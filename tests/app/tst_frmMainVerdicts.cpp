@@ -3,9 +3,11 @@
 #include "app/otherCharsetDialog.h"
 #include "app/previewDialog.h"
 #include "app/verdictCache.h"
+#include "encoding/charsets.h"
 #include "encoding/modADOS.h"
 #include "settings/windowSettings.h"
 #include "support/fileDialogs.h"
+#include "support/pathCodec.h"
 #include "testFiles.h"
 #include "windowControls.h"
 
@@ -18,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace wyndle;
 using Given = std::optional<Charset>;
@@ -113,6 +118,8 @@ private slots:
     w.sAddFG(write(QStringLiteral("other.txt"), "x"));
     w.sAddFG(write(QStringLiteral("hover.txt"), bytes));
     waitForVerdicts(w);
+    // The full path above the verdict: the row may show it cut short.
+    tooltip = dir.filePath(QStringLiteral("hover.txt")) + u'\n' + tooltip;
     QCOMPARE(w.RowTooltip(2), tooltip);
     // Through the view, as the pointer resting on the row asks for it.
     QTableView *fg = controls::fg(w);
@@ -189,7 +196,8 @@ private slots:
                                    "Shift_JIS で表せない文字"}));
     QCOMPARE(table->rowCount(), 3);
     waitForVerdicts(w);
-    QCOMPARE(table->item(1, PreviewDialog::File)->text(), b);
+    QCOMPARE(table->item(1, PreviewDialog::File)->text(), QFileInfo(b).fileName());
+    QCOMPARE(table->item(1, PreviewDialog::File)->toolTip(), b);
     QCOMPARE(table->item(0, PreviewDialog::Charset)->text(), QStringLiteral("自動判定 (Shift_JIS)"));
     QCOMPARE(table->item(1, PreviewDialog::Verdict)->text(),
              QStringLiteral("Shift_JIS（疑わしい: UTF-7 かもしれません）"));
@@ -235,7 +243,7 @@ private slots:
     const auto shown = [table] {
       QStringList files;
       for (int r = 0; r < table->rowCount(); ++r)
-        files << table->item(r, PreviewDialog::File)->text();
+        files << table->item(r, PreviewDialog::File)->toolTip();
       return files;
     };
     QCOMPARE(shown(), (QStringList{a, b, c}));
@@ -265,7 +273,125 @@ private slots:
     // The verdicts come while the event loop runs.
     waitForVerdicts(w);
     QVERIFY(w.verdictCache().find(paths[7]));
-    QCOMPARE(w.RowTooltip(10000), QStringLiteral("Shift_JIS · CRLF · 1 行 · 5 バイト"));
+    QCOMPARE(w.RowTooltip(10000), paths[199] + QStringLiteral("\nShift_JIS · CRLF · 1 行 · 5 バイト"));
+  }
+
+  // A file removed after it was added: its row, tooltip and preview say so.
+  void goneFileIsMarked() {
+    TestableMain w;
+    show(w);
+    const QString a = write(QStringLiteral("stays.txt"), "a\r\n");
+    const QString gone = write(QStringLiteral("deleted.txt"), "b\r\n");
+    w.AddStartPaths({a, gone});
+    waitForVerdicts(w);
+    QVERIFY(QFile::remove(gone));
+    QCOMPARE(w.RowText(2), QStringLiteral("（見つかりません）") + gone);
+    QCOMPARE(w.RowText(1), a);
+    QCOMPARE(w.RowTooltip(2),
+             gone + QStringLiteral("\n見つかりません（追加した後で削除されたか移動されました）"));
+    controls::mnuFileItem(w, 8)->trigger();
+    auto *table = controls::named<QTableWidget>(*w.preview(), "previewTable");
+    auto *text = controls::named<QPlainTextEdit>(*w.preview(), "previewText");
+    table->setCurrentCell(1, PreviewDialog::File);
+    QCOMPARE(text->toPlainText(), QString());
+    QVERIFY2(text->placeholderText().startsWith(QStringLiteral("このファイルは見つかりません")),
+             qPrintable(text->placeholderText()));
+    table->setCurrentCell(0, PreviewDialog::File);
+    QCOMPARE(text->placeholderText(), QString());
+    w.preview()->close();
+  }
+
+  // A long path is cut in the middle, so that the file name shows.
+  void longPathsKeepTheName() {
+    TestableMain w;
+    QCOMPARE(controls::fg(w)->textElideMode(), Qt::ElideMiddle);
+  }
+
+  // A name that is not UTF-8 shows its bytes, and the row keeps the real name.
+  void rawNameShowsItsBytes() {
+    TestableMain w;
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/b\xE9.txt";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    w.sAddFG(decodePath(raw));
+    QCOMPARE(w.RowText(1), dir.path() + QStringLiteral("/b\\xE9.txt"));
+    QCOMPARE(encodePath(w.fileList().TextMatrix(1, 1)), raw);
+    ::unlink(raw.constData());
+  }
+
+  // The charset chosen in the preview's list applies at once.
+  void previewAppliesTheChoiceAtOnce() {
+    TestableMain w;
+    show(w);
+    const QString b = write(QStringLiteral("once.txt"), utf7Unclosed);
+    w.AddStartPaths({b});
+    controls::mnuFileItem(w, 8)->trigger();
+    PreviewDialog *p = w.preview();
+    QVERIFY(QTest::qWaitForWindowExposed(p));
+    auto *table = controls::named<QTableWidget>(*p, "previewTable");
+    auto *text = controls::named<QPlainTextEdit>(*p, "previewText");
+    QVERIFY(text->toPlainText() != japanese);
+    table->editItem(table->item(0, PreviewDialog::Charset));
+    auto *box = controls::named<QComboBox>(*table, "previewCharsetChoice");
+    const int utf7 = box->findData(QStringLiteral("UTF7"));
+    QVERIFY(utf7 > 0);
+    box->setCurrentIndex(utf7);
+    emit box->activated(utf7); // as a click on the item does; the editor stays open
+    QCOMPARE(text->toPlainText(), japanese);
+    QCOMPARE(w.fileList().GivenCharset(1), Given(Charset::Utf7));
+    p->close();
+  }
+
+  // The preview chooses the output it marks for; the settings keep the choice.
+  void previewChoosesItsOutput() {
+    TestableMain w;
+    show(w);
+    WriteExtIndex(2, w.iniFilePath()); // UTF-8: "€" fits
+    w.AddStartPaths({write(QStringLiteral("euro.txt"), "\xEF\xBB\xBF" + QStringLiteral("a€b").toUtf8())});
+    controls::mnuFileItem(w, 8)->trigger();
+    QCOMPARE(w.preview()->markedCount(), 0);
+    auto *choice = controls::named<QComboBox>(*w.preview(), "previewOutputChoice");
+    const int sjis = choice->findData(charsetInfo(Charset::ShiftJis).writerQName());
+    QVERIFY(sjis >= 0);
+    choice->setCurrentIndex(sjis);
+    emit choice->activated(sjis);
+    QCOMPARE(w.preview()->markedCount(), 1);
+    auto *table = controls::named<QTableWidget>(*w.preview(), "previewTable");
+    QCOMPARE(table->horizontalHeaderItem(PreviewDialog::Unmappable)->text(),
+             charsetInfo(Charset::ShiftJis).writerQName() + QStringLiteral(" で表せない文字"));
+    w.preview()->close();
+    QTRY_VERIFY(!w.preview());
+    controls::mnuFileItem(w, 8)->trigger();
+    QCOMPARE(w.preview()->outputCharset(), charsetInfo(Charset::ShiftJis).writerQName());
+    QCOMPARE(w.preview()->markedCount(), 1);
+    w.preview()->close();
+    // Kept in the settings, apart from the join's own type.
+    QCOMPARE(ReadPreviewOutput(w.iniFilePath()), charsetInfo(Charset::ShiftJis).writerQName());
+    QCOMPARE(ReadExtIndex(w.iniFilePath()), 2);
+    TestableMain again;
+    controls::mnuFileItem(again, 8)->trigger();
+    QCOMPARE(again.preview()->outputCharset(), charsetInfo(Charset::ShiftJis).writerQName());
+    again.preview()->close();
+  }
+
+  // 文字コードの指定 has access keys and marks what the doubt suggests.
+  void charsetMenuMarksTheSuggestion() {
+    TestableMain w;
+    show(w);
+    w.AddStartPaths(
+        {write(QStringLiteral("plain.txt"), "a"), write(QStringLiteral("doubt.txt"), utf7Unclosed)});
+    waitForVerdicts(w);
+    QTableView *fg = controls::fg(w);
+    w.fg_MouseUp(Qt::RightButton, rowCenter(fg, 2));
+    QStringList captions;
+    for (QAction *item : controls::named<QMenu>(w, "mnuCode")->actions())
+      captions << item->text();
+    QCOMPARE(captions,
+             (QStringList{"自動判定(&A)", "Shift_JIS(&S)", "ISO-2022-JP(&J)", "EUC-JP(&E)", "UTF-16(&U)",
+                          "UTF-8(&8)", "UTF-7（候補）(&7)", "UTF-16BE(&B)", "その他…(&O)"}));
+    w.fg_MouseUp(Qt::RightButton, rowCenter(fg, 1));
+    QCOMPARE(controls::named<QAction>(w, "mnuCodeItem6")->text(), QStringLiteral("UTF-7(&7)"));
   }
 
   void joinNamesDoubtsAndPlaces() {
@@ -281,14 +407,14 @@ private slots:
     const QString out = dir.filePath(QStringLiteral("joined.txt"));
     w.dialogs->answers << FileDialogResult{true, out, QStringLiteral("joined.txt"), 4}; // Shift_JIS
     w.mnuFileItem_Click(7);
-    QCOMPARE(w.messages.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(w.messages.size(), 1, 10000); // the inputs may be read again first
     QVERIFY2(w.messages[0].startsWith(
                  QStringLiteral("出力の文字コードで表せない文字 1 個を「?」に置き換えました。")),
              qPrintable(w.messages[0]));
     QVERIFY2(w.messages[0].contains(QStringLiteral("\ndoubt.txt: UTF-7 かもしれません")),
              qPrintable(w.messages[0]));
     QVERIFY(!w.messages[0].contains(QStringLiteral("given.txt")));
-    QVERIFY2(w.details[0].contains(euro + QStringLiteral(":2:3: U+20AC")), qPrintable(w.details[0]));
+    QVERIFY2(w.details[0].contains(euro + QStringLiteral(":2:3: U+20AC €")), qPrintable(w.details[0]));
     QVERIFY(testfiles::readBytes(out).contains(QByteArray::fromHex("8ce1947982cd944c82c582a082e98142")));
   }
 

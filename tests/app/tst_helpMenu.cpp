@@ -102,6 +102,20 @@ private slots:
     QVERIFY(rig.help->mnuHelpItem(2)->isEnabled());
   }
 
+  // Disabled, the item says where ReadMe.txt was looked for.
+  void missingReadMeSaysWhere() {
+    Rig rig;
+    QVERIFY(!rig.readMeEnabledWhenOpened());
+    const QString tip = rig.help->mnuHelpItem(0)->toolTip();
+    QVERIFY2(tip.startsWith(QStringLiteral("ReadMe.txt が見つかりませんでした。探した場所:\n")),
+             qPrintable(tip));
+    QVERIFY2(tip.contains(rig.programReadMe()) && tip.contains(rig.docsReadMe()), qPrintable(tip));
+    QVERIFY(rig.help->mnuHelp()->toolTipsVisible());
+    writeFile(rig.programReadMe());
+    QVERIFY(rig.readMeEnabledWhenOpened());
+    QVERIFY(!rig.help->mnuHelpItem(0)->toolTip().contains(QStringLiteral("見つかりません")));
+  }
+
   void enablingFollowsTheFileAtEveryOpening() {
     Rig rig;
     QVERIFY(!rig.readMeEnabledWhenOpened());

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -89,6 +90,27 @@ private slots:
     }
     QVERIFY(view->header()->length() <= view->viewport()->width());
     QVERIFY(view->header()->sectionSize(0) >= metrics.horizontalAdvance(QLatin1Char('M')) * 12);
+  }
+
+  // A folder's type reads in Japanese, not as Qt's English "Folder".
+  void folderTypeInJapanese() {
+    QTemporaryDir own; // a folder of its own: the other tests' rows stay as they are
+    QVERIFY(own.isValid());
+    const QString folder = own.filePath("typed folder");
+    QVERIFY(QDir().mkpath(folder));
+    QString type = QStringLiteral("not shown");
+    WhenShown<QFileDialog>([&](QFileDialog *d) {
+      const auto done = qScopeGuard([d] { d->reject(); });
+      auto *model = d->findChild<QFileSystemModel *>();
+      if (!model || !d->proxyModel())
+        return;
+      QModelIndex source;
+      QTRY_VERIFY((source = model->index(folder)).isValid());
+      type = d->proxyModel()->mapFromSource(source.siblingAtColumn(2)).data().toString();
+    });
+    ShowOpenDialog(static_cast<QWidget *>(nullptr), QStringLiteral("ファイルを開く"), OpenFilterList(), 1,
+                   own.path(), true);
+    QCOMPARE(type, QStringLiteral("フォルダー"));
   }
 
   // Under an English locale Qt's own dialog reads in Japanese, its type and date columns too, and
@@ -266,6 +288,30 @@ private slots:
                                           OpenFilterList(), 1, dir.path(), true);
     QCOMPARE(fileMode, QFileDialog::ExistingFile);
     QCOMPARE(chosen, accept ? file : QString());
+  }
+
+  // The list's open dialog takes several names at once, in the order typed.
+  void severalFiles() {
+    touch(dir.filePath("b.txt"));
+    touch(dir.filePath("a.txt"));
+    QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+    QStringList filters;
+    WhenShown<QFileDialog>([&](QFileDialog *d) {
+      fileMode = d->fileMode();
+      filters = d->nameFilters();
+      auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name);
+      name->setText(QStringLiteral("\"b.txt\" \"a.txt\""));
+      static_cast<QDialog *>(d)->accept();
+    });
+    FileDialogRequest request;
+    request.title = QStringLiteral("ファイルを開く");
+    request.filters = ParseFilterList(AddFilesFilterList());
+    request.initialFolder = dir.path();
+    const QStringList chosen = QtFileDialogs().pickFiles(request);
+    QCOMPARE(fileMode, QFileDialog::ExistingFiles);
+    QCOMPARE(filters.value(0), QStringLiteral("テキスト ファイル (*.txt) (*.txt)"));
+    QCOMPARE(chosen, (QStringList{dir.filePath("b.txt"), dir.filePath("a.txt")}));
   }
 
   void overwriteQuestion_data() {

@@ -96,6 +96,20 @@ private slots:
     QVERIFY(QDir::setCurrent(before));
     QCOMPARE(listAfterDrop(absolute), want);
   }
+
+  // What was skipped is said once the window is up.
+  void missingPathsAreNamed() {
+    struct Noting : frmMain {
+      QStringList messages;
+      void ShowMessage(QMessageBox::Icon, const QString &text) override { messages << text; }
+    } w;
+    w.AddStartPaths(
+        {at(QStringLiteral("gone.txt")), at(QStringLiteral("a.txt")), at(QStringLiteral("gone/"))});
+    QVERIFY(w.messages.isEmpty()); // not before the event loop runs
+    QTRY_COMPARE(w.messages.size(), 1);
+    QCOMPARE(w.messages[0], QStringLiteral("次のファイルは見つからないためリストに加えませんでした:\n") +
+                                at(QStringLiteral("gone.txt")) + u'\n' + at(QStringLiteral("gone/")));
+  }
 };
 
 QTEST_MAIN(TestStartPaths)

@@ -15,6 +15,12 @@ namespace {
 
 constexpr int Timeout = xdo::Timeout;
 
+QStringList xdotool(const QStringList &args) { return xdo::run(args); }
+
+QStringList waitForWindows(const QProcess &program, const QString &name) {
+  return xdo::waitForWindows(program, name);
+}
+
 } // namespace
 
 class TestStartWithPaths : public QObject {
@@ -55,7 +61,24 @@ private slots:
       }
     });
 
-    const QStringList windows = xdo::waitForWindows(wyndle, QStringLiteral("^Wyndle$"));
+    // The missing path is named in a message once the window is up; Escape closes it.
+    QStringList windows;
+    QElapsedTimer told;
+    told.start();
+    while (windows.size() < 2 && told.elapsed() < Timeout && wyndle.state() == QProcess::Running) {
+      windows = waitForWindows(wyndle, QStringLiteral("^Wyndle$"));
+      if (windows.size() < 2)
+        QTest::qWait(50);
+    }
+    QCOMPARE(windows.size(), 2);
+    while (windows.size() > 1 && told.elapsed() < 2 * Timeout && wyndle.state() == QProcess::Running) {
+      for (const QString &window : windows) {
+        xdotool({"windowfocus", "--sync", window});
+        xdotool({"key", "--clearmodifiers", "Escape"});
+      }
+      QTest::qWait(200);
+      windows = waitForWindows(wyndle, QStringLiteral("^Wyndle$"));
+    }
     QCOMPARE(windows.size(), 1);
     QVERIFY(xdo::joinWithKeys(wyndle, windows.first(), output));
     QTRY_COMPARE_WITH_TIMEOUT(testfiles::readBytes(output), QByteArray("A\r\nB\r\nC\r\nA\r\n"), Timeout);

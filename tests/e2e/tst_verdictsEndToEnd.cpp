@@ -80,8 +80,8 @@ private slots:
     QTest::mouseMove(fg->viewport(), row2 + QPoint(1, 0));
     QTest::mouseMove(fg->viewport(), row2);
     QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), Timeout);
-    QCOMPARE(QToolTip::text(), QStringLiteral("Shift_JIS · なし · 1 行 · 23 バイト\n"
-                                              "判定が疑わしい: UTF-7 かもしれません"));
+    QCOMPARE(QToolTip::text(), utf7 + QStringLiteral("\nShift_JIS · なし · 1 行 · 23 バイト\n"
+                                                     "判定が疑わしい: UTF-7 かもしれません"));
 
     // A right click on row 2; in the menu E opens 文字コードの指定, six
     // steps down is UTF-7.

@@ -491,9 +491,29 @@ private slots:
     QCOMPARE(r.kind, FileDialogRequest::Kind::Open);
     QCOMPARE(r.title, QStringLiteral("ファイルを開く"));
     QCOMPARE(r.filters,
-             (QList<FilterPair>{{QStringLiteral("すべてのファイル(*.*)"), QStringLiteral("*.*")}}));
+             (QList<FilterPair>{{QStringLiteral("テキスト ファイル (*.txt)"), QStringLiteral("*.txt")},
+                                {QStringLiteral("すべてのファイル(*.*)"), QStringLiteral("*.*")}}));
     QCOMPARE(r.filterIndex, 1);
     QCOMPARE(r.initialFolder, QString());
+  }
+
+  // Several files at once, in the order the dialog gives them.
+  void addSeveralThroughOpenDialog() {
+    struct Several : ScriptedDialogs {
+      QStringList chosen;
+      QStringList pickFiles(const FileDialogRequest &request) override {
+        requests.append(request);
+        return chosen;
+      }
+    } dialogs;
+    FileList list;
+    list.WriteHeader();
+    fill(list, 1);
+    dialogs.chosen = {P(3), P(2), P(4)};
+    list.AddThroughOpenDialog(dialogs);
+    QCOMPARE(list.Paths(), Ps({"P1", "P3", "P2", "P4"}));
+    QCOMPARE(dialogs.requests.size(), 1);
+    QCOMPARE(dialogs.requests.first().filters.first().pattern, QStringLiteral("*.txt"));
   }
 
   void alignments_data() {

@@ -353,6 +353,25 @@ private slots:
     QCOMPARE(PlaceOnScreens(frame, screens), expected);
   }
 
+  // On start a placement is fitted onto a screen there is: moved and shrunk.
+  void fitOnScreens_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("fits") << QRect(100, 100, 800, 600) << QRect(100, 100, 800, 600);
+    QTest::newRow("scaled up past the screen") << QRect(400, 300, 1600, 1224) << QRect(0, 0, 1400, 1000);
+    QTest::newRow("partly right") << QRect(1000, 100, 800, 600) << QRect(600, 100, 800, 600);
+    QTest::newRow("mostly on the second") << QRect(1300, 100, 800, 600) << QRect(1400, 100, 800, 600);
+    QTest::newRow("a screen since unplugged") << QRect(3000, 200, 800, 600) << QRect(0, 0, 800, 600);
+    QTest::newRow("above") << QRect(100, -200, 800, 600) << QRect(100, 0, 800, 600);
+  }
+  void fitOnScreens() {
+    QFETCH(QRect, frame);
+    QFETCH(QRect, expected);
+    const QList<QRect> available{QRect(0, 0, 1400, 1000), QRect(1400, 0, 1280, 1024)};
+    QCOMPARE(FitOnScreens(frame, available), expected);
+    QCOMPARE(FitOnScreens(frame, {}), frame);
+  }
+
   void placementWithoutScreens() {
     QCOMPARE(PlaceOnScreens(QRect(-5000, -5000, 10, 10), {}), QRect(-5000, -5000, 10, 10));
   }

@@ -40,6 +40,8 @@ private slots:
   void otherLoneSurrogates();
   void absoluteKeepsBytes();
   void existenceOfRawNames();
+  void displayShowsTheBytes_data();
+  void displayShowsTheBytes();
 };
 
 void TestPathCodec::decodes_data() {
@@ -185,4 +187,22 @@ void TestPathCodec::existenceOfRawNames() {
 }
 
 QTEST_APPLESS_MAIN(TestPathCodec)
+
+// A name that is not UTF-8 reads as its bytes, as file managers show it.
+void TestPathCodec::displayShowsTheBytes_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("utf-8") << QByteArray("/d/日本.txt") << QStringLiteral("/d/日本.txt");
+  QTest::newRow("latin-1") << QByteArray("/d/caf\xE9.txt") << QStringLiteral("/d/caf\\xE9.txt");
+  QTest::newRow("shift_jis") << QByteArray("\x93\xFA\x96\x7B.txt") << QStringLiteral("\\x93\\xFA\\x96{.txt");
+}
+
+void TestPathCodec::displayShowsTheBytes() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, shown);
+  const QString path = wyndle::decodePath(bytes);
+  QCOMPARE(wyndle::displayPath(path), shown);
+  QCOMPARE(wyndle::hasEscapedBytes(path), shown.contains(QStringLiteral("\\x")));
+}
+
 #include "tst_pathCodec.moc"
