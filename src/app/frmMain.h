@@ -221,7 +221,7 @@ private:
   void FitCaptions(); // after the frames are made
   void SelectGridRow(int row);
   void SetTabOrder();
-  void PopupMenuAtCurrentRow(); // the Menu key, Shift+F10
+  void PopupMenuAtCurrentRow();            // the Menu key, Shift+F10
   wyndle::LayoutWidgets LayoutWidgetsOf(); // the controls the layout moves (frmMainLayout.cpp)
   QTableView *grid() const override { return fg; }
 };

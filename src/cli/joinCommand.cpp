@@ -716,7 +716,7 @@ int JoinCommand::execute(const QStringList &args) {
         out && out->regular) {
       for (const QString &path : std::as_const(paths)) {
         if (wyndle::identityOf(path) == out) {
-          printError(QStringLiteral("%1: input file is output file").arg(path));
+          printError(QStringLiteral("%1: input file is output file").arg(shownPath(path, typed)));
           return 1;
         }
       }
