@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <iterator>
 
 using namespace modADOS::codec;
@@ -91,6 +92,54 @@ void checkDecode(Charset cs, QByteArrayView bytes, Cuts cuts) {
     std::abort();
 }
 
+// Bytes straight to another charset, after a text that may leave the encoder
+// with a surrogate pending: what the reference decoder and encoder give for
+// the text and the bytes' text, whole, in pieces, and with fresh converters
+// after a cut point.
+void checkTranscode(Charset from, QByteArrayView bytes, Cuts cuts, bool surrogateFirst) {
+  const QString before = surrogateFirst ? QString(QChar(0xD83D)) : QString();
+  for (const Charset to : {Charset::Utf8, Charset::ShiftJis, Charset::Utf16Le, Charset::Utf7}) {
+    reference::Decoder refDecoder(from);
+    reference::Encoder refEncoder(to);
+    QString text = before;
+    refDecoder.decode(bytes, text, true);
+    QByteArray want;
+    refEncoder.encode(text, want, true);
+    auto straight = [&](std::initializer_list<QByteArrayView> parts, QByteArray &got) {
+      Decoder decoder(from);
+      Encoder encoder(to);
+      encoder.encode(before, got, false);
+      size_t i = 0;
+      for (const QByteArrayView part : parts)
+        if (!transcode(decoder, encoder, part, got, ++i == parts.size()))
+          return false;
+      encoder.encode(QStringView(), got, true);
+      if (encoder.replaced() != refEncoder.replaced())
+        std::abort();
+      return true;
+    };
+    QByteArray whole, pieces;
+    if (!straight({bytes}, whole))
+      continue;
+    straight({bytes.first(cuts.a), bytes.sliced(cuts.a, cuts.b - cuts.a), bytes.sliced(cuts.b)}, pieces);
+    if (whole != want || pieces != want)
+      std::abort();
+    const qsizetype cut = lastSafeCut(from, bytes.first(cuts.b));
+    if (cut > 0 && !surrogateFirst) {
+      QByteArray split;
+      Decoder d1(from), d2(from);
+      Encoder e1(to), e2(to);
+      transcode(d1, e1, bytes.first(cut), split, true);
+      e1.encode(QStringView(), split, true);
+      d2.continueText();
+      transcode(d2, e2, bytes.sliced(cut), split, true);
+      e2.encode(QStringView(), split, true);
+      if (split != want)
+        std::abort();
+    }
+  }
+}
+
 void checkEncode(Charset cs, QStringView text, Cuts cuts) {
   reference::Encoder ref(cs);
   Encoder direct(cs);
@@ -136,6 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const QByteArrayView bytes(reinterpret_cast<const char *>(data + 3), qsizetype(size - 3));
   if (pick < 12 ? pick < 6 : pick == 12) {
     checkDecode(cs, bytes, cutsFor(data[1], data[2], bytes.size()));
+    checkTranscode(cs, bytes, cutsFor(data[1], data[2], bytes.size()), data[0] & 0x80);
     return 0;
   }
   QString text;

@@ -12,6 +12,8 @@ using namespace tables;
 
 namespace {
 
+constexpr quint32 utf8Replacement = 3u << 24 | 0xBDBFEF; // U+FFFD
+
 using Cp932Table = Cp932Decode;
 const Cp932Table &cp932Table() { return cp932Decode(); }
 
@@ -82,43 +84,89 @@ void Encoder::runIcu(QStringView text, QByteArray &out, bool flush) {
   }
   if (cs == Charset::ShiftJis || cs == Charset::Jis)
     fixEncodedControls(out.data() + start, out.size() - start);
-  else if (cs == Charset::Utf7)
-    closeUtf7Sections(out, start);
 }
 
-// ICU ends a base64 section without '-' when the next byte cannot be read as
-// base64 (a line break, say). Each section gets its '-' here: the UTF-7 test
-// of the detector accepts only sections closed that way, so Wyndle's own
-// UTF-7 output is recognised when it is joined again.
-void Encoder::closeUtf7Sections(QByteArray &out, qsizetype start) {
-  // Moves the state over byte b; true when a '-' must come before it.
-  auto step = [](int &state, uchar b) {
-    const bool base64 =
-        (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '+' || b == '/';
-    if (state == 0)
-      state = b == '+' ? 1 : 0;
-    else if (state == 1)
-      state = base64 ? 2 : 0;
-    else if (!base64)
-      return std::exchange(state, 0) == 2 && b != '-';
-    return false;
+// UTF-7 as ICU writes it (its direct set, each UTF-16 unit in base64
+// otherwise), every base64 section ended by '-', also before a byte that
+// would end it anyway: the UTF-7 test of the detector accepts only sections
+// closed that way, so Wyndle's own UTF-7 output is recognised when it is
+// joined again.
+void Encoder::runUtf7(QStringView text, QByteArray &out, bool flush) {
+  static constexpr char base64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const Utf7Direct &direct = utf7Direct();
+  const qsizetype old = out.size();
+  // A unit takes at most three base64 bytes; a section's '+', last bits and
+  // '-' come with a direct unit after it: under four bytes a unit.
+  out.resize(old + 4 * text.size() + 8);
+  char *const base = out.data();
+  char *o = base + old;
+  const char16_t *p = text.utf16();
+  const char16_t *const end = p + text.size();
+  auto isDirect = [&direct](char16_t c) { return c < 0x80 && direct.encode[c]; };
+  auto endSection = [&] {
+    if (utf7Counter != 0)
+      *o++ = base64[utf7Bits];
+    *o++ = '-';
+    utf7Base64 = false;
+    utf7Counter = 0;
+    utf7Bits = 0;
   };
-  qsizetype missing = 0;
-  int state = utf7State;
-  for (qsizetype i = start; i < out.size(); ++i)
-    missing += step(state, uchar(out[i]));
-  if (missing > 0) {
-    const QByteArray tail = out.sliced(start);
-    out.truncate(start);
-    out.reserve(start + tail.size() + missing);
-    state = utf7State;
-    for (const char c : tail) {
-      if (step(state, uchar(c)))
-        out.append('-');
-      out.append(c);
+  while (p < end) {
+    if (!utf7Base64) {
+      while (p < end && isDirect(*p))
+        *o++ = char(*p++);
+      if (p == end)
+        break;
+      *o++ = '+';
+      if (*p == u'+') {
+        *o++ = '-';
+        ++p;
+        continue;
+      }
+      utf7Base64 = true;
     }
+    // Three units make eight base64 bytes: whole groups at a time.
+    if (utf7Counter == 0) {
+      while (end - p >= 3 && !isDirect(p[0]) && !isDirect(p[1]) && !isDirect(p[2])) {
+        const quint64 v = quint64(p[0]) << 32 | quint64(p[1]) << 16 | p[2];
+        for (int i = 7; i >= 0; --i)
+          *o++ = base64[(v >> (6 * i)) & 0x3F];
+        p += 3;
+      }
+    }
+    while (p < end && !isDirect(*p)) {
+      const char16_t c = *p++;
+      switch (utf7Counter) {
+      case 0:
+        *o++ = base64[c >> 10];
+        *o++ = base64[(c >> 4) & 0x3F];
+        utf7Bits = quint8((c & 15) << 2);
+        utf7Counter = 1;
+        break;
+      case 1:
+        *o++ = base64[utf7Bits | (c >> 14)];
+        *o++ = base64[(c >> 8) & 0x3F];
+        *o++ = base64[(c >> 2) & 0x3F];
+        utf7Bits = quint8((c & 3) << 4);
+        utf7Counter = 2;
+        break;
+      default:
+        *o++ = base64[utf7Bits | (c >> 12)];
+        *o++ = base64[(c >> 6) & 0x3F];
+        *o++ = base64[c & 0x3F];
+        utf7Bits = 0;
+        utf7Counter = 0;
+        break;
+      }
+      if (utf7Counter == 0)
+        break; // back to whole groups
+    }
+    if (p < end && isDirect(*p))
+      endSection();
   }
-  utf7State = state;
+  if (flush && utf7Base64)
+    endSection();
+  out.resize(o - base);
 }
 
 void Encoder::switchJis(JisMode mode, QByteArray &out) {
@@ -244,29 +292,17 @@ void Encoder::runUtf8(QStringView text, QByteArray &out, bool flush) {
 }
 
 bool Encoder::icuClean() const {
-  if (cs == Charset::Utf7 && utf7State != 0)
-    return false;
   UErrorCode err = U_ZERO_ERROR;
   return ucnv_fromUCountPending(cnv, &err) == 0 && U_SUCCESS(err);
 }
 
-// UTF-16, Shift_JIS and UTF-7: each character that a table holds is written
-// from it while ICU has nothing pending (for UTF-7: outside a base64
-// section); the rest, and what follows them until a table character, go
+// UTF-16 and Shift_JIS: each character that a table holds is written from
+// it while ICU has nothing pending; the rest, and what follows them until a table character, go
 // through ICU, so its state and "?" count stay exact.
 void Encoder::runDirect(QStringView text, QByteArray &out, bool flush) {
   const SjisEncode &sjis = sjisEncode();
-  const Utf7Direct &utf7 = utf7Direct();
   auto inTable = [&](char16_t c) {
-    switch (cs) {
-    case Charset::Utf16Le:
-      return !QChar::isSurrogate(c);
-    case Charset::ShiftJis:
-    case Charset::Jis:
-      return sjis.code[c] != 0;
-    default:
-      return c < 0x80 && utf7.encode[c];
-    }
+    return cs == Charset::Utf16Le ? !QChar::isSurrogate(c) : sjis.code[c] != 0;
   };
   const char16_t *p = text.utf16();
   const char16_t *const end = p + text.size();
@@ -284,7 +320,7 @@ void Encoder::runDirect(QStringView text, QByteArray &out, bool flush) {
           o[1] = uchar(c >> 8);
           o += 2;
         }
-      } else if (cs != Charset::Utf7) {
+      } else {
         while (p < end) {
           const quint16 code = sjis.code[*p];
           if (code == 0)
@@ -298,9 +334,6 @@ void Encoder::runDirect(QStringView text, QByteArray &out, bool flush) {
             o += 2;
           }
         }
-      } else {
-        while (p < end && *p < 0x80 && utf7.encode[*p])
-          *o++ = uchar(*p++);
       }
       pos = o - base;
       out.truncate(pos);
@@ -329,7 +362,11 @@ void Encoder::encode(QStringView text, QByteArray &out, bool flush) {
     runUtf8(text, out, flush);
     return;
   }
-  if (cs == Charset::Utf16Le || cs == Charset::ShiftJis || cs == Charset::Utf7) {
+  if (cs == Charset::Utf7) {
+    runUtf7(text, out, flush);
+    return;
+  }
+  if (cs == Charset::Utf16Le || cs == Charset::ShiftJis) {
     runDirect(text, out, flush);
     return;
   }
@@ -368,6 +405,11 @@ Decoder::Decoder(Charset charset) : cs(charset), cnv(openConverter(charset)) {
 Decoder::~Decoder() {
   if (cnv)
     ucnv_close(cnv);
+}
+
+bool Decoder::icuPending() const {
+  UErrorCode err = U_ZERO_ERROR;
+  return unsettled || ucnv_toUCountPending(cnv, &err) != 0;
 }
 
 void Decoder::runIcu(QByteArrayView bytes, QString &out, bool flush) {
@@ -444,11 +486,6 @@ void Decoder::runDirect(QByteArrayView bytes, QString &out, bool flush) {
   const EucDecode &euc = eucDecode();
   const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
   const uchar *const end = p + bytes.size();
-  UErrorCode err = U_ZERO_ERROR;
-  auto icuPending = [&] {
-    err = U_ZERO_ERROR;
-    return unsettled || ucnv_toUCountPending(cnv, &err) != 0;
-  };
   bool clean = p < end && !icuPending();
   qsizetype pos = out.size();
   while (p < end) {
@@ -753,6 +790,209 @@ void Decoder::decode(QByteArrayView bytes, QString &out, bool flush) {
         out.at(start) == QChar(0xFEFF))
       out.remove(start, 1);
   }
+}
+
+// ---- Straight from bytes to bytes
+
+namespace {
+
+inline void putUtf8(uchar *&o, quint32 entry) {
+  std::memcpy(o, &entry, 4); // the fourth byte is overwritten next
+  o += entry >> 24;
+}
+
+// Shift_JIS to UTF-8: every byte settles from the tables, so the decoder's
+// only state is a lead byte at the end.
+const uchar *sjisToUtf8(const uchar *p, const uchar *end, uchar *&o, int &pendingLead) {
+  const Cp932Decode &d = cp932Decode();
+  const Cp932Utf8 &t = cp932Utf8();
+  while (p < end) {
+    const uchar b = *p;
+    if (b < 0x80 && t.asciiSame) {
+      const qsizetype n = copyAscii(p, end - p, o);
+      p += n;
+      o += n;
+      continue;
+    }
+    const quint8 lead = d.leadIndex[b];
+    if (lead == Cp932Decode::notLead) {
+      putUtf8(o, t.single[b]);
+      ++p;
+      continue;
+    }
+    if (p + 1 == end) {
+      pendingLead = b;
+      return end;
+    }
+    const quint32 u = t.pair[lead * 256 + p[1]];
+    if (u == 0) {
+      putUtf8(o, utf8Replacement);
+      ++p;
+    } else {
+      putUtf8(o, u);
+      p += 2;
+    }
+  }
+  return p;
+}
+
+// EUC-JP to UTF-8 while the tables settle each code; stops before the first
+// they do not.
+const uchar *eucToUtf8(const uchar *p, const uchar *end, uchar *&o) {
+  const EucDecode &d = eucDecode();
+  const EucUtf8 &t = eucUtf8();
+  while (p < end) {
+    const uchar b = *p;
+    if (b < 0x80) {
+      if (t.asciiSame) {
+        const qsizetype n = copyAscii(p, end - p, o);
+        p += n;
+        o += n;
+        continue;
+      }
+      const char16_t u = d.single[b];
+      if (!u)
+        break;
+      *o++ = uchar(u);
+      ++p;
+      continue;
+    }
+    if (p + 1 == end || p[1] < 0x80)
+      break;
+    const quint32 u = t.pair[(b - 0x80) * 128 + (p[1] - 0x80)];
+    if (!u)
+      break;
+    putUtf8(o, u);
+    p += 2;
+  }
+  return p;
+}
+
+// UTF-8 to code page 932 while each character is well-formed, in the BMP
+// and in the table; stops before the first that is not.
+const uchar *utf8ToSjis(const uchar *p, const uchar *end, uchar *&o) {
+  const SjisEncode &e = sjisEncode();
+  const bool asciiSame = sjisAsciiSame();
+  while (p < end) {
+    const uchar b = *p;
+    char16_t u;
+    int len;
+    if (b < 0x80) {
+      if (asciiSame) {
+        const qsizetype n = copyAscii(p, end - p, o);
+        p += n;
+        o += n;
+        continue;
+      }
+      u = b;
+      len = 1;
+    } else if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      u = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
+      len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+      u = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+      if (u < 0x800 || QChar::isSurrogate(u))
+        break;
+      len = 3;
+    } else {
+      break;
+    }
+    const quint16 code = e.code[u];
+    if (code == 0)
+      break;
+    if (code >> 8 == 1) {
+      *o++ = uchar(code);
+    } else {
+      o[0] = uchar(code >> 8);
+      o[1] = uchar(code);
+      o += 2;
+    }
+    p += len;
+  }
+  return p;
+}
+
+} // namespace
+
+bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteArray &out, bool flush) {
+  const Charset from = decoder.cs, to = encoder.cs;
+  enum class Way { SjisUtf8, EucUtf8, Utf8Sjis };
+  Way way;
+  if (from == Charset::ShiftJis && to == Charset::Utf8)
+    way = Way::SjisUtf8;
+  else if (from == Charset::EucJp && to == Charset::Utf8)
+    way = Way::EucUtf8;
+  else if (from == Charset::Utf8 && to == Charset::ShiftJis)
+    way = Way::Utf8Sjis;
+  else
+    return false;
+  if (!decoder.cnv || !encoder.cnv)
+    return true;
+  // Where the tables do not settle a code, or a state is pending, the bytes
+  // up to and including the next one below 0x80 (after which each decoder
+  // here starts afresh) go the long way, through the text.
+  thread_local QString text;
+  auto longWay = [&](const uchar *p, const uchar *end) {
+    const uchar *q = p;
+    while (q < end && *q++ >= 0x80) {
+    }
+    text.resize(0);
+    decoder.decode(QByteArrayView(p, q - p), text, false);
+    encoder.encode(text, out, false);
+    return q;
+  };
+  const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
+  const uchar *const end = p + bytes.size();
+  while (p < end) {
+    bool clean;
+    switch (way) {
+    case Way::SjisUtf8:
+      clean = decoder.pendingLead < 0 && encoder.pendingHigh == 0;
+      break;
+    case Way::EucUtf8:
+      clean = encoder.pendingHigh == 0 && !decoder.icuPending();
+      break;
+    case Way::Utf8Sjis:
+      clean = !decoder.atStart && !decoder.icuPending() && encoder.icuClean();
+      break;
+    }
+    if (!clean) {
+      if (way == Way::SjisUtf8 && encoder.pendingHigh == 0) {
+        // The lead held from the bytes before meets its second byte.
+        text.resize(0);
+        decoder.decode(QByteArrayView(p, 1), text, false);
+        encoder.encode(text, out, false);
+        ++p;
+      } else {
+        p = longWay(p, end);
+      }
+      continue;
+    }
+    const qsizetype old = out.size();
+    out.resize(old + 3 * (end - p) + 4);
+    uchar *const base = reinterpret_cast<uchar *>(out.data());
+    uchar *o = base + old;
+    switch (way) {
+    case Way::SjisUtf8:
+      p = sjisToUtf8(p, end, o, decoder.pendingLead);
+      break;
+    case Way::EucUtf8:
+      p = eucToUtf8(p, end, o);
+      break;
+    case Way::Utf8Sjis:
+      p = utf8ToSjis(p, end, o);
+      break;
+    }
+    out.truncate(o - base);
+    if (p < end)
+      p = longWay(p, end);
+  }
+  if (flush) {
+    text.resize(0);
+    decoder.decode(QByteArrayView(), text, true);
+    encoder.encode(text, out, false);
+  }
+  return true;
 }
 
 } // namespace modADOS::codec

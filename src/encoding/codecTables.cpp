@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/codecTables.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <unicode/ucnv_cb.h>
 
 namespace modADOS::codec::tables {
@@ -260,31 +266,143 @@ Utf7Direct buildUtf7Direct() {
   return t;
 }
 
+quint32 utf8Entry(char16_t u) {
+  if (u < 0x80)
+    return 1u << 24 | u;
+  if (u < 0x800)
+    return 2u << 24 | quint32(0x80 | (u & 0x3F)) << 8 | quint32(0xC0 | (u >> 6));
+  return 3u << 24 | quint32(0x80 | (u & 0x3F)) << 16 | quint32(0x80 | ((u >> 6) & 0x3F)) << 8 |
+         quint32(0xE0 | (u >> 12));
+}
+
+Cp932Utf8 buildCp932Utf8() {
+  Cp932Utf8 t;
+  const Cp932Decode &d = cp932Decode();
+  t.asciiSame = true;
+  for (int b = 0; b < 256; ++b) {
+    t.single[b] = utf8Entry(d.single[b]);
+    if (b < 0x80 && (d.single[b] != b || d.leadIndex[b] != Cp932Decode::notLead))
+      t.asciiSame = false;
+  }
+  for (size_t i = 0; i < d.pair.size(); ++i)
+    t.pair[i] = d.pair[i] == Cp932Decode::badTrail ? 0 : utf8Entry(d.pair[i]);
+  return t;
+}
+
+EucUtf8 buildEucUtf8() {
+  EucUtf8 t;
+  const EucDecode &d = eucDecode();
+  t.asciiSame = true;
+  for (int b = 0; b < 0x80; ++b)
+    if (d.single[b] != b)
+      t.asciiSame = false;
+  for (size_t i = 0; i < d.pair.size(); ++i)
+    t.pair[i] = d.pair[i] == 0 ? 0 : utf8Entry(d.pair[i]);
+  return t;
+}
+
+// Each table is built on first use, once, whichever thread comes first.
+template <typename T, T (*build)()> const T &builtOnce() {
+  static const T table = build();
+  return table;
+}
+
 } // namespace
 
-const Cp932Decode &cp932Decode() {
-  static const Cp932Decode table = buildCp932Decode();
-  return table;
+const Cp932Utf8 &cp932Utf8() { return builtOnce<Cp932Utf8, buildCp932Utf8>(); }
+
+const EucUtf8 &eucUtf8() { return builtOnce<EucUtf8, buildEucUtf8>(); }
+
+bool sjisAsciiSame() {
+  static const bool same = [] {
+    const SjisEncode &e = sjisEncode();
+    for (char16_t c = 0; c < 0x80; ++c)
+      if (e.code[c] != (0x100 | c))
+        return false;
+    return true;
+  }();
+  return same;
 }
 
-const NecTable &necTable() {
-  static const NecTable table = buildNecTable();
-  return table;
+namespace scalar {
+
+namespace {
+
+// Eight bytes at a time, then the rest one by one.
+template <typename Unit> qsizetype copyAsciiTo(const uchar *p, qsizetype n, Unit *o) {
+  qsizetype i = 0;
+  for (; n - i >= 8; i += 8) {
+    quint64 w;
+    std::memcpy(&w, p + i, 8);
+    if (w & 0x8080808080808080ull)
+      break;
+    for (int k = 0; k < 8; ++k)
+      o[i + k] = p[i + k];
+  }
+  for (; i < n && p[i] < 0x80; ++i)
+    o[i] = p[i];
+  return i;
 }
 
-const SjisEncode &sjisEncode() {
-  static const SjisEncode table = buildSjisEncode();
-  return table;
+} // namespace
+
+qsizetype copyAscii(const uchar *p, qsizetype n, uchar *o) { return copyAsciiTo(p, n, o); }
+qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o) { return copyAsciiTo(p, n, o); }
+
+} // namespace scalar
+
+#if defined(__SSE2__)
+namespace sse2 {
+
+// Sixteen bytes at a time while none has its high bit set.
+qsizetype copyAscii(const uchar *p, qsizetype n, uchar *o) {
+  qsizetype i = 0;
+  for (; n - i >= 16; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+    if (_mm_movemask_epi8(v) != 0)
+      break;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i), v);
+  }
+  for (; i < n && p[i] < 0x80; ++i)
+    o[i] = p[i];
+  return i;
 }
 
-const EucDecode &eucDecode() {
-  static const EucDecode table = buildEucDecode();
-  return table;
+qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o) {
+  qsizetype i = 0;
+  const __m128i zero = _mm_setzero_si128();
+  for (; n - i >= 16; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+    if (_mm_movemask_epi8(v) != 0)
+      break;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i + 8), _mm_unpackhi_epi8(v, zero));
+  }
+  for (; i < n && p[i] < 0x80; ++i)
+    o[i] = p[i];
+  return i;
 }
 
-const Utf7Direct &utf7Direct() {
-  static const Utf7Direct table = buildUtf7Direct();
-  return table;
-}
+} // namespace sse2
+#endif
+
+#if defined(__SSE2__) && !defined(WYNDLE_SCALAR_ASCII)
+namespace ascii = sse2;
+#else
+namespace ascii = scalar;
+#endif
+
+qsizetype copyAscii(const uchar *p, qsizetype n, uchar *o) { return ascii::copyAscii(p, n, o); }
+qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o) { return ascii::widenAscii(p, n, o); }
+
+const Cp932Decode &cp932Decode() { return builtOnce<Cp932Decode, buildCp932Decode>(); }
+
+const NecTable &necTable() { return builtOnce<NecTable, buildNecTable>(); }
+
+const SjisEncode &sjisEncode() { return builtOnce<SjisEncode, buildSjisEncode>(); }
+
+const EucDecode &eucDecode() { return builtOnce<EucDecode, buildEucDecode>(); }
+
+const Utf7Direct &utf7Direct() { return builtOnce<Utf7Direct, buildUtf7Direct>(); }
 
 } // namespace modADOS::codec::tables

@@ -68,6 +68,41 @@ struct EucDecode {
 };
 const EucDecode &eucDecode();
 
+// Straight to UTF-8 bytes, from the decoding tables above (so they cannot
+// disagree): each entry holds the bytes in its low three bytes, first byte
+// lowest, and their number in the top byte. Code page 932: 0 marks a pair
+// whose second byte cannot follow the lead (Cp932Decode::badTrail); EUC-JP:
+// 0 a pair not in the table.
+struct Cp932Utf8 {
+  std::array<quint32, 256> single{};
+  std::array<quint32, 60 * 256> pair{};
+  bool asciiSame = false; // every byte below 0x80 decodes to itself
+};
+const Cp932Utf8 &cp932Utf8();
+struct EucUtf8 {
+  std::array<quint32, 128 * 128> pair{};
+  bool asciiSame = false;
+};
+const EucUtf8 &eucUtf8();
+// True when code page 932 encodes every character below 0x80 as that byte.
+bool sjisAsciiSame();
+
+// The number of bytes at p (at most n) below 0x80, copied to o (bytes) or
+// widened to UTF-16 units. Built with SSE2 on x86-64 unless
+// WYNDLE_SCALAR_ASCII is set; both forms are kept for the tests.
+qsizetype copyAscii(const uchar *p, qsizetype n, uchar *o);
+qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o);
+namespace scalar {
+qsizetype copyAscii(const uchar *p, qsizetype n, uchar *o);
+qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o);
+} // namespace scalar
+#if defined(__SSE2__)
+namespace sse2 {
+qsizetype copyAscii(const uchar *p, qsizetype n, uchar *o);
+qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o);
+} // namespace sse2
+#endif
+
 // UTF-7: the ASCII characters ICU writes as themselves outside a base64
 // section.
 struct Utf7Direct {

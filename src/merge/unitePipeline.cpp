@@ -235,17 +235,24 @@ void UnitePipeline::Task::run(bool countBreaks, bool encode) {
           endText(item);
         break;
       }
+      // Bytes that need neither counting nor a filter go from one charset
+      // to the other without the text where the pair allows it.
+      const bool straight = encode && !countBreaks && !c.filtering;
       for (qsizetype pos = 0; pos < item.length; pos += sliceBytes) {
+        const QByteArrayView slice =
+            QByteArrayView(item.bytes).sliced(item.offset + pos, std::min(sliceBytes, item.length - pos));
+        if (straight && modADOS::codec::transcode(*c.decoder, c.encoder, slice, out, false))
+          continue;
         text.resize(0);
-        c.decoder->decode(
-            QByteArrayView(item.bytes).sliced(item.offset + pos, std::min(sliceBytes, item.length - pos)),
-            text, false);
+        c.decoder->decode(slice, text, false);
         putText(text);
       }
       if (item.fileEnd) {
-        text.resize(0);
-        c.decoder->decode(QByteArrayView(), text, true);
-        putText(text);
+        if (!straight || !modADOS::codec::transcode(*c.decoder, c.encoder, QByteArrayView(), out, true)) {
+          text.resize(0);
+          c.decoder->decode(QByteArrayView(), text, true);
+          putText(text);
+        }
         endText(item);
       }
       break;
