@@ -43,21 +43,41 @@ void encodePieces(Codec &codec, In in, Out &out, Cuts cuts) {
   codec.encode(in.sliced(cuts.b), out, true);
 }
 
+// The ISO-2022-JP-2 and -3 designations and single shift that the
+// reference reads as unknown escapes.
+bool hasJisExtension(QByteArrayView bytes) {
+  for (const char *seq : {"\x1B$(C", "\x1B$A", "\x1B$(O", "\x1B$(P", "\x1B$(Q", "\x1B.A", "\x1B.F", "\x1BN"})
+    if (bytes.contains(QByteArrayView(seq)))
+      return true;
+  return false;
+}
+
 void checkDecode(Charset cs, QByteArrayView bytes, Cuts cuts) {
   reference::Decoder ref(cs);
   Decoder direct(cs);
   QString want, got;
-  ref.decode(bytes, want, true);
   direct.decode(bytes, got, true);
+  // JIS text with the later sets: the whole text is the measure of its
+  // pieces and cuts; any other, the reference.
+  const bool extended = cs == Charset::Jis && hasJisExtension(bytes);
+  if (extended)
+    want = got;
+  else
+    ref.decode(bytes, want, true);
   if (got != want)
     std::abort();
-  reference::Decoder refPieces(cs);
   Decoder directPieces(cs);
-  QString wantPieces, gotPieces;
-  runPieces(refPieces, bytes, wantPieces, cuts);
+  QString gotPieces;
   runPieces(directPieces, bytes, gotPieces, cuts);
-  if (gotPieces != wantPieces || gotPieces != want)
+  if (gotPieces != want)
     std::abort();
+  if (!extended) {
+    reference::Decoder refPieces(cs);
+    QString wantPieces;
+    runPieces(refPieces, bytes, wantPieces, cuts);
+    if (gotPieces != wantPieces)
+      std::abort();
+  }
   // Fresh decoders after a cut point give the same text; so does a fresh
   // encoder after the line feed that ends it (see checkEncode).
   const qsizetype cut = lastSafeCut(cs, bytes.first(cuts.b));

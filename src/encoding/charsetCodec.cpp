@@ -613,10 +613,46 @@ void Decoder::runDirect(QByteArrayView bytes, QString &out, bool flush) {
   }
 }
 
+namespace {
+
+void putCodePoint(char32_t c, char16_t *&o) {
+  if (QChar::requiresSurrogates(c)) {
+    *o++ = QChar::highSurrogate(c);
+    *o++ = QChar::lowSurrogate(c);
+  } else {
+    *o++ = char16_t(c);
+  }
+}
+
+} // namespace
+
 void Decoder::putJisPair(uint row, uint cell, char16_t *&o) {
-  if (jisMode == JisMode::Unsupported) {
-    *o++ = 0xFFFD;
-    return;
+  if (jisMode != JisMode::Kanji) {
+    const JisSets &sets = jisSets();
+    const size_t index = (row - 0x21) * 94 + (cell - 0x21);
+    switch (jisMode) {
+    case JisMode::Korean:
+      *o++ = sets.korean[index];
+      return;
+    case JisMode::Chinese:
+      *o++ = sets.chinese[index];
+      return;
+    case JisMode::Plane1:
+      if (sets.plane1[index] == 0)
+        break; // a JIS X 0208 code
+      putCodePoint(sets.plane1[index], o);
+      if (sets.plane1Second[index])
+        putCodePoint(sets.plane1Second[index], o);
+      return;
+    case JisMode::Plane2:
+      putCodePoint(sets.plane2[index], o);
+      if (sets.plane2Second[index])
+        putCodePoint(sets.plane2Second[index], o);
+      return;
+    default:
+      *o++ = 0xFFFD;
+      return;
+    }
   }
   const Cp932Table &t = cp932Table();
   uint lead = ((row - 0x21) >> 1) + 0x81;
@@ -645,34 +681,110 @@ void Decoder::endJisEscape(char16_t *&o) {
     feedJis(uchar(rest[i]), o);
 }
 
+// What an escape sequence read so far does.
+enum class JisEscape { Prefix, Unknown, G0, G2, SingleShift };
+
+namespace {
+
+struct JisEscapeRead {
+  JisEscape kind;
+  int set; // the JisMode or JisG2
+};
+
+// ESC, then the bytes after it (one to three). Each byte settles more: the
+// second names the kind of set, the last the set.
+template <typename Mode, typename G2> JisEscapeRead readJisEscape(const char *e, int n) {
+  auto g0 = [](Mode m) { return JisEscapeRead{JisEscape::G0, int(m)}; };
+  const JisEscapeRead prefix{JisEscape::Prefix, 0}, unknown{JisEscape::Unknown, 0};
+  if (n < 2)
+    return prefix;
+  switch (e[1]) {
+  case 'N':
+    return {JisEscape::SingleShift, 0};
+  case '(':
+    if (n < 3)
+      return prefix;
+    return e[2] == 'B' || e[2] == 'J' ? g0(Mode::Ascii) : e[2] == 'I' ? g0(Mode::Kana) : unknown;
+  case '.':
+    if (n < 3)
+      return prefix;
+    return e[2] == 'A'   ? JisEscapeRead{JisEscape::G2, int(G2::Latin1)}
+           : e[2] == 'F' ? JisEscapeRead{JisEscape::G2, int(G2::Greek)}
+                         : unknown;
+  case '$':
+    if (n < 3)
+      return prefix;
+    switch (e[2]) {
+    case '@':
+    case 'B':
+      return g0(Mode::Kanji);
+    case 'A':
+      return g0(Mode::Chinese);
+    case 'D':
+      return g0(Mode::Unsupported);
+    case '(':
+      if (n < 4)
+        return prefix;
+      switch (e[3]) {
+      case 'D':
+        return g0(Mode::Unsupported);
+      case 'C':
+        return g0(Mode::Korean);
+      case 'O':
+      case 'Q':
+        return g0(Mode::Plane1);
+      case 'P':
+        return g0(Mode::Plane2);
+      default:
+        return unknown;
+      }
+    default:
+      return unknown;
+    }
+  default:
+    return unknown;
+  }
+}
+
+} // namespace
+
 void Decoder::feedJis(uchar b, char16_t *&o) {
   const Cp932Table &t = cp932Table();
   if (escapeLength > 0) {
     escape[escapeLength++] = char(b);
-    static const struct {
-      const char *seq;
-      int length;
-      JisMode mode;
-    } known[] = {
-        {"\x1B(B", 3, JisMode::Ascii},       {"\x1B(J", 3, JisMode::Ascii},
-        {"\x1B(I", 3, JisMode::Kana},        {"\x1B$@", 3, JisMode::Kanji},
-        {"\x1B$B", 3, JisMode::Kanji},       {"\x1B$(D", 4, JisMode::Unsupported},
-        {"\x1B$D", 3, JisMode::Unsupported},
-    };
-    bool prefix = false;
-    for (const auto &k : known) {
-      if (k.length < escapeLength || std::memcmp(k.seq, escape, escapeLength) != 0)
-        continue;
-      if (k.length == escapeLength) {
+    const JisEscapeRead read = readJisEscape<JisMode, JisG2>(escape, escapeLength);
+    switch (read.kind) {
+    case JisEscape::Prefix:
+      return;
+    case JisEscape::G0:
+      escapeLength = 0;
+      jisMode = JisMode(read.set);
+      return;
+    case JisEscape::G2:
+      escapeLength = 0;
+      jisG2 = JisG2(read.set);
+      return;
+    case JisEscape::SingleShift:
+      if (jisG2 != JisG2::None) {
         escapeLength = 0;
-        jisMode = k.mode;
+        singleShift = true;
         return;
       }
-      prefix = true;
+      break; // nothing in G2: as an unknown sequence
+    case JisEscape::Unknown:
+      break;
     }
-    if (!prefix)
-      endJisEscape(o);
+    endJisEscape(o);
     return;
+  }
+  if (singleShift) {
+    singleShift = false;
+    if (b >= 0x20 && b <= 0x7F) {
+      const JisSets &sets = jisSets();
+      *o++ = (jisG2 == JisG2::Latin1 ? sets.latin1 : sets.greek)[b - 0x20];
+      return;
+    }
+    *o++ = 0xFFFD; // and the byte is read as it stands
   }
   const bool pendingHalf = kanjiFirst >= 0;
   const bool pairByte = b >= 0x21 && b <= 0x7E;
@@ -731,7 +843,7 @@ void Decoder::runJis(QByteArrayView bytes, QString &out, bool flush) {
   const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
   const uchar *const end = p + bytes.size();
   while (p < end) {
-    if (escapeLength == 0 && kanjiFirst < 0 && !shiftedOut) {
+    if (escapeLength == 0 && kanjiFirst < 0 && !shiftedOut && !singleShift) {
       if (jisMode == JisMode::Ascii) {
         while (p < end) {
           const uchar b = *p;
@@ -740,7 +852,7 @@ void Decoder::runJis(QByteArrayView bytes, QString &out, bool flush) {
           *o++ = t.single[b];
           ++p;
         }
-      } else if (jisMode == JisMode::Kanji) {
+      } else if (jisMode >= JisMode::Kanji) {
         while (end - p >= 2) {
           const uint row = p[0], cell = p[1];
           if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E)
@@ -759,6 +871,10 @@ void Decoder::runJis(QByteArrayView bytes, QString &out, bool flush) {
       endJisEscape(o);
     if (kanjiFirst >= 0) {
       kanjiFirst = -1;
+      *o++ = 0xFFFD;
+    }
+    if (singleShift) {
+      singleShift = false;
       *o++ = 0xFFFD;
     }
   }

@@ -95,7 +95,10 @@ public:
 
 private:
   friend bool transcode(Decoder &, Encoder &, QByteArrayView, QByteArray &, bool);
-  enum class JisMode { Ascii, Kana, Kanji, Unsupported };
+  // The two-byte sets come after Kana.
+  enum class JisMode { Ascii, Kana, Kanji, Unsupported, Korean, Chinese, Plane1, Plane2 };
+  // The set ESC . A or ESC . F put in G2, read one byte at a time after ESC N.
+  enum class JisG2 { None, Latin1, Greek };
 
   bool icuPending() const;
   void runIcu(QByteArrayView bytes, QString &out, bool flush);
@@ -113,7 +116,9 @@ private:
   // ISO-2022-JP state.
   JisMode jisMode = JisMode::Ascii;
   bool shiftedOut = false;
-  char escape[4] = {}; // an escape sequence read so far, ESC included
+  JisG2 jisG2 = JisG2::None;
+  bool singleShift = false; // ESC N: the next byte is G2's
+  char escape[4] = {};      // an escape sequence read so far, ESC included
   int escapeLength = 0;
   int kanjiFirst = -1;
   // Direct decoding: ICU was left inside a sequence at the end of a chunk;

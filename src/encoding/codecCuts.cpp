@@ -32,27 +32,39 @@ JisState jisStateAfter(QByteArrayView bytes, JisState before) {
   const void *si = memrchr(data, 0x0F, size_t(n));
   if (so || si)
     s.shiftedOut = std::less<const void *>()(si, so);
-  // So does the last complete known escape sequence: an ESC always starts a
-  // sequence of its own, also one read again after an unknown one.
+  // So does the last complete known escape sequence of each kind: an ESC
+  // always starts a sequence of its own, also one read again after an
+  // unknown one.
   static const struct {
     const char *seq;
     int length;
-    JisState::Set set;
+    bool g2;
+    quint8 set;
   } known[] = {
-      {"\x1B(B", 3, JisState::Ascii},       {"\x1B(J", 3, JisState::Ascii},
-      {"\x1B(I", 3, JisState::Kana},        {"\x1B$@", 3, JisState::Kanji},
-      {"\x1B$B", 3, JisState::Kanji},       {"\x1B$(D", 4, JisState::Unsupported},
-      {"\x1B$D", 3, JisState::Unsupported},
+      {"\x1B(B", 3, false, JisState::Ascii},       {"\x1B(J", 3, false, JisState::Ascii},
+      {"\x1B(I", 3, false, JisState::Kana},        {"\x1B$@", 3, false, JisState::Kanji},
+      {"\x1B$B", 3, false, JisState::Kanji},       {"\x1B$(D", 4, false, JisState::Unsupported},
+      {"\x1B$D", 3, false, JisState::Unsupported}, {"\x1B$(C", 4, false, JisState::Korean},
+      {"\x1B$A", 3, false, JisState::Chinese},     {"\x1B$(O", 4, false, JisState::Plane1},
+      {"\x1B$(Q", 4, false, JisState::Plane1},     {"\x1B$(P", 4, false, JisState::Plane2},
+      {"\x1B.A", 3, true, JisState::Latin1},       {"\x1B.F", 3, true, JisState::Greek},
   };
-  for (qsizetype end = n; end > 0;) {
+  bool g0Found = false, g2Found = false;
+  for (qsizetype end = n; end > 0 && !(g0Found && g2Found);) {
     const void *esc = memrchr(data, 0x1B, size_t(end));
     if (!esc)
       break;
     const qsizetype at = static_cast<const char *>(esc) - data;
     for (const auto &k : known) {
       if (at + k.length <= n && std::memcmp(data + at, k.seq, size_t(k.length)) == 0) {
-        s.set = k.set;
-        return s;
+        if (k.g2 && !g2Found) {
+          s.g2 = JisState::G2(k.set);
+          g2Found = true;
+        } else if (!k.g2 && !g0Found) {
+          s.set = JisState::Set(k.set);
+          g0Found = true;
+        }
+        break;
       }
     }
     end = at;
@@ -74,7 +86,23 @@ QByteArray jisResume(JisState s) {
   case JisState::Unsupported:
     out = "\x1B$D";
     break;
+  case JisState::Korean:
+    out = "\x1B$(C";
+    break;
+  case JisState::Chinese:
+    out = "\x1B$A";
+    break;
+  case JisState::Plane1:
+    out = "\x1B$(Q";
+    break;
+  case JisState::Plane2:
+    out = "\x1B$(P";
+    break;
   }
+  if (s.g2 == JisState::Latin1)
+    out += "\x1B.A";
+  else if (s.g2 == JisState::Greek)
+    out += "\x1B.F";
   if (s.shiftedOut)
     out += '\x0E';
   return out;

@@ -301,6 +301,58 @@ EucUtf8 buildEucUtf8() {
   return t;
 }
 
+// The character a fresh decoder of the named ICU converter gives for the
+// bytes, or U+FFFD when they are not one character of the BMP.
+char16_t decodeOne(UConverter *cnv, const char *in, int n) {
+  UChar u[4];
+  const int got = cnv ? decodeFresh(cnv, in, n, u, 4) : -1;
+  return got == 1 && u[0] != 0x1A && !QChar::isSurrogate(u[0]) ? u[0] : char16_t(0xFFFD);
+}
+
+UConverter *openStrict(const char *name) {
+  UErrorCode err = U_ZERO_ERROR;
+  UConverter *cnv = ucnv_open(name, &err);
+  if (U_FAILURE(err)) {
+    if (cnv)
+      ucnv_close(cnv);
+    return nullptr;
+  }
+  ucnv_setFallback(cnv, false);
+  ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+  return cnv;
+}
+
+JisSets buildJisSets() {
+  JisSets t;
+  // Both sets are the EUC form's two bytes less 0x80.
+  for (auto [name, set] : {std::pair{"EUC-KR", &t.korean}, std::pair{"GB2312", &t.chinese}}) {
+    UConverter *cnv = openStrict(name);
+    for (int row = 0; row < 94; ++row)
+      for (int cell = 0; cell < 94; ++cell) {
+        const char in[2] = {char(0xA1 + row), char(0xA1 + cell)};
+        (*set)[row * 94 + cell] = decodeOne(cnv, in, 2);
+      }
+    if (cnv)
+      ucnv_close(cnv);
+  }
+  t.plane2.fill(0xFFFD);
+  for (const Jisx0213Code &c : jisx0213Codes) {
+    const int index = ((c.code >> 8 & 0x7F) - 0x21) * 94 + (c.code & 0xFF) - 0x21;
+    (c.code & 0x8000 ? t.plane2 : t.plane1)[index] = c.first;
+    (c.code & 0x8000 ? t.plane2Second : t.plane1Second)[index] = c.second;
+  }
+  for (int b = 0; b < 96; ++b)
+    t.latin1[b] = char16_t(0xA0 + b);
+  UConverter *greek = openStrict("ISO-8859-7");
+  for (int b = 0; b < 96; ++b) {
+    const char in[1] = {char(0xA0 + b)};
+    t.greek[b] = decodeOne(greek, in, 1);
+  }
+  if (greek)
+    ucnv_close(greek);
+  return t;
+}
+
 // Each table is built on first use, once, whichever thread comes first.
 template <typename T, T (*build)()> const T &builtOnce() {
   static const T table = build();
@@ -308,6 +360,8 @@ template <typename T, T (*build)()> const T &builtOnce() {
 }
 
 } // namespace
+
+const JisSets &jisSets() { return builtOnce<JisSets, buildJisSets>(); }
 
 const Cp932Utf8 &cp932Utf8() { return builtOnce<Cp932Utf8, buildCp932Utf8>(); }
 

@@ -103,6 +103,32 @@ qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o);
 } // namespace sse2
 #endif
 
+// The 94 x 94 sets that ISO-2022-JP-2 and -3 designate beside JIS X 0208,
+// indexed (row - 0x21) * 94 + (cell - 0x21); U+FFFD where a set has no
+// character. A JIS X 0213 code may stand for two characters (a kana and a
+// combining mark) or one beyond the BMP, so its entries are code points;
+// plane 1 codes that JIS X 0208 holds are read as JIS X 0208 codes are.
+struct JisSets {
+  std::array<char16_t, 94 * 94> korean{};                 // KS X 1001 (ESC $ ( C)
+  std::array<char16_t, 94 * 94> chinese{};                // GB 2312 (ESC $ A)
+  std::array<char32_t, 94 * 94> plane1{}, plane1Second{}; // 0: a JIS X 0208 code
+  std::array<char32_t, 94 * 94> plane2{}, plane2Second{};
+  // The right halves of ISO 8859-1 and ISO 8859-7 (ESC . A, ESC . F),
+  // indexed by the byte after ESC N less 0x20.
+  std::array<char16_t, 96> latin1{};
+  std::array<char16_t, 96> greek{};
+};
+const JisSets &jisSets();
+
+// JIS X 0213:2004: plane 1 codes (row << 8 | cell) that JIS X 0208 does
+// not hold, and plane 2 codes (0x8000 | row << 8 | cell), each with its
+// characters (the second 0 when there is one); see makeJisx0213Table.py.
+struct Jisx0213Code {
+  quint16 code;
+  char32_t first, second;
+};
+extern const std::array<Jisx0213Code, 4354> jisx0213Codes;
+
 // UTF-7: the ASCII characters ICU writes as themselves outside a base64
 // section.
 struct Utf7Direct {
