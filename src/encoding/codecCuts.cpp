@@ -21,6 +21,34 @@ qsizetype lastSafeCut(Charset cs, QByteArrayView bytes) {
   return lf ? static_cast<const char *>(lf) - bytes.data() + 1 : 0;
 }
 
+namespace {
+
+// ISO-2022-JP's escape sequences that name a set; the first of each set is
+// the one a resumed decoder is given.
+const struct {
+  const char *seq;
+  int length;
+  bool g2;
+  quint8 set;
+} jisEscapes[] = {
+    {"\x1B(B", 3, false, JisState::Ascii},        {"\x1B(J", 3, false, JisState::Ascii},
+    {"\x1B(I", 3, false, JisState::Kana},         {"\x1B$B", 3, false, JisState::Kanji},
+    {"\x1B$@", 3, false, JisState::Kanji},        {"\x1B$D", 3, false, JisState::Unsupported},
+    {"\x1B$(D", 4, false, JisState::Unsupported}, {"\x1B$(C", 4, false, JisState::Korean},
+    {"\x1B$A", 3, false, JisState::Chinese},      {"\x1B$(Q", 4, false, JisState::Plane1},
+    {"\x1B$(O", 4, false, JisState::Plane1},      {"\x1B$(P", 4, false, JisState::Plane2},
+    {"\x1B.A", 3, true, JisState::Latin1},        {"\x1B.F", 3, true, JisState::Greek},
+};
+
+QByteArrayView jisEscapeFor(bool g2, quint8 set) {
+  for (const auto &k : jisEscapes)
+    if (k.g2 == g2 && k.set == set)
+      return QByteArrayView(k.seq, k.length);
+  return {};
+}
+
+} // namespace
+
 JisState jisStateAfter(QByteArrayView bytes, JisState before) {
   JisState s = before;
   const char *const data = bytes.data();
@@ -35,27 +63,13 @@ JisState jisStateAfter(QByteArrayView bytes, JisState before) {
   // So does the last complete known escape sequence of each kind: an ESC
   // always starts a sequence of its own, also one read again after an
   // unknown one.
-  static const struct {
-    const char *seq;
-    int length;
-    bool g2;
-    quint8 set;
-  } known[] = {
-      {"\x1B(B", 3, false, JisState::Ascii},       {"\x1B(J", 3, false, JisState::Ascii},
-      {"\x1B(I", 3, false, JisState::Kana},        {"\x1B$@", 3, false, JisState::Kanji},
-      {"\x1B$B", 3, false, JisState::Kanji},       {"\x1B$(D", 4, false, JisState::Unsupported},
-      {"\x1B$D", 3, false, JisState::Unsupported}, {"\x1B$(C", 4, false, JisState::Korean},
-      {"\x1B$A", 3, false, JisState::Chinese},     {"\x1B$(O", 4, false, JisState::Plane1},
-      {"\x1B$(Q", 4, false, JisState::Plane1},     {"\x1B$(P", 4, false, JisState::Plane2},
-      {"\x1B.A", 3, true, JisState::Latin1},       {"\x1B.F", 3, true, JisState::Greek},
-  };
   bool g0Found = false, g2Found = false;
   for (qsizetype end = n; end > 0 && !(g0Found && g2Found);) {
     const void *esc = memrchr(data, 0x1B, size_t(end));
     if (!esc)
       break;
     const qsizetype at = static_cast<const char *>(esc) - data;
-    for (const auto &k : known) {
+    for (const auto &k : jisEscapes) {
       if (at + k.length <= n && std::memcmp(data + at, k.seq, size_t(k.length)) == 0) {
         if (k.g2 && !g2Found) {
           s.g2 = JisState::G2(k.set);
@@ -74,35 +88,10 @@ JisState jisStateAfter(QByteArrayView bytes, JisState before) {
 
 QByteArray jisResume(JisState s) {
   QByteArray out;
-  switch (s.set) {
-  case JisState::Ascii:
-    break;
-  case JisState::Kana:
-    out = "\x1B(I";
-    break;
-  case JisState::Kanji:
-    out = "\x1B$B";
-    break;
-  case JisState::Unsupported:
-    out = "\x1B$D";
-    break;
-  case JisState::Korean:
-    out = "\x1B$(C";
-    break;
-  case JisState::Chinese:
-    out = "\x1B$A";
-    break;
-  case JisState::Plane1:
-    out = "\x1B$(Q";
-    break;
-  case JisState::Plane2:
-    out = "\x1B$(P";
-    break;
-  }
-  if (s.g2 == JisState::Latin1)
-    out += "\x1B.A";
-  else if (s.g2 == JisState::Greek)
-    out += "\x1B.F";
+  if (s.set != JisState::Ascii)
+    out += jisEscapeFor(false, s.set);
+  if (s.g2 != JisState::NoG2)
+    out += jisEscapeFor(true, s.g2);
   if (s.shiftedOut)
     out += '\x0E';
   return out;
