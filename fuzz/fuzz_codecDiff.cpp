@@ -113,16 +113,18 @@ void checkDecode(Charset cs, QByteArrayView bytes, Cuts cuts) {
 }
 
 // Bytes straight to another charset, after a text that may leave the encoder
-// with a surrogate pending: what the reference decoder and encoder give for
-// the text and the bytes' text, whole, in pieces, and with fresh converters
-// after a cut point.
+// with a surrogate pending: what the reference encoder gives for the text
+// and the bytes' text, whole, in pieces, and with fresh converters after a
+// cut point.
 void checkTranscode(Charset from, QByteArrayView bytes, Cuts cuts, bool surrogateFirst) {
   const QString before = surrogateFirst ? QString(QChar(0xD83D)) : QString();
   for (const Charset to : {Charset::Utf8, Charset::ShiftJis, Charset::Utf16Le, Charset::Utf7}) {
-    reference::Decoder refDecoder(from);
+    // The text as the decoder gives it (checkDecode holds it to the
+    // reference), encoded by the reference.
+    Decoder textDecoder(from);
     reference::Encoder refEncoder(to);
     QString text = before;
-    refDecoder.decode(bytes, text, true);
+    textDecoder.decode(bytes, text, true);
     QByteArray want;
     refEncoder.encode(text, want, true);
     auto straight = [&](std::initializer_list<QByteArrayView> parts, QByteArray &got) {
@@ -152,6 +154,8 @@ void checkTranscode(Charset from, QByteArrayView bytes, Cuts cuts, bool surrogat
       transcode(d1, e1, bytes.first(cut), split, true);
       e1.encode(QStringView(), split, true);
       d2.continueText();
+      if (from == Charset::Jis)
+        transcode(d2, e2, jisResume(jisStateAfter(bytes.first(cut), JisState())), split, false);
       transcode(d2, e2, bytes.sliced(cut), split, true);
       e2.encode(QStringView(), split, true);
       if (split != want)

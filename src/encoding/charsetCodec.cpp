@@ -654,19 +654,7 @@ void Decoder::putJisPair(uint row, uint cell, char16_t *&o) {
       return;
     }
   }
-  const Cp932Table &t = cp932Table();
-  uint lead = ((row - 0x21) >> 1) + 0x81;
-  if (lead > 0x9F)
-    lead += 0x40;
-  uint trail;
-  if (row & 1)
-    trail = cell + 0x1F + (cell >= 0x60 ? 1 : 0);
-  else
-    trail = cell + 0x7E;
-  const char16_t u = t.pair[t.leadIndex[lead] * 256 + trail];
-  // Every pair a JIS row and cell give has a lead and a trail byte that code
-  // page 932 reads as one code (the table test checks it).
-  *o++ = u == Cp932Table::badTrail ? char16_t(0xFFFD) : u;
+  *o++ = jis0208().unit[(row - 0x21) * 94 + (cell - 0x21)];
 }
 
 // An escape sequence that names no known set: the ESC is invalid and the
@@ -681,10 +669,10 @@ void Decoder::endJisEscape(char16_t *&o) {
     feedJis(uchar(rest[i]), o);
 }
 
+namespace {
+
 // What an escape sequence read so far does.
 enum class JisEscape { Prefix, Unknown, G0, G2, SingleShift };
-
-namespace {
 
 struct JisEscapeRead {
   JisEscape kind;
@@ -852,7 +840,16 @@ void Decoder::runJis(QByteArrayView bytes, QString &out, bool flush) {
           *o++ = t.single[b];
           ++p;
         }
-      } else if (jisMode >= JisMode::Kanji) {
+      } else if (jisMode == JisMode::Kanji) {
+        const Jis0208 &jis = jis0208();
+        while (end - p >= 2) {
+          const uint row = p[0] - 0x21u, cell = p[1] - 0x21u;
+          if (row >= 94 || cell >= 94)
+            break;
+          *o++ = jis.unit[row * 94 + cell];
+          p += 2;
+        }
+      } else if (jisMode > JisMode::Kanji) {
         while (end - p >= 2) {
           const uint row = p[0], cell = p[1];
           if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E)
@@ -1032,7 +1029,7 @@ const uchar *utf8ToSjis(const uchar *p, const uchar *end, uchar *&o) {
 
 bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteArray &out, bool flush) {
   const Charset from = decoder.cs, to = encoder.cs;
-  enum class Way { SjisUtf8, EucUtf8, Utf8Sjis };
+  enum class Way { SjisUtf8, EucUtf8, Utf8Sjis, JisUtf8, JisSjis };
   Way way;
   if (from == Charset::ShiftJis && to == Charset::Utf8)
     way = Way::SjisUtf8;
@@ -1040,15 +1037,29 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     way = Way::EucUtf8;
   else if (from == Charset::Utf8 && to == Charset::ShiftJis)
     way = Way::Utf8Sjis;
+  else if (from == Charset::Jis && to == Charset::Utf8 && cp932Utf8().asciiSame)
+    way = Way::JisUtf8;
+  else if (from == Charset::Jis && to == Charset::ShiftJis && cp932Utf8().asciiSame && sjisAsciiSame())
+    way = Way::JisSjis;
   else
     return false;
+  const bool jis = way == Way::JisUtf8 || way == Way::JisSjis;
   if (!decoder.cnv || !encoder.cnv)
     return true;
   // Where the tables do not settle a code, or a state is pending, the bytes
   // up to and including the next one below 0x80 (after which each decoder
   // here starts afresh) go the long way, through the text.
   thread_local QString text;
+  auto oneByte = [&](const uchar *p) {
+    text.resize(0);
+    decoder.decode(QByteArrayView(p, 1), text, false);
+    encoder.encode(text, out, false);
+    return p + 1;
+  };
+  // ISO-2022-JP: one byte, which only the decoder reads.
   auto longWay = [&](const uchar *p, const uchar *end) {
+    if (jis)
+      return oneByte(p);
     const uchar *q = p;
     while (q < end && *q++ >= 0x80) {
     }
@@ -1056,6 +1067,65 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     decoder.decode(QByteArrayView(p, q - p), text, false);
     encoder.encode(text, out, false);
     return q;
+  };
+  // ISO-2022-JP: ASCII, controls, JIS X 0208 codes and whole escapes that
+  // name a set go straight; anything else (a shift, a pair the table cannot
+  // write, an escape cut by the end) stops, for the decoder to read it.
+  auto jisStraight = [&decoder, way](const uchar *p, const uchar *end, uchar *&o) {
+    const Jis0208 &t = jis0208();
+    const bool utf8 = way == Way::JisUtf8;
+    auto plain = [](uchar b) { return b < 0x80 && b != 0x1B && b != 0x0E && b != 0x0F; };
+    while (p < end) {
+      if (decoder.jisMode == Decoder::JisMode::Ascii) {
+        while (p < end && plain(*p))
+          *o++ = *p++;
+      } else if (decoder.jisMode == Decoder::JisMode::Kanji) {
+        while (p < end) {
+          const uint row = p[0] - 0x21u;
+          if (row >= 94) {
+            if (!plain(*p))
+              break;
+            *o++ = *p++; // a control, space or DEL
+            continue;
+          }
+          if (end - p < 2 || p[1] - 0x21u >= 94)
+            return p;
+          const size_t i = row * 94 + (p[1] - 0x21u);
+          if (utf8) {
+            putUtf8(o, t.utf8[i]);
+          } else {
+            const quint16 code = t.sjis[i];
+            if (code == 0)
+              return p;
+            if (code >> 8 == 1) {
+              *o++ = uchar(code);
+            } else {
+              o[0] = uchar(code >> 8);
+              o[1] = uchar(code);
+              o += 2;
+            }
+          }
+          p += 2;
+        }
+      }
+      if (p == end || *p != 0x1B)
+        return p;
+      JisEscapeRead read{JisEscape::Prefix, 0};
+      int n = 2;
+      for (; read.kind == JisEscape::Prefix; ++n) {
+        if (end - p < n)
+          return p;
+        read = readJisEscape<Decoder::JisMode, Decoder::JisG2>(reinterpret_cast<const char *>(p), n);
+      }
+      if (read.kind == JisEscape::G0)
+        decoder.jisMode = Decoder::JisMode(read.set);
+      else if (read.kind == JisEscape::G2)
+        decoder.jisG2 = Decoder::JisG2(read.set);
+      else
+        return p;
+      p += n - 1;
+    }
+    return p;
   };
   const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
   const uchar *const end = p + bytes.size();
@@ -1071,17 +1141,15 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     case Way::Utf8Sjis:
       clean = !decoder.atStart && !decoder.icuPending() && encoder.icuClean();
       break;
+    case Way::JisUtf8:
+    case Way::JisSjis:
+      clean = decoder.escapeLength == 0 && decoder.kanjiFirst < 0 && !decoder.shiftedOut &&
+              !decoder.singleShift && (way == Way::JisUtf8 ? encoder.pendingHigh == 0 : encoder.icuClean());
+      break;
     }
     if (!clean) {
-      if (way == Way::SjisUtf8 && encoder.pendingHigh == 0) {
-        // The lead held from the bytes before meets its second byte.
-        text.resize(0);
-        decoder.decode(QByteArrayView(p, 1), text, false);
-        encoder.encode(text, out, false);
-        ++p;
-      } else {
-        p = longWay(p, end);
-      }
+      // The lead held from the bytes before meets its second byte.
+      p = way == Way::SjisUtf8 && encoder.pendingHigh == 0 ? oneByte(p) : longWay(p, end);
       continue;
     }
     const qsizetype old = out.size();
@@ -1097,6 +1165,10 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
       break;
     case Way::Utf8Sjis:
       p = utf8ToSjis(p, end, o);
+      break;
+    case Way::JisUtf8:
+    case Way::JisSjis:
+      p = jisStraight(p, end, o);
       break;
     }
     out.truncate(o - base);

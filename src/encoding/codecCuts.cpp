@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/codecCuts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -63,25 +64,26 @@ JisState jisStateAfter(QByteArrayView bytes, JisState before) {
   // So does the last complete known escape sequence of each kind: an ESC
   // always starts a sequence of its own, also one read again after an
   // unknown one.
-  bool g0Found = false, g2Found = false;
-  for (qsizetype end = n; end > 0 && !(g0Found && g2Found);) {
+  for (qsizetype end = n; end > 0;) {
     const void *esc = memrchr(data, 0x1B, size_t(end));
     if (!esc)
       break;
     const qsizetype at = static_cast<const char *>(esc) - data;
     for (const auto &k : jisEscapes) {
-      if (at + k.length <= n && std::memcmp(data + at, k.seq, size_t(k.length)) == 0) {
-        if (k.g2 && !g2Found) {
-          s.g2 = JisState::G2(k.set);
-          g2Found = true;
-        } else if (!k.g2 && !g0Found) {
-          s.set = JisState::Set(k.set);
-          g0Found = true;
-        }
+      if (!k.g2 && at + k.length <= n && std::memcmp(data + at, k.seq, size_t(k.length)) == 0) {
+        s.set = JisState::Set(k.set);
+        end = 0;
         break;
       }
     }
-    end = at;
+    end = std::min(end, at);
+  }
+  // G2's sets are rare: look for them forward, keeping the last.
+  for (const char *q = data; (q = static_cast<const char *>(memmem(q, size_t(data + n - q), "\x1B.", 2)));
+       ++q) {
+    for (const auto &k : jisEscapes)
+      if (k.g2 && q + k.length <= data + n && std::memcmp(q, k.seq, size_t(k.length)) == 0)
+        s.g2 = JisState::G2(k.set);
   }
   return s;
 }

@@ -301,6 +301,28 @@ EucUtf8 buildEucUtf8() {
   return t;
 }
 
+Jis0208 buildJis0208() {
+  Jis0208 t;
+  const Cp932Decode &d = cp932Decode();
+  const SjisEncode &e = sjisEncode();
+  for (uint row = 0x21; row <= 0x7E; ++row) {
+    for (uint cell = 0x21; cell <= 0x7E; ++cell) {
+      uint lead = ((row - 0x21) >> 1) + 0x81;
+      if (lead > 0x9F)
+        lead += 0x40;
+      const uint trail = row & 1 ? cell + 0x1F + (cell >= 0x60 ? 1 : 0) : cell + 0x7E;
+      const char16_t u = d.pair[d.leadIndex[lead] * 256 + trail];
+      // Every pair a JIS row and cell give has a lead and a trail byte that
+      // code page 932 reads as one code (the table test checks it).
+      const size_t i = (row - 0x21) * 94 + (cell - 0x21);
+      t.unit[i] = u == Cp932Decode::badTrail ? char16_t(0xFFFD) : u;
+      t.sjis[i] = e.code[t.unit[i]];
+      t.utf8[i] = utf8Entry(t.unit[i]);
+    }
+  }
+  return t;
+}
+
 // The character a fresh decoder of the named ICU converter gives for the
 // bytes, or U+FFFD when they are not one character of the BMP.
 char16_t decodeOne(UConverter *cnv, const char *in, int n) {
@@ -363,6 +385,8 @@ template <typename T, T (*build)()> const T &builtOnce() {
 
 const JisSets &jisSets() { return builtOnce<JisSets, buildJisSets>(); }
 
+const Jis0208 &jis0208() { return builtOnce<Jis0208, buildJis0208>(); }
+
 const Cp932Utf8 &cp932Utf8() { return builtOnce<Cp932Utf8, buildCp932Utf8>(); }
 
 const EucUtf8 &eucUtf8() { return builtOnce<EucUtf8, buildEucUtf8>(); }
@@ -370,7 +394,8 @@ const EucUtf8 &eucUtf8() { return builtOnce<EucUtf8, buildEucUtf8>(); }
 bool sjisAsciiSame() {
   static const bool same = [] {
     const SjisEncode &e = sjisEncode();
-    for (char16_t c = 0; c < 0x80; ++c)
+    // NUL is not in the table (0 is "none"), but ICU writes it as 0x00 too.
+    for (char16_t c = 1; c < 0x80; ++c)
       if (e.code[c] != (0x100 | c))
         return false;
     return true;

@@ -84,7 +84,8 @@ struct EucUtf8 {
   bool asciiSame = false;
 };
 const EucUtf8 &eucUtf8();
-// True when code page 932 encodes every character below 0x80 as that byte.
+// True when code page 932 encodes every character below 0x80 as that byte
+// (NUL too, which the table leaves out).
 bool sjisAsciiSame();
 
 // The number of bytes at p (at most n) below 0x80, copied to o (bytes) or
@@ -102,6 +103,17 @@ qsizetype copyAscii(const uchar *p, qsizetype n, uchar *o);
 qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o);
 } // namespace sse2
 #endif
+
+// ISO-2022-JP's JIS X 0208 codes, indexed (row - 0x21) * 94 + (cell - 0x21),
+// read through code page 932 (so its mapping of the twins holds): the unit
+// (U+FFFD where code page 932 has none), its code page 932 encoding as
+// SjisEncode gives it (0: none) and its UTF-8 bytes as Cp932Utf8 holds them.
+struct Jis0208 {
+  std::array<char16_t, 94 * 94> unit{};
+  std::array<quint16, 94 * 94> sjis{};
+  std::array<quint32, 94 * 94> utf8{};
+};
+const Jis0208 &jis0208();
 
 // The 94 x 94 sets that ISO-2022-JP-2 and -3 designate beside JIS X 0208,
 // indexed (row - 0x21) * 94 + (cell - 0x21); U+FFFD where a set has no
