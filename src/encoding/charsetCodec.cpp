@@ -14,6 +14,17 @@ namespace {
 
 constexpr quint32 utf8Replacement = 3u << 24 | 0xBDBFEF; // U+FFFD
 
+// A code of SjisEncode: one byte (0x01XX) or two.
+inline void putSjis(uchar *&o, quint16 code) {
+  if (code >> 8 == 1) {
+    *o++ = uchar(code);
+  } else {
+    o[0] = uchar(code >> 8);
+    o[1] = uchar(code);
+    o += 2;
+  }
+}
+
 using Cp932Table = Cp932Decode;
 const Cp932Table &cp932Table() { return cp932Decode(); }
 
@@ -326,13 +337,7 @@ void Encoder::runDirect(QStringView text, QByteArray &out, bool flush) {
           if (code == 0)
             break;
           ++p;
-          if (code >> 8 == 1) {
-            *o++ = uchar(code);
-          } else {
-            o[0] = uchar(code >> 8);
-            o[1] = uchar(code);
-            o += 2;
-          }
+          putSjis(o, code);
         }
       }
       pos = o - base;
@@ -1013,14 +1018,117 @@ const uchar *utf8ToSjis(const uchar *p, const uchar *end, uchar *&o) {
     const quint16 code = e.code[u];
     if (code == 0)
       break;
-    if (code >> 8 == 1) {
-      *o++ = uchar(code);
-    } else {
-      o[0] = uchar(code >> 8);
-      o[1] = uchar(code);
-      o += 2;
-    }
+    putSjis(o, code);
     p += len;
+  }
+  return p;
+}
+
+// Readers of one UTF-16 unit that a table or well-formedness settles
+// (false, leaving p, for anything else), and writers of a unit that the
+// output charset holds directly (false for the rest).
+struct Utf16Reader {
+  bool bigEndian;
+  bool read(const uchar *&p, const uchar *end, char16_t &u) const {
+    if (end - p < 2)
+      return false;
+    u = bigEndian ? char16_t(p[0] << 8 | p[1]) : char16_t(p[0] | p[1] << 8);
+    if (QChar::isSurrogate(u))
+      return false;
+    p += 2;
+    return true;
+  }
+};
+
+struct Utf8Reader {
+  bool read(const uchar *&p, const uchar *end, char16_t &u) const {
+    const uchar b = *p;
+    if (b < 0x80) {
+      u = b;
+      ++p;
+      return true;
+    }
+    if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      u = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
+      p += 2;
+      return true;
+    }
+    if (b >= 0xE0 && b <= 0xEF && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+      u = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+      if (u < 0x800 || QChar::isSurrogate(u))
+        return false;
+      p += 3;
+      return true;
+    }
+    return false;
+  }
+};
+
+struct EucReader {
+  const EucDecode &t = eucDecode();
+  bool read(const uchar *&p, const uchar *end, char16_t &u) const {
+    const uchar b = *p;
+    if (b < 0x80) {
+      u = t.single[b];
+      p += u != 0;
+      return u != 0;
+    }
+    if (end - p < 2 || p[1] < 0x80)
+      return false;
+    u = t.pair[(b - 0x80) * 128 + (p[1] - 0x80)];
+    p += u != 0 ? 2 : 0;
+    return u != 0;
+  }
+};
+
+struct Utf8Writer {
+  bool write(char16_t u, uchar *&o) const {
+    if (u < 0x80) {
+      *o++ = uchar(u);
+    } else if (u < 0x800) {
+      o[0] = uchar(0xC0 | (u >> 6));
+      o[1] = uchar(0x80 | (u & 0x3F));
+      o += 2;
+    } else {
+      o[0] = uchar(0xE0 | (u >> 12));
+      o[1] = uchar(0x80 | ((u >> 6) & 0x3F));
+      o[2] = uchar(0x80 | (u & 0x3F));
+      o += 3;
+    }
+    return true;
+  }
+};
+
+struct SjisWriter {
+  const SjisEncode &t = sjisEncode();
+  bool write(char16_t u, uchar *&o) const {
+    const quint16 code = t.code[u];
+    if (code == 0)
+      return false;
+    putSjis(o, code);
+    return true;
+  }
+};
+
+struct Utf16LeWriter {
+  bool write(char16_t u, uchar *&o) const {
+    o[0] = uchar(u);
+    o[1] = uchar(u >> 8);
+    o += 2;
+    return true;
+  }
+};
+
+// Unit by unit while both sides settle each; stops before the first that
+// either does not.
+template <typename Reader, typename Writer>
+const uchar *straightUnits(const uchar *p, const uchar *end, uchar *&o, const Reader &in, const Writer &to) {
+  while (p < end) {
+    const uchar *q = p;
+    char16_t u;
+    if (!in.read(q, end, u) || !to.write(u, o))
+      break;
+    p = q;
   }
   return p;
 }
@@ -1029,8 +1137,9 @@ const uchar *utf8ToSjis(const uchar *p, const uchar *end, uchar *&o) {
 
 bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteArray &out, bool flush) {
   const Charset from = decoder.cs, to = encoder.cs;
-  enum class Way { SjisUtf8, EucUtf8, Utf8Sjis, JisUtf8, JisSjis };
-  Way way;
+  enum class Way { SjisUtf8, EucUtf8, Utf8Sjis, JisUtf8, JisSjis, Units };
+  Way way = Way::Units;
+  const bool utf16In = from == Charset::Utf16Le || from == Charset::Utf16Be;
   if (from == Charset::ShiftJis && to == Charset::Utf8)
     way = Way::SjisUtf8;
   else if (from == Charset::EucJp && to == Charset::Utf8)
@@ -1041,7 +1150,9 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     way = Way::JisUtf8;
   else if (from == Charset::Jis && to == Charset::ShiftJis && cp932Utf8().asciiSame && sjisAsciiSame())
     way = Way::JisSjis;
-  else
+  else if (!(utf16In && (to == Charset::Utf8 || to == Charset::ShiftJis || to == Charset::Utf16Le)) &&
+           !(from == Charset::Utf8 && to == Charset::Utf16Le) &&
+           !(from == Charset::EucJp && (to == Charset::ShiftJis || to == Charset::Utf16Le)))
     return false;
   const bool jis = way == Way::JisUtf8 || way == Way::JisSjis;
   if (!decoder.cnv || !encoder.cnv)
@@ -1056,10 +1167,17 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     encoder.encode(text, out, false);
     return p + 1;
   };
-  // ISO-2022-JP: one byte, which only the decoder reads.
+  // ISO-2022-JP: one byte, which only the decoder reads; UTF-16: one unit.
   auto longWay = [&](const uchar *p, const uchar *end) {
     if (jis)
       return oneByte(p);
+    if (utf16In) {
+      const qsizetype n = std::min<qsizetype>(2, end - p);
+      text.resize(0);
+      decoder.decode(QByteArrayView(p, n), text, false);
+      encoder.encode(text, out, false);
+      return p + n;
+    }
     const uchar *q = p;
     while (q < end && *q++ >= 0x80) {
     }
@@ -1097,13 +1215,7 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
             const quint16 code = t.sjis[i];
             if (code == 0)
               return p;
-            if (code >> 8 == 1) {
-              *o++ = uchar(code);
-            } else {
-              o[0] = uchar(code >> 8);
-              o[1] = uchar(code);
-              o += 2;
-            }
+            putSjis(o, code);
           }
           p += 2;
         }
@@ -1127,6 +1239,21 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     }
     return p;
   };
+  // The other pairs, a unit at a time.
+  auto units = [from, to](const uchar *p, const uchar *end, uchar *&o) {
+    auto into = [&](const auto &reader) {
+      if (to == Charset::Utf8)
+        return straightUnits(p, end, o, reader, Utf8Writer());
+      if (to == Charset::ShiftJis)
+        return straightUnits(p, end, o, reader, SjisWriter());
+      return straightUnits(p, end, o, reader, Utf16LeWriter());
+    };
+    if (from == Charset::Utf8)
+      return into(Utf8Reader());
+    if (from == Charset::EucJp)
+      return into(EucReader());
+    return into(Utf16Reader{from == Charset::Utf16Be});
+  };
   const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
   const uchar *const end = p + bytes.size();
   while (p < end) {
@@ -1145,6 +1272,11 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     case Way::JisSjis:
       clean = decoder.escapeLength == 0 && decoder.kanjiFirst < 0 && !decoder.shiftedOut &&
               !decoder.singleShift && (way == Way::JisUtf8 ? encoder.pendingHigh == 0 : encoder.icuClean());
+      break;
+    case Way::Units:
+      clean = !decoder.icuPending() &&
+              (to == Charset::Utf8 ? encoder.pendingHigh == 0 : encoder.icuClean()) &&
+              (from == Charset::EucJp || !decoder.atStart) && !decoder.oddOffset;
       break;
     }
     if (!clean) {
@@ -1169,6 +1301,9 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     case Way::JisUtf8:
     case Way::JisSjis:
       p = jisStraight(p, end, o);
+      break;
+    case Way::Units:
+      p = units(p, end, o);
       break;
     }
     out.truncate(o - base);

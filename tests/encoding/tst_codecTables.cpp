@@ -285,6 +285,13 @@ void TestCodecTables::everyCodeTranscodes_data() {
   QTest::newRow("UTF-8 to Shift_JIS") << Charset::Utf8 << Charset::ShiftJis;
   QTest::newRow("ISO-2022-JP to UTF-8") << Charset::Jis << Charset::Utf8;
   QTest::newRow("ISO-2022-JP to Shift_JIS") << Charset::Jis << Charset::ShiftJis;
+  QTest::newRow("UTF-16 to UTF-8") << Charset::Utf16Le << Charset::Utf8;
+  QTest::newRow("UTF-16 to Shift_JIS") << Charset::Utf16Le << Charset::ShiftJis;
+  QTest::newRow("UTF-16 to UTF-16") << Charset::Utf16Le << Charset::Utf16Le;
+  QTest::newRow("UTF-16BE to UTF-8") << Charset::Utf16Be << Charset::Utf8;
+  QTest::newRow("UTF-8 to UTF-16") << Charset::Utf8 << Charset::Utf16Le;
+  QTest::newRow("EUC-JP to Shift_JIS") << Charset::EucJp << Charset::ShiftJis;
+  QTest::newRow("EUC-JP to UTF-16") << Charset::EucJp << Charset::Utf16Le;
 }
 
 void TestCodecTables::everyCodeTranscodes() {
@@ -307,9 +314,16 @@ void TestCodecTables::everyCodeTranscodes() {
     for (int c = 0x80; c < 0x10000; ++c)
       if (!QChar::isSurrogate(char16_t(c)))
         codes << QString(QChar(char16_t(c))).toUtf8();
+  // UTF-16: every unit, and a pair of surrogates, between two ASCII units.
+  const bool utf16 = from == Charset::Utf16Le || from == Charset::Utf16Be;
+  const QByteArray a = !utf16 ? "A" : from == Charset::Utf16Le ? QByteArray("A\0", 2) : QByteArray("\0A", 2);
+  if (utf16)
+    codes << (from == Charset::Utf16Le ? QByteArray("\x3D\xD8\x00\xDE") : QByteArray("\xD8\x3D\xDE\x00"));
   QByteArray all;
   for (const QByteArray &code : codes) {
-    const QByteArray bytes = "A" + code + "B";
+    if (utf16 && code.size() == 1)
+      continue;
+    const QByteArray bytes = a + code + a;
     Encoded got;
     QVERIFY(transcodeWith(from, to, bytes, got));
     const Encoded want = transcodeReference(from, to, bytes);
