@@ -508,6 +508,10 @@ void Decoder::runDirect(QByteArrayView bytes, QString &out, bool flush) {
               break;
             *o++ = u;
             ++p;
+          } else if (b == 0x8F && end - p >= 3 && p[1] >= 0x80 && p[2] >= 0x80 &&
+                     euc.triple[(p[1] - 0x80) * 128 + (p[2] - 0x80)]) {
+            *o++ = euc.triple[(p[1] - 0x80) * 128 + (p[2] - 0x80)];
+            p += 3;
           } else {
             if (p + 1 == end || p[1] < 0x80)
               break;
@@ -954,38 +958,6 @@ const uchar *sjisToUtf8(const uchar *p, const uchar *end, uchar *&o, int &pendin
   return p;
 }
 
-// EUC-JP to UTF-8 while the tables settle each code; stops before the first
-// they do not.
-const uchar *eucToUtf8(const uchar *p, const uchar *end, uchar *&o) {
-  const EucDecode &d = eucDecode();
-  const EucUtf8 &t = eucUtf8();
-  while (p < end) {
-    const uchar b = *p;
-    if (b < 0x80) {
-      if (t.asciiSame) {
-        const qsizetype n = copyAscii(p, end - p, o);
-        p += n;
-        o += n;
-        continue;
-      }
-      const char16_t u = d.single[b];
-      if (!u)
-        break;
-      *o++ = uchar(u);
-      ++p;
-      continue;
-    }
-    if (p + 1 == end || p[1] < 0x80)
-      break;
-    const quint32 u = t.pair[(b - 0x80) * 128 + (p[1] - 0x80)];
-    if (!u)
-      break;
-    putUtf8(o, u);
-    p += 2;
-  }
-  return p;
-}
-
 // UTF-8 to code page 932 while each character is well-formed, in the BMP
 // and in the table; stops before the first that is not.
 const uchar *utf8ToSjis(const uchar *p, const uchar *end, uchar *&o) {
@@ -1073,6 +1045,11 @@ struct EucReader {
       p += u != 0;
       return u != 0;
     }
+    if (b == 0x8F && end - p >= 3 && p[1] >= 0x80 && p[2] >= 0x80) {
+      u = t.triple[(p[1] - 0x80) * 128 + (p[2] - 0x80)];
+      p += u != 0 ? 3 : 0;
+      return u != 0;
+    }
     if (end - p < 2 || p[1] < 0x80)
       return false;
     u = t.pair[(b - 0x80) * 128 + (p[1] - 0x80)];
@@ -1137,13 +1114,11 @@ const uchar *straightUnits(const uchar *p, const uchar *end, uchar *&o, const Re
 
 bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteArray &out, bool flush) {
   const Charset from = decoder.cs, to = encoder.cs;
-  enum class Way { SjisUtf8, EucUtf8, Utf8Sjis, JisUtf8, JisSjis, Units };
+  enum class Way { SjisUtf8, Utf8Sjis, JisUtf8, JisSjis, Units };
   Way way = Way::Units;
   const bool utf16In = from == Charset::Utf16Le || from == Charset::Utf16Be;
   if (from == Charset::ShiftJis && to == Charset::Utf8)
     way = Way::SjisUtf8;
-  else if (from == Charset::EucJp && to == Charset::Utf8)
-    way = Way::EucUtf8;
   else if (from == Charset::Utf8 && to == Charset::ShiftJis)
     way = Way::Utf8Sjis;
   else if (from == Charset::Jis && to == Charset::Utf8 && cp932Utf8().asciiSame)
@@ -1152,7 +1127,8 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     way = Way::JisSjis;
   else if (!(utf16In && (to == Charset::Utf8 || to == Charset::ShiftJis || to == Charset::Utf16Le)) &&
            !(from == Charset::Utf8 && to == Charset::Utf16Le) &&
-           !(from == Charset::EucJp && (to == Charset::ShiftJis || to == Charset::Utf16Le)))
+           !(from == Charset::EucJp &&
+             (to == Charset::Utf8 || to == Charset::ShiftJis || to == Charset::Utf16Le)))
     return false;
   const bool jis = way == Way::JisUtf8 || way == Way::JisSjis;
   if (!decoder.cnv || !encoder.cnv)
@@ -1262,9 +1238,6 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     case Way::SjisUtf8:
       clean = decoder.pendingLead < 0 && encoder.pendingHigh == 0;
       break;
-    case Way::EucUtf8:
-      clean = encoder.pendingHigh == 0 && !decoder.icuPending();
-      break;
     case Way::Utf8Sjis:
       clean = !decoder.atStart && !decoder.icuPending() && encoder.icuClean();
       break;
@@ -1291,9 +1264,6 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     switch (way) {
     case Way::SjisUtf8:
       p = sjisToUtf8(p, end, o, decoder.pendingLead);
-      break;
-    case Way::EucUtf8:
-      p = eucToUtf8(p, end, o);
       break;
     case Way::Utf8Sjis:
       p = utf8ToSjis(p, end, o);

@@ -245,6 +245,13 @@ EucDecode buildEucDecode() {
         t.pair[(first - 0x80) * 128 + (second - 0x80)] = u[0];
     }
   }
+  for (int second = 0xA1; second < 0xFF; ++second) {
+    for (int third = 0xA1; third < 0xFF; ++third) {
+      const char in[4] = {'\x8F', char(second), char(third), 'A'};
+      if (decodeFresh(cnv, in, 4, u, 8) == 2 && u[1] == u'A' && u[0] != 0xFFFD && !QChar::isSurrogate(u[0]))
+        t.triple[(second - 0x80) * 128 + (third - 0x80)] = u[0];
+    }
+  }
   ucnv_close(cnv);
   return t;
 }
@@ -286,18 +293,6 @@ Cp932Utf8 buildCp932Utf8() {
   }
   for (size_t i = 0; i < d.pair.size(); ++i)
     t.pair[i] = d.pair[i] == Cp932Decode::badTrail ? 0 : utf8Entry(d.pair[i]);
-  return t;
-}
-
-EucUtf8 buildEucUtf8() {
-  EucUtf8 t;
-  const EucDecode &d = eucDecode();
-  t.asciiSame = true;
-  for (int b = 0; b < 0x80; ++b)
-    if (d.single[b] != b)
-      t.asciiSame = false;
-  for (size_t i = 0; i < d.pair.size(); ++i)
-    t.pair[i] = d.pair[i] == 0 ? 0 : utf8Entry(d.pair[i]);
   return t;
 }
 
@@ -388,8 +383,6 @@ const JisSets &jisSets() { return builtOnce<JisSets, buildJisSets>(); }
 const Jis0208 &jis0208() { return builtOnce<Jis0208, buildJis0208>(); }
 
 const Cp932Utf8 &cp932Utf8() { return builtOnce<Cp932Utf8, buildCp932Utf8>(); }
-
-const EucUtf8 &eucUtf8() { return builtOnce<EucUtf8, buildEucUtf8>(); }
 
 bool sjisAsciiSame() {
   static const bool same = [] {

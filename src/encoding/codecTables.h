@@ -60,30 +60,26 @@ struct SjisEncode {
 };
 const SjisEncode &sjisEncode();
 
-// EUC-JP decoding: bytes below 0x80, and pairs of bytes 0x80-0xFF indexed
-// (first - 0x80) * 128 + (second - 0x80).
+// EUC-JP decoding: bytes below 0x80, pairs of bytes 0x80-0xFF indexed
+// (first - 0x80) * 128 + (second - 0x80), and the three-byte codes of
+// JIS X 0212 (0x8F and two bytes 0x80-0xFF) indexed by those two alike.
 struct EucDecode {
   std::array<char16_t, 128> single{};
   std::array<char16_t, 128 * 128> pair{};
+  std::array<char16_t, 128 * 128> triple{};
 };
 const EucDecode &eucDecode();
 
 // Straight to UTF-8 bytes, from the decoding tables above (so they cannot
 // disagree): each entry holds the bytes in its low three bytes, first byte
-// lowest, and their number in the top byte. Code page 932: 0 marks a pair
-// whose second byte cannot follow the lead (Cp932Decode::badTrail); EUC-JP:
-// 0 a pair not in the table.
+// lowest, and their number in the top byte; 0 marks a pair whose second
+// byte cannot follow the lead (Cp932Decode::badTrail).
 struct Cp932Utf8 {
   std::array<quint32, 256> single{};
   std::array<quint32, 60 * 256> pair{};
   bool asciiSame = false; // every byte below 0x80 decodes to itself
 };
 const Cp932Utf8 &cp932Utf8();
-struct EucUtf8 {
-  std::array<quint32, 128 * 128> pair{};
-  bool asciiSame = false;
-};
-const EucUtf8 &eucUtf8();
 // True when code page 932 encodes every character below 0x80 as that byte
 // (NUL too, which the table leaves out).
 bool sjisAsciiSame();

@@ -142,6 +142,16 @@ void TestCodecTables::everyPairDecodes() {
     }
   }
   QCOMPARE(decodeWith(cs, all), decodeReference(cs, all));
+  // EUC-JP's three-byte codes (JIS X 0212).
+  if (cs == Charset::EucJp) {
+    for (int second = 0x80; second < 0x100; ++second) {
+      for (int third = 0x80; third < 0x100; ++third) {
+        const QByteArray bytes = QByteArray("A\x8F") + char(second) + char(third) + "B";
+        if (decodeWith(cs, bytes) != decodeReference(cs, bytes))
+          QFAIL(bytes.toHex().constData());
+      }
+    }
+  }
 }
 
 // A JIS X 0208 row and cell always give a lead and trail byte that code page
@@ -310,6 +320,10 @@ void TestCodecTables::everyCodeTranscodes() {
       for (int row = 0x20; row <= 0x7F; ++row)
         for (int cell = 0x20; cell <= 0x7F; ++cell)
           codes << QByteArray(set) + char(row) + char(cell) + "\r" + char(row) + char(cell) + "\x1B(B";
+  if (from == Charset::EucJp)
+    for (int second = 0x80; second < 0x100; ++second)
+      for (int third = 0x80; third < 0x100; ++third)
+        codes << QByteArray("\x8F") + char(second) + char(third);
   if (from == Charset::Utf8)
     for (int c = 0x80; c < 0x10000; ++c)
       if (!QChar::isSurrogate(char16_t(c)))
