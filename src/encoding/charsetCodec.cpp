@@ -1114,7 +1114,7 @@ const uchar *straightUnits(const uchar *p, const uchar *end, uchar *&o, const Re
 
 bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteArray &out, bool flush) {
   const Charset from = decoder.cs, to = encoder.cs;
-  enum class Way { SjisUtf8, Utf8Sjis, JisUtf8, JisSjis, Units };
+  enum class Way { SjisUtf8, Utf8Sjis, JisUtf8, JisSjis, JisUtf16, Units };
   Way way = Way::Units;
   const bool utf16In = from == Charset::Utf16Le || from == Charset::Utf16Be;
   if (from == Charset::ShiftJis && to == Charset::Utf8)
@@ -1125,12 +1125,14 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     way = Way::JisUtf8;
   else if (from == Charset::Jis && to == Charset::ShiftJis && cp932Utf8().asciiSame && sjisAsciiSame())
     way = Way::JisSjis;
+  else if (from == Charset::Jis && to == Charset::Utf16Le && cp932Utf8().asciiSame)
+    way = Way::JisUtf16;
   else if (!(utf16In && (to == Charset::Utf8 || to == Charset::ShiftJis || to == Charset::Utf16Le)) &&
            !(from == Charset::Utf8 && to == Charset::Utf16Le) &&
            !(from == Charset::EucJp &&
              (to == Charset::Utf8 || to == Charset::ShiftJis || to == Charset::Utf16Le)))
     return false;
-  const bool jis = way == Way::JisUtf8 || way == Way::JisSjis;
+  const bool jis = way == Way::JisUtf8 || way == Way::JisSjis || way == Way::JisUtf16;
   if (!decoder.cnv || !encoder.cnv)
     return true;
   // Where the tables do not settle a code, or a state is pending, the bytes
@@ -1167,26 +1169,34 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
   // write, an escape cut by the end) stops, for the decoder to read it.
   auto jisStraight = [&decoder, way](const uchar *p, const uchar *end, uchar *&o) {
     const Jis0208 &t = jis0208();
-    const bool utf8 = way == Way::JisUtf8;
     auto plain = [](uchar b) { return b < 0x80 && b != 0x1B && b != 0x0E && b != 0x0F; };
+    auto putAscii = [&o, way](uchar b) {
+      *o++ = b;
+      if (way == Way::JisUtf16)
+        *o++ = 0;
+    };
     while (p < end) {
       if (decoder.jisMode == Decoder::JisMode::Ascii) {
         while (p < end && plain(*p))
-          *o++ = *p++;
+          putAscii(*p++);
       } else if (decoder.jisMode == Decoder::JisMode::Kanji) {
         while (p < end) {
           const uint row = p[0] - 0x21u;
           if (row >= 94) {
             if (!plain(*p))
               break;
-            *o++ = *p++; // a control, space or DEL
+            putAscii(*p++); // a control, space or DEL
             continue;
           }
           if (end - p < 2 || p[1] - 0x21u >= 94)
             return p;
           const size_t i = row * 94 + (p[1] - 0x21u);
-          if (utf8) {
+          if (way == Way::JisUtf8) {
             putUtf8(o, t.utf8[i]);
+          } else if (way == Way::JisUtf16) {
+            o[0] = uchar(t.unit[i]);
+            o[1] = uchar(t.unit[i] >> 8);
+            o += 2;
           } else {
             const quint16 code = t.sjis[i];
             if (code == 0)
@@ -1243,6 +1253,7 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
       break;
     case Way::JisUtf8:
     case Way::JisSjis:
+    case Way::JisUtf16:
       clean = decoder.escapeLength == 0 && decoder.kanjiFirst < 0 && !decoder.shiftedOut &&
               !decoder.singleShift && (way == Way::JisUtf8 ? encoder.pendingHigh == 0 : encoder.icuClean());
       break;
@@ -1270,6 +1281,7 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
       break;
     case Way::JisUtf8:
     case Way::JisSjis:
+    case Way::JisUtf16:
       p = jisStraight(p, end, o);
       break;
     case Way::Units:

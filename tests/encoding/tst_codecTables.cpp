@@ -295,6 +295,7 @@ void TestCodecTables::everyCodeTranscodes_data() {
   QTest::newRow("UTF-8 to Shift_JIS") << Charset::Utf8 << Charset::ShiftJis;
   QTest::newRow("ISO-2022-JP to UTF-8") << Charset::Jis << Charset::Utf8;
   QTest::newRow("ISO-2022-JP to Shift_JIS") << Charset::Jis << Charset::ShiftJis;
+  QTest::newRow("ISO-2022-JP to UTF-16") << Charset::Jis << Charset::Utf16Le;
   QTest::newRow("UTF-16 to UTF-8") << Charset::Utf16Le << Charset::Utf8;
   QTest::newRow("UTF-16 to Shift_JIS") << Charset::Utf16Le << Charset::ShiftJis;
   QTest::newRow("UTF-16 to UTF-16") << Charset::Utf16Le << Charset::Utf16Le;
