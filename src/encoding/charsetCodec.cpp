@@ -1268,27 +1268,32 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
       p = way == Way::SjisUtf8 && encoder.pendingHigh == 0 ? oneByte(p) : longWay(p, end);
       continue;
     }
+    // In blocks, so that the room for the worst case (three bytes a byte)
+    // stays a little beyond what is written and the output need not grow.
+    const uchar *const stop = p + std::min<qsizetype>(end - p, qsizetype(16) << 10);
     const qsizetype old = out.size();
-    out.resize(old + 3 * (end - p) + 4);
+    out.resize(old + 3 * (stop - p) + 4);
     uchar *const base = reinterpret_cast<uchar *>(out.data());
     uchar *o = base + old;
     switch (way) {
     case Way::SjisUtf8:
-      p = sjisToUtf8(p, end, o, decoder.pendingLead);
+      p = sjisToUtf8(p, stop, o, decoder.pendingLead);
       break;
     case Way::Utf8Sjis:
-      p = utf8ToSjis(p, end, o);
+      p = utf8ToSjis(p, stop, o);
       break;
     case Way::JisUtf8:
     case Way::JisSjis:
     case Way::JisUtf16:
-      p = jisStraight(p, end, o);
+      p = jisStraight(p, stop, o);
       break;
     case Way::Units:
-      p = units(p, end, o);
+      p = units(p, stop, o);
       break;
     }
     out.truncate(o - base);
+    if (p == stop)
+      continue;
     if (p < end)
       p = longWay(p, end);
   }

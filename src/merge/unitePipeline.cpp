@@ -179,7 +179,7 @@ void UnitePipeline::Task::run(bool countBreaks, bool encode) {
   const qint64 breaks0 = c.lines.count();
   const qsizetype replaced0 = c.encoder.replaced();
   if (encode)
-    out.reserve(inputBytes * 3 / 2 + 64);
+    out.reserve(inputBytes * 3 / 2 + (qsizetype(64) << 10));
   // One text buffer for each worker, used again for every piece.
   thread_local QString text;
   auto put = [&](QStringView t) {
