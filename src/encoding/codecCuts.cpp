@@ -78,11 +78,16 @@ JisState jisStateAfter(QByteArrayView bytes, JisState before) {
     }
     end = std::min(end, at);
   }
-  // G2's sets are rare: look for them forward, keeping the last.
-  for (const char *q = data; (q = static_cast<const char *>(memmem(q, size_t(data + n - q), "\x1B.", 2)));
-       ++q) {
+  // G2's sets are rare: look for them forward, keeping the last, by their
+  // '.', which is rarer in this text than ESC.
+  for (const char *q = data + 1; q < data + n; ++q) {
+    q = static_cast<const char *>(std::memchr(q, '.', size_t(data + n - q)));
+    if (!q)
+      break;
+    if (q[-1] != 0x1B)
+      continue;
     for (const auto &k : jisEscapes)
-      if (k.g2 && q + k.length <= data + n && std::memcmp(q, k.seq, size_t(k.length)) == 0)
+      if (k.g2 && q - 1 + k.length <= data + n && std::memcmp(q - 1, k.seq, size_t(k.length)) == 0)
         s.g2 = JisState::G2(k.set);
   }
   return s;
