@@ -22,11 +22,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (text.contains(QChar(QChar::ReplacementCharacter)) || text.startsWith(QChar(QChar::ByteOrderMark)))
     return 0;
 
+  // Code page 932's characters under the code points other tables give them
+  // (an ISO-2022-JP text's Latin-1 or Korean set may hold them) are written
+  // as code page 932's bytes, which read back as its own code points.
+  static const char16_t pairs[][2] = {{0xFF5E, 0x301C}, {0x2225, 0x2016}, {0xFF0D, 0x2212}, {0xFFE0, 0x00A2},
+                                      {0xFFE1, 0x00A3}, {0xFFE2, 0x00AC}, {0x2015, 0x2014}};
+  const bool cp932 = charset == u"SJIS" || charset == u"JIS";
+  QString back = text;
+  if (cp932)
+    for (const auto &p : pairs)
+      back.replace(QChar(p[1]), QChar(p[0]));
+
   qsizetype replaced = -1;
   const std::optional<QByteArray> whole = modADOS::EncodeText(charset, text, &replaced);
   if (!whole)
     std::abort();
-  if (replaced == 0 && modADOS::DecodeBytes(charset, *whole) != text)
+  if (replaced == 0 && modADOS::DecodeBytes(charset, *whole) != back)
     std::abort();
 
   modADOS::StreamEncoder encoder(charset);
@@ -39,15 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   encoder.finish(chunked);
   if (encoder.replacedCount() != replaced)
     std::abort();
-  if (replaced == 0 && modADOS::DecodeBytes(charset, chunked) != text)
+  if (replaced == 0 && modADOS::DecodeBytes(charset, chunked) != back)
     std::abort();
 
-  // Code page 932's characters under the code points other tables give them
-  // are written as the same bytes, in the charsets written through its table.
-  if (charset == u"SJIS" || charset == u"JIS") {
-    static const char16_t pairs[][2] = {{0xFF5E, 0x301C}, {0x2225, 0x2016}, {0xFF0D, 0x2212},
-                                        {0xFFE0, 0x00A2}, {0xFFE1, 0x00A3}, {0xFFE2, 0x00AC},
-                                        {0x2015, 0x2014}};
+  // Those characters under either code point are written as the same bytes,
+  // in the charsets written through its table.
+  if (cp932) {
     QString twinned = text;
     for (const auto &p : pairs)
       twinned.replace(QChar(p[0]), QChar(p[1]));

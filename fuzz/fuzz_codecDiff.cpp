@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <iterator>
 
 using namespace modADOS::codec;
@@ -42,21 +43,41 @@ void encodePieces(Codec &codec, In in, Out &out, Cuts cuts) {
   codec.encode(in.sliced(cuts.b), out, true);
 }
 
+// The ISO-2022-JP-2 and -3 designations and single shift that the
+// reference reads as unknown escapes.
+bool hasJisExtension(QByteArrayView bytes) {
+  for (const char *seq : {"\x1B$(C", "\x1B$A", "\x1B$(O", "\x1B$(P", "\x1B$(Q", "\x1B.A", "\x1B.F", "\x1BN"})
+    if (bytes.contains(QByteArrayView(seq)))
+      return true;
+  return false;
+}
+
 void checkDecode(Charset cs, QByteArrayView bytes, Cuts cuts) {
   reference::Decoder ref(cs);
   Decoder direct(cs);
   QString want, got;
-  ref.decode(bytes, want, true);
   direct.decode(bytes, got, true);
+  // JIS text with the later sets: the whole text is the measure of its
+  // pieces and cuts; any other, the reference.
+  const bool extended = cs == Charset::Jis && hasJisExtension(bytes);
+  if (extended)
+    want = got;
+  else
+    ref.decode(bytes, want, true);
   if (got != want)
     std::abort();
-  reference::Decoder refPieces(cs);
   Decoder directPieces(cs);
-  QString wantPieces, gotPieces;
-  runPieces(refPieces, bytes, wantPieces, cuts);
+  QString gotPieces;
   runPieces(directPieces, bytes, gotPieces, cuts);
-  if (gotPieces != wantPieces || gotPieces != want)
+  if (gotPieces != want)
     std::abort();
+  if (!extended) {
+    reference::Decoder refPieces(cs);
+    QString wantPieces;
+    runPieces(refPieces, bytes, wantPieces, cuts);
+    if (gotPieces != wantPieces)
+      std::abort();
+  }
   // Fresh decoders after a cut point give the same text; so does a fresh
   // encoder after the line feed that ends it (see checkEncode).
   const qsizetype cut = lastSafeCut(cs, bytes.first(cuts.b));
@@ -89,6 +110,58 @@ void checkDecode(Charset cs, QByteArrayView bytes, Cuts cuts) {
       endsWithLineFeed(cs, bytes.last(std::min<qsizetype>(2, bytes.size())), bytes.size()) &&
       !want.endsWith(u'\n'))
     std::abort();
+}
+
+// Bytes straight to another charset, after a text that may leave the encoder
+// with a surrogate pending: what the reference encoder gives for the text
+// and the bytes' text, whole, in pieces, and with fresh converters after a
+// cut point.
+void checkTranscode(Charset from, QByteArrayView bytes, Cuts cuts, bool surrogateFirst) {
+  const QString before = surrogateFirst ? QString(QChar(0xD83D)) : QString();
+  for (const Charset to : {Charset::Utf8, Charset::ShiftJis, Charset::Utf16Le, Charset::Utf7}) {
+    // The text as the decoder gives it (checkDecode holds it to the
+    // reference), encoded by the reference.
+    Decoder textDecoder(from);
+    reference::Encoder refEncoder(to);
+    QString text = before;
+    textDecoder.decode(bytes, text, true);
+    QByteArray want;
+    refEncoder.encode(text, want, true);
+    auto straight = [&](std::initializer_list<QByteArrayView> parts, QByteArray &got) {
+      Decoder decoder(from);
+      Encoder encoder(to);
+      encoder.encode(before, got, false);
+      size_t i = 0;
+      for (const QByteArrayView part : parts)
+        if (!transcode(decoder, encoder, part, got, ++i == parts.size()))
+          return false;
+      encoder.encode(QStringView(), got, true);
+      if (encoder.replaced() != refEncoder.replaced())
+        std::abort();
+      return true;
+    };
+    QByteArray whole, pieces;
+    if (!straight({bytes}, whole))
+      continue;
+    straight({bytes.first(cuts.a), bytes.sliced(cuts.a, cuts.b - cuts.a), bytes.sliced(cuts.b)}, pieces);
+    if (whole != want || pieces != want)
+      std::abort();
+    const qsizetype cut = lastSafeCut(from, bytes.first(cuts.b));
+    if (cut > 0 && !surrogateFirst) {
+      QByteArray split;
+      Decoder d1(from), d2(from);
+      Encoder e1(to), e2(to);
+      transcode(d1, e1, bytes.first(cut), split, true);
+      e1.encode(QStringView(), split, true);
+      d2.continueText();
+      if (from == Charset::Jis)
+        transcode(d2, e2, jisResume(jisStateAfter(bytes.first(cut), JisState())), split, false);
+      transcode(d2, e2, bytes.sliced(cut), split, true);
+      e2.encode(QStringView(), split, true);
+      if (split != want)
+        std::abort();
+    }
+  }
 }
 
 void checkEncode(Charset cs, QStringView text, Cuts cuts) {
@@ -136,6 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const QByteArrayView bytes(reinterpret_cast<const char *>(data + 3), qsizetype(size - 3));
   if (pick < 12 ? pick < 6 : pick == 12) {
     checkDecode(cs, bytes, cutsFor(data[1], data[2], bytes.size()));
+    checkTranscode(cs, bytes, cutsFor(data[1], data[2], bytes.size()), data[0] & 0x80);
     return 0;
   }
   QString text;

@@ -5,6 +5,7 @@
 Usage: bench/encoding/bench_encoding.py [WYNDLE_CLI] [--runs N] [--files N]
                                         [--mib M] [--tmp DIR]
                                         [--cases detect,convert,matrix,big]
+                                        [--cores 1,2,4,8,all] [--inputs A,B]
 
 WYNDLE_CLI defaults to build/bin/wyndle-cli (build it first). In one run:
 
@@ -32,6 +33,14 @@ Each case runs both commands N times (default 5), alternating which goes
 first, writing new output files each time; the ratio of each pair is
 wyndle / anchor, and the median ratio is printed. The data lives in a
 temporary folder that is deleted at the end.
+
+With --cores, matrix and big run wyndle-cli under `taskset -c 0-(C-1)` for
+each count C ("all": every core of this machine) and the anchor under
+`taskset -c 0`, all of one round alternating (the order reverses each
+round); the table gives the input MB/s of wyndle on one core and of iconv,
+the ratio at each count, and the MB/s per core at the last count, and big
+the speed-up of each count over one core. --inputs keeps only the matrix
+rows of the input encodings named (their labels, e.g. EUC-JP,UTF-16).
 """
 
 import argparse
@@ -215,6 +224,109 @@ def decoded(path, codec, mark_each=False):
     return data.decode(codec, "replace")
 
 
+def pinned(cores, argv):
+    return ["taskset", "-c", f"0-{cores - 1}"] + argv
+
+
+def core_counts(spec):
+    counts = []
+    for c in spec.split(","):
+        counts.append(os.cpu_count() if c == "all" else int(c))
+    return counts
+
+
+def median_rounds(label, runs, fns):
+    """fns: list of (key, fn); each round runs them all, the order reversed every other round."""
+    times = {key: [] for key, _ in fns}
+    for r in range(runs):
+        order = fns if r % 2 == 0 else list(reversed(fns))
+        for key, fn in order:
+            times[key].append(fn())
+        print(f"  {label} round {r + 1}: " + ", ".join(f"{k} {times[k][-1]:.3f} s" for k, _ in fns))
+    return times
+
+
+def run_matrix_cores(cli, work, runs, counts, inputs=None):
+    rows = []
+    for label, codec, mark, iname in MATRIX_IN:
+        if inputs and label not in inputs:
+            continue
+        paths = make_matrix_files(os.path.join(work, "m-" + label), codec, mark)
+        total = sum(os.path.getsize(p) for p in paths) / 1e6
+        for oname, oiconv, ocodec in MATRIX_OUT:
+            out_w = os.path.join(work, "mw.out")
+            out_a = os.path.join(work, "ma.out")
+
+            def wyndle(c):
+                remove(out_w)
+                return timed(pinned(c, [cli, "join", "--mode", "auto", "--charset", oname, "-o", out_w] + paths))
+
+            def iconv():
+                remove(out_a)
+                with open(out_a, "wb") as f:
+                    return timed(["taskset", "-c", "0", "bash", "-c",
+                                  'to=$1; shift; for f; do iconv -f "$0" -t "$to" "$f" || exit 1; done',
+                                  iname, oiconv] + paths, stdout=f)
+
+            wyndle(1)
+            iconv()
+            tw = decoded(out_w, ocodec)
+            ta = decoded(out_a, ocodec, mark_each=oname == "UTF-16")
+            same = "yes" if tw.lstrip("\ufeff") == ta.lstrip("\ufeff") else "NO"
+            fns = [("iconv", iconv)] + [(f"w{c}", (lambda c=c: wyndle(c))) for c in counts]
+            t = median_rounds(f"{label}->{oname}", runs, fns)
+            a = statistics.median(t["iconv"])
+            ratios = [statistics.median([w / i for w, i in zip(t[f"w{c}"], t["iconv"])]) for c in counts]
+            w1 = statistics.median(t[f"w{counts[0]}"])
+            wl = statistics.median(t[f"w{counts[-1]}"])
+            rows.append((label, oname, total / w1, total / a, ratios, total / wl / counts[-1], same))
+            remove(out_w)
+            remove(out_a)
+        shutil.rmtree(os.path.join(work, "m-" + label), ignore_errors=True)
+    print()
+    head = " | ".join(f"ratio {c} {'core' if c == 1 else 'cores'}" for c in counts)
+    print(f"| Conversion (16 x 2 MiB) | wyndle {counts[0]} core MB/s | iconv 1 core MB/s | {head} | "
+          f"{counts[-1]} cores: MB/s per core | text equal |")
+    print("|---|---|---|" + "---|" * len(counts) + "---|---|")
+    for label, oname, w1, a, ratios, per_core, same in rows:
+        print(f"| {label} → {oname} | {w1:.0f} | {a:.0f} | " + " | ".join(f"{r:.2f}" for r in ratios) +
+              f" | {per_core:.0f} | {same} |")
+    print()
+    return rows
+
+
+def run_big_cores(cli, work, runs, counts):
+    paths = make_sjis_files(os.path.join(work, "gib"), 1024, count=64)
+    total = sum(os.path.getsize(p) for p in paths) / 1e6
+    out_w = os.path.join(work, "gw.out")
+    out_a = os.path.join(work, "ga.out")
+
+    def wyndle(c):
+        remove(out_w)
+        return timed(pinned(c, [cli, "join", "--mode", "auto", "--charset", "UTF-8", "-o", out_w] + paths))
+
+    def iconv():
+        remove(out_a)
+        with open(out_a, "wb") as f:
+            return timed(["taskset", "-c", "0", "iconv", "-f", "CP932", "-t", "UTF-8"] + paths, stdout=f)
+
+    fns = [("iconv", iconv)] + [(f"w{c}", (lambda c=c: wyndle(c))) for c in counts]
+    t = median_rounds("1 GiB", runs, fns)
+    remove(out_w)
+    remove(out_a)
+    one = statistics.median(t[f"w{counts[0]}"])
+    print()
+    print("| Cores | wyndle s | MB/s | speed-up over 1 core | ratio to iconv on 1 core |")
+    print("|---|---|---|---|---|")
+    for c in counts:
+        w = statistics.median(t[f"w{c}"])
+        ratio = statistics.median([x / i for x, i in zip(t[f"w{c}"], t["iconv"])])
+        print(f"| {c} | {w:.3f} | {total / w:.0f} | {one / w:.2f} | {ratio:.2f} |")
+    print(f"| iconv, 1 core | {statistics.median(t['iconv']):.3f} | {total / statistics.median(t['iconv']):.0f} | | |")
+    print()
+    shutil.rmtree(os.path.join(work, "gib"), ignore_errors=True)
+
+
 def run_matrix(cli, work, runs, outputs=None):
     rows = []
     for label, codec, mark, iname in MATRIX_IN:
@@ -307,11 +419,13 @@ def main():
     ap.add_argument("--tmp", default=None)
     ap.add_argument("--cases", default="detect,convert,matrix,big")
     ap.add_argument("--outputs", default=None, help="matrix: only these output charsets, comma-separated")
+    ap.add_argument("--cores", default=None, help="core counts for matrix and big, e.g. 1,2,4,8,all")
+    ap.add_argument("--inputs", default=None, help="matrix input encodings to keep (with --cores)")
     args = ap.parse_args()
     cli = os.path.abspath(args.cli)
     if not os.access(cli, os.X_OK):
         sys.exit(f"no wyndle-cli at {cli}: build it first or pass its path")
-    for tool in ("iconv", "file", "/usr/bin/time"):
+    for tool in ("iconv", "file", "/usr/bin/time") + (("taskset",) if args.cores else ()):
         if shutil.which(tool) is None:
             sys.exit(f"{tool} is needed")
 
@@ -319,10 +433,17 @@ def main():
     cases = set(args.cases.split(","))
     try:
         print(f"data in {work}")
+        counts = core_counts(args.cores) if args.cores else None
         if "matrix" in cases:
-            run_matrix(cli, work, args.runs, args.outputs.split(",") if args.outputs else None)
+            if counts:
+                run_matrix_cores(cli, work, args.runs, counts, args.inputs.split(",") if args.inputs else None)
+            else:
+                run_matrix(cli, work, args.runs, args.outputs.split(",") if args.outputs else None)
         if "big" in cases:
-            run_big(cli, work, args.runs)
+            if counts:
+                run_big_cores(cli, work, args.runs, counts)
+            else:
+                run_big(cli, work, args.runs)
         if "detect" in cases:
             small, expected = make_small_files(os.path.join(work, "small"), args.files)
             hits, seen = check_detect(cli, small, expected)

@@ -13,6 +13,19 @@ using namespace tables;
 
 namespace {
 
+constexpr quint32 utf8Replacement = 3u << 24 | 0xBDBFEF; // U+FFFD
+
+// A code of SjisEncode: one byte (0x01XX) or two.
+inline void putSjis(uchar *&o, quint16 code) {
+  if (code >> 8 == 1) {
+    *o++ = uchar(code);
+  } else {
+    o[0] = uchar(code >> 8);
+    o[1] = uchar(code);
+    o += 2;
+  }
+}
+
 using Cp932Table = Cp932Decode;
 const Cp932Table &cp932Table() { return cp932Decode(); }
 
@@ -82,43 +95,89 @@ void Encoder::runIcu(QStringView text, QByteArray &out, bool flush) {
   }
   if (cs == Charset::ShiftJis || cs == Charset::Jis)
     fixEncodedControls(out.data() + start, out.size() - start);
-  else if (cs == Charset::Utf7)
-    closeUtf7Sections(out, start);
 }
 
-// ICU ends a base64 section without '-' when the next byte cannot be read as
-// base64 (a line break, say). Each section gets its '-' here: the UTF-7 test
-// of the detector accepts only sections closed that way, so Wyndle's own
-// UTF-7 output is recognised when it is joined again.
-void Encoder::closeUtf7Sections(QByteArray &out, qsizetype start) {
-  // Moves the state over byte b; true when a '-' must come before it.
-  auto step = [](int &state, uchar b) {
-    const bool base64 =
-        (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '+' || b == '/';
-    if (state == 0)
-      state = b == '+' ? 1 : 0;
-    else if (state == 1)
-      state = base64 ? 2 : 0;
-    else if (!base64)
-      return std::exchange(state, 0) == 2 && b != '-';
-    return false;
+// UTF-7 as ICU writes it (its direct set, each UTF-16 unit in base64
+// otherwise), every base64 section ended by '-', also before a byte that
+// would end it anyway: the UTF-7 test of the detector accepts only sections
+// closed that way, so Wyndle's own UTF-7 output is recognised when it is
+// joined again.
+void Encoder::runUtf7(QStringView text, QByteArray &out, bool flush) {
+  static constexpr char base64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const Utf7Direct &direct = utf7Direct();
+  const qsizetype old = out.size();
+  // A unit takes at most three base64 bytes; a section's '+', last bits and
+  // '-' come with a direct unit after it: under four bytes a unit.
+  out.resize(old + 4 * text.size() + 8);
+  char *const base = out.data();
+  char *o = base + old;
+  const char16_t *p = text.utf16();
+  const char16_t *const end = p + text.size();
+  auto isDirect = [&direct](char16_t c) { return c < 0x80 && direct.encode[c]; };
+  auto endSection = [&] {
+    if (utf7Counter != 0)
+      *o++ = base64[utf7Bits];
+    *o++ = '-';
+    utf7Base64 = false;
+    utf7Counter = 0;
+    utf7Bits = 0;
   };
-  qsizetype missing = 0;
-  int state = utf7State;
-  for (qsizetype i = start; i < out.size(); ++i)
-    missing += step(state, uchar(out[i]));
-  if (missing > 0) {
-    const QByteArray tail = out.sliced(start);
-    out.truncate(start);
-    out.reserve(start + tail.size() + missing);
-    state = utf7State;
-    for (const char c : tail) {
-      if (step(state, uchar(c)))
-        out.append('-');
-      out.append(c);
+  while (p < end) {
+    if (!utf7Base64) {
+      while (p < end && isDirect(*p))
+        *o++ = char(*p++);
+      if (p == end)
+        break;
+      *o++ = '+';
+      if (*p == u'+') {
+        *o++ = '-';
+        ++p;
+        continue;
+      }
+      utf7Base64 = true;
     }
+    // Three units make eight base64 bytes: whole groups at a time.
+    if (utf7Counter == 0) {
+      while (end - p >= 3 && !isDirect(p[0]) && !isDirect(p[1]) && !isDirect(p[2])) {
+        const quint64 v = quint64(p[0]) << 32 | quint64(p[1]) << 16 | p[2];
+        for (int i = 7; i >= 0; --i)
+          *o++ = base64[(v >> (6 * i)) & 0x3F];
+        p += 3;
+      }
+    }
+    while (p < end && !isDirect(*p)) {
+      const char16_t c = *p++;
+      switch (utf7Counter) {
+      case 0:
+        *o++ = base64[c >> 10];
+        *o++ = base64[(c >> 4) & 0x3F];
+        utf7Bits = quint8((c & 15) << 2);
+        utf7Counter = 1;
+        break;
+      case 1:
+        *o++ = base64[utf7Bits | (c >> 14)];
+        *o++ = base64[(c >> 8) & 0x3F];
+        *o++ = base64[(c >> 2) & 0x3F];
+        utf7Bits = quint8((c & 3) << 4);
+        utf7Counter = 2;
+        break;
+      default:
+        *o++ = base64[utf7Bits | (c >> 12)];
+        *o++ = base64[(c >> 6) & 0x3F];
+        *o++ = base64[c & 0x3F];
+        utf7Bits = 0;
+        utf7Counter = 0;
+        break;
+      }
+      if (utf7Counter == 0)
+        break; // back to whole groups
+    }
+    if (p < end && isDirect(*p))
+      endSection();
   }
-  utf7State = state;
+  if (flush && utf7Base64)
+    endSection();
+  out.resize(o - base);
 }
 
 void Encoder::switchJis(JisMode mode, QByteArray &out) {
@@ -244,29 +303,17 @@ void Encoder::runUtf8(QStringView text, QByteArray &out, bool flush) {
 }
 
 bool Encoder::icuClean() const {
-  if (cs == Charset::Utf7 && utf7State != 0)
-    return false;
   UErrorCode err = U_ZERO_ERROR;
   return ucnv_fromUCountPending(cnv, &err) == 0 && U_SUCCESS(err);
 }
 
-// UTF-16, Shift_JIS and UTF-7: each character that a table holds is written
-// from it while ICU has nothing pending (for UTF-7: outside a base64
-// section); the rest, and what follows them until a table character, go
+// UTF-16 and Shift_JIS: each character that a table holds is written from
+// it while ICU has nothing pending; the rest, and what follows them until a table character, go
 // through ICU, so its state and "?" count stay exact.
 void Encoder::runDirect(QStringView text, QByteArray &out, bool flush) {
   const SjisEncode &sjis = sjisEncode();
-  const Utf7Direct &utf7 = utf7Direct();
   auto inTable = [&](char16_t c) {
-    switch (cs) {
-    case Charset::Utf16Le:
-      return !QChar::isSurrogate(c);
-    case Charset::ShiftJis:
-    case Charset::Jis:
-      return sjis.code[c] != 0;
-    default:
-      return c < 0x80 && utf7.encode[c];
-    }
+    return cs == Charset::Utf16Le ? !QChar::isSurrogate(c) : sjis.code[c] != 0;
   };
   const char16_t *p = text.utf16();
   const char16_t *const end = p + text.size();
@@ -284,23 +331,14 @@ void Encoder::runDirect(QStringView text, QByteArray &out, bool flush) {
           o[1] = uchar(c >> 8);
           o += 2;
         }
-      } else if (cs != Charset::Utf7) {
+      } else {
         while (p < end) {
           const quint16 code = sjis.code[*p];
           if (code == 0)
             break;
           ++p;
-          if (code >> 8 == 1) {
-            *o++ = uchar(code);
-          } else {
-            o[0] = uchar(code >> 8);
-            o[1] = uchar(code);
-            o += 2;
-          }
+          putSjis(o, code);
         }
-      } else {
-        while (p < end && *p < 0x80 && utf7.encode[*p])
-          *o++ = uchar(*p++);
       }
       pos = o - base;
       out.truncate(pos);
@@ -329,7 +367,11 @@ void Encoder::encode(QStringView text, QByteArray &out, bool flush) {
     runUtf8(text, out, flush);
     return;
   }
-  if (cs == Charset::Utf16Le || cs == Charset::ShiftJis || cs == Charset::Utf7) {
+  if (cs == Charset::Utf7) {
+    runUtf7(text, out, flush);
+    return;
+  }
+  if (cs == Charset::Utf16Le || cs == Charset::ShiftJis) {
     runDirect(text, out, flush);
     return;
   }
@@ -372,6 +414,11 @@ Decoder::Decoder(Charset charset) : cs(charset), cnv(openConverter(charset)) {
 Decoder::~Decoder() {
   if (cnv)
     ucnv_close(cnv);
+}
+
+bool Decoder::icuPending() const {
+  UErrorCode err = U_ZERO_ERROR;
+  return unsettled || ucnv_toUCountPending(cnv, &err) != 0;
 }
 
 void Decoder::runIcu(QByteArrayView bytes, QString &out, bool flush) {
@@ -448,11 +495,6 @@ void Decoder::runDirect(QByteArrayView bytes, QString &out, bool flush) {
   const EucDecode &euc = eucDecode();
   const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
   const uchar *const end = p + bytes.size();
-  UErrorCode err = U_ZERO_ERROR;
-  auto icuPending = [&] {
-    err = U_ZERO_ERROR;
-    return unsettled || ucnv_toUCountPending(cnv, &err) != 0;
-  };
   bool clean = p < end && !icuPending();
   qsizetype pos = out.size();
   while (p < end) {
@@ -470,6 +512,10 @@ void Decoder::runDirect(QByteArrayView bytes, QString &out, bool flush) {
               break;
             *o++ = u;
             ++p;
+          } else if (b == 0x8F && end - p >= 3 && p[1] >= 0x80 && p[2] >= 0x80 &&
+                     euc.triple[(p[1] - 0x80) * 128 + (p[2] - 0x80)]) {
+            *o++ = euc.triple[(p[1] - 0x80) * 128 + (p[2] - 0x80)];
+            p += 3;
           } else {
             if (p + 1 == end || p[1] < 0x80)
               break;
@@ -580,24 +626,48 @@ void Decoder::runDirect(QByteArrayView bytes, QString &out, bool flush) {
   }
 }
 
-void Decoder::putJisPair(uint row, uint cell, char16_t *&o) {
-  if (jisMode == JisMode::Unsupported) {
-    *o++ = 0xFFFD;
-    return;
+namespace {
+
+void putCodePoint(char32_t c, char16_t *&o) {
+  if (QChar::requiresSurrogates(c)) {
+    *o++ = QChar::highSurrogate(c);
+    *o++ = QChar::lowSurrogate(c);
+  } else {
+    *o++ = char16_t(c);
   }
-  const Cp932Table &t = cp932Table();
-  uint lead = ((row - 0x21) >> 1) + 0x81;
-  if (lead > 0x9F)
-    lead += 0x40;
-  uint trail;
-  if (row & 1)
-    trail = cell + 0x1F + (cell >= 0x60 ? 1 : 0);
-  else
-    trail = cell + 0x7E;
-  const char16_t u = t.pair[t.leadIndex[lead] * 256 + trail];
-  // Every pair a JIS row and cell give has a lead and a trail byte that code
-  // page 932 reads as one code (the table test checks it).
-  *o++ = u == Cp932Table::badTrail ? char16_t(0xFFFD) : u;
+}
+
+} // namespace
+
+void Decoder::putJisPair(uint row, uint cell, char16_t *&o) {
+  if (jisMode != JisMode::Kanji) {
+    const JisSets &sets = jisSets();
+    const size_t index = (row - 0x21) * 94 + (cell - 0x21);
+    switch (jisMode) {
+    case JisMode::Korean:
+      *o++ = sets.korean[index];
+      return;
+    case JisMode::Chinese:
+      *o++ = sets.chinese[index];
+      return;
+    case JisMode::Plane1:
+      if (sets.plane1[index] == 0)
+        break; // a JIS X 0208 code
+      putCodePoint(sets.plane1[index], o);
+      if (sets.plane1Second[index])
+        putCodePoint(sets.plane1Second[index], o);
+      return;
+    case JisMode::Plane2:
+      putCodePoint(sets.plane2[index], o);
+      if (sets.plane2Second[index])
+        putCodePoint(sets.plane2Second[index], o);
+      return;
+    default:
+      *o++ = 0xFFFD;
+      return;
+    }
+  }
+  *o++ = jis0208().unit[(row - 0x21) * 94 + (cell - 0x21)];
 }
 
 // An escape sequence that names no known set: the ESC is invalid and the
@@ -612,34 +682,110 @@ void Decoder::endJisEscape(char16_t *&o) {
     feedJis(uchar(rest[i]), o);
 }
 
+namespace {
+
+// What an escape sequence read so far does.
+enum class JisEscape { Prefix, Unknown, G0, G2, SingleShift };
+
+struct JisEscapeRead {
+  JisEscape kind;
+  int set; // the JisMode or JisG2
+};
+
+// ESC, then the bytes after it (one to three). Each byte settles more: the
+// second names the kind of set, the last the set.
+template <typename Mode, typename G2> JisEscapeRead readJisEscape(const char *e, int n) {
+  auto g0 = [](Mode m) { return JisEscapeRead{JisEscape::G0, int(m)}; };
+  const JisEscapeRead prefix{JisEscape::Prefix, 0}, unknown{JisEscape::Unknown, 0};
+  if (n < 2)
+    return prefix;
+  switch (e[1]) {
+  case 'N':
+    return {JisEscape::SingleShift, 0};
+  case '(':
+    if (n < 3)
+      return prefix;
+    return e[2] == 'B' || e[2] == 'J' ? g0(Mode::Ascii) : e[2] == 'I' ? g0(Mode::Kana) : unknown;
+  case '.':
+    if (n < 3)
+      return prefix;
+    return e[2] == 'A'   ? JisEscapeRead{JisEscape::G2, int(G2::Latin1)}
+           : e[2] == 'F' ? JisEscapeRead{JisEscape::G2, int(G2::Greek)}
+                         : unknown;
+  case '$':
+    if (n < 3)
+      return prefix;
+    switch (e[2]) {
+    case '@':
+    case 'B':
+      return g0(Mode::Kanji);
+    case 'A':
+      return g0(Mode::Chinese);
+    case 'D':
+      return g0(Mode::Unsupported);
+    case '(':
+      if (n < 4)
+        return prefix;
+      switch (e[3]) {
+      case 'D':
+        return g0(Mode::Unsupported);
+      case 'C':
+        return g0(Mode::Korean);
+      case 'O':
+      case 'Q':
+        return g0(Mode::Plane1);
+      case 'P':
+        return g0(Mode::Plane2);
+      default:
+        return unknown;
+      }
+    default:
+      return unknown;
+    }
+  default:
+    return unknown;
+  }
+}
+
+} // namespace
+
 void Decoder::feedJis(uchar b, char16_t *&o) {
   const Cp932Table &t = cp932Table();
   if (escapeLength > 0) {
     escape[escapeLength++] = char(b);
-    static const struct {
-      const char *seq;
-      int length;
-      JisMode mode;
-    } known[] = {
-        {"\x1B(B", 3, JisMode::Ascii},       {"\x1B(J", 3, JisMode::Ascii},
-        {"\x1B(I", 3, JisMode::Kana},        {"\x1B$@", 3, JisMode::Kanji},
-        {"\x1B$B", 3, JisMode::Kanji},       {"\x1B$(D", 4, JisMode::Unsupported},
-        {"\x1B$D", 3, JisMode::Unsupported},
-    };
-    bool prefix = false;
-    for (const auto &k : known) {
-      if (k.length < escapeLength || std::memcmp(k.seq, escape, escapeLength) != 0)
-        continue;
-      if (k.length == escapeLength) {
+    const JisEscapeRead read = readJisEscape<JisMode, JisG2>(escape, escapeLength);
+    switch (read.kind) {
+    case JisEscape::Prefix:
+      return;
+    case JisEscape::G0:
+      escapeLength = 0;
+      jisMode = JisMode(read.set);
+      return;
+    case JisEscape::G2:
+      escapeLength = 0;
+      jisG2 = JisG2(read.set);
+      return;
+    case JisEscape::SingleShift:
+      if (jisG2 != JisG2::None) {
         escapeLength = 0;
-        jisMode = k.mode;
+        singleShift = true;
         return;
       }
-      prefix = true;
+      break; // nothing in G2: as an unknown sequence
+    case JisEscape::Unknown:
+      break;
     }
-    if (!prefix)
-      endJisEscape(o);
+    endJisEscape(o);
     return;
+  }
+  if (singleShift) {
+    singleShift = false;
+    if (b >= 0x20 && b <= 0x7F) {
+      const JisSets &sets = jisSets();
+      *o++ = (jisG2 == JisG2::Latin1 ? sets.latin1 : sets.greek)[b - 0x20];
+      return;
+    }
+    *o++ = 0xFFFD; // and the byte is read as it stands
   }
   const bool pendingHalf = kanjiFirst >= 0;
   const bool pairByte = b >= 0x21 && b <= 0x7E;
@@ -698,7 +844,7 @@ void Decoder::runJis(QByteArrayView bytes, QString &out, bool flush) {
   const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
   const uchar *const end = p + bytes.size();
   while (p < end) {
-    if (escapeLength == 0 && kanjiFirst < 0 && !shiftedOut) {
+    if (escapeLength == 0 && kanjiFirst < 0 && !shiftedOut && !singleShift) {
       if (jisMode == JisMode::Ascii) {
         while (p < end) {
           const uchar b = *p;
@@ -708,6 +854,15 @@ void Decoder::runJis(QByteArrayView bytes, QString &out, bool flush) {
           ++p;
         }
       } else if (jisMode == JisMode::Kanji) {
+        const Jis0208 &jis = jis0208();
+        while (end - p >= 2) {
+          const uint row = p[0] - 0x21u, cell = p[1] - 0x21u;
+          if (row >= 94 || cell >= 94)
+            break;
+          *o++ = jis.unit[row * 94 + cell];
+          p += 2;
+        }
+      } else if (jisMode > JisMode::Kanji) {
         while (end - p >= 2) {
           const uint row = p[0], cell = p[1];
           if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E)
@@ -726,6 +881,10 @@ void Decoder::runJis(QByteArrayView bytes, QString &out, bool flush) {
       endJisEscape(o);
     if (kanjiFirst >= 0) {
       kanjiFirst = -1;
+      *o++ = 0xFFFD;
+    }
+    if (singleShift) {
+      singleShift = false;
       *o++ = 0xFFFD;
     }
   }
@@ -758,6 +917,397 @@ void Decoder::decode(QByteArrayView bytes, QString &out, bool flush) {
         out.at(start) == QChar(0xFEFF))
       out.remove(start, 1);
   }
+}
+
+// ---- Straight from bytes to bytes
+
+namespace {
+
+inline void putUtf8(uchar *&o, quint32 entry) {
+  std::memcpy(o, &entry, 4); // the fourth byte is overwritten next
+  o += entry >> 24;
+}
+
+// Shift_JIS to UTF-8: every byte settles from the tables, so the decoder's
+// only state is a lead byte at the end.
+const uchar *sjisToUtf8(const uchar *p, const uchar *end, uchar *&o, int &pendingLead) {
+  const Cp932Decode &d = cp932Decode();
+  const Cp932Utf8 &t = cp932Utf8();
+  while (p < end) {
+    const uchar b = *p;
+    if (b < 0x80 && t.asciiSame) {
+      const qsizetype n = copyAscii(p, end - p, o);
+      p += n;
+      o += n;
+      continue;
+    }
+    const quint8 lead = d.leadIndex[b];
+    if (lead == Cp932Decode::notLead) {
+      putUtf8(o, t.single[b]);
+      ++p;
+      continue;
+    }
+    if (p + 1 == end) {
+      pendingLead = b;
+      return end;
+    }
+    const quint32 u = t.pair[lead * 256 + p[1]];
+    if (u == 0) {
+      putUtf8(o, utf8Replacement);
+      ++p;
+    } else {
+      putUtf8(o, u);
+      p += 2;
+    }
+  }
+  return p;
+}
+
+// UTF-8 to code page 932 while each character is well-formed, in the BMP
+// and in the table; stops before the first that is not.
+const uchar *utf8ToSjis(const uchar *p, const uchar *end, uchar *&o) {
+  const SjisEncode &e = sjisEncode();
+  const bool asciiSame = sjisAsciiSame();
+  while (p < end) {
+    const uchar b = *p;
+    char16_t u;
+    int len;
+    if (b < 0x80) {
+      if (asciiSame) {
+        const qsizetype n = copyAscii(p, end - p, o);
+        p += n;
+        o += n;
+        continue;
+      }
+      u = b;
+      len = 1;
+    } else if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      u = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
+      len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+      u = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+      if (u < 0x800 || QChar::isSurrogate(u))
+        break;
+      len = 3;
+    } else {
+      break;
+    }
+    const quint16 code = e.code[u];
+    if (code == 0)
+      break;
+    putSjis(o, code);
+    p += len;
+  }
+  return p;
+}
+
+// Readers of one UTF-16 unit that a table or well-formedness settles
+// (false, leaving p, for anything else), and writers of a unit that the
+// output charset holds directly (false for the rest).
+struct Utf16Reader {
+  bool bigEndian;
+  bool read(const uchar *&p, const uchar *end, char16_t &u) const {
+    if (end - p < 2)
+      return false;
+    u = bigEndian ? char16_t(p[0] << 8 | p[1]) : char16_t(p[0] | p[1] << 8);
+    if (QChar::isSurrogate(u))
+      return false;
+    p += 2;
+    return true;
+  }
+};
+
+struct Utf8Reader {
+  bool read(const uchar *&p, const uchar *end, char16_t &u) const {
+    const uchar b = *p;
+    if (b < 0x80) {
+      u = b;
+      ++p;
+      return true;
+    }
+    if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      u = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
+      p += 2;
+      return true;
+    }
+    if (b >= 0xE0 && b <= 0xEF && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+      u = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+      if (u < 0x800 || QChar::isSurrogate(u))
+        return false;
+      p += 3;
+      return true;
+    }
+    return false;
+  }
+};
+
+struct EucReader {
+  const EucDecode &t = eucDecode();
+  bool read(const uchar *&p, const uchar *end, char16_t &u) const {
+    const uchar b = *p;
+    if (b < 0x80) {
+      u = t.single[b];
+      p += u != 0;
+      return u != 0;
+    }
+    if (b == 0x8F && end - p >= 3 && p[1] >= 0x80 && p[2] >= 0x80) {
+      u = t.triple[(p[1] - 0x80) * 128 + (p[2] - 0x80)];
+      p += u != 0 ? 3 : 0;
+      return u != 0;
+    }
+    if (end - p < 2 || p[1] < 0x80)
+      return false;
+    u = t.pair[(b - 0x80) * 128 + (p[1] - 0x80)];
+    p += u != 0 ? 2 : 0;
+    return u != 0;
+  }
+};
+
+struct Utf8Writer {
+  bool write(char16_t u, uchar *&o) const {
+    if (u < 0x80) {
+      *o++ = uchar(u);
+    } else if (u < 0x800) {
+      o[0] = uchar(0xC0 | (u >> 6));
+      o[1] = uchar(0x80 | (u & 0x3F));
+      o += 2;
+    } else {
+      o[0] = uchar(0xE0 | (u >> 12));
+      o[1] = uchar(0x80 | ((u >> 6) & 0x3F));
+      o[2] = uchar(0x80 | (u & 0x3F));
+      o += 3;
+    }
+    return true;
+  }
+};
+
+struct SjisWriter {
+  const SjisEncode &t = sjisEncode();
+  bool write(char16_t u, uchar *&o) const {
+    const quint16 code = t.code[u];
+    if (code == 0)
+      return false;
+    putSjis(o, code);
+    return true;
+  }
+};
+
+struct Utf16LeWriter {
+  bool write(char16_t u, uchar *&o) const {
+    o[0] = uchar(u);
+    o[1] = uchar(u >> 8);
+    o += 2;
+    return true;
+  }
+};
+
+// Unit by unit while both sides settle each; stops before the first that
+// either does not.
+template <typename Reader, typename Writer>
+const uchar *straightUnits(const uchar *p, const uchar *end, uchar *&o, const Reader &in, const Writer &to) {
+  while (p < end) {
+    const uchar *q = p;
+    char16_t u;
+    if (!in.read(q, end, u) || !to.write(u, o))
+      break;
+    p = q;
+  }
+  return p;
+}
+
+} // namespace
+
+bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteArray &out, bool flush) {
+  const Charset from = decoder.cs, to = encoder.cs;
+  enum class Way { SjisUtf8, Utf8Sjis, JisUtf8, JisSjis, JisUtf16, Units };
+  Way way = Way::Units;
+  const bool utf16In = from == Charset::Utf16Le || from == Charset::Utf16Be;
+  if (from == Charset::ShiftJis && to == Charset::Utf8)
+    way = Way::SjisUtf8;
+  else if (from == Charset::Utf8 && to == Charset::ShiftJis)
+    way = Way::Utf8Sjis;
+  else if (from == Charset::Jis && to == Charset::Utf8 && cp932Utf8().asciiSame)
+    way = Way::JisUtf8;
+  else if (from == Charset::Jis && to == Charset::ShiftJis && cp932Utf8().asciiSame && sjisAsciiSame())
+    way = Way::JisSjis;
+  else if (from == Charset::Jis && to == Charset::Utf16Le && cp932Utf8().asciiSame)
+    way = Way::JisUtf16;
+  else if (!(utf16In && (to == Charset::Utf8 || to == Charset::ShiftJis || to == Charset::Utf16Le)) &&
+           !(from == Charset::Utf8 && to == Charset::Utf16Le) &&
+           !(from == Charset::EucJp &&
+             (to == Charset::Utf8 || to == Charset::ShiftJis || to == Charset::Utf16Le)))
+    return false;
+  const bool jis = way == Way::JisUtf8 || way == Way::JisSjis || way == Way::JisUtf16;
+  if (!decoder.cnv || !encoder.cnv)
+    return true;
+  // Where the tables do not settle a code, or a state is pending, the bytes
+  // up to and including the next one below 0x80 (after which each decoder
+  // here starts afresh) go the long way, through the text.
+  thread_local QString text;
+  auto oneByte = [&](const uchar *p) {
+    text.resize(0);
+    decoder.decode(QByteArrayView(p, 1), text, false);
+    encoder.encode(text, out, false);
+    return p + 1;
+  };
+  // ISO-2022-JP: one byte, which only the decoder reads; UTF-16: one unit.
+  auto longWay = [&](const uchar *p, const uchar *end) {
+    if (jis)
+      return oneByte(p);
+    if (utf16In) {
+      const qsizetype n = std::min<qsizetype>(2, end - p);
+      text.resize(0);
+      decoder.decode(QByteArrayView(p, n), text, false);
+      encoder.encode(text, out, false);
+      return p + n;
+    }
+    const uchar *q = p;
+    while (q < end && *q++ >= 0x80) {
+    }
+    text.resize(0);
+    decoder.decode(QByteArrayView(p, q - p), text, false);
+    encoder.encode(text, out, false);
+    return q;
+  };
+  // ISO-2022-JP: ASCII, controls, JIS X 0208 codes and whole escapes that
+  // name a set go straight; anything else (a shift, a pair the table cannot
+  // write, an escape cut by the end) stops, for the decoder to read it.
+  auto jisStraight = [&decoder, way](const uchar *p, const uchar *end, uchar *&o) {
+    const Jis0208 &t = jis0208();
+    auto plain = [](uchar b) { return b < 0x80 && b != 0x1B && b != 0x0E && b != 0x0F; };
+    auto putAscii = [&o, way](uchar b) {
+      *o++ = b;
+      if (way == Way::JisUtf16)
+        *o++ = 0;
+    };
+    while (p < end) {
+      if (decoder.jisMode == Decoder::JisMode::Ascii) {
+        while (p < end && plain(*p))
+          putAscii(*p++);
+      } else if (decoder.jisMode == Decoder::JisMode::Kanji) {
+        while (p < end) {
+          const uint row = p[0] - 0x21u;
+          if (row >= 94) {
+            if (!plain(*p))
+              break;
+            putAscii(*p++); // a control, space or DEL
+            continue;
+          }
+          if (end - p < 2 || p[1] - 0x21u >= 94)
+            return p;
+          const size_t i = row * 94 + (p[1] - 0x21u);
+          if (way == Way::JisUtf8) {
+            putUtf8(o, t.utf8[i]);
+          } else if (way == Way::JisUtf16) {
+            o[0] = uchar(t.unit[i]);
+            o[1] = uchar(t.unit[i] >> 8);
+            o += 2;
+          } else {
+            const quint16 code = t.sjis[i];
+            if (code == 0)
+              return p;
+            putSjis(o, code);
+          }
+          p += 2;
+        }
+      }
+      if (p == end || *p != 0x1B)
+        return p;
+      JisEscapeRead read{JisEscape::Prefix, 0};
+      int n = 2;
+      for (; read.kind == JisEscape::Prefix; ++n) {
+        if (end - p < n)
+          return p;
+        read = readJisEscape<Decoder::JisMode, Decoder::JisG2>(reinterpret_cast<const char *>(p), n);
+      }
+      if (read.kind == JisEscape::G0)
+        decoder.jisMode = Decoder::JisMode(read.set);
+      else if (read.kind == JisEscape::G2)
+        decoder.jisG2 = Decoder::JisG2(read.set);
+      else
+        return p;
+      p += n - 1;
+    }
+    return p;
+  };
+  // The other pairs, a unit at a time.
+  auto units = [from, to](const uchar *p, const uchar *end, uchar *&o) {
+    auto into = [&](const auto &reader) {
+      if (to == Charset::Utf8)
+        return straightUnits(p, end, o, reader, Utf8Writer());
+      if (to == Charset::ShiftJis)
+        return straightUnits(p, end, o, reader, SjisWriter());
+      return straightUnits(p, end, o, reader, Utf16LeWriter());
+    };
+    if (from == Charset::Utf8)
+      return into(Utf8Reader());
+    if (from == Charset::EucJp)
+      return into(EucReader());
+    return into(Utf16Reader{from == Charset::Utf16Be});
+  };
+  const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
+  const uchar *const end = p + bytes.size();
+  while (p < end) {
+    bool clean;
+    switch (way) {
+    case Way::SjisUtf8:
+      clean = decoder.pendingLead < 0 && encoder.pendingHigh == 0;
+      break;
+    case Way::Utf8Sjis:
+      clean = !decoder.atStart && !decoder.icuPending() && encoder.icuClean();
+      break;
+    case Way::JisUtf8:
+    case Way::JisSjis:
+    case Way::JisUtf16:
+      clean = decoder.escapeLength == 0 && decoder.kanjiFirst < 0 && !decoder.shiftedOut &&
+              !decoder.singleShift && (way == Way::JisUtf8 ? encoder.pendingHigh == 0 : encoder.icuClean());
+      break;
+    case Way::Units:
+      clean = !decoder.icuPending() &&
+              (to == Charset::Utf8 ? encoder.pendingHigh == 0 : encoder.icuClean()) &&
+              (from == Charset::EucJp || !decoder.atStart) && !decoder.oddOffset;
+      break;
+    }
+    if (!clean) {
+      // The lead held from the bytes before meets its second byte.
+      p = way == Way::SjisUtf8 && encoder.pendingHigh == 0 ? oneByte(p) : longWay(p, end);
+      continue;
+    }
+    // In blocks, so that the room for the worst case (three bytes a byte)
+    // stays a little beyond what is written and the output need not grow.
+    const uchar *const stop = p + std::min<qsizetype>(end - p, qsizetype(16) << 10);
+    const qsizetype old = out.size();
+    out.resize(old + 3 * (stop - p) + 4);
+    uchar *const base = reinterpret_cast<uchar *>(out.data());
+    uchar *o = base + old;
+    switch (way) {
+    case Way::SjisUtf8:
+      p = sjisToUtf8(p, stop, o, decoder.pendingLead);
+      break;
+    case Way::Utf8Sjis:
+      p = utf8ToSjis(p, stop, o);
+      break;
+    case Way::JisUtf8:
+    case Way::JisSjis:
+    case Way::JisUtf16:
+      p = jisStraight(p, stop, o);
+      break;
+    case Way::Units:
+      p = units(p, stop, o);
+      break;
+    }
+    out.truncate(o - base);
+    if (p == stop)
+      continue;
+    if (p < end)
+      p = longWay(p, end);
+  }
+  if (flush) {
+    text.resize(0);
+    decoder.decode(QByteArrayView(), text, true);
+    encoder.encode(text, out, false);
+  }
+  return true;
 }
 
 } // namespace modADOS::codec

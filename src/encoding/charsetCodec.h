@@ -31,6 +31,16 @@ struct Substitution {
   bool twins = false; // code page 932: write a JIS character's twin
 };
 
+class Decoder;
+class Encoder;
+
+// Bytes in the decoder's charset straight to the encoder's, as
+// decoder.decode(bytes, text, flush) and then encoder.encode(text, out,
+// false) would write them, states included, but without the text where the
+// pair allows: Shift_JIS or EUC-JP to UTF-8, and UTF-8 to Shift_JIS, each
+// code from one table. False, having done nothing, for the other pairs.
+bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteArray &out, bool flush);
+
 class Encoder {
 public:
   explicit Encoder(Charset charset);
@@ -44,12 +54,14 @@ public:
   qsizetype replaced() const { return sub.count; }
 
 private:
+  friend bool transcode(Decoder &, Encoder &, QByteArrayView, QByteArray &, bool);
   enum class JisMode { Ascii, Kana, Kanji };
 
   void runIcu(QStringView text, QByteArray &out, bool flush);
   void runUtf8(QStringView text, QByteArray &out, bool flush);
   void runDirect(QStringView text, QByteArray &out, bool flush);
   void runTable(QStringView text, QByteArray &out, bool flush); // EUC-JP, UTF-16BE: outputEncoders.cpp
+  void runUtf7(QStringView text, QByteArray &out, bool flush);
   bool icuClean() const;
   void appendJis(QByteArrayView sjis, QByteArray &out);
   void switchJis(JisMode mode, QByteArray &out);
@@ -60,10 +72,11 @@ private:
   char16_t pendingHigh = 0; // UTF-8: a high surrogate at the end of a chunk
   JisMode jisMode = JisMode::Ascii;
   QByteArray scratch;
-  // UTF-7: where the last output left off (0 direct, 1 just after '+', 2 in
-  // a base64 section).
-  int utf7State = 0;
-  void closeUtf7Sections(QByteArray &out, qsizetype start);
+  // UTF-7: inside a base64 section, how many units of its last group are
+  // written (0-2), and the bits of the last unit not yet written.
+  bool utf7Base64 = false;
+  int utf7Counter = 0;
+  quint8 utf7Bits = 0;
 };
 
 class Decoder {
@@ -82,8 +95,13 @@ public:
   void continueText() { atStart = false; }
 
 private:
-  enum class JisMode { Ascii, Kana, Kanji, Unsupported };
+  friend bool transcode(Decoder &, Encoder &, QByteArrayView, QByteArray &, bool);
+  // The two-byte sets come after Kana.
+  enum class JisMode { Ascii, Kana, Kanji, Unsupported, Korean, Chinese, Plane1, Plane2 };
+  // The set ESC . A or ESC . F put in G2, read one byte at a time after ESC N.
+  enum class JisG2 { None, Latin1, Greek };
 
+  bool icuPending() const;
   void runIcu(QByteArrayView bytes, QString &out, bool flush);
   void runCp932(QByteArrayView bytes, QString &out, bool flush);
   void runDirect(QByteArrayView bytes, QString &out, bool flush);
@@ -99,7 +117,9 @@ private:
   // ISO-2022-JP state.
   JisMode jisMode = JisMode::Ascii;
   bool shiftedOut = false;
-  char escape[4] = {}; // an escape sequence read so far, ESC included
+  JisG2 jisG2 = JisG2::None;
+  bool singleShift = false; // ESC N: the next byte is G2's
+  char escape[4] = {};      // an escape sequence read so far, ESC included
   int escapeLength = 0;
   int kanjiFirst = -1;
   // Direct decoding: ICU was left inside a sequence at the end of a chunk;

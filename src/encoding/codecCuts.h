@@ -17,10 +17,11 @@ namespace modADOS::codec {
 qsizetype lastSafeCut(Charset cs, QByteArrayView bytes);
 
 // ISO-2022-JP's state at a cut point: the set of the last known escape
-// sequence and whether the last SO or SI was an SO. Nothing else is pending
-// after an LF.
+// sequence for G0 and for G2, and whether the last SO or SI was an SO.
+// Nothing else is pending after an LF.
 struct JisState {
-  enum Set : quint8 { Ascii, Kana, Kanji, Unsupported } set = Ascii;
+  enum Set : quint8 { Ascii, Kana, Kanji, Unsupported, Korean, Chinese, Plane1, Plane2 } set = Ascii;
+  enum G2 : quint8 { NoG2, Latin1, Greek } g2 = NoG2;
   bool shiftedOut = false;
 };
 

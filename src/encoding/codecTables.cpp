@@ -2,6 +2,12 @@
 #include "encoding/codecTables.h"
 #include "encoding/icuCharsets.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <unicode/ucnv_cb.h>
 
 namespace modADOS::codec::tables {
@@ -243,6 +249,13 @@ EucDecode buildEucDecode() {
         t.pair[(first - 0x80) * 128 + (second - 0x80)] = u[0];
     }
   }
+  for (int second = 0xA1; second < 0xFF; ++second) {
+    for (int third = 0xA1; third < 0xFF; ++third) {
+      const char in[4] = {'\x8F', char(second), char(third), 'A'};
+      if (decodeFresh(cnv, in, 4, u, 8) == 2 && u[1] == u'A' && u[0] != 0xFFFD && !QChar::isSurrogate(u[0]))
+        t.triple[(second - 0x80) * 128 + (third - 0x80)] = u[0];
+    }
+  }
   ucnv_close(cnv);
   return t;
 }
@@ -264,31 +277,208 @@ Utf7Direct buildUtf7Direct() {
   return t;
 }
 
+quint32 utf8Entry(char16_t u) {
+  if (u < 0x80)
+    return 1u << 24 | u;
+  if (u < 0x800)
+    return 2u << 24 | quint32(0x80 | (u & 0x3F)) << 8 | quint32(0xC0 | (u >> 6));
+  return 3u << 24 | quint32(0x80 | (u & 0x3F)) << 16 | quint32(0x80 | ((u >> 6) & 0x3F)) << 8 |
+         quint32(0xE0 | (u >> 12));
+}
+
+Cp932Utf8 buildCp932Utf8() {
+  Cp932Utf8 t;
+  const Cp932Decode &d = cp932Decode();
+  t.asciiSame = true;
+  for (int b = 0; b < 256; ++b) {
+    t.single[b] = utf8Entry(d.single[b]);
+    if (b < 0x80 && (d.single[b] != b || d.leadIndex[b] != Cp932Decode::notLead))
+      t.asciiSame = false;
+  }
+  for (size_t i = 0; i < d.pair.size(); ++i)
+    t.pair[i] = d.pair[i] == Cp932Decode::badTrail ? 0 : utf8Entry(d.pair[i]);
+  return t;
+}
+
+Jis0208 buildJis0208() {
+  Jis0208 t;
+  const Cp932Decode &d = cp932Decode();
+  const SjisEncode &e = sjisEncode();
+  for (uint row = 0x21; row <= 0x7E; ++row) {
+    for (uint cell = 0x21; cell <= 0x7E; ++cell) {
+      uint lead = ((row - 0x21) >> 1) + 0x81;
+      if (lead > 0x9F)
+        lead += 0x40;
+      const uint trail = row & 1 ? cell + 0x1F + (cell >= 0x60 ? 1 : 0) : cell + 0x7E;
+      const char16_t u = d.pair[d.leadIndex[lead] * 256 + trail];
+      // Every pair a JIS row and cell give has a lead and a trail byte that
+      // code page 932 reads as one code (the table test checks it).
+      const size_t i = (row - 0x21) * 94 + (cell - 0x21);
+      t.unit[i] = u == Cp932Decode::badTrail ? char16_t(0xFFFD) : u;
+      t.sjis[i] = e.code[t.unit[i]];
+      t.utf8[i] = utf8Entry(t.unit[i]);
+    }
+  }
+  return t;
+}
+
+// The character a fresh decoder of the named ICU converter gives for the
+// bytes, or U+FFFD when they are not one character of the BMP.
+char16_t decodeOne(UConverter *cnv, const char *in, int n) {
+  UChar u[4];
+  const int got = cnv ? decodeFresh(cnv, in, n, u, 4) : -1;
+  return got == 1 && u[0] != 0x1A && !QChar::isSurrogate(u[0]) ? u[0] : char16_t(0xFFFD);
+}
+
+UConverter *openStrict(const char *name) {
+  UErrorCode err = U_ZERO_ERROR;
+  UConverter *cnv = ucnv_open(name, &err);
+  if (U_FAILURE(err)) {
+    if (cnv)
+      ucnv_close(cnv);
+    return nullptr;
+  }
+  ucnv_setFallback(cnv, false);
+  ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+  return cnv;
+}
+
+JisSets buildJisSets() {
+  JisSets t;
+  // Both sets are the EUC form's two bytes less 0x80.
+  for (auto [name, set] : {std::pair{"EUC-KR", &t.korean}, std::pair{"GB2312", &t.chinese}}) {
+    UConverter *cnv = openStrict(name);
+    for (int row = 0; row < 94; ++row)
+      for (int cell = 0; cell < 94; ++cell) {
+        const char in[2] = {char(0xA1 + row), char(0xA1 + cell)};
+        (*set)[row * 94 + cell] = decodeOne(cnv, in, 2);
+      }
+    if (cnv)
+      ucnv_close(cnv);
+  }
+  t.plane2.fill(0xFFFD);
+  for (const Jisx0213Code &c : jisx0213Codes) {
+    const int index = ((c.code >> 8 & 0x7F) - 0x21) * 94 + (c.code & 0xFF) - 0x21;
+    (c.code & 0x8000 ? t.plane2 : t.plane1)[index] = c.first;
+    (c.code & 0x8000 ? t.plane2Second : t.plane1Second)[index] = c.second;
+  }
+  for (int b = 0; b < 96; ++b)
+    t.latin1[b] = char16_t(0xA0 + b);
+  UConverter *greek = openStrict("ISO-8859-7");
+  for (int b = 0; b < 96; ++b) {
+    const char in[1] = {char(0xA0 + b)};
+    t.greek[b] = decodeOne(greek, in, 1);
+  }
+  if (greek)
+    ucnv_close(greek);
+  return t;
+}
+
+// Each table is built on first use, once, whichever thread comes first.
+template <typename T, T (*build)()> const T &builtOnce() {
+  static const T table = build();
+  return table;
+}
+
 } // namespace
 
-const Cp932Decode &cp932Decode() {
-  static const Cp932Decode table = buildCp932Decode();
-  return table;
+const JisSets &jisSets() { return builtOnce<JisSets, buildJisSets>(); }
+
+const Jis0208 &jis0208() { return builtOnce<Jis0208, buildJis0208>(); }
+
+const Cp932Utf8 &cp932Utf8() { return builtOnce<Cp932Utf8, buildCp932Utf8>(); }
+
+bool sjisAsciiSame() {
+  static const bool same = [] {
+    const SjisEncode &e = sjisEncode();
+    // NUL is not in the table (0 is "none"), but ICU writes it as 0x00 too.
+    for (char16_t c = 1; c < 0x80; ++c)
+      if (e.code[c] != (0x100 | c))
+        return false;
+    return true;
+  }();
+  return same;
 }
 
-const NecTable &necTable() {
-  static const NecTable table = buildNecTable();
-  return table;
+namespace scalar {
+
+namespace {
+
+// Eight bytes at a time, then the rest one by one.
+template <typename Unit> qsizetype copyAsciiTo(const uchar *p, qsizetype n, Unit *o) {
+  qsizetype i = 0;
+  for (; n - i >= 8; i += 8) {
+    quint64 w;
+    std::memcpy(&w, p + i, 8);
+    if (w & 0x8080808080808080ull)
+      break;
+    for (int k = 0; k < 8; ++k)
+      o[i + k] = p[i + k];
+  }
+  for (; i < n && p[i] < 0x80; ++i)
+    o[i] = p[i];
+  return i;
 }
 
-const SjisEncode &sjisEncode() {
-  static const SjisEncode table = buildSjisEncode();
-  return table;
+} // namespace
+
+qsizetype copyAscii(const uchar *p, qsizetype n, uchar *o) { return copyAsciiTo(p, n, o); }
+qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o) { return copyAsciiTo(p, n, o); }
+
+} // namespace scalar
+
+#if defined(__SSE2__)
+namespace sse2 {
+
+// Sixteen bytes at a time while none has its high bit set.
+qsizetype copyAscii(const uchar *p, qsizetype n, uchar *o) {
+  qsizetype i = 0;
+  for (; n - i >= 16; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+    if (_mm_movemask_epi8(v) != 0)
+      break;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i), v);
+  }
+  for (; i < n && p[i] < 0x80; ++i)
+    o[i] = p[i];
+  return i;
 }
 
-const EucDecode &eucDecode() {
-  static const EucDecode table = buildEucDecode();
-  return table;
+qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o) {
+  qsizetype i = 0;
+  const __m128i zero = _mm_setzero_si128();
+  for (; n - i >= 16; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+    if (_mm_movemask_epi8(v) != 0)
+      break;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i + 8), _mm_unpackhi_epi8(v, zero));
+  }
+  for (; i < n && p[i] < 0x80; ++i)
+    o[i] = p[i];
+  return i;
 }
 
-const Utf7Direct &utf7Direct() {
-  static const Utf7Direct table = buildUtf7Direct();
-  return table;
-}
+} // namespace sse2
+#endif
+
+#if defined(__SSE2__) && !defined(WYNDLE_SCALAR_ASCII)
+namespace ascii = sse2;
+#else
+namespace ascii = scalar;
+#endif
+
+qsizetype copyAscii(const uchar *p, qsizetype n, uchar *o) { return ascii::copyAscii(p, n, o); }
+qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o) { return ascii::widenAscii(p, n, o); }
+
+const Cp932Decode &cp932Decode() { return builtOnce<Cp932Decode, buildCp932Decode>(); }
+
+const NecTable &necTable() { return builtOnce<NecTable, buildNecTable>(); }
+
+const SjisEncode &sjisEncode() { return builtOnce<SjisEncode, buildSjisEncode>(); }
+
+const EucDecode &eucDecode() { return builtOnce<EucDecode, buildEucDecode>(); }
+
+const Utf7Direct &utf7Direct() { return builtOnce<Utf7Direct, buildUtf7Direct>(); }
 
 } // namespace modADOS::codec::tables

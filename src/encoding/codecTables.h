@@ -60,13 +60,82 @@ struct SjisEncode {
 };
 const SjisEncode &sjisEncode();
 
-// EUC-JP decoding: bytes below 0x80, and pairs of bytes 0x80-0xFF indexed
-// (first - 0x80) * 128 + (second - 0x80).
+// EUC-JP decoding: bytes below 0x80, pairs of bytes 0x80-0xFF indexed
+// (first - 0x80) * 128 + (second - 0x80), and the three-byte codes of
+// JIS X 0212 (0x8F and two bytes 0x80-0xFF) indexed by those two alike.
 struct EucDecode {
   std::array<char16_t, 128> single{};
   std::array<char16_t, 128 * 128> pair{};
+  std::array<char16_t, 128 * 128> triple{};
 };
 const EucDecode &eucDecode();
+
+// Straight to UTF-8 bytes, from the decoding tables above (so they cannot
+// disagree): each entry holds the bytes in its low three bytes, first byte
+// lowest, and their number in the top byte; 0 marks a pair whose second
+// byte cannot follow the lead (Cp932Decode::badTrail).
+struct Cp932Utf8 {
+  std::array<quint32, 256> single{};
+  std::array<quint32, 60 * 256> pair{};
+  bool asciiSame = false; // every byte below 0x80 decodes to itself
+};
+const Cp932Utf8 &cp932Utf8();
+// True when code page 932 encodes every character below 0x80 as that byte
+// (NUL too, which the table leaves out).
+bool sjisAsciiSame();
+
+// The number of bytes at p (at most n) below 0x80, copied to o (bytes) or
+// widened to UTF-16 units. Built with SSE2 on x86-64 unless
+// WYNDLE_SCALAR_ASCII is set; both forms are kept for the tests.
+qsizetype copyAscii(const uchar *p, qsizetype n, uchar *o);
+qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o);
+namespace scalar {
+qsizetype copyAscii(const uchar *p, qsizetype n, uchar *o);
+qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o);
+} // namespace scalar
+#if defined(__SSE2__)
+namespace sse2 {
+qsizetype copyAscii(const uchar *p, qsizetype n, uchar *o);
+qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o);
+} // namespace sse2
+#endif
+
+// ISO-2022-JP's JIS X 0208 codes, indexed (row - 0x21) * 94 + (cell - 0x21),
+// read through code page 932 (so its mapping of the twins holds): the unit
+// (U+FFFD where code page 932 has none), its code page 932 encoding as
+// SjisEncode gives it (0: none) and its UTF-8 bytes as Cp932Utf8 holds them.
+struct Jis0208 {
+  std::array<char16_t, 94 * 94> unit{};
+  std::array<quint16, 94 * 94> sjis{};
+  std::array<quint32, 94 * 94> utf8{};
+};
+const Jis0208 &jis0208();
+
+// The 94 x 94 sets that ISO-2022-JP-2 and -3 designate beside JIS X 0208,
+// indexed (row - 0x21) * 94 + (cell - 0x21); U+FFFD where a set has no
+// character. A JIS X 0213 code may stand for two characters (a kana and a
+// combining mark) or one beyond the BMP, so its entries are code points;
+// plane 1 codes that JIS X 0208 holds are read as JIS X 0208 codes are.
+struct JisSets {
+  std::array<char16_t, 94 * 94> korean{};                 // KS X 1001 (ESC $ ( C)
+  std::array<char16_t, 94 * 94> chinese{};                // GB 2312 (ESC $ A)
+  std::array<char32_t, 94 * 94> plane1{}, plane1Second{}; // 0: a JIS X 0208 code
+  std::array<char32_t, 94 * 94> plane2{}, plane2Second{};
+  // The right halves of ISO 8859-1 and ISO 8859-7 (ESC . A, ESC . F),
+  // indexed by the byte after ESC N less 0x20.
+  std::array<char16_t, 96> latin1{};
+  std::array<char16_t, 96> greek{};
+};
+const JisSets &jisSets();
+
+// JIS X 0213:2004: plane 1 codes (row << 8 | cell) that JIS X 0208 does
+// not hold, and plane 2 codes (0x8000 | row << 8 | cell), each with its
+// characters (the second 0 when there is one); see makeJisx0213Table.py.
+struct Jisx0213Code {
+  quint16 code;
+  char32_t first, second;
+};
+extern const std::array<Jisx0213Code, 4354> jisx0213Codes;
 
 // UTF-7: the ASCII characters ICU writes as themselves outside a base64
 // section.

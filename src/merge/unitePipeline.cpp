@@ -3,13 +3,14 @@
 #include "encoding/codecCuts.h"
 
 #include <QThread>
-#include <QThreadPool>
 
 #include <atomic>
 #include <condition_variable>
 #include <future>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace wyndle::mergeio {
 
@@ -24,6 +25,7 @@ std::atomic<qsizetype> pieceSize{defaultPieceBytes};
 // Decoded text is encoded in slices of this many bytes, so that a worker
 // holds little more than its piece and the piece's output.
 constexpr qsizetype sliceBytes = qsizetype(64) << 10;
+std::atomic<int> workerStartLimit{-1};
 
 // Counts line breaks the way an editor numbers lines: CR LF, a lone CR and a
 // lone LF are one break each, also when a CR and an LF meet across pieces.
@@ -79,9 +81,79 @@ struct UnitePipeline::Context {
   bool filtering;
   std::optional<NewlineFilter> newlines;
   LineBreakCounter lines;
+  // The pieces waiting for the one that runs, which then runs them in turn
+  // on its own thread: none holds a worker while it waits.
   std::mutex mutex;
-  std::condition_variable turn;
-  int nextSeq = 0;
+  bool running = false;
+  std::deque<Task *> waiting;
+};
+
+// Worker threads, started as pieces come while none is idle. When the system
+// will not start one (no memory for its stack, a limit on processes), the
+// workers there are carry on; with none at all a job runs on the calling
+// thread, so no piece waits for a thread that never came.
+class UnitePipeline::Workers {
+public:
+  explicit Workers(int most) : maxThreads(size_t(most)) {}
+  ~Workers() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    wake.notify_all();
+    for (std::thread &t : threads)
+      t.join();
+  }
+  Workers(const Workers &) = delete;
+  Workers &operator=(const Workers &) = delete;
+
+  void post(std::function<void()> job) {
+    std::unique_lock lock(mutex);
+    if (idle == 0 && threads.size() < maxThreads && !refused) {
+      try {
+        const int limit = workerStartLimit.load();
+        if (limit >= 0 && threads.size() >= size_t(limit))
+          throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        threads.emplace_back([this] { loop(); });
+      } catch (const std::system_error &) {
+        refused = true;
+      }
+    }
+    if (threads.empty()) {
+      lock.unlock();
+      job();
+      return;
+    }
+    jobs.push_back(std::move(job));
+    lock.unlock();
+    wake.notify_one();
+  }
+
+private:
+  void loop() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      ++idle;
+      wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+      --idle;
+      if (jobs.empty())
+        return;
+      std::function<void()> job = std::move(jobs.front());
+      jobs.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+    }
+  }
+
+  const size_t maxThreads;
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<std::function<void()>> jobs;
+  std::vector<std::thread> threads;
+  int idle = 0;
+  bool refused = false;
+  bool stopping = false;
 };
 
 struct UnitePipeline::Task {
@@ -104,14 +176,10 @@ struct UnitePipeline::Task {
 
 void UnitePipeline::Task::run(bool countBreaks, bool encode) {
   Context &c = *context;
-  {
-    std::unique_lock lock(c.mutex);
-    c.turn.wait(lock, [&] { return c.nextSeq == seq; });
-  }
   const qint64 breaks0 = c.lines.count();
   const qsizetype replaced0 = c.encoder.replaced();
   if (encode)
-    out.reserve(inputBytes * 3 / 2 + 64);
+    out.reserve(inputBytes * 3 / 2 + (qsizetype(64) << 10));
   // One text buffer for each worker, used again for every piece.
   thread_local QString text;
   auto put = [&](QStringView t) {
@@ -167,17 +235,24 @@ void UnitePipeline::Task::run(bool countBreaks, bool encode) {
           endText(item);
         break;
       }
+      // Bytes that need neither counting nor a filter go from one charset
+      // to the other without the text where the pair allows it.
+      const bool straight = encode && !countBreaks && !c.filtering;
       for (qsizetype pos = 0; pos < item.length; pos += sliceBytes) {
+        const QByteArrayView slice =
+            QByteArrayView(item.bytes).sliced(item.offset + pos, std::min(sliceBytes, item.length - pos));
+        if (straight && modADOS::codec::transcode(*c.decoder, c.encoder, slice, out, false))
+          continue;
         text.resize(0);
-        c.decoder->decode(
-            QByteArrayView(item.bytes).sliced(item.offset + pos, std::min(sliceBytes, item.length - pos)),
-            text, false);
+        c.decoder->decode(slice, text, false);
         putText(text);
       }
       if (item.fileEnd) {
-        text.resize(0);
-        c.decoder->decode(QByteArrayView(), text, true);
-        putText(text);
+        if (!straight || !modADOS::codec::transcode(*c.decoder, c.encoder, QByteArrayView(), out, true)) {
+          text.resize(0);
+          c.decoder->decode(QByteArrayView(), text, true);
+          putText(text);
+        }
         endText(item);
       }
       break;
@@ -187,11 +262,6 @@ void UnitePipeline::Task::run(bool countBreaks, bool encode) {
     c.encoder.encode(QStringView(), out, true);
   breaks = c.lines.count() - breaks0;
   replaced = c.encoder.replaced() - replaced0;
-  {
-    std::lock_guard lock(c.mutex);
-    ++c.nextSeq;
-  }
-  c.turn.notify_all();
   done.set_value();
 }
 
@@ -200,10 +270,8 @@ UnitePipeline::UnitePipeline(Charset charset, bool countLines, std::function<boo
     : outCharset(charset), counting(countLines), newlineMode(newline), finalNewline(finalBreak),
       sink(std::move(write)), progress(reporter), pieceBytes(pieceSize.load()) {
   threads = std::max(1, QThread::idealThreadCount());
-  if (threads > 1) {
-    pool = std::make_unique<QThreadPool>();
-    pool->setMaxThreadCount(threads);
-  }
+  if (threads > 1)
+    workers = std::make_unique<Workers>(threads);
   current = std::make_unique<Task>();
   current->context = newContext();
 }
@@ -214,6 +282,8 @@ std::shared_ptr<UnitePipeline::Context> UnitePipeline::newContext() const {
 }
 
 void UnitePipeline::setPieceBytes(qsizetype bytes) { pieceSize = bytes > 0 ? bytes : defaultPieceBytes; }
+
+void UnitePipeline::setWorkerStartLimit(int n) { workerStartLimit = n; }
 
 UnitePipeline::~UnitePipeline() {
   // A join that stops early still waits for the pieces it started.
@@ -397,13 +467,7 @@ UnitePipeline::Status UnitePipeline::close(bool seam) {
   Task *const t = task.get();
   inFlightBytes += t->inputBytes;
   inFlight.push_back(std::move(task));
-  if (pool) {
-    const bool lines = counting;
-    const bool encode = encoding;
-    pool->start([t, lines, encode] { t->run(lines, encode); });
-  } else {
-    t->run(counting, encoding);
-  }
+  start(t);
   // Enough in flight to keep every worker busy, and no more.
   while (!inFlight.empty() &&
          (qsizetype(inFlight.size()) > threads + 1 || inFlightBytes > qint64(threads + 1) * pieceBytes)) {
@@ -411,6 +475,39 @@ UnitePipeline::Status UnitePipeline::close(bool seam) {
       return s;
   }
   return Status::Ok;
+}
+
+// A piece that goes on from one still running waits in its context; the
+// thread that runs a context runs its pieces one after the other.
+void UnitePipeline::start(Task *task) {
+  if (!workers) {
+    task->run(counting, encoding);
+    return;
+  }
+  {
+    Context &c = *task->context;
+    std::lock_guard lock(c.mutex);
+    if (c.running) {
+      c.waiting.push_back(task);
+      return;
+    }
+    c.running = true;
+  }
+  workers->post([task, lines = counting, encode = encoding] {
+    // The task may be gone once it is done; its context stays with this.
+    const std::shared_ptr<Context> context = task->context;
+    for (Task *next = task; next;) {
+      next->run(lines, encode);
+      std::lock_guard lock(context->mutex);
+      if (context->waiting.empty()) {
+        context->running = false;
+        next = nullptr;
+      } else {
+        next = context->waiting.front();
+        context->waiting.pop_front();
+      }
+    }
+  });
 }
 
 UnitePipeline::Status UnitePipeline::writeOldest() {

@@ -15,8 +15,6 @@
 #include <optional>
 #include <vector>
 
-class QThreadPool;
-
 // The body of the unifying join, converted on a pool of worker threads.
 // The caller hands in the body in order (texts, files' bytes, markers); the
 // pipeline groups it into pieces, converts the pieces side by side and hands
@@ -61,18 +59,23 @@ public:
   // The input bytes of a piece for the joins that start after the call (0:
   // the default), so that a test can make many small pieces.
   static void setPieceBytes(qsizetype bytes);
+  // At most n worker threads start in the joins after the call, as when the
+  // system refuses more (-1: no limit), so that a test can refuse them all.
+  static void setWorkerStartLimit(int n);
 
   qint64 lineBreaksAt(qsizetype i) const { return marks[size_t(i)]; }
   qsizetype replaced() const { return replacedTotal; }
 
   struct Context;
   struct Task;
+  class Workers;
 
 private:
   void pushBytes(const QByteArray &bytes, qsizetype offset, qsizetype length, bool endsAtCut, bool fileEnd);
   Status maybeClose();
   Status close(bool atSeam);
   Status writeOldest();
+  void start(Task *task);
 
   std::shared_ptr<Context> newContext() const;
 
@@ -84,7 +87,7 @@ private:
   std::optional<RawBreakWatch> fileBreaks; // the file's first break, for a final one under Keep
   std::function<bool(QByteArrayView)> sink;
   Progress &progress;
-  std::unique_ptr<QThreadPool> pool;
+  std::unique_ptr<Workers> workers;
   int threads = 1;
   qsizetype pieceBytes;
 

@@ -69,6 +69,9 @@ void TestJoin::init() {
   writeBytes(path("in/sub.txt/deep.txt"), "deep");
   // "日本語" in Shift_JIS.
   writeBytes(path("sjis.txt"), "\x93\xFA\x96\x7B\x8C\xEA");
+  // "한국어" in a JIS file (ISO-2022-JP-2's KS X 1001), then "日本".
+  QVERIFY(QDir(dir->path()).mkpath("jis"));
+  writeBytes(path("jis/korean.txt"), "\x1B$(CGQ19>n\x1B(B\r\n\x1B$BF|K\\\x1B(B\r\n");
   // Name order puts 第10話 first.
   QVERIFY(QDir(dir->path()).mkpath("nat"));
   writeBytes(path("nat/第10話.txt"), "10");
@@ -140,6 +143,9 @@ void TestJoin::joins_data() {
   QTest::newRow("plain Shift_JIS joint with a twin")
       << QStringList{"--joint", "\u2212", "-o", "out.txt", "sjis.txt", "sjis.txt"}
       << QByteArray("\x93\xFA\x96\x7B\x8C\xEA\x81\x7C\x93\xFA\x96\x7B\x8C\xEA");
+  QTest::newRow("auto, JIS file with a Korean set")
+      << QStringList{"--mode", "auto", "--charset", "UTF-8", "--no-bom", "-o", "out.txt", "jis/korean.txt"}
+      << QByteArray("\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4\r\n\xE6\x97\xA5\xE6\x9C\xAC\r\n");
   QTest::newRow("output is an input")
       << QStringList{"-o", "ab.txt", "ab.txt", "cd.txt"} << QByteArray("ABCD");
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/charsetCodec.h"
+#include "encoding/codecTables.h"
 #include "encoding/referenceCodec.h"
 
 #include <QTest>
@@ -45,6 +46,25 @@ Encoded encodeReference(Charset cs, QStringView text) {
   return r;
 }
 
+// Bytes straight to another charset, and the reference's decoding then
+// encoding; false when the pair has no straight way.
+bool transcodeWith(Charset from, Charset to, QByteArrayView bytes, Encoded &got) {
+  Decoder d(from);
+  Encoder e(to);
+  got = {};
+  if (!transcode(d, e, bytes, got.bytes, true))
+    return false;
+  e.encode(QStringView(), got.bytes, true);
+  got.replaced = e.replaced();
+  return true;
+}
+
+// ISO-2022-JP's later sets are read by the decoder only; the other tests
+// hold it to the reference for the rest.
+Encoded transcodeReference(Charset from, Charset to, QByteArrayView bytes) {
+  return encodeReference(to, from == Charset::Jis ? decodeWith(from, bytes) : decodeReference(from, bytes));
+}
+
 void addCharsets() {
   QTest::addColumn<Charset>("cs");
   QTest::newRow("Shift_JIS") << Charset::ShiftJis;
@@ -77,6 +97,9 @@ private slots:
   void twinsInBothEncoders();
   void cannotHold_data();
   void cannotHold();
+  void everyCodeTranscodes_data();
+  void everyCodeTranscodes();
+  void asciiRunsBothWays();
 };
 
 // Every UTF-16 unit, lone surrogates included, alone and inside text (so that
@@ -119,6 +142,16 @@ void TestCodecTables::everyPairDecodes() {
     }
   }
   QCOMPARE(decodeWith(cs, all), decodeReference(cs, all));
+  // EUC-JP's three-byte codes (JIS X 0212).
+  if (cs == Charset::EucJp) {
+    for (int second = 0x80; second < 0x100; ++second) {
+      for (int third = 0x80; third < 0x100; ++third) {
+        const QByteArray bytes = QByteArray("A\x8F") + char(second) + char(third) + "B";
+        if (decodeWith(cs, bytes) != decodeReference(cs, bytes))
+          QFAIL(bytes.toHex().constData());
+      }
+    }
+  }
 }
 
 // A JIS X 0208 row and cell always give a lead and trail byte that code page
@@ -262,6 +295,110 @@ void TestCodecTables::cannotHold() {
   QCOMPARE(got.replaced, replaced);
   QCOMPARE(got.bytes, want.bytes);
   QCOMPARE(got.replaced, want.replaced);
+}
+
+// Every byte, pair of bytes and (from UTF-8) every BMP character, alone
+// between ASCII and all in one text, gives straight what decoding and then
+// encoding with the reference gives.
+void TestCodecTables::everyCodeTranscodes_data() {
+  QTest::addColumn<Charset>("from");
+  QTest::addColumn<Charset>("to");
+  QTest::newRow("Shift_JIS to UTF-8") << Charset::ShiftJis << Charset::Utf8;
+  QTest::newRow("EUC-JP to UTF-8") << Charset::EucJp << Charset::Utf8;
+  QTest::newRow("UTF-8 to Shift_JIS") << Charset::Utf8 << Charset::ShiftJis;
+  QTest::newRow("ISO-2022-JP to UTF-8") << Charset::Jis << Charset::Utf8;
+  QTest::newRow("ISO-2022-JP to Shift_JIS") << Charset::Jis << Charset::ShiftJis;
+  QTest::newRow("ISO-2022-JP to UTF-16") << Charset::Jis << Charset::Utf16Le;
+  QTest::newRow("UTF-16 to UTF-8") << Charset::Utf16Le << Charset::Utf8;
+  QTest::newRow("UTF-16 to Shift_JIS") << Charset::Utf16Le << Charset::ShiftJis;
+  QTest::newRow("UTF-16 to UTF-16") << Charset::Utf16Le << Charset::Utf16Le;
+  QTest::newRow("UTF-16BE to UTF-8") << Charset::Utf16Be << Charset::Utf8;
+  QTest::newRow("UTF-8 to UTF-16") << Charset::Utf8 << Charset::Utf16Le;
+  QTest::newRow("EUC-JP to Shift_JIS") << Charset::EucJp << Charset::ShiftJis;
+  QTest::newRow("EUC-JP to UTF-16") << Charset::EucJp << Charset::Utf16Le;
+}
+
+void TestCodecTables::everyCodeTranscodes() {
+  QFETCH(Charset, from);
+  QFETCH(Charset, to);
+  QByteArrayList codes;
+  for (int first = 0; first < 256; ++first) {
+    codes << QByteArray(1, char(first));
+    for (int second = 0; second < 256; ++second)
+      codes << QByteArray(1, char(first)) + char(second);
+  }
+  // ISO-2022-JP: every code of each two-byte set, and each pair after a
+  // control in kanji mode.
+  if (from == Charset::Jis)
+    for (const char *set : {"\x1B$B", "\x1B$@", "\x1B$(Q", "\x1B$(P", "\x1B$(C", "\x1B$A", "\x1B$(D"})
+      for (int row = 0x20; row <= 0x7F; ++row)
+        for (int cell = 0x20; cell <= 0x7F; ++cell)
+          codes << QByteArray(set) + char(row) + char(cell) + "\r" + char(row) + char(cell) + "\x1B(B";
+  if (from == Charset::EucJp)
+    for (int second = 0x80; second < 0x100; ++second)
+      for (int third = 0x80; third < 0x100; ++third)
+        codes << QByteArray("\x8F") + char(second) + char(third);
+  if (from == Charset::Utf8)
+    for (int c = 0x80; c < 0x10000; ++c)
+      if (!QChar::isSurrogate(char16_t(c)))
+        codes << QString(QChar(char16_t(c))).toUtf8();
+  // UTF-16: every unit, and a pair of surrogates, between two ASCII units.
+  const bool utf16 = from == Charset::Utf16Le || from == Charset::Utf16Be;
+  const QByteArray a = !utf16 ? "A" : from == Charset::Utf16Le ? QByteArray("A\0", 2) : QByteArray("\0A", 2);
+  if (utf16)
+    codes << (from == Charset::Utf16Le ? QByteArray("\x3D\xD8\x00\xDE") : QByteArray("\xD8\x3D\xDE\x00"));
+  QByteArray all;
+  for (const QByteArray &code : codes) {
+    if (utf16 && code.size() == 1)
+      continue;
+    const QByteArray bytes = a + code + a;
+    Encoded got;
+    QVERIFY(transcodeWith(from, to, bytes, got));
+    const Encoded want = transcodeReference(from, to, bytes);
+    if (got.bytes != want.bytes || got.replaced != want.replaced)
+      QFAIL(qPrintable(QStringLiteral("%1: %2 (%3) instead of %4 (%5)")
+                           .arg(QString::fromLatin1(code.toHex()), QString::fromLatin1(got.bytes.toHex()))
+                           .arg(got.replaced)
+                           .arg(QString::fromLatin1(want.bytes.toHex()))
+                           .arg(want.replaced)));
+    all += code;
+  }
+  Encoded got;
+  QVERIFY(transcodeWith(from, to, all, got));
+  const Encoded want = transcodeReference(from, to, all);
+  QCOMPARE(got.replaced, want.replaced);
+  QVERIFY(got.bytes == want.bytes);
+}
+
+// The ASCII run copies, the portable one and the SSE2 one where it is built,
+// stop at the first high byte wherever it stands, and copy what comes before.
+void TestCodecTables::asciiRunsBothWays() {
+  using Copy = qsizetype (*)(const uchar *, qsizetype, uchar *);
+  using Widen = qsizetype (*)(const uchar *, qsizetype, char16_t *);
+  std::vector<std::pair<Copy, Widen>> forms = {{tables::scalar::copyAscii, tables::scalar::widenAscii},
+                                               {tables::copyAscii, tables::widenAscii}};
+#if defined(__SSE2__)
+  forms.emplace_back(tables::sse2::copyAscii, tables::sse2::widenAscii);
+#endif
+  QByteArray in(70, 'a');
+  for (int i = 0; i < in.size(); ++i)
+    in[i] = char('!' + i);
+  for (const auto &[copy, widen] : forms) {
+    for (int length = 0; length <= 64; ++length) {
+      for (int high = 0; high <= length; ++high) {
+        QByteArray bytes = in.first(length);
+        if (high < length)
+          bytes[high] = char(0x80 + high);
+        QByteArray out(length, '\0');
+        std::vector<char16_t> wide(size_t(length) + 1, 0);
+        const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+        QCOMPARE(copy(p, length, reinterpret_cast<uchar *>(out.data())), qsizetype(high));
+        QCOMPARE(widen(p, length, wide.data()), qsizetype(high));
+        QCOMPARE(out.first(high), bytes.first(high));
+        QCOMPARE(QStringView(wide.data(), high), QString::fromLatin1(bytes.first(high)));
+      }
+    }
+  }
 }
 
 QTEST_GUILESS_MAIN(TestCodecTables)

@@ -187,6 +187,15 @@ void TestModADOS::decodeJis_data() {
                                           << QStringLiteral("\xfffd"
                                                             "A");
   QTest::newRow("katakana mode, byte past 0x5F") << hex("1b284931601b2842") << QStringLiteral("ｱ\xfffd");
+  // ISO-2022-JP-2 and -3 sets.
+  QTest::newRow("ESC $ ( C Korean") << hex("1b242843475131393e6e1b2842") << "한국어";
+  QTest::newRow("ESC $ A Chinese") << hex("1b244156504e441b2842") << "中文";
+  QTest::newRow("ESC . A and ESC N Latin-1") << hex("6361661b2e411b4e69") << "café";
+  QTest::newRow("ESC . F Greek, kept across a line") << hex("1b2e461b4e610a1b4e62") << "α\nβ";
+  QTest::newRow("ESC N with nothing in G2") << hex("1b4e69") << QStringLiteral("\xfffdNi");
+  QTest::newRow("ESC N before a control") << hex("1b2e411b4e0a") << QStringLiteral("\xfffd\n");
+  QTest::newRow("JIS X 0213 plane 1") << hex("1b24285124773021222f1b2842") << "か\u309A亜＇";
+  QTest::newRow("JIS X 0213 plane 2") << hex("1b24285021211b284241") << "\U00020089A";
 }
 
 void TestModADOS::decodeJis() {

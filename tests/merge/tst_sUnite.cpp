@@ -339,12 +339,18 @@ void TestSUnite::piecesJoinAsOneText_data() {
   QTest::addColumn<QString>("joint");
   QTest::addColumn<int>("pieceBytes");
   QTest::addColumn<int>("textUnits");
+  QTest::addColumn<int>("workerLimit");
   for (const char *cs : {"UTF-16", "UTF-8", "UTF-7", "Shift_JIS"}) {
     const QString name = QString::fromLatin1(cs);
-    QTest::addRow("%s, joint without a line break", cs) << name << QStringLiteral("--") << 0 << 700000;
-    QTest::addRow("%s, joint ending in CR, small pieces", cs) << name << QStringLiteral("\r") << 97 << 5000;
-    QTest::addRow("%s, no joint, small pieces", cs) << name << QString() << 300 << 5000;
+    QTest::addRow("%s, joint without a line break", cs) << name << QStringLiteral("--") << 0 << 700000 << -1;
+    QTest::addRow("%s, joint ending in CR, small pieces", cs)
+        << name << QStringLiteral("\r") << 97 << 5000 << -1;
+    QTest::addRow("%s, no joint, small pieces", cs) << name << QString() << 300 << 5000 << -1;
   }
+  // The system refuses worker threads: the pieces run where they can.
+  QTest::addRow("no worker thread starts") << "UTF-8" << QStringLiteral("--") << 300 << 5000 << 0;
+  QTest::addRow("one worker thread starts") << "UTF-7" << QStringLiteral("--") << 300 << 5000 << 1;
+  QTest::addRow("two worker threads start") << "Shift_JIS" << QString() << 97 << 5000 << 2;
 }
 
 void TestSUnite::piecesJoinAsOneText() {
@@ -352,6 +358,7 @@ void TestSUnite::piecesJoinAsOneText() {
   QFETCH(QString, joint);
   QFETCH(int, pieceBytes);
   QFETCH(int, textUnits);
+  QFETCH(int, workerLimit);
   QTemporaryDir dir;
   // é and U+1F600 become "?" in Shift_JIS; the pair is cut between lines.
   const QString line = QStringLiteral("日本語のテキスト①纊ｱｲ ABC é\U0001F600+-~\\\r\n");
@@ -388,9 +395,11 @@ void TestSUnite::piecesJoinAsOneText() {
       modADOS::ByteOrderMark(charset) + *modADOS::EncodeText(charset, expected, &replaced);
   const QString output = dir.filePath("out.txt");
   wyndle::mergeio::UnitePipeline::setPieceBytes(pieceBytes);
+  wyndle::mergeio::UnitePipeline::setWorkerStartLimit(workerLimit);
   const wyndle::MergeResult r =
       wyndle::sUnite(paths, joint, {true, false}, output, *wyndle::charsetFromName(charset));
   wyndle::mergeio::UnitePipeline::setPieceBytes(0);
+  wyndle::mergeio::UnitePipeline::setWorkerStartLimit(-1);
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(r.replaced, replaced);
   const QByteArray got = readBytes(output);
