@@ -23,11 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;
 
   // Code page 932's characters under the code points other tables give them
-  // (an ISO-2022-JP text's Latin-1 or Korean set may hold them) are written
-  // as code page 932's bytes, which read back as its own code points.
+  // (an ISO-2022-JP text's Latin-1 or Korean set, an EUC-JP code of another
+  // vendor's may hold them) are written as code page 932's bytes, which read
+  // back as its own code points.
   static const char16_t pairs[][2] = {{0xFF5E, 0x301C}, {0x2225, 0x2016}, {0xFF0D, 0x2212}, {0xFFE0, 0x00A2},
                                       {0xFFE1, 0x00A3}, {0xFFE2, 0x00AC}, {0x2015, 0x2014}};
-  const bool cp932 = charset == u"SJIS" || charset == u"JIS";
+  const bool cp932 = charset == u"SJIS" || charset == u"JIS" || charset == u"EUC";
   QString back = text;
   if (cp932)
     for (const auto &p : pairs)

@@ -7,10 +7,13 @@
 #include "textbox/japaneseFonts.h"
 
 #include <QApplication>
+#include <QList>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <tuple>
 
 namespace {
 
@@ -143,6 +146,39 @@ bool Answered(const CommandLine &line, int &status) {
   return false;
 }
 
+// While Qt opens the display, its platform words are held back: a display
+// that does not answer ends the start in one line of ours, not in Qt's
+// abort; on a good start they are passed on as they came.
+QtMessageHandler passOn = nullptr;
+QList<std::tuple<QtMsgType, QByteArray, QString>> heldBack;
+
+void StartupMessages(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+  if (type == QtFatalMsg) {
+    QString why = text;
+    // The platform's first word names the cause ("could not connect to display :1").
+    for (const auto &[heldType, category, heldText] : std::as_const(heldBack)) {
+      if (category.startsWith("qt.qpa")) {
+        why = heldText;
+        break;
+      }
+    }
+    const QByteArray line = "wyndle: the window cannot be shown: " + why.toLocal8Bit() +
+                            " (is the display running? wyndle-cli needs none)\n";
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::_Exit(1);
+  }
+  heldBack.append({type, QByteArray(context.category ? context.category : ""), text});
+}
+
+void PassOnHeldMessages() {
+  qInstallMessageHandler(passOn);
+  for (const auto &[type, category, text] : std::as_const(heldBack)) {
+    const QMessageLogContext context(nullptr, 0, nullptr, category.constData());
+    passOn(type, context, text);
+  }
+  heldBack.clear();
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -160,7 +196,9 @@ int main(int argc, char *argv[]) {
     }
   }
   wyndle::PreferPortalFileDialogs();
+  passOn = qInstallMessageHandler(StartupMessages);
   QApplication app(argc, argv); // takes Qt's own options (-platform, ...) out of argv
+  PassOnHeldMessages();
   wyndle::ForgetPortalPreference();
   QApplication::setApplicationName(QStringLiteral("Wyndle"));
   QApplication::setApplicationVersion(wyndle::versionString());

@@ -16,12 +16,14 @@ class TestWindowCommandLine : public QObject {
     QByteArray out, err;
   };
 
-  static Result run(const QStringList &args, bool display) {
+  static Result run(const QStringList &args, bool display, const QString &displayName = QString()) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!display)
+    if (!display || !displayName.isEmpty())
       for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
+    if (!displayName.isEmpty())
+      env.insert(QStringLiteral("DISPLAY"), displayName);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(WYNDLE_APP), args);
     Result r;
@@ -59,6 +61,17 @@ private slots:
     QCOMPARE(r.status, status);
     QVERIFY2(r.err.startsWith(message), r.err.constData());
     QCOMPARE(r.err.count('\n'), message.isEmpty() ? 0 : message.count('\n') ? message.count('\n') : 1);
+  }
+
+  // A display that is named but does not answer (an X server that has gone)
+  // ends the start in one line, not in Qt's abort.
+  void displayThatDoesNotAnswer() {
+    const Result r = run({}, true, QStringLiteral(":4093"));
+    QCOMPARE(r.how, QProcess::NormalExit);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.startsWith("wyndle: the window cannot be shown: could not connect to display :4093"),
+             r.err.constData());
+    QCOMPARE(r.err.count('\n'), 1);
   }
 
   // With a display, an unknown option is refused the same way, before any
