@@ -1048,6 +1048,15 @@ std::optional<QString> reportedCharset(bool unify, wyndle::Charset charset) {
 
 verdict::Verdict judgeInput(const QString &path, std::optional<wyndle::Charset> given,
                             const std::optional<QString> &output) {
+  // A FIFO or a device gave its bytes to the join; a second reading would
+  // wait for a writer that has gone.
+  struct stat st;
+  if (::stat(wyndle::encodePath(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    verdict::Verdict v;
+    v.ok = false;
+    v.error = wyndle::IoError::fromErrno(wyndle::IoError::Operation::Read, path, ESPIPE);
+    return v;
+  }
   const QString givenName = given ? wyndle::charsetInfo(*given).detectorQName() : QString();
   return verdict::judgeFile(path, output, verdict::defaultChunkSize, givenName);
 }
@@ -1101,8 +1110,16 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
     // The output replaced an input: that one was judged before the join.
     const auto found = early.constFind(i);
     const verdict::Verdict v = found != early.cend() ? *found : judgeInput(paths[i], g, output);
-    if (!v.ok)
+    if (!v.ok) {
+      // Said, not left out: the report lists every input that was joined.
+      text += wyndle::encodePath(
+                  shownPath(paths[i], typed) +
+                  (v.error.errnum == ESPIPE
+                       ? QStringLiteral(": not judged (not a regular file: read once, by the join)")
+                       : QStringLiteral(": not judged (%1)").arg(wyndle::englishReason(v.error)))) +
+              '\n';
       continue;
+    }
     total += v.unmappableTotal;
     // Standard error: the verdict line, then the places.
     const QString shown = shownPath(paths[i], typed);

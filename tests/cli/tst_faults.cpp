@@ -144,7 +144,8 @@ private slots:
   void outputFilesystemFull();
   void inputChangesMidList_data();
   void inputChangesMidList();
-  void fifoInputWithDetectBest();
+  void fifoInputReadOnce_data();
+  void fifoInputReadOnce();
   void killedDuringLargeJoin_data();
   void killedDuringLargeJoin();
   void outputIsOneOfTheInputs_data();
@@ -332,14 +333,27 @@ void TestFaults::inputChangesMidList() {
                                                 : QStringList{"big.txt", "first.txt", "out.txt"}));
 }
 
-// --detect best looks at the head of each regular file first; a FIFO has
-// one reading only, and that is the join's.
-void TestFaults::fifoInputWithDetectBest() {
+// --detect best looks at the head of each regular file first, --report
+// reads each again after the join; a FIFO has one reading only, and that is
+// the join's.
+void TestFaults::fifoInputReadOnce_data() {
+  QTest::addColumn<QStringList>("options");
+  QTest::addColumn<QByteArray>("said");
+  QTest::newRow("--detect best") << QStringList{"--detect", "best"} << QByteArray();
+  QTest::newRow("--report") << QStringList{"--report"}
+                            << QByteArray(
+                                   "first.txt: not judged (not a regular file: read once, by the join)\n");
+}
+
+void TestFaults::fifoInputReadOnce() {
+  QFETCH(QStringList, options);
+  QFETCH(QByteArray, said);
   const QString fifo = path("first.txt");
   QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
   const QString output = path("out.txt");
   QProcess p;
-  startCli(p, {"--mode", "auto", "--charset", "UTF-8", "--detect", "best", "-o", output, fifo});
+  startCli(p,
+           QStringList{"--mode", "auto", "--charset", "UTF-8"} + options + QStringList{"-o", output, fifo});
   const int fd = openWhenRead(fifo, p);
   QVERIFY2(fd >= 0, "the join ended before reading its input");
   const bool written = ::write(fd, "first\r\n", 7) == 7;
@@ -349,6 +363,7 @@ void TestFaults::fifoInputWithDetectBest() {
   QVERIFY2(r.status == 0, r.err.constData());
   QCOMPARE(readBytes(output), QByteArray("\xEF\xBB\xBF"
                                          "first\r\n"));
+  QVERIFY2(r.err.contains(said), r.err.constData());
 }
 
 void TestFaults::killedDuringLargeJoin_data() { modes(); }
