@@ -171,10 +171,21 @@ struct UnitePipeline::Task {
   std::promise<void> done;
   std::future<void> ready = done.get_future();
 
-  void run(bool countBreaks, bool encode);
+  // An allocation that fails on a worker is rethrown where the piece is
+  // written, on the calling thread, which says "out of memory".
+  void run(bool countBreaks, bool encode) {
+    try {
+      convert(countBreaks, encode);
+    } catch (...) {
+      done.set_exception(std::current_exception());
+      return;
+    }
+    done.set_value();
+  }
+  void convert(bool countBreaks, bool encode);
 };
 
-void UnitePipeline::Task::run(bool countBreaks, bool encode) {
+void UnitePipeline::Task::convert(bool countBreaks, bool encode) {
   Context &c = *context;
   const qint64 breaks0 = c.lines.count();
   const qsizetype replaced0 = c.encoder.replaced();
@@ -262,7 +273,6 @@ void UnitePipeline::Task::run(bool countBreaks, bool encode) {
     c.encoder.encode(QStringView(), out, true);
   breaks = c.lines.count() - breaks0;
   replaced = c.encoder.replaced() - replaced0;
-  done.set_value();
 }
 
 UnitePipeline::UnitePipeline(Charset charset, bool countLines, std::function<bool(QByteArrayView)> write,
@@ -513,7 +523,7 @@ void UnitePipeline::start(Task *task) {
 UnitePipeline::Status UnitePipeline::writeOldest() {
   std::unique_ptr<Task> task = std::move(inFlight.front());
   inFlight.pop_front();
-  task->ready.wait();
+  task->ready.get();
   inFlightBytes -= task->inputBytes;
   for (size_t i = 0; i < task->markIndex.size(); ++i)
     marks[size_t(task->markIndex[i])] = breaksWritten + task->markBreaks[i];

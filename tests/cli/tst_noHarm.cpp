@@ -313,22 +313,34 @@ private slots:
     QCOMPARE(readBytes(path("out.txt")), QByteArray("old"));
   }
 
+  // The verdicts and the pipeline's pieces run on worker threads too: an
+  // allocation that fails there reaches the calling thread, which says so.
+  void outOfMemory_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("limitMiB");
+    QTest::newRow("detect --json") << QStringList{"detect", "--json", "big.txt", "big.txt"} << 60;
+    QTest::newRow("join --mode auto")
+        << QStringList{"join", "--mode", "auto", "-o", "out.txt", "big.txt"} << 100;
+  }
   void outOfMemory() {
+    QFETCH(QStringList, args);
+    QFETCH(int, limitMiB);
     if (Sanitized)
       QSKIP("an address-space limit under AddressSanitizer");
     writeBytes(path("big.txt"), QByteArray(64 << 20, 'a'));
     writeBytes(path("out.txt"), "old");
     Child c;
     c.workDir = dir->path();
-    c.inChild = [] {
-      const rlimit small{60 << 20, 60 << 20};
+    c.inChild = [limitMiB] {
+      const rlimit small{rlim_t(limitMiB) << 20, rlim_t(limitMiB) << 20};
       ::setrlimit(RLIMIT_AS, &small);
     };
-    const CliRun r = run({"detect", "--json", "big.txt", "big.txt"}, c);
+    const CliRun r = run(args, c);
     if (r.status == 0)
-      QSKIP("the detector ran within the limit");
+      QSKIP("the job ran within the limit");
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains("out of memory"), r.err.constData());
+    QCOMPARE(readBytes(path("out.txt")), QByteArray("old"));
   }
 
   // A replaced file reaches the disk before its rename, and the folder
