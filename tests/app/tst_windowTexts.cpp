@@ -1,0 +1,311 @@
+// SPDX-License-Identifier: MIT
+#include "app/errorText.h"
+#include "app/frmMain.h"
+#include "app/helpMenu.h"
+#include "app/joinFindings.h"
+#include "app/joinRunner.h"
+#include "app/previewDialog.h"
+#include "app/qtFileDialogs.h"
+#include "app/verdictCache.h"
+#include "app/verdictText.h"
+#include "encoding/charsets.h"
+#include "support/fileDialogs.h"
+#include "testFiles.h"
+#include "windowControls.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+
+// Every text the window shows that a test can reach offscreen: captions,
+// tooltips, menus, the preview, the dialogs' titles and types, the messages
+// and the error reasons. The Japanese ones must stay as they were (the list
+// in tests/data/windowTexts-ja.txt; WYNDLE_UPDATE_TEXTS=1 writes it anew
+// for a deliberate change, whose diff is then read).
+
+using namespace wyndle;
+
+namespace {
+
+class ScriptedDialogs : public FileDialogs {
+public:
+  QList<FileDialogResult> answers;
+  QList<FileDialogRequest> requests;
+  QList<YesNoQuestion> questions;
+
+  FileDialogResult pickFile(const FileDialogRequest &request) override {
+    requests << request;
+    return answers.isEmpty() ? FileDialogResult{} : answers.takeFirst();
+  }
+  bool askYesNo(const YesNoQuestion &question) override {
+    questions << question;
+    return true;
+  }
+};
+
+class TestableMain : public frmMain {
+public:
+  ScriptedDialogs *dialogs;
+  QStringList messages;
+
+  TestableMain() {
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    dialogs = scripted.get();
+    setFileDialogs(std::move(scripted));
+  }
+  void answer(const QString &path, int filterIndex) {
+    dialogs->answers << FileDialogResult{true, path, QFileInfo(path).fileName(), filterIndex};
+  }
+
+protected:
+  void ShowMessage(QMessageBox::Icon, const QString &text) override {
+    messages << text;
+    if (!MessageDetails().isEmpty())
+      messages << MessageDetails();
+  }
+};
+
+// One line a text: where it was found, a TAB, the text with its breaks written as \n.
+class Texts {
+public:
+  explicit Texts(QString folder) : dir(std::move(folder)) {}
+  void add(const QString &where, const QString &text) {
+    if (text.isEmpty())
+      return;
+    QString shown = text;
+    shown.replace(dir, QStringLiteral("DIR"));
+    shown.replace(u'\r', QStringLiteral("\\r"));
+    shown.replace(u'\n', QStringLiteral("\\n"));
+    lines << where + u'\t' + shown;
+  }
+  void addMenu(const QString &where, const QMenu *menu) {
+    add(where + QStringLiteral(" title"), menu->title());
+    for (const QAction *action : menu->actions()) {
+      if (action->isSeparator())
+        continue;
+      const QString name = where + u'/' + action->objectName();
+      add(name, action->text());
+      if (action->toolTip() != QString(action->text()).remove(u'&'))
+        add(name + QStringLiteral(" tooltip"), action->toolTip());
+      if (action->menu())
+        addMenu(name, action->menu());
+    }
+  }
+  // Each widget's own texts, in the order they were made.
+  void addWidgets(const QString &where, QWidget *root) {
+    QList<QWidget *> widgets{root};
+    widgets += root->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+      if (qobject_cast<QMenu *>(w))
+        continue; // by addMenu, in the menus' order
+      const QString name =
+          where + u'/' +
+          (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+      if (w->isWindow())
+        add(name + QStringLiteral(" title"), w->windowTitle());
+      add(name + QStringLiteral(" tooltip"), w->toolTip());
+      if (auto *button = qobject_cast<QAbstractButton *>(w))
+        add(name, button->text());
+      if (auto *box = qobject_cast<QGroupBox *>(w))
+        add(name, box->title());
+      if (auto *label = qobject_cast<QLabel *>(w))
+        add(name, label->text());
+      if (auto *line = qobject_cast<QLineEdit *>(w))
+        add(name + QStringLiteral(" placeholder"), line->placeholderText());
+      if (auto *edit = qobject_cast<QPlainTextEdit *>(w))
+        add(name + QStringLiteral(" placeholder"), edit->placeholderText());
+      if (auto *combo = qobject_cast<QComboBox *>(w))
+        for (int i = 0; i < combo->count(); ++i)
+          add(name + QStringLiteral(" item"), combo->itemText(i));
+      if (auto *view = qobject_cast<QTableView *>(w); view && view->model()) {
+        const QAbstractItemModel *model = view->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+          add(name + QStringLiteral(" header"), model->headerData(c, Qt::Horizontal).toString());
+        for (int r = 0; r < model->rowCount(); ++r)
+          for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex cell = model->index(r, c);
+            add(name + QStringLiteral(" cell"), cell.data().toString());
+            add(name + QStringLiteral(" cell tooltip"), cell.data(Qt::ToolTipRole).toString());
+          }
+      }
+    }
+  }
+  void addRequest(const QString &where, const FileDialogRequest &request) {
+    add(where + QStringLiteral(" title"), request.title);
+    for (const FilterPair &pair : request.filters)
+      add(where + QStringLiteral(" type"), pair.description);
+  }
+
+  QStringList lines;
+
+private:
+  QString dir;
+};
+
+// True for kana, kanji, CJK punctuation and full-width forms.
+[[maybe_unused]] bool HasJapanese(const QString &text) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF) ||
+        u == 0x2026) // "…" is no Japanese, but the English texts write "..."
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+class TestWindowTexts : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+
+  QString path(const QString &name) const { return dir.filePath(name); }
+  QString write(const QString &name, const QByteArray &bytes) const {
+    if (!testfiles::writeFile(path(name), bytes))
+      qFatal("cannot write %s", qPrintable(path(name)));
+    return path(name);
+  }
+
+  // The window's texts, then what its commands say, then the texts worded outside it.
+  void Collect(QStringList &lines) {
+    Texts texts(QDir::cleanPath(dir.path()));
+    frmMain::setIniFilePathOverride(path(QStringLiteral("setting.ini")));
+    QFile::remove(path(QStringLiteral("setting.ini")));
+    TestableMain w;
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+      qFatal("window not shown");
+    texts.addWidgets(QStringLiteral("frmMain"), &w);
+    for (const QAction *menu : w.menuBar()->actions())
+      if (menu->menu())
+        texts.addMenu(menu->menu()->objectName(), menu->menu());
+    controls::opt(w, 1)->click();
+    texts.add(QStringLiteral("frmMain/chk0 shown"), controls::chk(w, 0)->text());
+
+    // Messages, in the order they are asked for.
+    w.mnuFileItem_Click(7); // nothing to join
+    w.AddStartPaths({path(QStringLiteral("gone.txt"))});
+    QTRY_COMPARE(w.messages.size(), 2);
+    w.mnuPopItem_Click(1); // the open dialog, cancelled
+    const QString sjis = write(QStringLiteral("a.txt"), QByteArray("\x82\xA0\r\n", 4));
+    const QString utf8 = write(QStringLiteral("b.txt"), "\xF0\x9F\x98\x80\r\n");
+    w.sAddFG(sjis);
+    w.sAddFG(utf8);
+    w.sAddFG(write(QStringLiteral("c.txt"), "c\r\n"));
+    QFile::remove(path(QStringLiteral("c.txt")));
+    QTRY_VERIFY(w.verdictCache().find(utf8) && w.verdictCache().find(sjis));
+    for (int row = 1; row <= 3; ++row) {
+      texts.add(QStringLiteral("frmMain/fg row tooltip"), w.RowTooltip(row));
+      texts.add(QStringLiteral("frmMain/fg row"), w.RowText(row));
+    }
+    w.fileList().setGivenCharset(2, Charset::ShiftJis);
+    texts.add(QStringLiteral("frmMain/fg given row"), w.RowText(2));
+    QTRY_VERIFY(w.verdictCache().find(utf8, QStringLiteral("SJIS")));
+    texts.add(QStringLiteral("frmMain/fg given row tooltip"), w.RowTooltip(2));
+    w.fileList().setGivenCharset(2, std::nullopt);
+    texts.addWidgets(QStringLiteral("frmMain/fg"), controls::fg(w));
+
+    w.ShowPreview();
+    QTRY_VERIFY(w.preview() && w.preview()->isVisible());
+    QTRY_VERIFY(w.verdictCache().idle());
+    QTest::qWait(50);
+    texts.addWidgets(QStringLiteral("preview"), w.preview());
+    w.preview()->close();
+
+    w.answer(path(QStringLiteral("none/out.txt")), 1); // a folder that is not there
+    w.mnuFileItem_Click(7);
+    controls::opt(w, 0)->click();
+    w.answer(path(QStringLiteral("plain.txt")), 1);
+    w.mnuFileItem_Click(7);
+    QTRY_VERIFY(!w.JoinReportPending());
+    texts.add(QStringLiteral("frmMain title after a join"), w.windowTitle());
+    controls::opt(w, 1)->click();
+    controls::chk(w, 0)->setChecked(true);
+    w.answer(path(QStringLiteral("plain")), 4); // Shift_JIS, the ".txt" added to a file that exists
+    w.mnuFileItem_Click(7);
+    QTRY_VERIFY(!w.JoinReportPending());
+    QTest::qWait(50);
+    for (const FileDialogRequest &request : w.dialogs->requests)
+      texts.addRequest(QStringLiteral("dialog"), request);
+    for (const YesNoQuestion &question : w.dialogs->questions) {
+      texts.add(QStringLiteral("question caption"), question.caption);
+      texts.add(QStringLiteral("question"), question.text);
+    }
+    for (const QString &message : w.messages)
+      texts.add(QStringLiteral("message"), message);
+    w.close();
+
+    // Worded by the window's parts, reached here without a display of their own.
+    const int errnos[] = {ENOSPC, EACCES,       EROFS, ENOENT, EISDIR, ENOTDIR, EFBIG,  EIO,
+                          EMFILE, ENAMETOOLONG, ELOOP, EXDEV,  ENOMEM, EBUSY,   EEXIST, EINVAL};
+    for (const int e : errnos)
+      texts.add(QStringLiteral("reason"), JapaneseErrnoText(e));
+    for (const auto op : {IoError::Operation::Open, IoError::Operation::Read, IoError::Operation::List})
+      texts.add(QStringLiteral("reason"), JapaneseReason(IoError::fromErrno(op, QString(), EACCES)));
+    for (const auto op :
+         {IoError::Operation::Encode, IoError::Operation::EncodeJoint, IoError::Operation::Internal})
+      texts.add(QStringLiteral("reason"),
+                JapaneseReason(IoError::withDetail(op, QString(), QStringLiteral("X"))));
+    texts.add(QStringLiteral("help"), versionMessage());
+    texts.add(QStringLiteral("help"), readMeMissingText({QStringLiteral("/x")}));
+    texts.add(QStringLiteral("help"), cannotOpenReadMeText(QStringLiteral("/x/ReadMe.txt")));
+    texts.add(QStringLiteral("help"), cannotOpenHomePageText(QStringLiteral("https://example.org/")));
+    for (const auto ending : {verdict::LineEnding::Mixed, verdict::LineEnding::None})
+      texts.add(QStringLiteral("verdict"), verdicttext::LineEndingText(ending));
+    texts.add(QStringLiteral("verdict"), verdicttext::SizeText(512));
+    texts.add(QStringLiteral("verdict"), verdicttext::LinesText(1204));
+    texts.add(QStringLiteral("verdict"), verdicttext::Tooltip(verdict::judgeBytes("\xFF\xFE")));
+    for (const int reading : {0, 1, 2}) {
+      MergeProgress progress;
+      progress.reading = reading;
+      texts.add(QStringLiteral("progress"), JoinRunner::ProgressText(progress));
+    }
+    JoinFindings findings;
+    findings.doubts << JoinFindings::Doubt{path(QStringLiteral("a.txt")), QStringLiteral("EUC")};
+    findings.places << QStringLiteral("a.txt:1:1: U+1F600 \U0001F600");
+    findings.placesTotal = 3;
+    texts.add(QStringLiteral("doubts"), DoubtsText(findings));
+    texts.add(QStringLiteral("places"), PlacesText(findings));
+    texts.add(QStringLiteral("missing folder"), QtFileDialogs::MissingFolderText(QStringLiteral("/x")));
+    texts.add(QStringLiteral("joint places"),
+              JointPlacesText(QStringLiteral("a\U0001F600"), QStringLiteral("SJIS")));
+    for (const QString &list :
+         {OpenFilterList(), AddFilesFilterList(), PlainFilterList(), AutomaticFilterList()})
+      for (const FilterPair &pair : ParseFilterList(list))
+        texts.add(QStringLiteral("file type"), pair.description);
+    lines = texts.lines;
+  }
+
+private slots:
+  void initTestCase() { QVERIFY(dir.isValid()); }
+
+  void japaneseTextsAsBefore() {
+    QStringList lines;
+    Collect(lines);
+    if (QTest::currentTestFailed())
+      return;
+    const QString fixture = QStringLiteral(WYNDLE_TEST_DATA "/windowTexts-ja.txt");
+    if (qEnvironmentVariableIntValue("WYNDLE_UPDATE_TEXTS") == 1) {
+      QVERIFY(testfiles::writeFile(fixture, (lines.join(u'\n') + u'\n').toUtf8()));
+      QSKIP("wrote windowTexts-ja.txt");
+    }
+    const QStringList expected =
+        QString::fromUtf8(testfiles::readBytes(fixture)).split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < std::min(lines.size(), expected.size()); ++i)
+      QCOMPARE(lines[i], expected[i]);
+    QCOMPARE(lines.size(), expected.size());
+  }
+};
+
+QTEST_MAIN(TestWindowTexts)
+#include "tst_windowTexts.moc"
