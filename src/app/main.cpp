@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
+#include "app/language.h"
 #include "app/qtFileDialogs.h"
 #include "support/appVersion.h"
 #include "support/pathCodec.h"
@@ -8,16 +9,19 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
-const char usageText[] = "Usage: wyndle [FILE|FOLDER]...\n"
+const char usageText[] = "Usage: wyndle [--lang ja|en] [FILE|FOLDER]...\n"
                          "\n"
                          "Opens the Wyndle window with the files in its list, in order, as if they\n"
                          "had been dropped on it: a folder adds its *.txt files, a missing path is\n"
                          "skipped.\n"
                          "\n"
                          "Options:\n"
+                         "  --lang ja|en       the window's language this time (the Language\n"
+                         "                     menu chooses it for every start)\n"
                          "  -h, --help         show this help\n"
                          "  -V, --version      show the version\n"
                          "  --                 every later argument is a path\n";
@@ -27,7 +31,8 @@ const char usageText[] = "Usage: wyndle [FILE|FOLDER]...\n"
 struct CommandLine {
   enum class Ask { Window, Help, Version, Unknown } ask = Ask::Window;
   QStringList paths;
-  const char *unknown = nullptr;
+  std::optional<wyndle::Language> language;
+  QByteArray unknown; // the first option not understood
 };
 
 CommandLine ParseCommandLine(int argc, char *argv[]) {
@@ -43,14 +48,20 @@ CommandLine ParseCommandLine(int argc, char *argv[]) {
     } else if (options && (arg == QLatin1String("-V") || arg == QLatin1String("--version"))) {
       line.ask = CommandLine::Ask::Version;
       return line;
+    } else if (options && (arg == QLatin1String("--lang") || arg.startsWith(QLatin1String("--lang=")))) {
+      const bool joined = arg.startsWith(QLatin1String("--lang="));
+      const QString code = joined ? arg.mid(7) : i + 1 < argc ? wyndle::decodePath(argv[++i]) : QString();
+      line.language = wyndle::LanguageNamed(code);
+      if (!line.language && line.unknown.isEmpty())
+        line.unknown = "--lang " + code.toUtf8();
     } else if (options && arg.size() > 1 && arg.startsWith(u'-')) {
-      if (!line.unknown)
+      if (line.unknown.isEmpty())
         line.unknown = argv[i];
     } else {
       line.paths << arg;
     }
   }
-  if (line.unknown)
+  if (!line.unknown.isEmpty())
     line.ask = CommandLine::Ask::Unknown;
   return line;
 }
@@ -67,7 +78,7 @@ bool Answered(const CommandLine &line, int &status) {
     status = 0;
     return true;
   case CommandLine::Ask::Unknown:
-    std::fprintf(stderr, "wyndle: unknown option '%s'\n\n%s", line.unknown, usageText);
+    std::fprintf(stderr, "wyndle: unknown option '%s'\n\n%s", line.unknown.constData(), usageText);
     status = 2;
     return true;
   case CommandLine::Ask::Window:
@@ -96,9 +107,11 @@ int main(int argc, char *argv[]) {
 
   installJapaneseFontSubstitutions(); // "ＭＳ Ｐゴシック", "ＭＳ ゴシック"
 
-  // The interface is Japanese whatever the locale: Qt's own dialogs (the file
-  // dialogs, their columns and their overwrite question) follow it.
-  wyndle::UseJapaneseForQtTexts();
+  // The interface is Japanese whatever the locale, unless English is asked for
+  // this time or remembered; Qt's own dialogs (the file dialogs, their columns
+  // and their overwrite question) follow it.
+  wyndle::UseLanguage(line.language.value_or(
+      wyndle::LanguageNamed(frmMain::RememberedLanguage()).value_or(wyndle::Language::Japanese)));
   frmMain window;
   window.AddStartPaths(line.paths);
   window.show();

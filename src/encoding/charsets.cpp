@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/charsets.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -19,14 +21,14 @@ using namespace std::string_view_literals;
 // turned off, so a name lookup finds the row with the mark first.
 constexpr std::array table{
     // clang-format off
-    CharsetInfo{Charset::Utf16Le,  "UNICODE", "UTF-16",    "\xFF\xFE"sv,     true, true, 1, u"UTF-16 テキストファイル(*.txt)",    u"*.txt", "UTF-16"sv},
-    CharsetInfo{Charset::Utf8,     "UTF8",    "UTF-8",     "\xEF\xBB\xBF"sv, true, true, 2, u"UTF-8 テキストファイル(*.txt)",     u"*.txt", "UTF-8"sv},
-    CharsetInfo{Charset::Utf7,     "UTF7",    "UTF-7",     ""sv,             true, true, 3, u"UTF-7 テキストファイル(*.txt)",     u"*.txt", "UTF-7"sv},
-    CharsetInfo{Charset::ShiftJis, "SJIS",    "Shift_JIS", ""sv,             true, true, 4, u"Shift_JIS テキストファイル(*.txt)", u"*.txt", "Shift_JIS"sv},
-    CharsetInfo{Charset::Utf8NoMark, ""sv,    "UTF-8",     ""sv,             true, false, 5, u"UTF-8 BOMなし (*.txt)",             u"*.txt", "UTF-8"sv},
-    CharsetInfo{Charset::Jis,      "JIS",     ""sv,        ""sv,             true, true, 0, u"",                                   u"", "ISO-2022-JP"sv},
-    CharsetInfo{Charset::EucJp,    "EUC",     ""sv,        ""sv,             true, true, 0, u"",                                   u"", "EUC-JP"sv},
-    CharsetInfo{Charset::Utf16Be,  "UTF16BE", ""sv,        "\xFE\xFF"sv,     true, true, 0, u"",                                   u"", "UTF-16BE"sv},
+    CharsetInfo{Charset::Utf16Le,  "UNICODE", "UTF-16",    "\xFF\xFE"sv,     true, true, 1, QT_TRANSLATE_NOOP("Charsets", "UTF-16 テキストファイル(*.txt)"),    u"*.txt", "UTF-16"sv},
+    CharsetInfo{Charset::Utf8,     "UTF8",    "UTF-8",     "\xEF\xBB\xBF"sv, true, true, 2, QT_TRANSLATE_NOOP("Charsets", "UTF-8 テキストファイル(*.txt)"),     u"*.txt", "UTF-8"sv},
+    CharsetInfo{Charset::Utf7,     "UTF7",    "UTF-7",     ""sv,             true, true, 3, QT_TRANSLATE_NOOP("Charsets", "UTF-7 テキストファイル(*.txt)"),     u"*.txt", "UTF-7"sv},
+    CharsetInfo{Charset::ShiftJis, "SJIS",    "Shift_JIS", ""sv,             true, true, 4, QT_TRANSLATE_NOOP("Charsets", "Shift_JIS テキストファイル(*.txt)"), u"*.txt", "Shift_JIS"sv},
+    CharsetInfo{Charset::Utf8NoMark, ""sv,    "UTF-8",     ""sv,             true, false, 5, QT_TRANSLATE_NOOP("Charsets", "UTF-8 BOMなし (*.txt)"),             u"*.txt", "UTF-8"sv},
+    CharsetInfo{Charset::Jis,      "JIS",     ""sv,        ""sv,             true, true, 0, "",                                   u"", "ISO-2022-JP"sv},
+    CharsetInfo{Charset::EucJp,    "EUC",     ""sv,        ""sv,             true, true, 0, "",                                   u"", "EUC-JP"sv},
+    CharsetInfo{Charset::Utf16Be,  "UTF16BE", ""sv,        "\xFE\xFF"sv,     true, true, 0, "",                                   u"", "UTF-16BE"sv},
     // clang-format on
 };
 
@@ -109,7 +111,7 @@ QString AutomaticFilterList() {
   std::sort(types.begin(), types.end(), [](auto *a, auto *b) { return a->extIndex < b->extIndex; });
   QString list;
   for (const CharsetInfo *c : types) {
-    list.append(QStringView(c->saveLabel)).append(QChar(u'\0'));
+    list.append(QCoreApplication::translate("Charsets", c->saveLabel)).append(QChar(u'\0'));
     list.append(QStringView(c->savePattern)).append(QChar(u'\0'));
   }
   return list.append(QChar(u'\0'));

@@ -105,4 +105,13 @@ mod_ini::IniWriteResult WriteExtIndex(int index, const QString &iniPath) {
   return mod_ini::WriteIniString(AppTitle, QStringLiteral("ExtIndex"), decimal(index), iniPath);
 }
 
+QString ReadLanguage(const QString &iniPath) {
+  return mod_ini::GetIniString(AppTitle, QStringLiteral("Language"), iniPath, QString());
+}
+
+mod_ini::IniWriteResult WriteLanguage(const QString &code, const QString &iniPath) {
+  const bool byDefault = code.isEmpty() || code.compare(QLatin1String("ja"), Qt::CaseInsensitive) == 0;
+  return mod_ini::WriteIniString(AppTitle, QStringLiteral("Language"), byDefault ? QString() : code, iniPath);
+}
+
 } // namespace wyndle

@@ -54,4 +54,9 @@ QList<mod_ini::IniEntry> CloseEntries(const WindowSettings &settings);
 int ReadExtIndex(const QString &iniPath);
 mod_ini::IniWriteResult WriteExtIndex(int index, const QString &iniPath);
 
+// The window's language, written when the user chooses one ("en"; the key
+// is removed for Japanese, the default); empty when missing.
+QString ReadLanguage(const QString &iniPath);
+mod_ini::IniWriteResult WriteLanguage(const QString &code, const QString &iniPath);
+
 } // namespace wyndle

@@ -364,10 +364,12 @@ private slots:
     for (QAction *a : w.menuBar()->actions())
       if (a->isVisible())
         shown << a;
-    // The Output menu stands between File and Help.
+    // The Output and Language menus stand between File and Help.
     QCOMPARE(controls::mnuOut(w)->title(), QStringLiteral("出力(&O)"));
-    QCOMPARE(shown, (QList<QAction *>{controls::mnuFile(w)->menuAction(), controls::mnuOut(w)->menuAction(),
-                                      controls::mnuHelp(w)->menuAction()}));
+    QCOMPARE(controls::mnuLang(w)->title(), QStringLiteral("表示言語 / Language(&L)"));
+    QCOMPARE(shown,
+             (QList<QAction *>{controls::mnuFile(w)->menuAction(), controls::mnuOut(w)->menuAction(),
+                               controls::mnuLang(w)->menuAction(), controls::mnuHelp(w)->menuAction()}));
     // The File menu in order: 1, 7, 8, separator, 99.
     QCOMPARE(controls::mnuFile(w)->actions(),
              (QList<QAction *>{controls::mnuFileItem(w, 1), controls::mnuFileItem(w, 7),

@@ -4,11 +4,13 @@
 #include "app/helpMenu.h"
 #include "app/joinFindings.h"
 #include "app/joinRunner.h"
+#include "app/language.h"
 #include "app/previewDialog.h"
 #include "app/qtFileDialogs.h"
 #include "app/verdictCache.h"
 #include "app/verdictText.h"
 #include "encoding/charsets.h"
+#include "settings/windowSettings.h"
 #include "support/fileDialogs.h"
 #include "testFiles.h"
 #include "windowControls.h"
@@ -153,11 +155,10 @@ private:
 };
 
 // True for kana, kanji, CJK punctuation and full-width forms.
-[[maybe_unused]] bool HasJapanese(const QString &text) {
+bool HasJapanese(const QString &text) {
   for (const QChar c : text) {
     const char16_t u = c.unicode();
-    if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF) ||
-        u == 0x2026) // "…" is no Japanese, but the English texts write "..."
+    if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF))
       return true;
   }
   return false;
@@ -290,6 +291,7 @@ private slots:
   void initTestCase() { QVERIFY(dir.isValid()); }
 
   void japaneseTextsAsBefore() {
+    QVERIFY(UseLanguage(Language::Japanese));
     QStringList lines;
     Collect(lines);
     if (QTest::currentTestFailed())
@@ -304,6 +306,55 @@ private slots:
     for (qsizetype i = 0; i < std::min(lines.size(), expected.size()); ++i)
       QCOMPARE(lines[i], expected[i]);
     QCOMPARE(lines.size(), expected.size());
+  }
+
+  void englishTextsHaveNoJapanese() {
+    QVERIFY(UseLanguage(Language::English));
+    const auto back = qScopeGuard([] { UseLanguage(Language::Japanese); });
+    QStringList lines;
+    Collect(lines);
+    if (QTest::currentTestFailed())
+      return;
+    for (const QString &line : lines)
+      QVERIFY2(!HasJapanese(line), qPrintable(line));
+    // The same places reached as in Japanese, each worded.
+    QStringList places;
+    for (const QString &line : lines)
+      places << line.section(u'\t', 0, 0);
+    const QStringList japanese =
+        QString::fromUtf8(testfiles::readBytes(QStringLiteral(WYNDLE_TEST_DATA "/windowTexts-ja.txt")))
+            .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &line : japanese)
+      QVERIFY2(places.removeOne(line.section(u'\t', 0, 0)), qPrintable(line));
+    QVERIFY(lines.contains(QStringLiteral("mnuFile/mnuFileItem7\t&Join")));
+    QCOMPARE(readMeFileName(), QStringLiteral("ReadMe-en.txt"));
+  }
+
+  // The Language menu writes its choice for the next start and says so; the window stays as it is.
+  void languageMenuRemembersTheChoice() {
+    const QString ini = path(QStringLiteral("language.ini"));
+    QFile::remove(ini);
+    frmMain::setIniFilePathOverride(ini);
+    QVERIFY(testfiles::writeFile(ini, "[Wyndle]\r\nCode=1\r\n"));
+    TestableMain w;
+    QMenu *menu = controls::mnuLang(w);
+    QCOMPARE(menu->title(), QStringLiteral("表示言語 / Language(&L)"));
+    QAction *japanese = controls::named<QAction>(w, "mnuLangItem", 0);
+    QAction *english = controls::named<QAction>(w, "mnuLangItem", 1);
+    QVERIFY(japanese->isChecked());
+    english->trigger();
+    QCOMPARE(ReadLanguage(ini), QStringLiteral("en"));
+    QCOMPARE(frmMain::RememberedLanguage(), QStringLiteral("en"));
+    QCOMPARE(w.messages.size(), 1);
+    QVERIFY(w.messages[0].contains(QStringLiteral("The language changes when Wyndle starts next.")));
+    QCOMPARE(controls::cmd(w, 7)->text(), QStringLiteral("結合実行(&J)"));
+    japanese->trigger(); // back to the running language: the key goes, nothing to say
+    QCOMPARE(w.messages.size(), 1);
+    QCOMPARE(testfiles::readBytes(ini), QByteArray("[Wyndle]\r\nCode=1\r\n"));
+    english->trigger();
+    w.close(); // the close sequence writes its own keys and leaves this one
+    QCOMPARE(ReadLanguage(ini), QStringLiteral("en"));
+    QVERIFY(testfiles::readBytes(ini).contains("\r\nWinState="));
   }
 };
 
