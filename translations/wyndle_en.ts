@@ -454,10 +454,6 @@ In doubt: may be %1</translation>
         <translation>Joined: %1</translation>
     </message>
     <message>
-        <source>結合しました: %1（結果を確認しています…）</source>
-        <translation>Joined: %1 (checking the result...)</translation>
-    </message>
-    <message>
         <source>次のファイルは結合しませんでした:</source>
         <translation>These files were not joined:</translation>
     </message>
@@ -576,6 +572,10 @@ The language changes when Wyndle starts next.</source>
     <message>
         <source>（見つかりません）</source>
         <translation>(missing) </translation>
+    </message>
+    <message>
+        <source>（結果を確認しています…）</source>
+        <translation> (checking the result...)</translation>
     </message>
 </context>
 <context>

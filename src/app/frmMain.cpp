@@ -82,6 +82,29 @@ constexpr std::array<int, 5> ListButtonCommands{1, 4, 5, 7, 8};
 
 QString Text(const char *s) { return frmMain::tr(s); }
 
+struct OptionDesign {
+  const char *caption, *tooltip;
+  Place place;
+};
+
+const OptionDesign OptionDesigns[] = {
+    {QT_TRANSLATE_NOOP("frmMain", "文字コードを意識せず結合(&P)"),
+     QT_TRANSLATE_NOOP("frmMain", "全ファイルが同じ文字コードの時はこれを選択した方がいいです（高速）"),
+     {240, 270, 2415, 255}},
+    {QT_TRANSLATE_NOOP("frmMain", "自動(&A)"),
+     QT_TRANSLATE_NOOP("frmMain", "文字コードを統一して結合します（低速）"),
+     {2760, 270, 855, 255}},
+};
+
+const OptionDesign CheckDesigns[] = {
+    {QT_TRANSLATE_NOOP("frmMain", "タグ(&T)"),
+     QT_TRANSLATE_NOOP("frmMain", "秀丸やサクラエディタでタグジャンプが使えます"),
+     {4080, 270, 1095, 255}},
+    {QT_TRANSLATE_NOOP("frmMain", "ファイル名(&N)"),
+     QT_TRANSLATE_NOOP("frmMain", "各テキストの先頭にファイル名を付与します"),
+     {5160, 270, 1095, 255}},
+};
+
 // An item captioned "-" is a separator; it is drawn as a line only. The item
 // is named after its menu's array and index ("mnuPopItem4").
 QAction *AddMenuItem(QMenu *menu, const QString &caption, const QString &array, int index) {
@@ -174,6 +197,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent) {
   Form_Load();
   CreateVerdictParts();
   SetTabOrder();
+  FitCaptions();
 }
 
 frmMain::~frmMain() { StopJoinReport(); }
@@ -222,25 +246,14 @@ void frmMain::CreateControls() {
     txtW[0]->ReadProperties(bag);
   }
 
-  const struct {
-    const char *caption, *tooltip;
-    Place place;
-  } options[] = {
-      {QT_TRANSLATE_NOOP("frmMain", "文字コードを意識せず結合(&P)"),
-       QT_TRANSLATE_NOOP("frmMain", "全ファイルが同じ文字コードの時はこれを選択した方がいいです（高速）"),
-       {240, 270, 2415, 255}},
-      {QT_TRANSLATE_NOOP("frmMain", "自動(&A)"),
-       QT_TRANSLATE_NOOP("frmMain", "文字コードを統一して結合します（低速）"),
-       {2760, 270, 855, 255}},
-  };
   for (int i = 0; i < 2; ++i) {
-    opt[i] = new QRadioButton(Text(options[i].caption), pic);
+    opt[i] = new QRadioButton(Text(OptionDesigns[i].caption), pic);
     opt[i]->setObjectName(QStringLiteral("opt%1").arg(i));
-    opt[i]->setToolTip(Text(options[i].tooltip));
-    const Place &p = options[i].place;
+    opt[i]->setToolTip(Text(OptionDesigns[i].tooltip));
+    const Place &p = OptionDesigns[i].place;
     opt[i]->setGeometry(PlaceInPixels(this, p));
     if (i + 1 < 2)
-      WidenToCaption(opt[i], TwipsToPixelsX(this, options[i + 1].place.left));
+      WidenToCaption(opt[i], TwipsToPixelsX(this, OptionDesigns[i + 1].place.left));
     else
       WidenToCaption(opt[i]);
     connect(opt[i], &QRadioButton::clicked, this, [this, i] { opt_Click(i); });
@@ -249,25 +262,14 @@ void frmMain::CreateControls() {
   opt[0]->installEventFilter(this);
   opt[1]->installEventFilter(this);
 
-  const struct {
-    const char *caption, *tooltip;
-    Place place;
-  } checks[] = {
-      {QT_TRANSLATE_NOOP("frmMain", "タグ(&T)"),
-       QT_TRANSLATE_NOOP("frmMain", "秀丸やサクラエディタでタグジャンプが使えます"),
-       {4080, 270, 1095, 255}},
-      {QT_TRANSLATE_NOOP("frmMain", "ファイル名(&N)"),
-       QT_TRANSLATE_NOOP("frmMain", "各テキストの先頭にファイル名を付与します"),
-       {5160, 270, 1095, 255}},
-  };
   for (int i = 0; i < 2; ++i) {
-    chk[i] = new QCheckBox(Text(checks[i].caption), pic);
+    chk[i] = new QCheckBox(Text(CheckDesigns[i].caption), pic);
     chk[i]->setObjectName(QStringLiteral("chk%1").arg(i));
-    chk[i]->setToolTip(Text(checks[i].tooltip));
-    const Place &p = checks[i].place;
+    chk[i]->setToolTip(Text(CheckDesigns[i].tooltip));
+    const Place &p = CheckDesigns[i].place;
     chk[i]->setGeometry(PlaceInPixels(this, p));
     if (i + 1 < 2)
-      WidenToCaption(chk[i], TwipsToPixelsX(this, checks[i + 1].place.left));
+      WidenToCaption(chk[i], TwipsToPixelsX(this, CheckDesigns[i + 1].place.left));
     else
       WidenToCaption(chk[i]);
   }
@@ -456,6 +458,68 @@ void frmMain::CreateFrames() {
     box->show();
     hFrame[i] = box;
   }
+}
+
+// The designed places fit the original system font's narrow glyphs; a larger
+// font, or the access keys' "(R)", would be cut or run under the next
+// control. Where a caption does not fit, its place grows and what stands to
+// its right moves over by as much; what fits stays as designed.
+void frmMain::FitCaptions() {
+  const QFontMetrics fm(font());
+  // The list's buttons: one column, as wide as its widest caption; the list and the joint box move right.
+  int column = cmd[0]->width();
+  for (const int i : {0, 1, 2, 3, 4, 6})
+    column = std::max(column, fm.horizontalAdvance(QString(cmd[std::size_t(i)]->text()).remove(u'&')) + 10);
+  if (const int grow = column - cmd[0]->width(); grow > 0) {
+    for (const int i : {0, 1, 2, 3, 4, 6})
+      cmd[std::size_t(i)]->resize(column, cmd[std::size_t(i)]->height());
+    // Their right edges stay: the layout keeps them so from the buttons' width on.
+    fg->setGeometry(fg->geometry().adjusted(grow, 0, 0, 0));
+    txtW[0]->setGeometry(txtW[0]->geometry().adjusted(grow, 0, 0, 0));
+    ApplyColumnWidths();
+  }
+  // The joint box starts where its button ends (the design lets them share a pixel).
+  if (const int by = cmd[6]->geometry().right() + 1 - txtW[0]->x(); by > 0)
+    txtW[0]->setGeometry(txtW[0]->geometry().adjusted(by, 0, 0, 0));
+  // The panel's row, left to right: the two modes in 文字コード, the two options in 目次作成.
+  const auto moveRight = [](std::initializer_list<QWidget *> widgets, int by) {
+    for (QWidget *w : widgets)
+      w->move(w->x() + by, w->y());
+  };
+  const auto widen = [](QWidget *w, int by) { w->resize(w->width() + by, w->height()); };
+  const auto lacking = [](QAbstractButton *b, int room) { return std::max(0, b->sizeHint().width() - room); };
+  if (const int by = lacking(opt[0], opt[1]->x() - opt[0]->x()); by > 0) {
+    moveRight({opt[1], hFrame[3], chk[0], chk[1]}, by);
+    widen(hFrame[2], by);
+  }
+  if (const int by = lacking(opt[1], hFrame[2]->geometry().right() - opt[1]->x()); by > 0) {
+    moveRight({hFrame[3], chk[0], chk[1]}, by);
+    widen(hFrame[2], by);
+  }
+  if (const int by = lacking(chk[0], chk[1]->x() - chk[0]->x()); by > 0) {
+    moveRight({chk[1]}, by);
+    widen(hFrame[3], by);
+  }
+  if (const int by = lacking(chk[1], hFrame[3]->geometry().right() - chk[1]->x()); by > 0)
+    widen(hFrame[3], by);
+  for (QAbstractButton *b :
+       {static_cast<QAbstractButton *>(opt[0]), static_cast<QAbstractButton *>(opt[1]),
+        static_cast<QAbstractButton *>(chk[0]), static_cast<QAbstractButton *>(chk[1])}) {
+    b->resize(std::max(b->width(), b->sizeHint().width()), std::max(b->height(), b->sizeHint().height()));
+    QWidget *frame = b == opt[0] || b == opt[1] ? hFrame[2] : hFrame[3];
+    if (const int below = b->geometry().bottom() + 4 - frame->geometry().bottom(); below > 0)
+      frame->resize(frame->width(), frame->height() + below);
+  }
+  // 結合実行 starts below the groups that grew taller.
+  if (const int below =
+          std::max(hFrame[2]->geometry().bottom(), hFrame[3]->geometry().bottom()) + 4 - cmd[7]->y();
+      below > 0) {
+    cmd[7]->move(cmd[7]->x(), cmd[7]->y() + below);
+    pic_Resize();
+  }
+  // Never narrower than where every group shows.
+  setMinimumWidth(std::max(hFrame[3]->geometry().right(), cmd[0]->geometry().right() + 60) +
+                  TwipsToPixelsX(this, design::Cmd0.left));
 }
 
 void frmMain::DockPanel() {

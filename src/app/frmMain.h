@@ -192,7 +192,6 @@ private:
   wyndle::VerdictCache *verdicts = nullptr;
   QMenu *mnuCode = nullptr; // "文字コードの指定": mnuCodeItem0 (自動判定), 1-7 the names
   QPointer<wyndle::PreviewDialog> previewWindow;
-  QString previewOutput; // the preview's output choice while the window lives
   QString messageDetails;
   std::thread reportThread;                      // reads the inputs again for a join's message
   std::shared_ptr<std::atomic<bool>> reportStop; // set while that message is pending
@@ -208,6 +207,7 @@ private:
   void PrepareList();  // load step 1
   void CreateFrames(); // load step 3
   void DockPanel();
+  void FitCaptions(); // after the frames are made
   void SelectGridRow(int row);
   void SetTabOrder();
   void PopupMenuAtCurrentRow(); // the Menu key, Shift+F10

@@ -50,6 +50,11 @@ QString FailureText(const IoError &error) {
   return text;
 }
 
+// The title's word once the output is in place.
+QString JoinedText(const QString &outputPath) {
+  return frmMain::tr("結合しました: %1").arg(displayPath(GetFileNamePart(outputPath)));
+}
+
 } // namespace
 
 void frmMain::sJoin() {
@@ -129,14 +134,13 @@ void frmMain::sJoin() {
 // already known, or from reading the inputs again on a thread of its own while
 // the window stays in use.
 void frmMain::StartJoinReport(const JoinReportInput &input) {
-  ShowStatus(frmMain::tr("結合しました: %1").arg(displayPath(GetFileNamePart(input.outputPath))));
+  ShowStatus(JoinedText(input.outputPath));
   const QHash<QString, verdict::Verdict> known = verdicts->snapshot();
   if (FindingsAreKnown(input.paths, input.given, input.result, input.output, known)) {
     ShowJoinReport(input, CollectFindings(input.paths, input.given, input.result, input.output, known));
     return;
   }
-  ShowStatus(frmMain::tr("結合しました: %1（結果を確認しています…）")
-                 .arg(displayPath(GetFileNamePart(input.outputPath))));
+  ShowStatus(JoinedText(input.outputPath) + tr("（結果を確認しています…）"));
   reportStop = std::make_shared<std::atomic<bool>>(false);
   const auto stop = reportStop;
   reportThread = std::thread([this, input, known, stop] {
@@ -150,7 +154,7 @@ void frmMain::StartJoinReport(const JoinReportInput &input) {
           if (stop->load())
             return;
           reportStop.reset();
-          ShowStatus(frmMain::tr("結合しました: %1").arg(displayPath(GetFileNamePart(input.outputPath))));
+          ShowStatus(JoinedText(input.outputPath));
           ShowJoinReport(input, findings);
         },
         Qt::QueuedConnection);

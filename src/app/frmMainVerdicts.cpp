@@ -199,13 +199,15 @@ void frmMain::ShowPreview() {
     return;
   }
   // The output last chosen in the preview, else the join's last type.
-  if (previewOutput.isEmpty()) {
+  QString chosen = ReadPreviewOutput(IniFilePath);
+  if (!outputCharsetNames().contains(chosen)) {
     const std::optional<Charset> output = charsetFromExtIndex(ReadExtIndex(IniFilePath));
-    previewOutput = charsetInfo(output.value_or(Charset::Utf16Le)).writerQName();
+    chosen = charsetInfo(output.value_or(Charset::Utf16Le)).writerQName();
   }
-  previewWindow = new PreviewDialog(*list, *verdicts, previewOutput, this);
+  previewWindow = new PreviewDialog(*list, *verdicts, chosen, this);
+  // Kept in the settings at once, as the save dialog's type is; a failed write is ignored.
   connect(previewWindow, &PreviewDialog::outputChosen, this,
-          [this](const QString &charset) { previewOutput = charset; });
+          [this](const QString &charset) { WritePreviewOutput(charset, IniFilePath); });
   previewWindow->setAttribute(Qt::WA_DeleteOnClose);
   previewWindow->show();
 }

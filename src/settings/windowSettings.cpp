@@ -105,6 +105,14 @@ mod_ini::IniWriteResult WriteExtIndex(int index, const QString &iniPath) {
   return mod_ini::WriteIniString(AppTitle, QStringLiteral("ExtIndex"), decimal(index), iniPath);
 }
 
+QString ReadPreviewOutput(const QString &iniPath) {
+  return mod_ini::GetIniString(AppTitle, QStringLiteral("PreviewOutput"), iniPath, QString());
+}
+
+mod_ini::IniWriteResult WritePreviewOutput(const QString &charset, const QString &iniPath) {
+  return mod_ini::WriteIniString(AppTitle, QStringLiteral("PreviewOutput"), charset, iniPath);
+}
+
 QString ReadLanguage(const QString &iniPath) {
   return mod_ini::GetIniString(AppTitle, QStringLiteral("Language"), iniPath, QString());
 }

@@ -54,6 +54,11 @@ QList<mod_ini::IniEntry> CloseEntries(const WindowSettings &settings);
 int ReadExtIndex(const QString &iniPath);
 mod_ini::IniWriteResult WriteExtIndex(int index, const QString &iniPath);
 
+// The output the preview marks unmappable characters for (a writer name,
+// "PreviewOutput"); empty when none was chosen. Written when it is chosen.
+QString ReadPreviewOutput(const QString &iniPath);
+mod_ini::IniWriteResult WritePreviewOutput(const QString &charset, const QString &iniPath);
+
 // The window's language, written when the user chooses one ("en"; the key
 // is removed for Japanese, the default); empty when missing.
 QString ReadLanguage(const QString &iniPath);

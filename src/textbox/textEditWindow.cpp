@@ -167,6 +167,10 @@ bool TextEditWindow::event(QEvent *e) {
   case QEvent::InputMethod:
     redraw = !static_cast<QInputMethodEvent *>(e)->commitString().isEmpty();
     break;
+  case QEvent::ApplicationPaletteChange:
+    applyPalette(); // a theme changed while the box is shown
+    redraw = true;
+    break;
   default:
     break;
   }

@@ -197,7 +197,10 @@ void usrTextW::resizeEvent(QResizeEvent *) { ResizeHandling(); }
 bool usrTextW::event(QEvent *e) {
   if (e->type() == QEvent::ToolTipChange && m_hText)
     m_hText->setToolTip(toolTip());
-  return QWidget::event(e);
+  const bool result = QWidget::event(e);
+  if (e->type() == QEvent::PaletteChange && m_hText)
+    TextBoxScroll(); // the gutter and ruler drawn again in the new colours
+  return result;
 }
 
 // ---- properties

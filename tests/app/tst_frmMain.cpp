@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -173,20 +174,88 @@ private slots:
     }
     QCOMPARE(c->toolTip(), tooltip);
     const QRect designed = TwipsToPixels(&w, place.x(), place.y(), place.width(), place.height());
+    const int grown = controls::cmd(w, 0)->width() - TwipsToPixelsX(&w, 735); // the list's buttons
     if (qobject_cast<QRadioButton *>(c) || qobject_cast<QCheckBox *>(c)) {
-      // Placed as designed, widened only as far as the caption needs and
-      // never onto the next control of its group.
+      // At its designed top, moved right only as far as the captions before
+      // it needed, widened only as far as its own caption needs.
+      QCOMPARE(c->y(), designed.y());
+      QVERIFY(c->x() >= designed.x());
+      QCOMPARE(c->height(), qMax(designed.height(), c->sizeHint().height()));
+      QVERIFY(c->width() >= qMin(c->sizeHint().width(), designed.width()));
+      if (c->x() == designed.x() && nextLeft >= 0 &&
+          c->sizeHint().width() <= TwipsToPixelsX(&w, nextLeft) - designed.x())
+        QCOMPARE(c->width(), qMax(designed.width(), c->sizeHint().width()));
+    } else if (qobject_cast<QPushButton *>(c) && !inPanel) {
+      // One column as wide as its widest caption.
       QCOMPARE(c->pos(), designed.topLeft());
       QCOMPARE(c->height(), designed.height());
-      int wanted = qMax(designed.width(), c->sizeHint().width());
-      if (nextLeft >= 0)
-        wanted = qMin(wanted, TwipsToPixelsX(&w, nextLeft) - designed.x());
-      QCOMPARE(c->width(), wanted);
+      QCOMPARE(c->width(), designed.width() + qMax(0, grown));
+      const QString text = QString(static_cast<QPushButton *>(c)->text()).remove(u'&');
+      QVERIFY2(c->fontMetrics().horizontalAdvance(text) <= c->width() - 4, qPrintable(text));
+    } else if (name == QLatin1String("fg") || name == QLatin1String("txtW0")) {
+      // Moved right with the buttons' column, and never under the joint's button.
+      int left = designed.x() + qMax(0, grown);
+      if (name == QLatin1String("txtW0"))
+        left = qMax(left, controls::cmd(w, 6)->geometry().right() + 1);
+      QCOMPARE(c->pos(), QPoint(left, designed.y()));
+    } else if (name == QLatin1String("cmd7")) {
+      // Below the panel's groups, which may have grown taller; the panel's layout sizes it.
+      QCOMPARE(c->x(), designed.x());
+      QVERIFY(c->y() >= designed.y());
+      QVERIFY(c->y() > controls::hFrame(w, 2)->geometry().bottom());
     } else {
       QCOMPARE(c->geometry(), designed);
     }
     QCOMPARE(c->parentWidget() == controls::pic(w), inPanel);
     QVERIFY(c->isEnabled());
+  }
+
+  // At every font size from 9 to 14 points each caption fits and nothing
+  // overlaps: the buttons' column, the list and the joint box; the modes
+  // and the options in their groups; the window keeps every group in view.
+  void largerFonts_data() {
+    QTest::addColumn<int>("points");
+    for (int points = 9; points <= 14; ++points)
+      QTest::newRow(qPrintable(QStringLiteral("%1 pt").arg(points))) << points;
+  }
+  void largerFonts() {
+    QFETCH(int, points);
+    const QFont before = QApplication::font();
+    QFont font = before;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    frmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    controls::opt(w, 1)->click(); // the options show
+    for (QAbstractButton *b : w.findChildren<QAbstractButton *>()) {
+      if (!b->objectName().contains(QRegularExpression(QStringLiteral("^(cmd|opt|chk)\\d$"))))
+        continue;
+      const int room = qobject_cast<QPushButton *>(b) ? b->width() - 4 : b->width();
+      const int needed = qobject_cast<QPushButton *>(b)
+                             ? b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&'))
+                             : b->sizeHint().width();
+      QVERIFY2(needed <= room,
+               qPrintable(QStringLiteral("%1: %2 > %3").arg(b->objectName()).arg(needed).arg(room)));
+    }
+    const auto place = [&w](const char *name) {
+      QWidget *c = control(w, QString::fromLatin1(name));
+      return QRect(c->mapTo(&w, QPoint(0, 0)), c->size());
+    };
+    for (const char *button : {"cmd0", "cmd1", "cmd2", "cmd3", "cmd4", "cmd6"}) {
+      QVERIFY2(!place(button).intersects(place("fg")), button);
+      QVERIFY2(!place(button).intersects(place("txtW0")), button);
+    }
+    const QList<const char *> row{"opt0", "opt1", "chk0", "chk1"};
+    for (qsizetype i = 0; i + 1 < row.size(); ++i)
+      QVERIFY2(!place(row[i]).intersects(place(row[i + 1])), row[i]);
+    QVERIFY(place("hFrame2").contains(place("opt0")) && place("hFrame2").contains(place("opt1")));
+    QVERIFY(place("hFrame3").contains(place("chk0")) && place("hFrame3").contains(place("chk1")));
+    QVERIFY(!place("hFrame2").intersects(place("hFrame3")));
+    QVERIFY(w.minimumWidth() > place("hFrame3").right());
+    QVERIFY(place("cmd7").top() > place("hFrame2").bottom());
+    QVERIFY(place("cmd7").top() > place("hFrame3").bottom());
   }
 
   void panelControlsDoNotOverlap() {
@@ -279,10 +348,22 @@ private slots:
     QVERIFY(box);
     QCOMPARE(box->title(), caption);
     QCOMPARE(box->parentWidget(), inPanel ? controls::pic(w) : w.centralWidget());
-    QCOMPARE(box->geometry(), place); // as created; the layout moves boxes 0 and 1
+    // As created, the panel's grown where its captions need more room; the layout moves boxes 0 and 1.
+    const auto asCreated = [&] {
+      if (!inPanel)
+        return box->geometry() == place;
+      const QRect g = box->geometry();
+      return g.y() == place.y() && g.x() >= place.x() && g.width() >= place.width() &&
+             g.height() >= place.height();
+    };
+    QVERIFY2(
+        asCreated(),
+        qPrintable(
+            QStringLiteral("%1,%2 %3x%4").arg(box->x()).arg(box->y()).arg(box->width()).arg(box->height())));
+    const QRect created = box->geometry();
     show(w);
     if (inPanel)
-      QCOMPARE(box->geometry(), place);
+      QCOMPARE(box->geometry(), created);
     QVERIFY(box->isVisible());
     // Behind the controls it surrounds, and deaf to the mouse.
     const QObjectList siblings = box->parentWidget()->children();

@@ -727,7 +727,7 @@ private slots:
     QFETCH(int, filesInReading);
     QFETCH(qint64, bytesDone);
     QFETCH(QString, text);
-    MergeProgress p{reading == 2 ? 0 : 0, 200, bytesDone, 2000};
+    MergeProgress p{0, 200, bytesDone, 2000}; // files counted on the second reading only
     p.reading = reading;
     p.filesInReading = filesInReading;
     QCOMPARE(JoinRunner::ProgressText(p), text);

@@ -339,7 +339,7 @@ private slots:
     p->close();
   }
 
-  // The preview chooses the output it marks for; the window keeps the choice.
+  // The preview chooses the output it marks for; the settings keep the choice.
   void previewChoosesItsOutput() {
     TestableMain w;
     show(w);
@@ -362,6 +362,13 @@ private slots:
     QCOMPARE(w.preview()->outputCharset(), charsetInfo(Charset::ShiftJis).writerQName());
     QCOMPARE(w.preview()->markedCount(), 1);
     w.preview()->close();
+    // Kept in the settings, apart from the join's own type.
+    QCOMPARE(ReadPreviewOutput(w.iniFilePath()), charsetInfo(Charset::ShiftJis).writerQName());
+    QCOMPARE(ReadExtIndex(w.iniFilePath()), 2);
+    TestableMain again;
+    controls::mnuFileItem(again, 8)->trigger();
+    QCOMPARE(again.preview()->outputCharset(), charsetInfo(Charset::ShiftJis).writerQName());
+    again.preview()->close();
   }
 
   // 文字コードの指定 has access keys and marks what the doubt suggests.

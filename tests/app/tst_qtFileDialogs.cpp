@@ -92,6 +92,27 @@ private slots:
     QVERIFY(view->header()->sectionSize(0) >= metrics.horizontalAdvance(QLatin1Char('M')) * 12);
   }
 
+  // A folder's type reads in Japanese, not as Qt's English "Folder".
+  void folderTypeInJapanese() {
+    QTemporaryDir own; // a folder of its own: the other tests' rows stay as they are
+    QVERIFY(own.isValid());
+    const QString folder = own.filePath("typed folder");
+    QVERIFY(QDir().mkpath(folder));
+    QString type = QStringLiteral("not shown");
+    WhenShown<QFileDialog>([&](QFileDialog *d) {
+      const auto done = qScopeGuard([d] { d->reject(); });
+      auto *model = d->findChild<QFileSystemModel *>();
+      if (!model || !d->proxyModel())
+        return;
+      QModelIndex source;
+      QTRY_VERIFY((source = model->index(folder)).isValid());
+      type = d->proxyModel()->mapFromSource(source.siblingAtColumn(2)).data().toString();
+    });
+    ShowOpenDialog(static_cast<QWidget *>(nullptr), QStringLiteral("ファイルを開く"), OpenFilterList(), 1,
+                   own.path(), true);
+    QCOMPARE(type, QStringLiteral("フォルダー"));
+  }
+
   // Under an English locale Qt's own dialog reads in Japanese, its type and date columns too, and
   // each column is wide enough for what it shows.
   void japaneseWholeColumns() {

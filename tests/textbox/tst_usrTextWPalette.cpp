@@ -39,6 +39,19 @@ private slots:
     QVERIFY2(isDark(image.pixel(gutter)), qPrintable(QString::number(image.pixel(gutter), 16)));
   }
 
+  // A theme changed while the box is shown.
+  void followsAPaletteChange() {
+    QApplication::setPalette(before);
+    auto box = makeBox(3);
+    QVERIFY(box);
+    auto *edit = box->findChild<QPlainTextEdit *>();
+    QVERIFY(edit->palette().color(QPalette::Active, QPalette::Base) != QColor(30, 30, 30));
+    init();
+    QTRY_COMPARE(edit->palette().color(QPalette::Active, QPalette::Base), QColor(30, 30, 30));
+    const QPoint gutter(2, edit->geometry().bottom() - 2);
+    QTRY_VERIFY(isDark(box->grab().toImage().pixel(gutter)));
+  }
+
   void keepsAColourSetOnPurpose() {
     auto box = makeBox(3);
     QVERIFY(box);
