@@ -330,6 +330,20 @@ private slots:
     QCOMPARE(readMeFileName(), QStringLiteral("ReadMe-en.txt"));
   }
 
+  // Each window opens the guide in its own language.
+  void helpFindsTheReadMeInTheWindowsLanguage() {
+    const QString docs = path(QStringLiteral("docs"));
+    QVERIFY(QDir().mkpath(docs));
+    QVERIFY(testfiles::writeFile(docs + QStringLiteral("/ReadMe.txt"), "ja"));
+    QVERIFY(UseLanguage(Language::English));
+    const auto back = qScopeGuard([] { UseLanguage(Language::Japanese); });
+    QCOMPARE(findReadMe({docs}), QString()); // no English twin: the item stays off
+    QVERIFY(testfiles::writeFile(docs + QStringLiteral("/ReadMe-en.txt"), "en"));
+    QCOMPARE(findReadMe({docs}), docs + QStringLiteral("/ReadMe-en.txt"));
+    QVERIFY(UseLanguage(Language::Japanese));
+    QCOMPARE(findReadMe({docs}), docs + QStringLiteral("/ReadMe.txt"));
+  }
+
   // The Language menu writes its choice for the next start and says so; the window stays as it is.
   void languageMenuRemembersTheChoice() {
     const QString ini = path(QStringLiteral("language.ini"));
