@@ -326,6 +326,18 @@ private slots:
             .split(u'\n', Qt::SkipEmptyParts);
     for (const QString &line : japanese)
       QVERIFY2(places.removeOne(line.section(u'\t', 0, 0)), qPrintable(line));
+    // The joint box's own menu is Qt's, in English here.
+    {
+      frmMain w;
+      auto *edit = controls::txtW(w, 0)->findChild<QPlainTextEdit *>();
+      QVERIFY(edit);
+      const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+      Texts texts(dir.path());
+      texts.addMenu(QStringLiteral("joint menu"), menu.get());
+      QVERIFY(texts.lines.size() > 3);
+      for (const QString &line : texts.lines)
+        QVERIFY2(!HasJapanese(line), qPrintable(line));
+    }
     QVERIFY(lines.contains(QStringLiteral("mnuFile/mnuFileItem7\t&Join")));
     QCOMPARE(readMeFileName(), QStringLiteral("ReadMe-en.txt"));
   }
