@@ -277,7 +277,7 @@ In doubt: may be %1</translation>
     <name>frmMain</name>
     <message>
         <source>参照(&amp;R)</source>
-        <translation>&amp;Add...</translation>
+        <translation>&amp;Browse...</translation>
     </message>
     <message>
         <source>ファイルを選択ダイアログを表示します</source>
@@ -398,10 +398,6 @@ In doubt: may be %1</translation>
     <message>
         <source>出力(&amp;O)</source>
         <translation>&amp;Output</translation>
-    </message>
-    <message>
-        <source>表示言語 / Language(&amp;L)</source>
-        <translation>&amp;Language</translation>
     </message>
     <message>
         <source>ヘルプ(&amp;H)</source>
@@ -576,6 +572,10 @@ The language changes when Wyndle starts next.</source>
     <message>
         <source>（結果を確認しています…）</source>
         <translation> (checking the result...)</translation>
+    </message>
+    <message>
+        <source>表示言語 / Language(&amp;G)</source>
+        <translation>Lan&amp;guage</translation>
     </message>
 </context>
 <context>

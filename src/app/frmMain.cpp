@@ -300,7 +300,7 @@ void frmMain::CreateMenus() {
   mnuOut->setObjectName(QStringLiteral("mnuOut"));
   CreateOutputMenu();
 
-  mnuLang = menuBar()->addMenu(tr("表示言語 / Language(&L)"));
+  mnuLang = menuBar()->addMenu(tr("表示言語 / Language(&G)"));
   mnuLang->setObjectName(QStringLiteral("mnuLang"));
   CreateLanguageMenu();
 

@@ -447,7 +447,7 @@ private slots:
         shown << a;
     // The Output and Language menus stand between File and Help.
     QCOMPARE(controls::mnuOut(w)->title(), QStringLiteral("出力(&O)"));
-    QCOMPARE(controls::mnuLang(w)->title(), QStringLiteral("表示言語 / Language(&L)"));
+    QCOMPARE(controls::mnuLang(w)->title(), QStringLiteral("表示言語 / Language(&G)"));
     QCOMPARE(shown,
              (QList<QAction *>{controls::mnuFile(w)->menuAction(), controls::mnuOut(w)->menuAction(),
                                controls::mnuLang(w)->menuAction(), controls::mnuHelp(w)->menuAction()}));

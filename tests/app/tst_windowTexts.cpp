@@ -342,6 +342,35 @@ private slots:
     QCOMPARE(readMeFileName(), QStringLiteral("ReadMe-en.txt"));
   }
 
+  // Alt and a letter reaches one control or menu of the window, in either language.
+  void accessKeysDistinct_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("ja") << int(Language::Japanese);
+    QTest::newRow("en") << int(Language::English);
+  }
+  void accessKeysDistinct() {
+    QFETCH(int, language);
+    QVERIFY(UseLanguage(Language(language)));
+    const auto back = qScopeGuard([] { UseLanguage(Language::Japanese); });
+    frmMain w;
+    QStringList captions;
+    for (const QAbstractButton *button : w.findChildren<QAbstractButton *>())
+      captions << button->text();
+    for (const QAction *menu : w.menuBar()->actions())
+      if (menu->isVisible())
+        captions << menu->text();
+    QHash<QChar, QString> taken;
+    for (const QString &caption : captions) {
+      const qsizetype amp = caption.indexOf(u'&');
+      if (amp < 0 || amp + 1 >= caption.size())
+        continue;
+      const QChar key = caption.at(amp + 1).toUpper();
+      QVERIFY2(!taken.contains(key), qPrintable(taken.value(key) + QStringLiteral(" / ") + caption));
+      taken.insert(key, caption);
+    }
+    QVERIFY(taken.size() >= 14);
+  }
+
   // Each window opens the guide in its own language.
   void helpFindsTheReadMeInTheWindowsLanguage() {
     const QString docs = path(QStringLiteral("docs"));
@@ -364,7 +393,7 @@ private slots:
     QVERIFY(testfiles::writeFile(ini, "[Wyndle]\r\nCode=1\r\n"));
     TestableMain w;
     QMenu *menu = controls::mnuLang(w);
-    QCOMPARE(menu->title(), QStringLiteral("表示言語 / Language(&L)"));
+    QCOMPARE(menu->title(), QStringLiteral("表示言語 / Language(&G)"));
     QAction *japanese = controls::named<QAction>(w, "mnuLangItem", 0);
     QAction *english = controls::named<QAction>(w, "mnuLangItem", 1);
     QVERIFY(japanese->isChecked());
