@@ -33,6 +33,8 @@ private slots:
     QTest::newRow("--lang en") << QStringList{"--lang", "en"} << QByteArray() << QStringLiteral("Save As");
     QTest::newRow("remembered") << QStringList() << QByteArray("Language=en\r\n")
                                 << QStringLiteral("Save As");
+    QTest::newRow("unknown remembered")
+        << QStringList() << QByteArray("Language=fr\r\n") << QStringLiteral("名前を付けて保存");
     QTest::newRow("--lang=ja over remembered")
         << QStringList{"--lang=ja"} << QByteArray("Language=en\r\n") << QStringLiteral("名前を付けて保存");
   }
