@@ -20,7 +20,7 @@ constexpr Language MenuLanguages[] = {Language::Japanese, Language::English};
 } // namespace
 
 void frmMain::CreateLanguageMenu() {
-  // Each language named so that its own reader finds it.
+  // Named in their own words in the Japanese window, so that an English reader finds English.
   const char *const captions[] = {QT_TR_NOOP("日本語(&J)"), QT_TR_NOOP("English(&E)")};
   auto *group = new QActionGroup(mnuLang);
   for (int i = 0; i < 2; ++i) {
