@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -221,6 +222,11 @@ class TestWindowTexts : public QObject {
     QTRY_VERIFY(w.verdictCache().idle());
     QTest::qWait(50);
     texts.addWidgets(QStringLiteral("preview"), w.preview());
+    auto *previewTable = w.preview()->findChild<QTableWidget *>();
+    auto *previewText = w.preview()->findChild<QPlainTextEdit *>();
+    QVERIFY(previewTable && previewText);
+    previewTable->setCurrentCell(2, 0); // the file that has gone
+    texts.add(QStringLiteral("preview/missing file"), previewText->placeholderText());
     w.preview()->close();
 
     w.answer(path(QStringLiteral("none/out.txt")), 1); // a folder that is not there
@@ -236,6 +242,12 @@ class TestWindowTexts : public QObject {
     w.mnuFileItem_Click(7);
     QTRY_VERIFY(!w.JoinReportPending());
     QTest::qWait(50);
+    w.mnuPopItem_Click(8); // a list of files that have all gone
+    w.sAddFG(write(QStringLiteral("d.txt"), "d"));
+    QFile::remove(path(QStringLiteral("d.txt")));
+    w.answer(path(QStringLiteral("gone-out.txt")), 1);
+    w.mnuFileItem_Click(7);
+    QTRY_VERIFY(!w.JoinReportPending());
     for (const FileDialogRequest &request : w.dialogs->requests)
       texts.addRequest(QStringLiteral("dialog"), request);
     for (const YesNoQuestion &question : w.dialogs->questions) {
