@@ -9,6 +9,7 @@ wyndle_build_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libicu-dev
   fonts-noto-cjk qt6-translations-l10n
+  qt6-tools-dev qt6-l10n-tools
 )
 
 wyndle_ensure_packages() {

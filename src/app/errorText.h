@@ -7,11 +7,12 @@
 
 namespace wyndle {
 
-// The window's Japanese words for a system error code; the system's own text
-// for a code it has no words for.
+// The window's words for a system error code, Japanese as written here and
+// English through the window's translation (the names keep the language they
+// were first written in); the system's own text for a code it has no words for.
 QString JapaneseErrnoText(int errnum);
 
-// Why error happened, in Japanese.
+// Why error happened, in the window's language.
 QString JapaneseReason(const IoError &error);
 
 // "PATH: REASON", or the reason alone when there is no path.

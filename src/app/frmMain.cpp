@@ -44,54 +44,67 @@ using design::Place;
 
 struct ButtonDesign {
   int index;
-  const char16_t *caption;
-  const char16_t *tooltip;
+  const char *caption;
+  const char *tooltip;
   Place place;
 };
 
 const ButtonDesign ButtonDesigns[] = {
-    {0, u"参照(&R)", u"ファイルを選択ダイアログを表示します", design::Cmd0},
-    {1, u"↑(&U)", u"リストの順番を入れ替えます", design::Cmd1},
-    {2, u"↓(&D)", u"リストの順番を入れ替えます", design::Cmd2},
-    {3, u"削除(&E)", u"選択ファイルをリストから削除します", design::Cmd3},
-    {4, u"クリア(&L)", u"リストをクリアします", design::Cmd4},
-    {6, u"クリア(&C)", u"繋ぎ目文字列をクリアします", design::Cmd6},
-    {7, u"結合実行(&J)", u"テキスト結合を実行します", design::Cmd7}, // in pic
+    {0, QT_TRANSLATE_NOOP("frmMain", "参照(&R)"),
+     QT_TRANSLATE_NOOP("frmMain", "ファイルを選択ダイアログを表示します"), design::Cmd0},
+    {1, QT_TRANSLATE_NOOP("frmMain", "↑(&U)"), QT_TRANSLATE_NOOP("frmMain", "リストの順番を入れ替えます"),
+     design::Cmd1},
+    {2, QT_TRANSLATE_NOOP("frmMain", "↓(&D)"), QT_TRANSLATE_NOOP("frmMain", "リストの順番を入れ替えます"),
+     design::Cmd2},
+    {3, QT_TRANSLATE_NOOP("frmMain", "削除(&E)"),
+     QT_TRANSLATE_NOOP("frmMain", "選択ファイルをリストから削除します"), design::Cmd3},
+    {4, QT_TRANSLATE_NOOP("frmMain", "クリア(&L)"), QT_TRANSLATE_NOOP("frmMain", "リストをクリアします"),
+     design::Cmd4},
+    {6, QT_TRANSLATE_NOOP("frmMain", "クリア(&C)"),
+     QT_TRANSLATE_NOOP("frmMain", "繋ぎ目文字列をクリアします"), design::Cmd6},
+    {7, QT_TRANSLATE_NOOP("frmMain", "結合実行(&J)"),
+     QT_TRANSLATE_NOOP("frmMain", "テキスト結合を実行します"), design::Cmd7}, // in pic
 };
 
 struct FrameDesign {
-  const char16_t *caption;
+  const char *caption;
   bool inPanel;
   QRect place; // pixels
 };
 
 const FrameDesign FrameDesigns[] = {
-    {u"結合するファイル", false, {3, 2, 350, 180}},
-    {u"ファイルの繋ぎ目に文字列挿入", false, {3, 127, 350, 80}},
-    {u"文字コード", true, {3, 2, 250, 40}},
-    {u"目次作成", true, {255, 2, 200, 40}},
+    {QT_TRANSLATE_NOOP("frmMain", "結合するファイル"), false, {3, 2, 350, 180}},
+    {QT_TRANSLATE_NOOP("frmMain", "ファイルの繋ぎ目に文字列挿入"), false, {3, 127, 350, 80}},
+    {QT_TRANSLATE_NOOP("frmMain", "文字コード"), true, {3, 2, 250, 40}},
+    {QT_TRANSLATE_NOOP("frmMain", "目次作成"), true, {255, 2, 200, 40}},
 };
 
 // The list button's command numbers, by button index.
 constexpr std::array<int, 5> ListButtonCommands{1, 4, 5, 7, 8};
 
-QString Text(const char16_t *s) { return QString::fromUtf16(s); }
+QString Text(const char *s) { return frmMain::tr(s); }
 
 struct OptionDesign {
-  const char16_t *caption, *tooltip;
+  const char *caption, *tooltip;
   Place place;
 };
 
 const OptionDesign OptionDesigns[] = {
-    {u"文字コードを意識せず結合(&P)",
-     u"全ファイルが同じ文字コードの時はこれを選択した方がいいです（高速）",
+    {QT_TRANSLATE_NOOP("frmMain", "文字コードを意識せず結合(&P)"),
+     QT_TRANSLATE_NOOP("frmMain", "全ファイルが同じ文字コードの時はこれを選択した方がいいです（高速）"),
      {240, 270, 2415, 255}},
-    {u"自動(&A)", u"文字コードを統一して結合します（低速）", {2760, 270, 855, 255}},
+    {QT_TRANSLATE_NOOP("frmMain", "自動(&A)"),
+     QT_TRANSLATE_NOOP("frmMain", "文字コードを統一して結合します（低速）"),
+     {2760, 270, 855, 255}},
 };
 
 const OptionDesign CheckDesigns[] = {
-    {u"タグ(&T)", u"秀丸やサクラエディタでタグジャンプが使えます", {4080, 270, 1095, 255}},
-    {u"ファイル名(&N)", u"各テキストの先頭にファイル名を付与します", {5160, 270, 1095, 255}},
+    {QT_TRANSLATE_NOOP("frmMain", "タグ(&T)"),
+     QT_TRANSLATE_NOOP("frmMain", "秀丸やサクラエディタでタグジャンプが使えます"),
+     {4080, 270, 1095, 255}},
+    {QT_TRANSLATE_NOOP("frmMain", "ファイル名(&N)"),
+     QT_TRANSLATE_NOOP("frmMain", "各テキストの先頭にファイル名を付与します"),
+     {5160, 270, 1095, 255}},
 };
 
 // An item captioned "-" is a separator; it is drawn as a line only. The item
@@ -221,7 +234,7 @@ void frmMain::CreateControls() {
 
   txtW[0] = new usrTextW(client);
   txtW[0]->setObjectName(QStringLiteral("txtW0"));
-  txtW[0]->setToolTip(QStringLiteral("繋ぎ目に挿入する文字列を入力して下さい"));
+  txtW[0]->setToolTip(tr("繋ぎ目に挿入する文字列を入力して下さい"));
   txtW[0]->setGeometry(PlaceInPixels(this, design::TxtW0));
   {
     // Multi-line can only be set through the stored properties in a running program.
@@ -265,17 +278,17 @@ void frmMain::CreateControls() {
 }
 
 void frmMain::CreateMenus() {
-  mnuFile = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+  mnuFile = menuBar()->addMenu(tr("ファイル(&F)"));
   mnuFile->setObjectName(QStringLiteral("mnuFile"));
   const struct {
     int index;
-    const char16_t *caption;
+    const char *caption;
     QKeySequence shortcut;
   } fileItems[] = {
-      {1, u"ファイル参照(&O)", QKeySequence(Qt::CTRL | Qt::Key_O)},
-      {7, u"結合(&U)", QKeySequence(Qt::Key_F5)},
-      {98, u"-", QKeySequence()},
-      {99, u"終了(&X)", QKeySequence()},
+      {1, QT_TRANSLATE_NOOP("frmMain", "ファイル参照(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {7, QT_TRANSLATE_NOOP("frmMain", "結合(&U)"), QKeySequence(Qt::Key_F5)},
+      {98, "-", QKeySequence()},
+      {99, QT_TRANSLATE_NOOP("frmMain", "終了(&X)"), QKeySequence()},
   };
   for (const auto &item : fileItems) {
     QAction *action = AddMenuItem(mnuFile, Text(item.caption), QStringLiteral("mnuFileItem"), item.index);
@@ -285,11 +298,15 @@ void frmMain::CreateMenus() {
     mnuFileItem[item.index] = action;
   }
 
-  mnuOut = menuBar()->addMenu(QStringLiteral("出力(&O)"));
+  mnuOut = menuBar()->addMenu(tr("出力(&O)"));
   mnuOut->setObjectName(QStringLiteral("mnuOut"));
   CreateOutputMenu();
 
-  mnuHelp = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+  mnuLang = menuBar()->addMenu(tr("表示言語 / Language(&G)"));
+  mnuLang->setObjectName(QStringLiteral("mnuLang"));
+  CreateLanguageMenu();
+
+  mnuHelp = menuBar()->addMenu(tr("ヘルプ(&H)"));
   mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
   CreateHelpMenu();
 
@@ -299,16 +316,16 @@ void frmMain::CreateMenus() {
   mnuPop->menuAction()->setVisible(false);
   const struct {
     int index;
-    const char16_t *caption;
+    const char *caption;
   } popItems[] = {
-      {1, u"参照(&O)"},
-      {3, u"-"},
-      {4, u"選択ファイルを上に移動(&U)"},
-      {5, u"選択ファイルを下に移動(&D)"},
-      {9, u"名前順に並べ替え(&N)"},
-      {6, u"-"},
-      {7, u"削除(&R)"},
-      {8, u"クリア(&C)"},
+      {1, QT_TRANSLATE_NOOP("frmMain", "参照(&O)")},
+      {3, "-"},
+      {4, QT_TRANSLATE_NOOP("frmMain", "選択ファイルを上に移動(&U)")},
+      {5, QT_TRANSLATE_NOOP("frmMain", "選択ファイルを下に移動(&D)")},
+      {9, QT_TRANSLATE_NOOP("frmMain", "名前順に並べ替え(&N)")},
+      {6, "-"},
+      {7, QT_TRANSLATE_NOOP("frmMain", "削除(&R)")},
+      {8, QT_TRANSLATE_NOOP("frmMain", "クリア(&C)")},
   };
   for (const auto &item : popItems) {
     QAction *action = AddMenuItem(mnuPop, Text(item.caption), QStringLiteral("mnuPopItem"), item.index);
@@ -530,8 +547,7 @@ void frmMain::AddStartPaths(const QStringList &paths) {
   if (!missing.isEmpty())
     QTimer::singleShot(0, this, [this, missing] {
       ShowMessage(QMessageBox::Warning,
-                  QStringLiteral("次のファイルは見つからないためリストに加えませんでした:\n") +
-                      missing.join(u'\n'));
+                  tr("次のファイルは見つからないためリストに加えませんでした:\n") + missing.join(u'\n'));
     });
 }
 

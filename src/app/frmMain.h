@@ -56,6 +56,8 @@ public:
   // Windows made after this call keep their settings in this file instead of
   // the usual place; the empty text restores that (frmMainSettings.cpp).
   static void setIniFilePathOverride(const QString &path);
+  // The language code the settings file keeps for the next start ("en"); empty for the default.
+  static QString RememberedLanguage();
 
   // The list the grid shows; there is no other copy.
   wyndle::FileList &fileList() const { return *list; }
@@ -130,6 +132,9 @@ protected:
   // A message box captioned "Wyndle" with the button OK (frmMainJoin.cpp).
   virtual void ShowMessage(QMessageBox::Icon icon, const QString &text);
   void CreateHelpMenu(); // fills mnuHelp (frmMainHelp.cpp)
+  // Fills mnuLang: 日本語 and English, remembered for the next start (frmMainLanguage.cpp).
+  void CreateLanguageMenu();
+  void mnuLangItem_Click(int index);
   // Fills mnuOut; its choices and the options they give (frmMainOutput.cpp).
   void CreateOutputMenu();
   void SetOutputChoices(int newLine, bool finalNewLine, int tocStyle, bool tocPath);
@@ -173,6 +178,8 @@ private:
   QMenu *mnuOut = nullptr;                  // the Output menu, between File and Help
   std::array<QAction *, 14> mnuOutItem{};   // 0-3 line breaks, 5 final break, 7 sort, 9-10 table style,
                                             // 11 full path, 13 doubtful inputs read with the suggestion
+  QMenu *mnuLang = nullptr; // "表示言語 / Language", between Output and Help
+  std::array<QAction *, 2> mnuLangItem{}; // 0 Japanese, 1 English
   QMenu *mnuHelp = nullptr;
   std::array<QAction *, 3> mnuHelpItem{};
   wyndle::HelpMenu *helpMenu = nullptr;   // the Help menu's handlers

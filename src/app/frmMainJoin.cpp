@@ -3,6 +3,7 @@
 
 #include "app/errorText.h"
 #include "app/joinFindings.h"
+#include "app/language.h"
 #include "app/verdictCache.h"
 #include "app/verdictText.h"
 #include "encoding/charsets.h"
@@ -27,7 +28,7 @@ using namespace wyndle;
 
 namespace {
 
-const QString SaveTitle = QStringLiteral("名前を付けて保存");
+QString SaveTitle() { return frmMain::tr("名前を付けて保存"); }
 constexpr int StatusShownMs = 10000; // how long the title tells of the last join
 
 // An arrow over the save dialog, as over any dialog the system draws; the
@@ -37,13 +38,13 @@ QString AskOutputPath(FileDialogs &dialogs, const QString &initialName, const QS
   QApplication::setOverrideCursor(Qt::ArrowCursor);
   // One NUL as the folder leaves the folder to the initial name.
   const QString path =
-      ShowSaveDialog(dialogs, initialName, SaveTitle, filterList, index, QString(QChar(u'\0')));
+      ShowSaveDialog(dialogs, initialName, SaveTitle(), filterList, index, QString(QChar(u'\0')));
   QApplication::restoreOverrideCursor();
   return path;
 }
 
 QString FailureText(const IoError &error) {
-  QString text = QStringLiteral("結合に失敗しました。");
+  QString text = frmMain::tr("結合に失敗しました。");
   if (error.isSet())
     text += u'\n' + JapaneseMessage(error);
   return text;
@@ -51,7 +52,7 @@ QString FailureText(const IoError &error) {
 
 // The title's word once the output is in place.
 QString JoinedText(const QString &outputPath) {
-  return QStringLiteral("結合しました: %1").arg(displayPath(GetFileNamePart(outputPath)));
+  return frmMain::tr("結合しました: %1").arg(displayPath(GetFileNamePart(outputPath)));
 }
 
 } // namespace
@@ -60,7 +61,7 @@ void frmMain::sJoin() {
   if (joinRunning) // F5 while a join runs
     return;
   if (list->IsEmptyList()) {
-    ShowMessage(QMessageBox::Information, QStringLiteral("結合するファイルがありません"));
+    ShowMessage(QMessageBox::Information, frmMain::tr("結合するファイルがありません"));
     return;
   }
 
@@ -128,7 +129,7 @@ void frmMain::sJoin() {
     if (!result->ok && !result->cancelled)
       ShowMessage(QMessageBox::Warning, FailureText(result->error));
     else if (result->ok && result->noneFound)
-      ShowMessage(QMessageBox::Warning, QStringLiteral("リストのファイルが見つかりませんでした。"));
+      ShowMessage(QMessageBox::Warning, frmMain::tr("リストのファイルが見つかりませんでした。"));
     else if (result->ok)
       StartJoinReport(
           JoinReportInput{paths, reading->first, *result, outputCharset, outputPath, joint, reading->second});
@@ -151,7 +152,7 @@ void frmMain::StartJoinReport(const JoinReportInput &input) {
         input, CollectFindings(input.paths, input.given, input.result, input.output, known, input.suggested));
     return;
   }
-  ShowStatus(JoinedText(input.outputPath) + QStringLiteral("（結果を確認しています…）"));
+  ShowStatus(JoinedText(input.outputPath) + tr("（結果を確認しています…）"));
   reportStop = std::make_shared<std::atomic<bool>>(false);
   const auto stop = reportStop;
   reportThread = std::thread([this, input, known, stop] {
@@ -186,22 +187,25 @@ void frmMain::ShowJoinReport(const JoinReportInput &input, const JoinFindings &f
   const MergeResult &r = input.result;
   QStringList parts;
   if (!r.missing.isEmpty()) {
-    QString text = QStringLiteral("次のファイルは結合しませんでした:");
+    QString text = frmMain::tr("次のファイルは結合しませんでした:");
     for (const QString &path : r.missing)
-      text += QStringLiteral("\n%1: 見つかりません").arg(displayPath(path));
+      text += frmMain::tr("\n%1: 見つかりません").arg(displayPath(path));
     parts << text;
   }
   const qsizetype characters = r.replaced - r.nameBytesReplaced - findings.invalidPlaces;
   if (characters > 0)
-    parts << QStringLiteral("出力の文字コードで表せない文字 %1 個を「?」に置き換えました。").arg(characters);
+    parts << frmMain::tr("出力の文字コードで表せない文字 %1 個を「?」に置き換えました。", nullptr,
+                         PluralCount(characters))
+                 .arg(characters);
   if (findings.invalidPlaces > 0)
-    parts << QStringLiteral("ファイルの中の読めないバイト列 %1 か所を「?」にしました。")
+    parts << frmMain::tr("ファイルの中の読めないバイト列 %1 か所を「?」にしました。", nullptr,
+                         PluralCount(findings.invalidPlaces))
                  .arg(findings.invalidPlaces);
   if (r.nameBytesReplaced > 0) {
-    QString text =
-        QStringLiteral("ファイル名のうちロケールの文字コード（UTF-8）として正しくないバイト %1 個を、"
-                       "見出しと目次で「?」にしました:")
-            .arg(r.nameBytesReplaced);
+    QString text = frmMain::tr("ファイル名のうちロケールの文字コード（UTF-8）として正しくないバイト %1 個を、"
+                               "見出しと目次で「?」にしました:",
+                               nullptr, PluralCount(r.nameBytesReplaced))
+                       .arg(r.nameBytesReplaced);
     for (const QString &path : input.paths)
       if (hasEscapedBytes(GetFileNamePart(path)) && !r.missing.contains(path))
         text += u'\n' + displayPath(GetFileNamePart(path));
@@ -213,9 +217,9 @@ void frmMain::ShowJoinReport(const JoinReportInput &input, const JoinFindings &f
     QStringList names;
     for (const QString &name : findings.encodings)
       names << verdicttext::DisplayName(name);
-    parts << QStringLiteral("文字コードの違うファイルをそのまま結合しました（%1）。"
-                            "文字コードを揃えるには「自動」を選んで下さい。")
-                 .arg(names.join(QStringLiteral("、")));
+    parts << frmMain::tr("文字コードの違うファイルをそのまま結合しました（%1）。"
+                         "文字コードを揃えるには「自動」を選んで下さい。")
+                 .arg(names.join(frmMain::tr("、")));
   }
   if (parts.isEmpty())
     return; // the title says it is done

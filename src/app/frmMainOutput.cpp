@@ -15,27 +15,28 @@ namespace {
 
 struct OutputItem {
   int index;
-  const char16_t *caption;
+  const char *caption;
   enum Kind { Command, Check, NewlineRadio, TocStyleRadio, Separator } kind;
 };
 
 // Items 0-3 are the line-break forms in NewLine's order, 9-10 the table's
 // styles in TocStyle's order.
 constexpr OutputItem OutputItems[] = {
-    {0, u"改行コードをそのまま(&K)", OutputItem::NewlineRadio},
-    {1, u"改行を CR LF に統一(&W)", OutputItem::NewlineRadio},
-    {2, u"改行を LF に統一(&L)", OutputItem::NewlineRadio},
-    {3, u"改行を CR に統一(&M)", OutputItem::NewlineRadio},
-    {4, u"-", OutputItem::Separator},
-    {5, u"各ファイルの末尾に改行を補う(&E)", OutputItem::Check},
-    {6, u"-", OutputItem::Separator},
-    {7, u"名前順に並べ替え(&S)", OutputItem::Command},
-    {8, u"-", OutputItem::Separator},
-    {9, u"目次をタグジャンプ形式で (出力(行): 入力)(&T)", OutputItem::TocStyleRadio},
-    {10, u"目次を grep 形式で (出力:行: 入力)(&G)", OutputItem::TocStyleRadio},
-    {11, u"目次に出力のフルパスを書く(&P)", OutputItem::Check},
-    {12, u"-", OutputItem::Separator},
-    {13, u"疑わしい判定は候補で読む(&D)", OutputItem::Check},
+    {0, QT_TRANSLATE_NOOP("frmMain", "改行コードをそのまま(&K)"), OutputItem::NewlineRadio},
+    {1, QT_TRANSLATE_NOOP("frmMain", "改行を CR LF に統一(&W)"), OutputItem::NewlineRadio},
+    {2, QT_TRANSLATE_NOOP("frmMain", "改行を LF に統一(&L)"), OutputItem::NewlineRadio},
+    {3, QT_TRANSLATE_NOOP("frmMain", "改行を CR に統一(&M)"), OutputItem::NewlineRadio},
+    {4, "-", OutputItem::Separator},
+    {5, QT_TRANSLATE_NOOP("frmMain", "各ファイルの末尾に改行を補う(&E)"), OutputItem::Check},
+    {6, "-", OutputItem::Separator},
+    {7, QT_TRANSLATE_NOOP("frmMain", "名前順に並べ替え(&S)"), OutputItem::Command},
+    {8, "-", OutputItem::Separator},
+    {9, QT_TRANSLATE_NOOP("frmMain", "目次をタグジャンプ形式で (出力(行): 入力)(&T)"),
+     OutputItem::TocStyleRadio},
+    {10, QT_TRANSLATE_NOOP("frmMain", "目次を grep 形式で (出力:行: 入力)(&G)"), OutputItem::TocStyleRadio},
+    {11, QT_TRANSLATE_NOOP("frmMain", "目次に出力のフルパスを書く(&P)"), OutputItem::Check},
+    {12, "-", OutputItem::Separator},
+    {13, QT_TRANSLATE_NOOP("frmMain", "疑わしい判定は候補で読む(&D)"), OutputItem::Check},
 };
 
 constexpr NewlineMode NewlineModes[] = {NewlineMode::Keep, NewlineMode::CrLf, NewlineMode::Lf,
@@ -47,7 +48,7 @@ void frmMain::CreateOutputMenu() {
   auto *newlines = new QActionGroup(mnuOut);
   auto *tocStyles = new QActionGroup(mnuOut);
   for (const OutputItem &item : OutputItems) {
-    const QString caption = QString::fromUtf16(item.caption);
+    const QString caption = tr(item.caption);
     QAction *action =
         item.kind == OutputItem::Separator ? mnuOut->addSeparator() : mnuOut->addAction(caption);
     action->setObjectName(QStringLiteral("mnuOutItem%1").arg(item.index));

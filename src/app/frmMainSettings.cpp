@@ -155,10 +155,18 @@ QList<QRect> AvailableScreenGeometries() {
 
 void frmMain::setIniFilePathOverride(const QString &path) { IniFilePathOverride() = path; }
 
-void frmMain::LoadIniFilePath() {
-  IniFilePath = IniFilePathOverride().isEmpty() ? mod_ini::IniFilePath(QCoreApplication::applicationDirPath())
-                                                : IniFilePathOverride();
+namespace {
+
+QString SettingsFilePath() {
+  return IniFilePathOverride().isEmpty() ? mod_ini::IniFilePath(QCoreApplication::applicationDirPath())
+                                         : IniFilePathOverride();
 }
+
+} // namespace
+
+void frmMain::LoadIniFilePath() { IniFilePath = SettingsFilePath(); }
+
+QString frmMain::RememberedLanguage() { return ReadLanguage(SettingsFilePath()); }
 
 void frmMain::LoadSettings() {
   const double dpi = logicalDpiX();

@@ -69,7 +69,7 @@ private:
   const frmMain *w;
 };
 
-const QString MissingFileText = QStringLiteral("見つかりません（追加した後で削除されたか移動されました）");
+QString MissingFileText() { return frmMain::tr("見つかりません（追加した後で削除されたか移動されました）"); }
 
 // "(&S)" for Shift_JIS and so on: the letter that the name is known by.
 QString CharsetAccessKey(const QString &detectorName) {
@@ -107,7 +107,7 @@ void frmMain::CreateVerdictParts() {
   });
 
   // The File menu's preview, before its separator.
-  QAction *previewItem = new QAction(QStringLiteral("結合のプレビュー(&P)"), mnuFile);
+  QAction *previewItem = new QAction(frmMain::tr("結合のプレビュー(&P)"), mnuFile);
   previewItem->setObjectName(QStringLiteral("mnuFileItem8"));
   previewItem->setShortcut(QKeySequence(Qt::Key_F6));
   mnuFile->insertAction(mnuFileItem[98], previewItem);
@@ -116,12 +116,12 @@ void frmMain::CreateVerdictParts() {
 
   // The pop-up menu's "文字コードの指定", for the row it was opened on.
   mnuPop->addSeparator()->setObjectName(QStringLiteral("mnuPopItem20"));
-  mnuCode = new QMenu(QStringLiteral("文字コードの指定(&E)"), mnuPop);
+  mnuCode = new QMenu(frmMain::tr("文字コードの指定(&E)"), mnuPop);
   mnuCode->setObjectName(QStringLiteral("mnuCode"));
   mnuCode->menuAction()->setObjectName(QStringLiteral("mnuPopItem21"));
   mnuPop->addMenu(mnuCode);
   auto *group = new QActionGroup(mnuCode);
-  QStringList captions{QStringLiteral("自動判定")};
+  QStringList captions{frmMain::tr("自動判定")};
   for (const QString &name : verdicttext::GivenNames())
     captions << verdicttext::DisplayName(name);
   for (int i = 0; i < captions.size(); ++i) {
@@ -164,11 +164,11 @@ void frmMain::MarkSuggestedCharset() {
       suggestion = v->suggestion;
   const QStringList &names = verdicttext::GivenNames();
   const QList<QAction *> items = mnuCode->actions();
-  items.at(0)->setText(QStringLiteral("自動判定(&A)"));
+  items.at(0)->setText(frmMain::tr("自動判定(&A)"));
   for (qsizetype i = 0; i < names.size() && i + 1 < items.size(); ++i) {
     QString caption = verdicttext::DisplayName(names[i]);
     if (names[i] == suggestion)
-      caption += QStringLiteral("（候補）");
+      caption += frmMain::tr("（候補）");
     items.at(i + 1)->setText(caption + CharsetAccessKey(names[i]));
   }
 }
@@ -188,11 +188,11 @@ QString frmMain::RowTooltip(int row) const {
   // The full path first: the row may show it cut in the middle.
   const QString shown = displayPath(path) + u'\n';
   if (!pathExists(path))
-    return shown + MissingFileText;
+    return shown + MissingFileText();
   const verdict::Verdict *v = verdicts->find(path, GivenName(*list, row));
   if (!v) {
     verdicts->request(path, GivenName(*list, row), true);
-    return shown + QStringLiteral("判定中…");
+    return shown + frmMain::tr("判定中…");
   }
   return shown + verdicttext::Tooltip(*v);
 }
@@ -203,7 +203,7 @@ QString frmMain::RowText(int row) const {
   if (const QString given = GivenName(*list, row); !given.isEmpty())
     text = QStringLiteral("[%1] %2").arg(verdicttext::DisplayName(given), text);
   if (!path.isEmpty() && !pathExists(path))
-    text = QStringLiteral("（見つかりません）") + text;
+    text = frmMain::tr("（見つかりません）") + text;
   return text;
 }
 

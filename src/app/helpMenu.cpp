@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/helpMenu.h"
 
+#include "app/language.h"
+
 #include "support/appVersion.h"
 
 #include <QAction>
@@ -29,7 +31,7 @@ const QString appTitle = QStringLiteral("Wyndle");
 QString versionMessage() {
   return appTitle + QStringLiteral(" Ver") + QString::number(versionMajor()) + u'.' +
          QString::number(versionMinor()) + u'.' + QString::number(versionRevision()) + u'\t' +
-         QStringLiteral("作者 Quorvan");
+         HelpMenu::tr("作者 Quorvan");
 }
 
 std::unique_ptr<QMessageBox> makeVersionBox(QWidget *owner) {
@@ -37,6 +39,10 @@ std::unique_ptr<QMessageBox> makeVersionBox(QWidget *owner) {
       std::make_unique<QMessageBox>(QMessageBox::NoIcon, appTitle, versionMessage(), QMessageBox::Ok, owner);
   box->setTextFormat(Qt::PlainText);
   return box;
+}
+
+QString readMeFileName() {
+  return QLatin1String(CurrentLanguage() == Language::English ? englishReadMeName : readMeName);
 }
 
 QStringList defaultReadMeFolders() {
@@ -54,7 +60,7 @@ QStringList defaultReadMeFolders() {
 
 QString findReadMe(const QStringList &folders) {
   for (const QString &folder : folders) {
-    const QFileInfo info(folder + u'/' + QLatin1String(readMeName));
+    const QFileInfo info(folder + u'/' + readMeFileName());
     // A folder of that name would open a file manager, not the text.
     if (info.isFile())
       return info.filePath();
@@ -110,27 +116,26 @@ void OpenInDesktop(const QUrl &url, QObject *context, std::function<void(bool op
 QString readMeMissingText(const QStringList &folders) {
   QStringList places;
   for (const QString &folder : folders)
-    places << QDir(folder).filePath(QStringLiteral("ReadMe.txt"));
-  return QStringLiteral("ReadMe.txt が見つかりませんでした。探した場所:\n") + places.join(u'\n');
+    places << QDir(folder).filePath(readMeFileName());
+  return HelpMenu::tr("%1 が見つかりませんでした。探した場所:\n%2").arg(readMeFileName(), places.join(u'\n'));
 }
 
 QString cannotOpenReadMeText(const QString &path) {
-  return QStringLiteral("ReadMe を開くプログラムが見つかりませんでした。\n"
-                        "次のファイルをテキストエディターなどで開いてください。\n\n") +
+  return HelpMenu::tr("ReadMe を開くプログラムが見つかりませんでした。\n"
+                      "次のファイルをテキストエディターなどで開いてください。\n\n") +
          path;
 }
 
 QString cannotOpenHomePageText(const QString &address) {
-  return QStringLiteral("作者のHPを開くブラウザーが見つかりませんでした。\n"
-                        "次のアドレスをブラウザーで開いてください。\n\n") +
+  return HelpMenu::tr("作者のHPを開くブラウザーが見つかりませんでした。\n"
+                      "次のアドレスをブラウザーで開いてください。\n\n") +
          address;
 }
 
 HelpMenu::HelpMenu(QMenu *mnuHelp, QWidget *ownerWidget)
     : QObject(mnuHelp), menu(mnuHelp), owner(ownerWidget), folders_(defaultReadMeFolders()) {
-  const std::array<QString, 3> captions{QStringLiteral("ReadMeを開く(&R)..."),
-                                        QStringLiteral("作者のHPへ(&H)"),
-                                        QStringLiteral("バージョン情報(&V)...")};
+  const std::array<QString, 3> captions{HelpMenu::tr("ReadMeを開く(&R)..."), HelpMenu::tr("作者のHPへ(&H)"),
+                                        HelpMenu::tr("バージョン情報(&V)...")};
   for (int i = 0; i < 3; ++i) {
     items[i] = menu->addAction(captions[i]);
     connect(items[i], &QAction::triggered, this, [this, i] { mnuHelpItemClick(i); });
@@ -140,7 +145,7 @@ HelpMenu::HelpMenu(QMenu *mnuHelp, QWidget *ownerWidget)
 }
 
 HelpMenu *HelpMenu::addTo(QMenuBar *menuBar, QWidget *owner) {
-  return new HelpMenu(menuBar->addMenu(QStringLiteral("ヘルプ(&H)")), owner);
+  return new HelpMenu(menuBar->addMenu(HelpMenu::tr("ヘルプ(&H)")), owner);
 }
 
 // Disabled when ReadMe.txt is missing, its tooltip saying where it was looked for.

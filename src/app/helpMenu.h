@@ -20,6 +20,9 @@ namespace wyndle {
 // The author's home page.
 inline constexpr char homePageAddress[] = "https://quorvan.github.io/wyndle/";
 inline constexpr char readMeName[] = "ReadMe.txt";
+inline constexpr char englishReadMeName[] = "ReadMe-en.txt";
+// The guide in the window's language: ReadMe.txt, or ReadMe-en.txt for English.
+QString readMeFileName();
 
 // "Wyndle Ver1.0.4", a TAB and the author: from the version set in CMakeLists.txt.
 QString versionMessage();

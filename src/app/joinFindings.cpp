@@ -8,6 +8,8 @@
 #include "support/pathCodec.h"
 #include "support/pathHelpers.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
@@ -133,7 +135,7 @@ JoinFindings CollectFindings(const QStringList &paths, const GivenCharsets &give
       const QString where = QStringLiteral("%1:%2:%3: ").arg(displayPath(path)).arg(u.line).arg(u.column);
       if (u.character == ReplacementCharacter) {
         ++f.invalidPlaces;
-        f.places << where + QStringLiteral("読めないバイト列（%1 として不正）")
+        f.places << where + QCoreApplication::translate("JoinFindings", "読めないバイト列（%1 として不正）")
                                 .arg(verdicttext::DisplayName(v.decodedAs()));
       } else {
         f.places << where + CharacterText(u.character);
@@ -160,11 +162,15 @@ QString JointPlacesText(const QString &joint, const QString &encoding) {
     ++column;
     qsizetype replaced = 0;
     if (c >= 0x80 && (!modADOS::EncodeText(*charset, QString::fromUcs4(&c, 1), &replaced) || replaced > 0))
-      places << QStringLiteral("繋ぎ目:%1:%2: %3").arg(line).arg(column).arg(CharacterText(c));
+      places << QCoreApplication::translate("JoinFindings", "繋ぎ目:%1:%2: %3")
+                    .arg(line)
+                    .arg(column)
+                    .arg(CharacterText(c));
   }
   if (places.isEmpty())
     return QString();
-  return QStringLiteral("「?」になった文字（繋ぎ目:行:桁: 文字）\n") + places.join(u'\n');
+  return QCoreApplication::translate("JoinFindings", "「?」になった文字（繋ぎ目:行:桁: 文字）\n") +
+         places.join(u'\n');
 }
 
 QString DoubtsText(const JoinFindings &findings) {
@@ -178,10 +184,11 @@ QString DoubtsText(const JoinFindings &findings) {
     return text;
   if (!text.isEmpty())
     text += QStringLiteral("\n\n");
-  text +=
-      QStringLiteral("判定が疑わしいファイルがあります（リストの右クリック「文字コードの指定」で直せます）:");
+  text += QCoreApplication::translate(
+      "JoinFindings",
+      "判定が疑わしいファイルがあります（リストの右クリック「文字コードの指定」で直せます）:");
   for (const JoinFindings::Doubt &d : findings.doubts)
-    text += QStringLiteral("\n%1: %2 かもしれません")
+    text += QCoreApplication::translate("JoinFindings", "\n%1: %2 かもしれません")
                 .arg(displayPath(GetFileNamePart(d.path)), verdicttext::DisplayName(d.suggestion));
   return text;
 }
@@ -189,9 +196,11 @@ QString DoubtsText(const JoinFindings &findings) {
 QString PlacesText(const JoinFindings &findings) {
   if (findings.places.isEmpty())
     return QString();
-  QString text = QStringLiteral("「?」になった文字（ファイル:行:桁: 文字）\n") + findings.places.join(u'\n');
+  QString text = QCoreApplication::translate("JoinFindings", "「?」になった文字（ファイル:行:桁: 文字）\n") +
+                 findings.places.join(u'\n');
   if (findings.placesTotal > findings.places.size())
-    text += QStringLiteral("\nほか %1 個").arg(findings.placesTotal - findings.places.size());
+    text += QCoreApplication::translate("JoinFindings", "\nほか %1 個")
+                .arg(findings.placesTotal - findings.places.size());
   return text;
 }
 

@@ -2,6 +2,7 @@
 #include "app/joinRunner.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLocale>
 #include <QProgressDialog>
@@ -57,10 +58,11 @@ QString JoinRunner::ProgressText(const MergeProgress &p) {
   }
   // The file being read, counted from 1; once all are done, the last.
   const int current = done < p.filesTotal ? done + 1 : p.filesTotal;
-  const QString what = p.reading == 1   ? QStringLiteral("確認中（1 回目の読み込み）…")
-                       : p.reading == 2 ? QStringLiteral("書き込み中（2 回目の読み込み）…")
-                                        : QStringLiteral("結合しています…");
-  return QStringLiteral("%1\nファイル %2 / %3\n%4 / %5 バイト")
+  const QString what =
+      p.reading == 1 ? QCoreApplication::translate("JoinRunner", "確認中（1 回目の読み込み）…")
+      : p.reading == 2 ? QCoreApplication::translate("JoinRunner", "書き込み中（2 回目の読み込み）…")
+                       : QCoreApplication::translate("JoinRunner", "結合しています…");
+  return QCoreApplication::translate("JoinRunner", "%1\nファイル %2 / %3\n%4 / %5 バイト")
       .arg(what, locale.toString(current), locale.toString(p.filesTotal), locale.toString(bytesDone),
            locale.toString(bytesTotal));
 }
@@ -115,7 +117,7 @@ MergeResult JoinRunner::run(const MergeJob &job) {
     dialog.setAutoReset(false);
     dialog.setMinimumDuration(0);
     dialog.setRange(0, ProgressSteps);
-    QPushButton *cancelButton = new QPushButton(QStringLiteral("中止"), &dialog);
+    QPushButton *cancelButton = new QPushButton(QCoreApplication::translate("JoinRunner", "中止"), &dialog);
     dialog.setCancelButton(cancelButton);
     const auto refresh = [&] {
       const MergeProgress p = shared->last();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
+#include "app/language.h"
 #include "app/qtFileDialogs.h"
 #include "app/singleInstance.h"
 #include "support/appVersion.h"
@@ -12,12 +13,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <tuple>
 
 namespace {
 
-const char usageText[] = "Usage: wyndle [--new-window] [FILE|FOLDER|LIST]...\n"
+const char usageText[] = "Usage: wyndle [--new-window] [--lang ja|en] [FILE|FOLDER|LIST]...\n"
                          "\n"
                          "Opens the Wyndle window with the files in its list, in order, as if they\n"
                          "had been dropped on it: a folder adds its *.txt files, a missing path is\n"
@@ -26,6 +28,8 @@ const char usageText[] = "Usage: wyndle [--new-window] [FILE|FOLDER|LIST]...\n"
                          "\n"
                          "Options:\n"
                          "  --new-window       open another window, whether Wyndle runs or not\n"
+                         "  --lang ja|en       the window's language this time (the Language\n"
+                         "                     menu chooses it for every start)\n"
                          "  -h, --help         show this help\n"
                          "  -V, --version      show the version\n"
                          "  --                 every later argument is a path\n"
@@ -77,7 +81,8 @@ struct CommandLine {
   enum class Ask { Window, Help, Version, Unknown } ask = Ask::Window;
   QStringList paths;
   bool newWindow = false;
-  const char *unknown = nullptr;
+  std::optional<wyndle::Language> language;
+  QByteArray unknown; // the first option not understood
   bool platform = false; // -platform NAME was given
 };
 
@@ -105,6 +110,12 @@ CommandLine ParseCommandLine(int argc, char *argv[]) {
     } else if (options && (arg == QLatin1String("-V") || arg == QLatin1String("--version"))) {
       line.ask = CommandLine::Ask::Version;
       return line;
+    } else if (options && (arg == QLatin1String("--lang") || arg.startsWith(QLatin1String("--lang=")))) {
+      const bool joined = arg.startsWith(QLatin1String("--lang="));
+      const QString code = joined ? arg.mid(7) : i + 1 < argc ? wyndle::decodePath(argv[++i]) : QString();
+      line.language = wyndle::LanguageNamed(code);
+      if (!line.language && line.unknown.isEmpty())
+        line.unknown = "--lang " + code.toUtf8();
     } else if (options && arg == QLatin1String("--new-window")) {
       line.newWindow = true;
     } else if (options && arg.size() > 1 && arg.startsWith(u'-')) {
@@ -114,13 +125,13 @@ CommandLine ParseCommandLine(int argc, char *argv[]) {
         i += words - 1;
         continue;
       }
-      if (!line.unknown)
+      if (line.unknown.isEmpty())
         line.unknown = argv[i];
     } else {
       line.paths << arg;
     }
   }
-  if (line.unknown)
+  if (!line.unknown.isEmpty())
     line.ask = CommandLine::Ask::Unknown;
   return line;
 }
@@ -137,7 +148,7 @@ bool Answered(const CommandLine &line, int &status) {
     status = 0;
     return true;
   case CommandLine::Ask::Unknown:
-    std::fprintf(stderr, "wyndle: unknown option '%s'\nTry 'wyndle --help'.\n", line.unknown);
+    std::fprintf(stderr, "wyndle: unknown option '%s'\nTry 'wyndle --help'.\n", line.unknown.constData());
     status = 2;
     return true;
   case CommandLine::Ask::Window:
@@ -218,9 +229,11 @@ int main(int argc, char *argv[]) {
 
   installJapaneseFontSubstitutions(); // "ＭＳ Ｐゴシック", "ＭＳ ゴシック"
 
-  // The interface is Japanese whatever the locale: Qt's own dialogs (the file
-  // dialogs, their columns and their overwrite question) follow it.
-  wyndle::UseJapaneseForQtTexts();
+  // The interface is Japanese whatever the locale, unless English is asked for
+  // this time or remembered; Qt's own dialogs (the file dialogs, their columns
+  // and their overwrite question) follow it.
+  wyndle::UseLanguage(line.language.value_or(
+      wyndle::LanguageNamed(frmMain::RememberedLanguage()).value_or(wyndle::Language::Japanese)));
   frmMain window;
   window.AddStartPaths(absolute);
   QObject::connect(&instance, &wyndle::SingleInstance::pathsArrived, &window,

@@ -128,13 +128,13 @@ PreviewDialog::PreviewDialog(FileList &list, VerdictCache &cache, const QString 
                              QWidget *parent)
     : QDialog(parent), files(list), verdicts(cache), output(outputCharset) {
   setObjectName(QStringLiteral("frmPreview"));
-  setWindowTitle(QStringLiteral("結合のプレビュー"));
+  setWindowTitle(PreviewDialog::tr("結合のプレビュー"));
   table = new QTableWidget(0, ColumnCount, this);
   table->setObjectName(QStringLiteral("previewTable"));
-  table->setHorizontalHeaderLabels({QStringLiteral("順番"), QStringLiteral("ファイル"),
-                                    QStringLiteral("文字コード"), QStringLiteral("判定"),
-                                    QStringLiteral("改行"), QStringLiteral("行数"), QStringLiteral("サイズ"),
-                                    QStringLiteral("%1 で表せない文字").arg(outputCharset)});
+  table->setHorizontalHeaderLabels(
+      {PreviewDialog::tr("順番"), PreviewDialog::tr("ファイル"), PreviewDialog::tr("文字コード"),
+       PreviewDialog::tr("判定"), PreviewDialog::tr("改行"), PreviewDialog::tr("行数"),
+       PreviewDialog::tr("サイズ"), PreviewDialog::tr("%1 で表せない文字").arg(outputCharset)});
   table->verticalHeader()->hide();
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -173,7 +173,7 @@ PreviewDialog::PreviewDialog(FileList &list, VerdictCache &cache, const QString 
   if (outputChoice->findData(output) < 0)
     outputChoice->addItem(output, output);
   outputChoice->setCurrentIndex(outputChoice->findData(output));
-  auto *outputLabel = new QLabel(QStringLiteral("表せない文字を調べる出力(&O):"), this);
+  auto *outputLabel = new QLabel(PreviewDialog::tr("表せない文字を調べる出力(&O):"), this);
   outputLabel->setBuddy(outputChoice);
   auto *top = new QHBoxLayout;
   top->addWidget(outputLabel);
@@ -219,7 +219,7 @@ void PreviewDialog::chooseOutput(const QString &charset) {
   if (charset.isEmpty() || charset == output)
     return;
   output = charset;
-  table->horizontalHeaderItem(Unmappable)->setText(QStringLiteral("%1 で表せない文字").arg(output));
+  table->horizontalHeaderItem(Unmappable)->setText(PreviewDialog::tr("%1 で表せない文字").arg(output));
   verdicts.setOutputCharset(output);
   const int current = table->currentRow();
   fillRows();
@@ -271,9 +271,9 @@ void PreviewDialog::updateRow(int row) {
   const QString given = givenName(row);
   const verdict::Verdict *v = verdicts.find(path, given);
   const verdict::Verdict *detected = given.isEmpty() ? v : verdicts.find(path);
-  const QString autoText = detected
-                               ? QStringLiteral("自動判定 (%1)").arg(verdicttext::DisplayName(detected->name))
-                               : QStringLiteral("自動判定");
+  const QString autoText =
+      detected ? PreviewDialog::tr("自動判定 (%1)").arg(verdicttext::DisplayName(detected->name))
+               : PreviewDialog::tr("自動判定");
   QTableWidgetItem *choice = table->item(row, Charset);
   choice->setData(Qt::UserRole + 1, autoText);
   choice->setText(given.isEmpty() ? autoText : verdicttext::DisplayName(given));
@@ -281,14 +281,14 @@ void PreviewDialog::updateRow(int row) {
     QString judged = verdicttext::DisplayName(v->name);
     if (v->doubtful)
       judged +=
-          QStringLiteral("（疑わしい: %1 かもしれません）").arg(verdicttext::DisplayName(v->suggestion));
-    table->item(row, Verdict)->setText(v->ok ? judged : QStringLiteral("読み込めません"));
+          PreviewDialog::tr("（疑わしい: %1 かもしれません）").arg(verdicttext::DisplayName(v->suggestion));
+    table->item(row, Verdict)->setText(v->ok ? judged : PreviewDialog::tr("読み込めません"));
     table->item(row, LineEnding)->setText(verdicttext::LineEndingText(v->lineEnding));
     table->item(row, Lines)->setText(QString::number(v->lines));
     table->item(row, Size)->setText(verdicttext::SizeText(v->bytes));
     table->item(row, Unmappable)->setText(QString::number(v->unmappableTotal));
   } else {
-    table->item(row, Verdict)->setText(QStringLiteral("判定中…"));
+    table->item(row, Verdict)->setText(PreviewDialog::tr("判定中…"));
   }
   filling = wasFilling;
 }
@@ -319,13 +319,13 @@ void PreviewDialog::showText(int row) {
   if (!read) {
     text->setPlaceholderText(
         pathExists(path)
-            ? QStringLiteral("このファイルは読み込めません: %1").arg(displayPath(path))
-            : QStringLiteral("このファイルは見つかりません（追加した後で削除されたか移動されました）: %1")
+            ? PreviewDialog::tr("このファイルは読み込めません: %1").arg(displayPath(path))
+            : PreviewDialog::tr("このファイルは見つかりません（追加した後で削除されたか移動されました）: %1")
                   .arg(displayPath(path)));
     return;
   }
   const QByteArray &bytes = *read;
-  text->setPlaceholderText(bytes.isEmpty() ? QStringLiteral("空のファイルです") : QString());
+  text->setPlaceholderText(bytes.isEmpty() ? PreviewDialog::tr("空のファイルです") : QString());
   QString name = givenName(row);
   if (name.isEmpty())
     name = modJudge::JudgeCode(QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 1005)));

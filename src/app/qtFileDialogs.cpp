@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/qtFileDialogs.h"
 
+#include "app/language.h"
+
 #include "support/pathCodec.h"
 
 #include <QCoreApplication>
@@ -9,11 +11,9 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTranslator>
 #include <QTreeView>
 
 #include <algorithm>
@@ -107,7 +107,7 @@ FileDialogResult QtFileDialogs::run(const FileDialogRequest &request, QStringLis
 
 namespace {
 
-// Qt's file model words its date column in the system's locale; this one in Japanese, as the
+// Qt's file model words its date column in the system's locale; this one in the window's language, as the
 // rest of the dialog.
 class JapaneseDates : public QIdentityProxyModel {
 public:
@@ -122,20 +122,18 @@ public:
       if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel())) {
         const QModelIndex source = mapToSource(index);
         if (files->isDir(source))
-          return QStringLiteral("フォルダー");
+          return QCoreApplication::translate("QtFileDialogs", "フォルダー");
         const QString type = files->type(source);
         if (type.endsWith(QLatin1String(" File")))
-          return type.chopped(5) + QStringLiteral(" ファイル");
+          return QCoreApplication::translate("QtFileDialogs", "%1 ファイル").arg(type.chopped(5));
         if (type == QLatin1String("File"))
-          return QStringLiteral("ファイル");
+          return QCoreApplication::translate("QtFileDialogs", "ファイル");
         return type;
       }
     if (role == Qt::DisplayRole && index.column() == DateColumn)
       if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel())) {
         const QDateTime when = files->lastModified(mapToSource(index));
-        return when.isValid()
-                   ? QLocale(QLocale::Japanese, QLocale::Japan).toString(when, QLocale::ShortFormat)
-                   : QString();
+        return when.isValid() ? InterfaceLocale().toString(when, QLocale::ShortFormat) : QString();
       }
     return QIdentityProxyModel::data(index, role);
   }
@@ -171,17 +169,7 @@ void QtFileDialogs::FitColumns(QFileDialog &dialog) {
   QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, fit);
 }
 
-bool UseJapaneseForQtTexts() {
-  const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-  QLocale::setDefault(japanese);
-  auto *translator = new QTranslator(QCoreApplication::instance());
-  if (!translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    delete translator;
-    return false;
-  }
-  return QCoreApplication::installTranslator(translator);
-}
+bool UseJapaneseForQtTexts() { return UseLanguage(Language::Japanese); }
 
 namespace {
 constexpr char ThemeVariable[] = "QT_QPA_PLATFORMTHEME";
@@ -202,7 +190,7 @@ void ForgetPortalPreference() {
 }
 
 QString QtFileDialogs::MissingFolderText(const QString &folder) {
-  return QStringLiteral("フォルダが見つかりません。\n") + folder;
+  return QCoreApplication::translate("QtFileDialogs", "フォルダが見つかりません。\n%1").arg(folder);
 }
 
 bool QtFileDialogs::askYesNo(const YesNoQuestion &question) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "app/verdictText.h"
 
+#include "app/language.h"
 #include "encoding/charsets.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 namespace wyndle::verdicttext {
@@ -26,16 +28,16 @@ QString LineEndingText(verdict::LineEnding ending) {
   case verdict::LineEnding::CR:
     return QStringLiteral("CR");
   case verdict::LineEnding::Mixed:
-    return QStringLiteral("混在");
+    return QCoreApplication::translate("VerdictText", "混在");
   case verdict::LineEnding::None:
     break;
   }
-  return QStringLiteral("なし");
+  return QCoreApplication::translate("VerdictText", "なし");
 }
 
 QString SizeText(qint64 bytes) {
   if (bytes < 1024)
-    return QStringLiteral("%1 バイト").arg(bytes);
+    return QCoreApplication::translate("VerdictText", "%1 バイト", nullptr, PluralCount(bytes)).arg(bytes);
   if (bytes < 1024 * 1024)
     return QStringLiteral("%1 KB").arg((bytes + 512) / 1024);
   return QStringLiteral("%1 MB").arg(QLocale::c().toString(double(bytes) / (1024 * 1024), 'f', 1));
@@ -44,19 +46,21 @@ QString SizeText(qint64 bytes) {
 QString LinesText(qint64 lines) {
   QLocale c = QLocale::c();
   c.setNumberOptions(QLocale::DefaultNumberOptions);
-  return QStringLiteral("%1 行").arg(c.toString(lines));
+  return QCoreApplication::translate("VerdictText", "%1 行", nullptr, PluralCount(lines))
+      .arg(c.toString(lines));
 }
 
 QString Tooltip(const verdict::Verdict &v) {
   if (!v.ok)
-    return QStringLiteral("読み込めません");
+    return QCoreApplication::translate("VerdictText", "読み込めません");
   QString name = DisplayName(v.decodedAs());
   if (!v.given.isEmpty())
-    name += QStringLiteral("（指定）");
+    name += QCoreApplication::translate("VerdictText", "（指定）");
   QString text = name + QStringLiteral(" · ") + LineEndingText(v.lineEnding) + QStringLiteral(" · ") +
                  LinesText(v.lines) + QStringLiteral(" · ") + SizeText(v.bytes);
   if (v.doubtful && v.given.isEmpty())
-    text += QStringLiteral("\n判定が疑わしい: %1 かもしれません").arg(DisplayName(v.suggestion));
+    text += QCoreApplication::translate("VerdictText", "\n判定が疑わしい: %1 かもしれません")
+                .arg(DisplayName(v.suggestion));
   return text;
 }
 

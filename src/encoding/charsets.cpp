@@ -2,6 +2,8 @@
 #include "encoding/charsets.h"
 #include "encoding/icuCharsets.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -21,15 +23,15 @@ using namespace std::string_view_literals;
 // the joint of a plain join.
 constexpr std::array table{
     // clang-format off
-    CharsetInfo{Charset::Utf16Le,  "UNICODE", "UTF-16",    "\xFF\xFE"sv,     true, true, 1, u"UTF-16 テキストファイル(*.txt)",    u"*.txt", "UTF-16"sv, "UTF-16LE"sv},
-    CharsetInfo{Charset::Utf8,     "UTF8",    "UTF-8",     "\xEF\xBB\xBF"sv, true, true, 2, u"UTF-8 テキストファイル(*.txt)",     u"*.txt", "UTF-8"sv},
-    CharsetInfo{Charset::Utf7,     "UTF7",    "UTF-7",     ""sv,             true, true, 3, u"UTF-7 テキストファイル(*.txt)",     u"*.txt", "UTF-7"sv},
-    CharsetInfo{Charset::ShiftJis, "SJIS",    "Shift_JIS", ""sv,             true, true, 4, u"Shift_JIS テキストファイル(*.txt)", u"*.txt", "Shift_JIS"sv, "CP932 Windows-31J MS932"sv},
-    CharsetInfo{Charset::Utf8NoMark, ""sv,    "UTF-8",     ""sv,             true, false, 5, u"UTF-8 BOMなし (*.txt)",             u"*.txt", "UTF-8"sv},
-    CharsetInfo{Charset::EucJp,    "EUC",     "EUC-JP",    ""sv,             true, true, 6, u"EUC-JP テキストファイル(*.txt)",    u"*.txt", "EUC-JP"sv},
-    CharsetInfo{Charset::Jis,      "JIS",     "ISO-2022-JP", ""sv,           true, true, 7, u"ISO-2022-JP テキストファイル(*.txt)", u"*.txt", "ISO-2022-JP"sv},
-    CharsetInfo{Charset::Utf16Be,  "UTF16BE", "UTF-16BE",  "\xFE\xFF"sv,     true, true, 8, u"UTF-16BE テキストファイル(*.txt)",  u"*.txt", "UTF-16BE"sv},
-    CharsetInfo{Charset::Utf16LeNoMark, ""sv, "UTF-16",    ""sv,             true, false, 9, u"UTF-16LE BOMなし (*.txt)",          u"*.txt", "UTF-16LE"sv},
+    CharsetInfo{Charset::Utf16Le,  "UNICODE", "UTF-16",    "\xFF\xFE"sv,     true, true, 1, QT_TRANSLATE_NOOP("Charsets", "UTF-16 テキストファイル(*.txt)"),    u"*.txt", "UTF-16"sv, "UTF-16LE"sv},
+    CharsetInfo{Charset::Utf8,     "UTF8",    "UTF-8",     "\xEF\xBB\xBF"sv, true, true, 2, QT_TRANSLATE_NOOP("Charsets", "UTF-8 テキストファイル(*.txt)"),     u"*.txt", "UTF-8"sv},
+    CharsetInfo{Charset::Utf7,     "UTF7",    "UTF-7",     ""sv,             true, true, 3, QT_TRANSLATE_NOOP("Charsets", "UTF-7 テキストファイル(*.txt)"),     u"*.txt", "UTF-7"sv},
+    CharsetInfo{Charset::ShiftJis, "SJIS",    "Shift_JIS", ""sv,             true, true, 4, QT_TRANSLATE_NOOP("Charsets", "Shift_JIS テキストファイル(*.txt)"), u"*.txt", "Shift_JIS"sv, "CP932 Windows-31J MS932"sv},
+    CharsetInfo{Charset::Utf8NoMark, ""sv,    "UTF-8",     ""sv,             true, false, 5, QT_TRANSLATE_NOOP("Charsets", "UTF-8 BOMなし (*.txt)"),             u"*.txt", "UTF-8"sv},
+    CharsetInfo{Charset::EucJp,    "EUC",     "EUC-JP",    ""sv,             true, true, 6, QT_TRANSLATE_NOOP("Charsets", "EUC-JP テキストファイル(*.txt)"),    u"*.txt", "EUC-JP"sv},
+    CharsetInfo{Charset::Jis,      "JIS",     "ISO-2022-JP", ""sv,           true, true, 7, QT_TRANSLATE_NOOP("Charsets", "ISO-2022-JP テキストファイル(*.txt)"), u"*.txt", "ISO-2022-JP"sv},
+    CharsetInfo{Charset::Utf16Be,  "UTF16BE", "UTF-16BE",  "\xFE\xFF"sv,     true, true, 8, QT_TRANSLATE_NOOP("Charsets", "UTF-16BE テキストファイル(*.txt)"),  u"*.txt", "UTF-16BE"sv},
+    CharsetInfo{Charset::Utf16LeNoMark, ""sv, "UTF-16",    ""sv,             true, false, 9, QT_TRANSLATE_NOOP("Charsets", "UTF-16LE BOMなし (*.txt)"),          u"*.txt", "UTF-16LE"sv},
     // clang-format on
 };
 
@@ -220,7 +222,7 @@ QString AutomaticFilterList() {
   std::sort(types.begin(), types.end(), [](auto *a, auto *b) { return a->extIndex < b->extIndex; });
   QString list;
   for (const CharsetInfo *c : types) {
-    list.append(QStringView(c->saveLabel)).append(QChar(u'\0'));
+    list.append(QCoreApplication::translate("Charsets", c->saveLabel)).append(QChar(u'\0'));
     list.append(QStringView(c->savePattern)).append(QChar(u'\0'));
   }
   return list.append(QChar(u'\0'));

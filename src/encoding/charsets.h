@@ -29,7 +29,7 @@ struct CharsetInfo {
   bool encodes;                  // the converter writes these bytes
   bool decodes;                  // the converter reads these bytes
   int extIndex;                  // the save dialog's file type number (ExtIndex); 0: not in the dialog
-  std::u16string_view saveLabel; // that file type's description
+  const char *saveLabel;         // that file type's description (UTF-8, translated where shown)
   std::u16string_view savePattern;
   std::string_view displayName = {}; // the charset's common name, shown to users
   std::string_view aliases = {};     // more names it goes by, separated by spaces

@@ -5,6 +5,8 @@
 #include "support/fileDialogs.h"
 #include "support/pathCodec.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <utility>
 
@@ -12,7 +14,10 @@ namespace wyndle {
 
 namespace {
 
-QString HeaderText(int col) { return col == 0 ? QStringLiteral("順番") : QStringLiteral("ファイルパス"); }
+QString HeaderText(int col) {
+  return col == 0 ? QCoreApplication::translate("FileList", "順番")
+                  : QCoreApplication::translate("FileList", "ファイルパス");
+}
 
 Qt::Alignment ColumnAlignment(int col) {
   return col == 0 ? Qt::Alignment(Qt::AlignCenter) : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -128,8 +133,8 @@ void FileList::appendRow(const QString &path) {
 
 void FileList::AddThroughOpenDialog(FileDialogs &dialogs) {
   // Several at once, in the order the dialog gives them.
-  const QStringList paths =
-      ShowOpenFilesDialog(dialogs, QStringLiteral("ファイルを開く"), AddFilesFilterList(), 1, QString());
+  const QStringList paths = ShowOpenFilesDialog(
+      dialogs, QCoreApplication::translate("FileList", "ファイルを開く"), AddFilesFilterList(), 1, QString());
   if (paths.size() == 1)
     sAddFG(paths.first());
   else if (!paths.isEmpty())

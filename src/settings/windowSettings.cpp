@@ -130,4 +130,13 @@ mod_ini::IniWriteResult WritePreviewOutput(const QString &charset, const QString
   return mod_ini::WriteIniString(AppTitle, QStringLiteral("PreviewOutput"), charset, iniPath);
 }
 
+QString ReadLanguage(const QString &iniPath) {
+  return mod_ini::GetIniString(AppTitle, QStringLiteral("Language"), iniPath, QString());
+}
+
+mod_ini::IniWriteResult WriteLanguage(const QString &code, const QString &iniPath) {
+  const bool byDefault = code.isEmpty() || code.compare(QLatin1String("ja"), Qt::CaseInsensitive) == 0;
+  return mod_ini::WriteIniString(AppTitle, QStringLiteral("Language"), byDefault ? QString() : code, iniPath);
+}
+
 } // namespace wyndle

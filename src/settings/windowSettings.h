@@ -66,4 +66,9 @@ mod_ini::IniWriteResult WriteExtIndex(int index, const QString &iniPath);
 QString ReadPreviewOutput(const QString &iniPath);
 mod_ini::IniWriteResult WritePreviewOutput(const QString &charset, const QString &iniPath);
 
+// The window's language, written when the user chooses one ("en"; the key
+// is removed for Japanese, the default); empty when missing.
+QString ReadLanguage(const QString &iniPath);
+mod_ini::IniWriteResult WriteLanguage(const QString &code, const QString &iniPath);
+
 } // namespace wyndle

@@ -4,16 +4,25 @@
 #include "support/pathCodec.h"
 #include "support/pathHelpers.h"
 
+#include <QCoreApplication>
+
 #include <iterator>
 
 namespace wyndle {
 
 namespace {
 
-template <std::size_t N> QString FromListLiteral(const char16_t (&list)[N]) {
-  // N counts the literal's own terminator, the NUL that ends the list.
-  return QString::fromUtf16(list, qsizetype(N));
+// Description NUL pattern NUL for each pair, then the NUL that ends the list;
+// the descriptions in the window's language.
+QString FilterListOf(std::initializer_list<std::pair<const char *, const char *>> pairs) {
+  QString list;
+  for (const auto &[description, pattern] : pairs)
+    list += QCoreApplication::translate("FileDialogs", description) + QChar(u'\0') + QLatin1String(pattern) +
+            QChar(u'\0');
+  return list + QChar(u'\0');
 }
+
+const char *const AllFiles = QT_TRANSLATE_NOOP("FileDialogs", "すべてのファイル(*.*)");
 
 } // namespace
 
@@ -25,14 +34,16 @@ QList<FilterPair> ParseFilterList(QStringView filterList) {
   return pairs;
 }
 
-QString OpenFilterList() { return FromListLiteral(u"すべてのファイル(*.*)\0*.*\0"); }
+QString OpenFilterList() { return FilterListOf({{AllFiles, "*.*"}}); }
 
 QString AddFilesFilterList() {
-  return FromListLiteral(u"テキスト ファイル (*.txt)\0*.txt\0すべてのファイル(*.*)\0*.*\0");
+  return FilterListOf(
+      {{QT_TRANSLATE_NOOP("FileDialogs", "テキスト ファイル (*.txt)"), "*.txt"}, {AllFiles, "*.*"}});
 }
 
 QString PlainFilterList() {
-  return FromListLiteral(u"テキストファイル(*.txt)\0*.txt\0すべてのファイル(*.*)\0*.*\0");
+  return FilterListOf(
+      {{QT_TRANSLATE_NOOP("FileDialogs", "テキストファイル(*.txt)"), "*.txt"}, {AllFiles, "*.*"}});
 }
 
 namespace {
@@ -101,8 +112,9 @@ QString ShowSaveDialog(FileDialogs &dialogs, const QString &initialName, const Q
   if (!pathExists(extended))
     return extended;
   YesNoQuestion question;
-  question.caption = title + QStringLiteral("の確認");
-  question.text = name + extension + QStringLiteral(" は既に存在します。\r\n上書きしますか?");
+  question.caption = QCoreApplication::translate("FileDialogs", "%1の確認").arg(title);
+  question.text = QCoreApplication::translate("FileDialogs", "%1 は既に存在します。\r\n上書きしますか?")
+                      .arg(name + extension);
   return dialogs.askYesNo(question) ? extended : QString();
 }
 

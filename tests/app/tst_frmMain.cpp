@@ -445,10 +445,12 @@ private slots:
     for (QAction *a : w.menuBar()->actions())
       if (a->isVisible())
         shown << a;
-    // The Output menu stands between File and Help.
+    // The Output and Language menus stand between File and Help.
     QCOMPARE(controls::mnuOut(w)->title(), QStringLiteral("出力(&O)"));
-    QCOMPARE(shown, (QList<QAction *>{controls::mnuFile(w)->menuAction(), controls::mnuOut(w)->menuAction(),
-                                      controls::mnuHelp(w)->menuAction()}));
+    QCOMPARE(controls::mnuLang(w)->title(), QStringLiteral("表示言語 / Language(&G)"));
+    QCOMPARE(shown,
+             (QList<QAction *>{controls::mnuFile(w)->menuAction(), controls::mnuOut(w)->menuAction(),
+                               controls::mnuLang(w)->menuAction(), controls::mnuHelp(w)->menuAction()}));
     // The File menu in order: 1, the lists (10-12, separator 13), 7, 8, separator, 99.
     QCOMPARE(controls::mnuFile(w)->actions(),
              (QList<QAction *>{

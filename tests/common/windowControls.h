@@ -43,6 +43,7 @@ inline QTableView *fg(const frmMain &w) { return named<QTableView>(w, QStringLit
 inline QMenu *mnuFile(const frmMain &w) { return named<QMenu>(w, QStringLiteral("mnuFile")); }
 inline QMenu *mnuOut(const frmMain &w) { return named<QMenu>(w, QStringLiteral("mnuOut")); }
 inline QAction *mnuOutItem(const frmMain &w, int i) { return named<QAction>(w, "mnuOutItem", i); }
+inline QMenu *mnuLang(const frmMain &w) { return named<QMenu>(w, QStringLiteral("mnuLang")); }
 inline QMenu *mnuHelp(const frmMain &w) { return named<QMenu>(w, QStringLiteral("mnuHelp")); }
 inline QMenu *mnuPop(const frmMain &w) { return named<QMenu>(w, QStringLiteral("mnuPop")); }
 inline QAction *mnuFileItem(const frmMain &w, int i) { return named<QAction>(w, "mnuFileItem", i); }
