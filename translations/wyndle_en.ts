@@ -23,6 +23,22 @@
         <source>UTF-8 BOMなし (*.txt)</source>
         <translation>UTF-8 without BOM (*.txt)</translation>
     </message>
+    <message>
+        <source>EUC-JP テキストファイル(*.txt)</source>
+        <translation>EUC-JP text file (*.txt)</translation>
+    </message>
+    <message>
+        <source>ISO-2022-JP テキストファイル(*.txt)</source>
+        <translation>ISO-2022-JP text file (*.txt)</translation>
+    </message>
+    <message>
+        <source>UTF-16BE テキストファイル(*.txt)</source>
+        <translation>UTF-16BE text file (*.txt)</translation>
+    </message>
+    <message>
+        <source>UTF-16LE BOMなし (*.txt)</source>
+        <translation>UTF-16LE without BOM (*.txt)</translation>
+    </message>
 </context>
 <context>
     <name>ErrorText</name>
@@ -106,6 +122,10 @@
         <source>内部エラーが起きました (%1)</source>
         <translation>An internal error occurred (%1)</translation>
     </message>
+    <message>
+        <source>ファイルではなくデバイスなので読み込みません</source>
+        <translation>it is a device, not a file, so it is not read</translation>
+    </message>
 </context>
 <context>
     <name>FileDialogs</name>
@@ -184,6 +204,10 @@ Do you want to replace it?</translation>
 ほか %1 個</source>
         <translation>
 and %1 more</translation>
+    </message>
+    <message>
+        <source>判定が疑わしいファイルを候補の文字コードで読みました:</source>
+        <translation>Files whose detected encoding was doubtful were read with the suggested encoding:</translation>
     </message>
 </context>
 <context>
@@ -577,6 +601,86 @@ The language changes when Wyndle starts next.</source>
         <source>表示言語 / Language(&amp;G)</source>
         <translation>Lan&amp;guage</translation>
     </message>
+    <message>
+        <source>Wyndle リスト(*.wyndlelist)</source>
+        <translation>Wyndle list (*.wyndlelist)</translation>
+    </message>
+    <message>
+        <source>リストを開けませんでした。</source>
+        <translation>The list could not be opened.</translation>
+    </message>
+    <message>
+        <source>リストを開く(&amp;L)...</source>
+        <translation>Open &amp;List...</translation>
+    </message>
+    <message>
+        <source>リストを保存(&amp;S)...</source>
+        <translation>&amp;Save List...</translation>
+    </message>
+    <message>
+        <source>最近使ったリスト(&amp;R)</source>
+        <translation>&amp;Recent Lists</translation>
+    </message>
+    <message>
+        <source>選択ファイルを先頭に移動(&amp;T)</source>
+        <translation>Move Selected Files to the &amp;Top</translation>
+    </message>
+    <message>
+        <source>選択ファイルを末尾に移動(&amp;B)</source>
+        <translation>Move Selected Files to the &amp;Bottom</translation>
+    </message>
+    <message>
+        <source>
+%1
+%2 行目が読めません。</source>
+        <translation>
+%1
+Line %2 cannot be read.</translation>
+    </message>
+    <message>
+        <source>改行を含む名前はリストに書けません。
+%1</source>
+        <translation>A name that holds a line break cannot be written in a list.
+%1</translation>
+    </message>
+    <message>
+        <source>リストを保存できませんでした。
+</source>
+        <translation>The list could not be saved.
+</translation>
+    </message>
+    <message>
+        <source>リストを開く</source>
+        <translation>Open List</translation>
+    </message>
+    <message>
+        <source>リスト</source>
+        <translation>list</translation>
+    </message>
+    <message>
+        <source>リストを保存</source>
+        <translation>Save List</translation>
+    </message>
+    <message>
+        <source>疑わしい判定は候補で読む(&amp;D)</source>
+        <translation>Read &amp;Doubtful Files with the Suggested Encoding</translation>
+    </message>
+    <message>
+        <source>設定ファイル %1 は通常のファイルではないため、読み込まず、保存もしません。</source>
+        <translation>The settings file %1 is not a regular file, so it is neither read nor saved.</translation>
+    </message>
+    <message>
+        <source>設定ファイル %1 は 16 MiB より大きいため、読み込まず、保存もしません。</source>
+        <translation>The settings file %1 is larger than 16 MiB, so it is neither read nor saved.</translation>
+    </message>
+    <message>
+        <source>設定ファイル %1 (またはそのリンク先) は別のユーザーのものか通常のファイルではないため、設定を保存しません。</source>
+        <translation>The settings file %1 (or what its link points to) belongs to another user or is not a regular file, so the settings are not saved.</translation>
+    </message>
+    <message>
+        <source>その他…(&amp;O)</source>
+        <translation>&amp;Other...</translation>
+    </message>
 </context>
 <context>
     <name>wyndle::HelpMenu</name>
@@ -625,6 +729,21 @@ Please open this address in a browser.
     <message>
         <source>ヘルプ(&amp;H)</source>
         <translation>&amp;Help</translation>
+    </message>
+</context>
+<context>
+    <name>wyndle::OtherCharsetDialog</name>
+    <message>
+        <source>その他の文字コード</source>
+        <translation>Other Encodings</translation>
+    </message>
+    <message>
+        <source>絞り込み(&amp;F):</source>
+        <translation>&amp;Filter:</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -700,6 +819,10 @@ Please open this address in a browser.
     <message>
         <source>空のファイルです</source>
         <translation>The file is empty</translation>
+    </message>
+    <message>
+        <source>その他…</source>
+        <translation>Other...</translation>
     </message>
 </context>
 </TS>

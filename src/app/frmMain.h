@@ -178,8 +178,8 @@ private:
   QMenu *mnuOut = nullptr;                  // the Output menu, between File and Help
   std::array<QAction *, 14> mnuOutItem{};   // 0-3 line breaks, 5 final break, 7 sort, 9-10 table style,
                                             // 11 full path, 13 doubtful inputs read with the suggestion
-  QMenu *mnuLang = nullptr; // "表示言語 / Language", between Output and Help
-  std::array<QAction *, 2> mnuLangItem{}; // 0 Japanese, 1 English
+  QMenu *mnuLang = nullptr;                 // "表示言語 / Language", between Output and Help
+  std::array<QAction *, 2> mnuLangItem{};   // 0 Japanese, 1 English
   QMenu *mnuHelp = nullptr;
   std::array<QAction *, 3> mnuHelpItem{};
   wyndle::HelpMenu *helpMenu = nullptr;   // the Help menu's handlers

@@ -25,11 +25,11 @@ using namespace wyndle;
 namespace {
 
 QString ListFilterList() {
-  return QStringLiteral("Wyndle リスト(*.wyndlelist)") + QChar(u'\0') + QStringLiteral("*.wyndlelist") +
+  return frmMain::tr("Wyndle リスト(*.wyndlelist)") + QChar(u'\0') + QStringLiteral("*.wyndlelist") +
          QChar(u'\0') + OpenFilterList();
 }
 
-const QString CannotOpen = QStringLiteral("リストを開けませんでした。");
+QString CannotOpen() { return frmMain::tr("リストを開けませんでした。"); }
 
 } // namespace
 
@@ -43,11 +43,11 @@ void frmMain::CreateListItems() {
     mnuFile->insertAction(join, item);
   };
   // Ctrl+O is "ファイル参照(&O)"'s already.
-  add(10, QStringLiteral("リストを開く(&L)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+  add(10, frmMain::tr("リストを開く(&L)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
       [this] { OpenListThroughDialog(); });
-  add(11, QStringLiteral("リストを保存(&S)..."), QKeySequence(Qt::CTRL | Qt::Key_S),
+  add(11, frmMain::tr("リストを保存(&S)..."), QKeySequence(Qt::CTRL | Qt::Key_S),
       [this] { SaveListThroughDialog(); });
-  mnuRecent = new QMenu(QStringLiteral("最近使ったリスト(&R)"), mnuFile);
+  mnuRecent = new QMenu(frmMain::tr("最近使ったリスト(&R)"), mnuFile);
   mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
   mnuFile->insertMenu(join, mnuRecent)->setObjectName(QStringLiteral("mnuFileItem12"));
   mnuFile->insertSeparator(join)->setObjectName(QStringLiteral("mnuFileItem13"));
@@ -63,8 +63,8 @@ void frmMain::CreateListItems() {
     });
     mnuPop->insertAction(afterSort, item);
   };
-  addMove(10, QStringLiteral("選択ファイルを先頭に移動(&T)"), true);
-  addMove(11, QStringLiteral("選択ファイルを末尾に移動(&B)"), false);
+  addMove(10, frmMain::tr("選択ファイルを先頭に移動(&T)"), true);
+  addMove(11, frmMain::tr("選択ファイルを末尾に移動(&B)"), false);
 }
 
 void frmMain::FillRecentMenu() {
@@ -99,12 +99,12 @@ bool frmMain::OpenList(const QString &given) {
     // A list that has gone leaves the recent lists too.
     if (recentLists.removeAll(path) > 0)
       FillRecentMenu();
-    ShowMessage(QMessageBox::Warning, CannotOpen + u'\n' + JapaneseMessage(error));
+    ShowMessage(QMessageBox::Warning, CannotOpen() + u'\n' + JapaneseMessage(error));
     return false;
   }
   if (read->error != EncodingList::Error::None) {
     ShowMessage(QMessageBox::Warning,
-                CannotOpen + QStringLiteral("\n%1\n%2 行目が読めません。").arg(path).arg(read->errorLine));
+                CannotOpen() + frmMain::tr("\n%1\n%2 行目が読めません。").arg(path).arg(read->errorLine));
     return false;
   }
   QStringList paths;
@@ -151,13 +151,13 @@ bool frmMain::SaveList(const QString &given) {
   const ListDocumentText text = WriteListDocument(s, entries, path);
   if (!text.unwritable.isEmpty()) {
     ShowMessage(QMessageBox::Warning,
-                QStringLiteral("改行を含む名前はリストに書けません。\n%1").arg(text.unwritable));
+                frmMain::tr("改行を含む名前はリストに書けません。\n%1").arg(text.unwritable));
     return false;
   }
   IoError error;
   if (!writeFileAtomically(path, text.bytes, &error)) {
     ShowMessage(QMessageBox::Warning,
-                QStringLiteral("リストを保存できませんでした。\n") + JapaneseMessage(error));
+                frmMain::tr("リストを保存できませんでした。\n") + JapaneseMessage(error));
     return false;
   }
   RememberList(path);
@@ -167,7 +167,7 @@ bool frmMain::SaveList(const QString &given) {
 void frmMain::OpenListThroughDialog() {
   const QString folder = listPath.isEmpty() ? QString() : folderOf(listPath);
   const QString path =
-      ShowOpenDialog(*dialogs, QStringLiteral("リストを開く"), ListFilterList(), 1, folder, true);
+      ShowOpenDialog(*dialogs, frmMain::tr("リストを開く"), ListFilterList(), 1, folder, true);
   if (!path.isEmpty())
     OpenList(path);
 }
@@ -179,10 +179,10 @@ void frmMain::SaveListThroughDialog() {
     const QString folder = GetFolderPart(list->TextMatrix(1, 1));
     initialName = folder + FolderSeparator + GetFileNamePart(folder) + ListDocumentSuffix.toString();
   } else if (initialName.isEmpty()) {
-    initialName = QStringLiteral("リスト") + ListDocumentSuffix.toString();
+    initialName = frmMain::tr("リスト") + ListDocumentSuffix.toString();
   }
   int index = 1;
-  const QString path = ShowSaveDialog(*dialogs, initialName, QStringLiteral("リストを保存"), ListFilterList(),
+  const QString path = ShowSaveDialog(*dialogs, initialName, frmMain::tr("リストを保存"), ListFilterList(),
                                       index, QString(QChar(u'\0')));
   if (!path.isEmpty())
     SaveList(path);

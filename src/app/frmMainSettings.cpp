@@ -130,13 +130,13 @@ private:
 QString SettingsFileRefusalText(mod_ini::SettingsFileUse use, const QString &path) {
   switch (use) {
   case mod_ini::SettingsFileUse::NotRegular:
-    return QStringLiteral("設定ファイル %1 は通常のファイルではないため、読み込まず、保存もしません。")
+    return frmMain::tr("設定ファイル %1 は通常のファイルではないため、読み込まず、保存もしません。")
         .arg(path);
   case mod_ini::SettingsFileUse::TooLarge:
-    return QStringLiteral("設定ファイル %1 は 16 MiB より大きいため、読み込まず、保存もしません。").arg(path);
+    return frmMain::tr("設定ファイル %1 は 16 MiB より大きいため、読み込まず、保存もしません。").arg(path);
   case mod_ini::SettingsFileUse::NotOwned:
-    return QStringLiteral("設定ファイル %1 (またはそのリンク先) は別のユーザーのものか通常のファイルではない"
-                          "ため、設定を保存しません。")
+    return frmMain::tr("設定ファイル %1 (またはそのリンク先) は別のユーザーのものか通常のファイルではない"
+                       "ため、設定を保存しません。")
         .arg(path);
   case mod_ini::SettingsFileUse::Usable:
     break;

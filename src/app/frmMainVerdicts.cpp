@@ -132,7 +132,7 @@ void frmMain::CreateVerdictParts() {
     connect(item, &QAction::triggered, this, [this, i] { GiveCurrentRow(i); });
   }
   // Any other charset ICU reads, from a list with a filter box.
-  QAction *other = mnuCode->addAction(QStringLiteral("その他…(&O)"));
+  QAction *other = mnuCode->addAction(frmMain::tr("その他…(&O)"));
   other->setObjectName(QStringLiteral("mnuCodeOther"));
   other->setCheckable(true);
   group->addAction(other);

@@ -176,7 +176,8 @@ QString JointPlacesText(const QString &joint, const QString &encoding) {
 QString DoubtsText(const JoinFindings &findings) {
   QString text;
   if (!findings.suggested.isEmpty()) {
-    text = QStringLiteral("判定が疑わしいファイルを候補の文字コードで読みました:");
+    text =
+        QCoreApplication::translate("JoinFindings", "判定が疑わしいファイルを候補の文字コードで読みました:");
     for (const JoinFindings::Doubt &d : findings.suggested)
       text += QStringLiteral("\n%1: %2").arg(GetFileNamePart(d.path), verdicttext::DisplayName(d.suggestion));
   }

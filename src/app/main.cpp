@@ -82,7 +82,7 @@ struct CommandLine {
   QStringList paths;
   bool newWindow = false;
   std::optional<wyndle::Language> language;
-  QByteArray unknown; // the first option not understood
+  QByteArray unknown;    // the first option not understood
   bool platform = false; // -platform NAME was given
 };
 

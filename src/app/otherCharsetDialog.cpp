@@ -14,9 +14,9 @@ namespace wyndle {
 
 OtherCharsetDialog::OtherCharsetDialog(const QString &current, QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("otherCharsetDialog"));
-  setWindowTitle(QStringLiteral("その他の文字コード"));
+  setWindowTitle(tr("その他の文字コード"));
   auto *layout = new QVBoxLayout(this);
-  auto *label = new QLabel(QStringLiteral("絞り込み(&F):"), this);
+  auto *label = new QLabel(tr("絞り込み(&F):"), this);
   filter = new QLineEdit(this);
   filter->setObjectName(QStringLiteral("otherCharsetFilter"));
   filter->setClearButtonEnabled(true);
@@ -25,7 +25,7 @@ OtherCharsetDialog::OtherCharsetDialog(const QString &current, QWidget *parent) 
   names->setObjectName(QStringLiteral("otherCharsetNames"));
   names->addItems(icuCharsetNames());
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(tr("キャンセル"));
   layout->addWidget(label);
   layout->addWidget(filter);
   layout->addWidget(names);

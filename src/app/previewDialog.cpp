@@ -45,7 +45,7 @@ void addOtherChoice(QComboBox *box, const QString &given, std::function<void()> 
   const QString otherMark = QStringLiteral("\x01other");
   if (!given.isEmpty() && box->findData(given) < 0)
     box->addItem(verdicttext::DisplayName(given), given);
-  box->addItem(QStringLiteral("その他…"), otherMark);
+  box->addItem(PreviewDialog::tr("その他…"), otherMark);
   QObject::connect(box, &QComboBox::activated, box, [box, otherMark, chosen](int at) {
     if (box->itemData(at).toString() != otherMark) {
       box->setProperty(keptProperty, at);

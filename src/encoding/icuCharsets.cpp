@@ -176,7 +176,7 @@ std::optional<Charset> icuCharsetFromName(QStringView name) {
   slot->converterName = o.canonical;
   slot->shownName = shownNameOf(o.canonical.c_str());
   const std::string_view shown = slot->shownName;
-  slot->info = CharsetInfo{Charset(firstValue + n), shown, {}, {}, true, true, 0, u"", u"", shown};
+  slot->info = CharsetInfo{Charset(firstValue + n), shown, {}, {}, true, true, 0, "", u"", shown};
   rows[size_t(n)] = std::move(slot);
   used.store(n + 1, std::memory_order_release);
   known.insert(name.toString(), Charset(firstValue + n));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "testFiles.h"
-#include "xdotool.h"
+#include "xdo.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
