@@ -40,7 +40,8 @@ each count C ("all": every core of this machine) and the anchor under
 round); the table gives the input MB/s of wyndle on one core and of iconv,
 the ratio at each count, and the MB/s per core at the last count, and big
 the speed-up of each count over one core. --inputs keeps only the matrix
-rows of the input encodings named (their labels, e.g. EUC-JP,UTF-16).
+rows of the input encodings named (their labels, e.g. EUC-JP,UTF-16),
+--outputs the output charsets, with or without --cores.
 """
 
 import argparse
@@ -203,10 +204,10 @@ def make_matrix_files(folder, codec, mark, count=16, mib=2):
     return paths
 
 
-def iconv_loop(src, dst, paths, out):
+def iconv_loop(src, dst, paths, out, pin=None):
     dst, *flags = dst.split()
     with open(out, "wb") as f:
-        return timed(["bash", "-c", 'to=$1; fl=$2; shift 2; for f; do iconv $fl -f "$0" -t "$to" "$f" || exit 1; done',
+        return timed((["taskset", "-c", pin] if pin else []) + ["bash", "-c", 'to=$1; fl=$2; shift 2; for f; do iconv $fl -f "$0" -t "$to" "$f" || exit 1; done',
                       src, dst, " ".join(flags)] + paths, stdout=f)
 
 
@@ -222,6 +223,17 @@ def decoded(path, codec, mark_each=False):
         # iconv writes a mark at the start of each file's UTF-16 output.
         return data.decode("utf-16").replace("\ufeff", "")
     return data.decode(codec, "replace")
+
+
+def texts_equal(cli, oname, oiconv, ocodec, out_w, out_a):
+    """"yes" when wyndle's and iconv's outputs hold the same text."""
+    if ocodec is None:
+        tw = read_back([cli, "join", "--mode", "auto", "--from", oname, "--charset", "UTF-8", "-o", "-", out_w])
+        ta = read_back(["iconv", "-f", oiconv.split()[0], "-t", "UTF-8", out_a])
+    else:
+        tw = decoded(out_w, ocodec)
+        ta = decoded(out_a, ocodec, mark_each=oname == "UTF-16")
+    return "yes" if tw.lstrip("\ufeff") == ta.lstrip("\ufeff") else "NO"
 
 
 def pinned(cores, argv):
@@ -246,7 +258,7 @@ def median_rounds(label, runs, fns):
     return times
 
 
-def run_matrix_cores(cli, work, runs, counts, inputs=None):
+def run_matrix_cores(cli, work, runs, counts, inputs=None, outputs=None):
     rows = []
     for label, codec, mark, iname in MATRIX_IN:
         if inputs and label not in inputs:
@@ -254,25 +266,23 @@ def run_matrix_cores(cli, work, runs, counts, inputs=None):
         paths = make_matrix_files(os.path.join(work, "m-" + label), codec, mark)
         total = sum(os.path.getsize(p) for p in paths) / 1e6
         for oname, oiconv, ocodec in MATRIX_OUT:
+            if outputs and oname not in outputs:
+                continue
             out_w = os.path.join(work, "mw.out")
             out_a = os.path.join(work, "ma.out")
 
             def wyndle(c):
                 remove(out_w)
-                return timed(pinned(c, [cli, "join", "--mode", "auto", "--charset", oname, "-o", out_w] + paths))
+                return timed(pinned(c, [cli, "join", "--mode", "auto", "--charset"] + oname.split() +
+                                    ["-o", out_w] + paths))
 
             def iconv():
                 remove(out_a)
-                with open(out_a, "wb") as f:
-                    return timed(["taskset", "-c", "0", "bash", "-c",
-                                  'to=$1; shift; for f; do iconv -f "$0" -t "$to" "$f" || exit 1; done',
-                                  iname, oiconv] + paths, stdout=f)
+                return iconv_loop(iname, oiconv, paths, out_a, pin="0")
 
             wyndle(1)
             iconv()
-            tw = decoded(out_w, ocodec)
-            ta = decoded(out_a, ocodec, mark_each=oname == "UTF-16")
-            same = "yes" if tw.lstrip("\ufeff") == ta.lstrip("\ufeff") else "NO"
+            same = texts_equal(cli, oname, oiconv, ocodec, out_w, out_a)
             fns = [("iconv", iconv)] + [(f"w{c}", (lambda c=c: wyndle(c))) for c in counts]
             t = median_rounds(f"{label}->{oname}", runs, fns)
             a = statistics.median(t["iconv"])
@@ -348,13 +358,7 @@ def run_matrix(cli, work, runs, outputs=None):
 
             wyndle()
             iconv()
-            if ocodec is None:
-                tw = read_back([cli, "join", "--mode", "auto", "--from", oname, "--charset", "UTF-8", "-o", "-", out_w])
-                ta = read_back(["iconv", "-f", oiconv.split()[0], "-t", "UTF-8", out_a])
-            else:
-                tw = decoded(out_w, ocodec)
-                ta = decoded(out_a, ocodec, mark_each=oname == "UTF-16")
-            same = "yes" if tw.lstrip("\ufeff") == ta.lstrip("\ufeff") else "NO"
+            same = texts_equal(cli, oname, oiconv, ocodec, out_w, out_a)
             w, a, ratio = median_ratio(f"{label}->{oname}", runs, wyndle, iconv)
             rows.append((label, oname, total, w, a, ratio, same))
             remove(out_w)
@@ -436,7 +440,8 @@ def main():
         counts = core_counts(args.cores) if args.cores else None
         if "matrix" in cases:
             if counts:
-                run_matrix_cores(cli, work, args.runs, counts, args.inputs.split(",") if args.inputs else None)
+                run_matrix_cores(cli, work, args.runs, counts, args.inputs.split(",") if args.inputs else None,
+                                 args.outputs.split(",") if args.outputs else None)
             else:
                 run_matrix(cli, work, args.runs, args.outputs.split(",") if args.outputs else None)
         if "big" in cases:

@@ -21,6 +21,9 @@ Cases:
   newline  the same with --newline lf:         ... iconv -f CP932 -t UTF-8 "$f" | tr -d '\r'; done > out
   toc      1,000 and 10,000 small Shift_JIS files, --toc --headings: the
            time per file at both sizes (linear when they match)
+  small    100,000 Shift_JIS files of 2 KiB, --toc --headings, the names
+           given in a list:                   xargs -0 -a LIST nkf -w > out
+           (not in the default set; needs the Debian package "nkf")
 
 The data lives in a temporary folder that is deleted at the end.
 """
@@ -123,6 +126,7 @@ def main():
     ap.add_argument("--auto-mib", type=int, default=256)
     ap.add_argument("--tmp", default=None, help="where the data goes (default: the system's temporary folder)")
     ap.add_argument("--only", default="plain,replace,final,auto,newline,toc")
+    ap.add_argument("--small-files", type=int, default=100000)
     args = ap.parse_args()
     cases = set(args.only.split(","))
 
@@ -219,6 +223,23 @@ def main():
                 shutil.rmtree(os.path.join(work, f"toc{count}"))
             print(f"toc      per-file time 10,000 / 1,000: {per_file[10000] / per_file[1000]:4.2f} "
                   "(1.0 is linear, 10 would be quadratic)")
+            rm(out_w)
+
+        if "small" in cases:
+            if not shutil.which("nkf"):
+                sys.exit("small needs nkf (apt-get install nkf)")
+            files = make_files(os.path.join(work, "small"), args.small_files, 2048, sjis=True)
+            listing = os.path.join(work, "small.list")
+            with open(listing, "wb") as f:
+                f.write(b"".join(os.fsencode(p) + b"\0" for p in files))
+            out_a = os.path.join(work, "small_nkf.out")
+            pairs("small", args.runs,
+                  lambda: run_timed(f"xargs -0 -a '{listing}' nkf -w > '{out_a}'", shell=True),
+                  lambda: run_timed([cli, "join", "--mode", "auto", "--charset", "UTF-8", "--toc", "--headings",
+                                     "--joint", "\r\n", "--files-from", listing, "-0", "-o", out_w]),
+                  before=lambda who: rm(out_a if who == "anchor" else out_w))
+            shutil.rmtree(os.path.join(work, "small"))
+            rm(out_a)
             rm(out_w)
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -15,15 +15,14 @@ namespace {
 
 constexpr quint32 utf8Replacement = 3u << 24 | 0xBDBFEF; // U+FFFD
 
-// A code of SjisEncode: one byte (0x01XX) or two.
+// A code of SjisEncode: one byte (0x01XX) or two. Both bytes are stored
+// either way (the room is there, and the next write covers the second), so
+// that the length is the only thing the code decides.
 inline void putSjis(uchar *&o, quint16 code) {
-  if (code >> 8 == 1) {
-    *o++ = uchar(code);
-  } else {
-    o[0] = uchar(code >> 8);
-    o[1] = uchar(code);
-    o += 2;
-  }
+  const bool one = code >> 8 == 1;
+  o[0] = one ? uchar(code) : uchar(code >> 8);
+  o[1] = uchar(code);
+  o += 2 - one;
 }
 
 using Cp932Table = Cp932Decode;
@@ -1101,6 +1100,42 @@ struct Utf16LeWriter {
   }
 };
 
+// UTF-8 to UTF-8: the characters the reader settles are copied as they
+// stand, ASCII in blocks.
+const uchar *utf8ToUtf8(const uchar *p, const uchar *end, uchar *&o) {
+  const Utf8Reader in;
+  while (p < end) {
+    if (*p < 0x80) {
+      const qsizetype n = copyAscii(p, end - p, o);
+      p += n;
+      o += n;
+      continue;
+    }
+    const uchar *q = p;
+    char16_t u;
+    if (!in.read(q, end, u))
+      break;
+    // Four bytes where the input has them, so the copy is one store; the
+    // room is there, and the next write covers what is past the character.
+    if (end - p >= 4)
+      std::memcpy(o, p, 4);
+    else
+      std::memcpy(o, p, size_t(q - p));
+    o += q - p;
+    p = q;
+  }
+  return p;
+}
+
+struct Utf16BeWriter {
+  bool write(char16_t u, uchar *&o) const {
+    o[0] = uchar(u >> 8);
+    o[1] = uchar(u);
+    o += 2;
+    return true;
+  }
+};
+
 // Unit by unit while both sides settle each; stops before the first that
 // either does not.
 template <typename Reader, typename Writer>
@@ -1122,6 +1157,7 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
   enum class Way { SjisUtf8, Utf8Sjis, JisUtf8, JisSjis, JisUtf16, Units };
   Way way = Way::Units;
   const bool utf16In = from == Charset::Utf16Le || from == Charset::Utf16Be;
+  const bool utf16Out = to == Charset::Utf16Le || to == Charset::Utf16Be;
   if (from == Charset::ShiftJis && to == Charset::Utf8)
     way = Way::SjisUtf8;
   else if (from == Charset::Utf8 && to == Charset::ShiftJis)
@@ -1132,8 +1168,8 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     way = Way::JisSjis;
   else if (from == Charset::Jis && to == Charset::Utf16Le && cp932Utf8().asciiSame)
     way = Way::JisUtf16;
-  else if (!(utf16In && (to == Charset::Utf8 || to == Charset::ShiftJis || to == Charset::Utf16Le)) &&
-           !(from == Charset::Utf8 && to == Charset::Utf16Le) &&
+  else if (!(utf16In && (to == Charset::Utf8 || to == Charset::ShiftJis || utf16Out)) &&
+           !(from == Charset::Utf8 && (utf16Out || to == Charset::Utf8)) &&
            !(from == Charset::EucJp &&
              (to == Charset::Utf8 || to == Charset::ShiftJis || to == Charset::Utf16Le)))
     return false;
@@ -1237,10 +1273,15 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
         return straightUnits(p, end, o, reader, Utf8Writer());
       if (to == Charset::ShiftJis)
         return straightUnits(p, end, o, reader, SjisWriter());
+      if (to == Charset::Utf16Be)
+        return straightUnits(p, end, o, reader, Utf16BeWriter());
       return straightUnits(p, end, o, reader, Utf16LeWriter());
     };
-    if (from == Charset::Utf8)
+    if (from == Charset::Utf8) {
+      if (to == Charset::Utf8)
+        return utf8ToUtf8(p, end, o);
       return into(Utf8Reader());
+    }
     if (from == Charset::EucJp)
       return into(EucReader());
     return into(Utf16Reader{from == Charset::Utf16Be});
@@ -1263,9 +1304,10 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
               !decoder.singleShift && (way == Way::JisUtf8 ? encoder.pendingHigh == 0 : encoder.icuClean());
       break;
     case Way::Units:
-      clean = !decoder.icuPending() &&
-              (to == Charset::Utf8 ? encoder.pendingHigh == 0 : encoder.icuClean()) &&
-              (from == Charset::EucJp || !decoder.atStart) && !decoder.oddOffset;
+      clean =
+          !decoder.icuPending() &&
+          (to == Charset::Utf8 || to == Charset::Utf16Be ? encoder.pendingHigh == 0 : encoder.icuClean()) &&
+          (from == Charset::EucJp || !decoder.atStart) && !decoder.oddOffset;
       break;
     }
     if (!clean) {

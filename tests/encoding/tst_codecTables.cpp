@@ -314,6 +314,9 @@ void TestCodecTables::everyCodeTranscodes_data() {
   QTest::newRow("UTF-16 to UTF-16") << Charset::Utf16Le << Charset::Utf16Le;
   QTest::newRow("UTF-16BE to UTF-8") << Charset::Utf16Be << Charset::Utf8;
   QTest::newRow("UTF-8 to UTF-16") << Charset::Utf8 << Charset::Utf16Le;
+  QTest::newRow("UTF-8 to UTF-8") << Charset::Utf8 << Charset::Utf8;
+  QTest::newRow("UTF-16 to UTF-16BE") << Charset::Utf16Le << Charset::Utf16Be;
+  QTest::newRow("UTF-8 to UTF-16BE") << Charset::Utf8 << Charset::Utf16Be;
   QTest::newRow("EUC-JP to Shift_JIS") << Charset::EucJp << Charset::ShiftJis;
   QTest::newRow("EUC-JP to UTF-16") << Charset::EucJp << Charset::Utf16Le;
 }
