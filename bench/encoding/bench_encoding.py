@@ -240,9 +240,9 @@ def pinned(cores, argv):
     return ["taskset", "-c", f"0-{cores - 1}"] + argv
 
 
-def core_counts(spec):
+def core_counts(text):
     counts = []
-    for c in spec.split(","):
+    for c in text.split(","):
         counts.append(os.cpu_count() if c == "all" else int(c))
     return counts
 
