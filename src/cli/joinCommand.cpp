@@ -30,9 +30,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <numeric>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -729,6 +731,17 @@ int JoinCommand::execute(const QStringList &args) {
     return 1;
   const EarlyVerdicts early =
       judgeOutputInputs(a, toStandardOutput || writtenInPlace ? QString() : a.output, paths, given);
+  // The warnings' weighing costs about what a join of small files does:
+  // it runs beside the join, on the inputs as the join finds them.
+  std::future<std::vector<InputNote>> notes;
+  if (a.unify && !a.quiet && !a.report) {
+    const auto collect = [&paths, &given] { return collectInputNotes(paths, given); };
+    try {
+      notes = std::async(std::launch::async, collect);
+    } catch (const std::system_error &) { // no thread to be had: after the join
+      notes = std::async(std::launch::deferred, collect);
+    }
+  }
   ProgressLine progressLine(!a.quiet && ::isatty(STDERR_FILENO) == 1);
   const wyndle::MergeProgressCallback callback = [&](const wyndle::MergeProgress &p) {
     return progressLine.update(p);
@@ -786,8 +799,8 @@ int JoinCommand::execute(const QStringList &args) {
     if (!a.quiet && !result.missing.contains(paths[s.index]))
       printError(QStringLiteral("note: %1: read as %2 (detected %3, doubtful)")
                      .arg(shownPath(paths[s.index], typed), s.suggestion, s.detected));
-  if (a.unify && !a.quiet && !a.report)
-    warnAboutInputs(paths, given, result.missing, typed);
+  if (notes.valid())
+    warnAboutInputs(notes.get(), paths, result.missing, typed);
   if (a.report || a.json)
     writeReport(a, paths, given, suggested, result, early, typed);
   return 0;
@@ -829,11 +842,16 @@ QString codePoint(char32_t c) {
 // clear, and the join is not read a second time.
 constexpr qint64 warningSample = 64 << 10;
 
-// The first bytes of a regular file; nothing for anything else (a pipe was
-// read by the join already).
+// The first bytes of a regular file; nothing for anything else. A FIFO is
+// the join's alone, and not even opened: a reader that came and went beside
+// the join could wake its writer and take the data away with it.
 std::optional<QByteArray> regularFileHead(const QString &path, qint64 max) {
-  // Without O_NONBLOCK a FIFO would wait here for a writer that has gone.
-  const int fd = ::open(wyndle::encodePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const QByteArray name = wyndle::encodePath(path);
+  struct stat kind;
+  if (::stat(name.constData(), &kind) != 0 || !S_ISREG(kind.st_mode))
+    return std::nullopt;
+  // O_NONBLOCK: should it have become a FIFO since, the open does not wait.
+  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return std::nullopt;
   struct stat st;
@@ -853,26 +871,16 @@ QString givenName(std::optional<wyndle::Charset> given) {
 
 } // namespace
 
-void JoinCommand::warnAboutInputs(const QStringList &paths, const wyndle::GivenCharsets &given,
-                                  const QStringList &missing, const QStringList &typed) const {
-  // What one input has to be warned of.
-  struct Note {
-    qsizetype index;
-    bool doubtful;
-    QString name, suggestion, decodedAs;
-    qint64 invalid, line, column;
-    bool cut; // only the first warningSample bytes were judged
-  };
-  const QSet<QString> skipped(missing.cbegin(), missing.cend());
+std::vector<JoinCommand::InputNote> JoinCommand::collectInputNotes(const QStringList &paths,
+                                                                   const wyndle::GivenCharsets &given) {
   // Judging decodes each head in every candidate: a list of many small
   // files is shared among a few threads, each noting what it found.
   QMutex lock;
-  std::vector<Note> notes;
+  std::vector<InputNote> notes;
   wyndle::RunInRanges(paths.size(), 256, [&](qsizetype begin, qsizetype end) {
-    std::vector<Note> found;
+    std::vector<InputNote> found;
     for (qsizetype i = begin; i < end; ++i) {
-      if (skipped.contains(paths[i]))
-        continue;
+      // A missing file gives nothing; the join names it.
       const std::optional<QByteArray> head = regularFileHead(paths[i], warningSample);
       if (!head || head->isEmpty())
         continue;
@@ -887,8 +895,17 @@ void JoinCommand::warnAboutInputs(const QStringList &paths, const wyndle::GivenC
     const QMutexLocker locked(&lock);
     notes.insert(notes.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
   });
-  std::sort(notes.begin(), notes.end(), [](const Note &x, const Note &y) { return x.index < y.index; });
-  for (const Note &n : notes) {
+  std::sort(notes.begin(), notes.end(),
+            [](const InputNote &x, const InputNote &y) { return x.index < y.index; });
+  return notes;
+}
+
+void JoinCommand::warnAboutInputs(const std::vector<InputNote> &notes, const QStringList &paths,
+                                  const QStringList &missing, const QStringList &typed) const {
+  const QSet<QString> skipped(missing.cbegin(), missing.cend());
+  for (const InputNote &n : notes) {
+    if (skipped.contains(paths[n.index]))
+      continue;
     const QString shown = shownPath(paths[n.index], typed);
     if (n.doubtful)
       printError(

@@ -339,6 +339,8 @@ void TestFaults::inputChangesMidList() {
 void TestFaults::fifoInputReadOnce_data() {
   QTest::addColumn<QStringList>("options");
   QTest::addColumn<QByteArray>("said");
+  // The warnings judge the inputs beside the join, from their heads.
+  QTest::newRow("warnings") << QStringList{} << QByteArray();
   QTest::newRow("--detect best") << QStringList{"--detect", "best"} << QByteArray();
   QTest::newRow("--report") << QStringList{"--report"}
                             << QByteArray(
