@@ -2,6 +2,7 @@
 #include "app/frmMain.h"
 
 #include "app/appIcon.h"
+#include "app/blankRowModel.h"
 #include "app/frmDesign.h"
 #include "app/previewDialog.h"
 #include "app/qtFileDialogs.h"
@@ -340,17 +341,18 @@ void frmMain::ConnectGrid() {
   // While rows come and go the view moves its own current index; the list
   // keeps its own rule for the current row, so those moves are not taken
   // back into it. Connected before the view's own handlers run.
+  auto *shown = new BlankRowModel(list, fg); // the empty list shows one blank row
   const auto changing = [this] { gridRowsChanging = true; };
   const auto changed = [this] {
     gridRowsChanging = false;
-    SelectGridRow(list->Row());
+    SelectGridRow(list->currentRow());
   };
-  connect(list, &FileList::rowsAboutToBeInserted, this, changing);
-  connect(list, &FileList::rowsAboutToBeRemoved, this, changing);
-  connect(list, &FileList::rowsInserted, this, changed);
-  connect(list, &FileList::rowsRemoved, this, changed);
+  connect(shown, &QAbstractItemModel::rowsAboutToBeInserted, this, changing);
+  connect(shown, &QAbstractItemModel::rowsAboutToBeRemoved, this, changing);
+  connect(shown, &QAbstractItemModel::rowsInserted, this, changed);
+  connect(shown, &QAbstractItemModel::rowsRemoved, this, changed);
 
-  fg->setModel(list);
+  fg->setModel(shown);
   fg->setItemDelegate(new FixedColumnDelegate(fg));
   fg->setSelectionBehavior(QAbstractItemView::SelectRows);
   fg->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -380,7 +382,7 @@ void frmMain::ConnectGrid() {
   connect(fg->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex &current) {
             if (!gridRowsChanging && current.isValid())
-              list->setRow(current.row() + 1);
+              list->setCurrentRow(current.row());
           });
 }
 
@@ -405,7 +407,8 @@ void frmMain::PopupMenuAtCurrentRow() {
 void frmMain::SelectGridRow(int row) {
   if (gridRowsChanging)
     return;
-  const QModelIndex cell = list->index(row - 1, 1);
+  // No current row: the empty list's blank row stands current.
+  const QModelIndex cell = fg->model()->index(std::max(row, 0), 1);
   if (!cell.isValid() || fg->currentIndex() == cell)
     return;
   fg->selectionModel()->setCurrentIndex(cell,
@@ -422,9 +425,8 @@ void frmMain::Form_Load() {
 }
 
 void frmMain::PrepareList() {
-  list->WriteHeader(); // the list supplies the alignments of both columns
   ApplyColumnWidths();
-  SelectGridRow(list->Row());
+  SelectGridRow(list->currentRow());
 }
 
 void frmMain::ApplyColumnWidths() {
@@ -527,7 +529,7 @@ void frmMain::ApplyCheckBoxVisibility() {
       mnuOutItem[item]->setEnabled(automatic);
 }
 
-void frmMain::sAddFG(const QString &path) { list->sAddFG(path); }
+void frmMain::sAddFG(const QString &path) { list->addPath(path); }
 
 void frmMain::AddStartPaths(const QStringList &paths) {
   // The drop's rule: a folder adds its *.txt files, what is not there is skipped.
@@ -591,7 +593,7 @@ void frmMain::fg_MouseUp(Qt::MouseButton button, const QPoint &globalPos) {
   const int row = MouseRow(globalPos);
   if (row <= 0)
     return;
-  list->setRow(row);
+  list->setCurrentRow(row - 1);
   PopupMenu(mnuPop, globalPos);
 }
 
@@ -616,24 +618,24 @@ void frmMain::mnuFileItem_Click(int index) {
 void frmMain::mnuPopItem_Click(int index) {
   switch (index) {
   case 1:
-    list->AddThroughOpenDialog(*dialogs);
+    list->addThroughOpenDialog(*dialogs);
     break;
   case 4:
-    if (list->MoveUp())
+    if (list->moveUp())
       fg->setFocus();
     break;
   case 5:
-    if (list->MoveDown())
+    if (list->moveDown())
       fg->setFocus();
     break;
   case 7:
-    list->DeleteCurrent();
+    list->removeCurrent();
     break;
   case 8:
-    list->ClearList();
+    list->clear();
     break;
   case 9:
-    list->SortNatural();
+    list->sortNatural();
     break;
   default:
     break;

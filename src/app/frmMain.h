@@ -81,9 +81,9 @@ public:
 
   // Verdicts and given charsets (frmMainVerdicts.cpp).
   wyndle::VerdictCache &verdictCache() const { return *verdicts; }
-  // A data row's verdict as its tooltip; "判定中…" until it has come.
+  // A list row's verdict as its tooltip; "判定中…" until it has come.
   QString RowTooltip(int row) const;
-  // Column 1 of a data row as the grid draws it: a given charset in front.
+  // Column 1 of a list row as the grid draws it: a given charset in front.
   QString RowText(int row) const;
   // Opens "結合のプレビュー" (mnuFileItem(8)), or raises it when it is open.
   void ShowPreview();

@@ -38,5 +38,5 @@ void frmMain::sSearchFile(const QString &strPath, const QString &strWildCard) {
   InputRule rule;
   rule.wildCard = strWildCard;
   rule.keepMatchingFolders = true;
-  list->AddMany(ExpandInputs({strPath}, rule));
+  list->addPaths(ExpandInputs({strPath}, rule));
 }

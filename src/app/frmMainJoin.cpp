@@ -60,7 +60,7 @@ QString JoinedText(const QString &outputPath) {
 void frmMain::sJoin() {
   if (joinRunning) // F5 while a join runs
     return;
-  if (list->IsEmptyList()) {
+  if (list->isEmpty()) {
     ShowMessage(QMessageBox::Information, frmMain::tr("結合するファイルがありません"));
     return;
   }
@@ -72,11 +72,10 @@ void frmMain::sJoin() {
   StopJoinReport(); // an earlier join's report is of no use now
 
   // Row 1's folder, also when its file has gone.
-  const QString initialName =
-      GetFolderPart(list->TextMatrix(1, 1)) + FolderSeparator + QStringLiteral("Result.txt");
-  const QStringList paths = list->Paths();
+  const QString initialName = GetFolderPart(list->path(0)) + FolderSeparator + QStringLiteral("Result.txt");
+  const QStringList paths = list->paths();
   const QString joint = txtW[0]->Text();
-  const GivenCharsets given = list->GivenCharsets();
+  const GivenCharsets given = list->givenCharsets();
 
   std::optional<MergeResult> result;
   std::optional<Charset> outputCharset; // none: the plain join

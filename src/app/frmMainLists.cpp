@@ -59,7 +59,7 @@ void frmMain::CreateListItems() {
     item->setObjectName(QStringLiteral("mnuPopItem%1").arg(index));
     connect(item, &QAction::triggered, this, [this, top] {
       if (rowMover)
-        rowMover->MoveSelectedTo(top ? 1 : list->Rows());
+        rowMover->MoveSelectedTo(top ? 0 : list->count());
     });
     mnuPop->insertAction(afterSort, item);
   };
@@ -107,13 +107,10 @@ bool frmMain::OpenList(const QString &given) {
                 CannotOpen() + frmMain::tr("\n%1\n%2 行目が読めません。").arg(path).arg(read->errorLine));
     return false;
   }
-  QStringList paths;
-  QList<std::optional<Charset>> charsets;
-  for (const EncodingListEntry &entry : read->entries) {
-    paths << entry.path;
-    charsets << entry.charset;
-  }
-  list->ReplaceRows(paths, charsets);
+  QList<FileEntry> entries;
+  for (const EncodingListEntry &entry : read->entries)
+    entries.append({entry.path, entry.charset});
+  list->setEntries(entries);
   if (const std::optional<ListSettings> &s = read->settings) {
     opt[s->unify ? 1 : 0]->setChecked(true);
     ApplyCheckBoxVisibility();
@@ -145,9 +142,8 @@ bool frmMain::SaveList(const QString &given) {
   s.tocPath = mnuOutItem[11]->isChecked() ? 1 : 0;
   s.joint = txtW[0]->Text();
   QList<EncodingListEntry> entries;
-  if (!list->IsEmptyList())
-    for (int row = 1; row < list->Rows(); ++row)
-      entries.append({list->GivenCharset(row), list->TextMatrix(row, 1)});
+  for (const FileEntry &entry : list->entries())
+    entries.append({entry.given, entry.path});
   const ListDocumentText text = WriteListDocument(s, entries, path);
   if (!text.unwritable.isEmpty()) {
     ShowMessage(QMessageBox::Warning,
@@ -175,8 +171,8 @@ void frmMain::OpenListThroughDialog() {
 void frmMain::SaveListThroughDialog() {
   // The list's own name again, else one after the first file's folder, in that folder.
   QString initialName = listPath;
-  if (initialName.isEmpty() && !list->IsEmptyList()) {
-    const QString folder = GetFolderPart(list->TextMatrix(1, 1));
+  if (initialName.isEmpty() && !list->isEmpty()) {
+    const QString folder = GetFolderPart(list->path(0));
     initialName = folder + FolderSeparator + GetFileNamePart(folder) + ListDocumentSuffix.toString();
   } else if (initialName.isEmpty()) {
     initialName = frmMain::tr("リスト") + ListDocumentSuffix.toString();

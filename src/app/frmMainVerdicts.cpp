@@ -35,17 +35,17 @@ public:
       : QStyledItemDelegate(parent), base(fixedColumn), w(window) {}
 
   void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-    const int row = index.row() + 1;
-    if (index.column() == 0 || w->fileList().IsEmptyList()) {
+    const int row = index.row();
+    if (index.column() == 0 || w->fileList().isEmpty()) {
       base->paint(painter, option, index);
       return;
     }
     // The name as a person reads it, a given charset in bold in front, a file that is gone greyed.
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
-    opt.font.setBold(w->fileList().GivenCharset(row).has_value());
+    opt.font.setBold(w->fileList().givenCharset(row).has_value());
     opt.text = w->RowText(row);
-    if (!pathExists(w->fileList().TextMatrix(row, 1)))
+    if (!pathExists(w->fileList().path(row)))
       opt.palette.setColor(QPalette::Text, opt.palette.color(QPalette::Disabled, QPalette::Text));
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : nullptr;
@@ -57,9 +57,9 @@ public:
   }
   bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                  const QModelIndex &index) override {
-    if (event->type() != QEvent::ToolTip || !index.isValid() || w->fileList().IsEmptyList())
+    if (event->type() != QEvent::ToolTip || !index.isValid() || w->fileList().isEmpty())
       return QStyledItemDelegate::helpEvent(event, view, option, index);
-    QToolTip::showText(event->globalPos(), w->RowTooltip(index.row() + 1), view->viewport(),
+    QToolTip::showText(event->globalPos(), w->RowTooltip(index.row()), view->viewport(),
                        view->visualRect(index));
     return true;
   }
@@ -82,7 +82,7 @@ QString CharsetAccessKey(const QString &detectorName) {
 }
 
 QString GivenName(const FileList &list, int row) {
-  const std::optional<Charset> g = list.GivenCharset(row);
+  const std::optional<Charset> g = list.givenCharset(row);
   return g ? charsetInfo(*g).detectorQName() : QString();
 }
 
@@ -97,12 +97,12 @@ void frmMain::CreateVerdictParts() {
   // Each file is judged as it comes; a reorder asks for nothing new.
   const auto ask = [this](int first, int last) {
     for (int row = first; row <= last; ++row)
-      verdicts->request(list->TextMatrix(row, 1), GivenName(*list, row));
+      verdicts->request(list->path(row), GivenName(*list, row));
   };
   connect(list, &FileList::rowsInserted, this,
-          [ask](const QModelIndex &, int first, int last) { ask(first + 1, last + 1); });
+          [ask](const QModelIndex &, int first, int last) { ask(first, last); });
   connect(list, &FileList::dataChanged, this, [this, ask](const QModelIndex &from, const QModelIndex &to) {
-    ask(from.row() + 1, to.row() + 1); // the first file, a given charset; known ones cost a look-up
+    ask(from.row(), to.row()); // a given charset; known ones cost a look-up
     fg->viewport()->update();
   });
 
@@ -137,19 +137,19 @@ void frmMain::CreateVerdictParts() {
   other->setCheckable(true);
   group->addAction(other);
   connect(other, &QAction::triggered, this, [this] {
-    const int row = list->Row();
-    if (!list->IsEmptyList())
+    const int row = list->currentRow();
+    if (!list->isEmpty())
       if (const std::optional<Charset> charset = AskOtherCharset(this, GivenName(*list, row)))
         list->setGivenCharset(row, charset);
   });
   connect(mnuPop, &QMenu::aboutToShow, this, [this, other] {
-    const QString given = GivenName(*list, list->Row());
+    const QString given = GivenName(*list, list->currentRow());
     const qsizetype at = verdicttext::GivenNames().indexOf(given);
     (given.isEmpty() ? mnuCode->actions().at(0)
      : at < 0        ? other
                      : mnuCode->actions().at(at + 1))
         ->setChecked(true);
-    mnuCode->setEnabled(!list->IsEmptyList());
+    mnuCode->setEnabled(!list->isEmpty());
     MarkSuggestedCharset();
   });
   MarkSuggestedCharset();
@@ -158,9 +158,8 @@ void frmMain::CreateVerdictParts() {
 void frmMain::MarkSuggestedCharset() {
   // The row's doubtful verdict names the encoding that decodes it better.
   QString suggestion;
-  if (!list->IsEmptyList())
-    if (const verdict::Verdict *v = verdicts->find(list->TextMatrix(list->Row(), 1));
-        v && v->ok && v->doubtful)
+  if (!list->isEmpty())
+    if (const verdict::Verdict *v = verdicts->find(list->path(list->currentRow())); v && v->ok && v->doubtful)
       suggestion = v->suggestion;
   const QStringList &names = verdicttext::GivenNames();
   const QList<QAction *> items = mnuCode->actions();
@@ -174,15 +173,15 @@ void frmMain::MarkSuggestedCharset() {
 }
 
 void frmMain::GiveCurrentRow(int item) {
-  if (list->IsEmptyList())
+  if (list->isEmpty())
     return;
   const QStringList &names = verdicttext::GivenNames();
-  list->setGivenCharset(list->Row(),
+  list->setGivenCharset(list->currentRow(),
                         item >= 1 && item <= names.size() ? charsetFromName(names[item - 1]) : std::nullopt);
 }
 
 QString frmMain::RowTooltip(int row) const {
-  const QString path = list->TextMatrix(row, 1);
+  const QString path = list->path(row);
   if (path.isEmpty())
     return QString();
   // The full path first: the row may show it cut in the middle.
@@ -198,7 +197,7 @@ QString frmMain::RowTooltip(int row) const {
 }
 
 QString frmMain::RowText(int row) const {
-  const QString path = list->TextMatrix(row, 1);
+  const QString path = list->path(row);
   QString text = displayPath(path);
   if (const QString given = GivenName(*list, row); !given.isEmpty())
     text = QStringLiteral("[%1] %2").arg(verdicttext::DisplayName(given), text);

@@ -201,7 +201,7 @@ PreviewDialog::PreviewDialog(FileList &list, VerdictCache &cache, const QString 
   connect(&files, &QAbstractItemModel::dataChanged, this, &PreviewDialog::followList, Qt::QueuedConnection);
   connect(&verdicts, &VerdictCache::ready, this, [this](const QString &path, const QString &given) {
     for (int r = 0; r < table->rowCount(); ++r)
-      if (files.TextMatrix(r + 1, 1) == path && givenName(r) == given)
+      if (files.path(r) == path && givenName(r) == given)
         updateRow(r);
   });
   connect(table, &QTableWidget::itemChanged, this, &PreviewDialog::charsetChosen);
@@ -211,7 +211,7 @@ PreviewDialog::PreviewDialog(FileList &list, VerdictCache &cache, const QString 
 }
 
 QString PreviewDialog::givenName(int row) const {
-  const std::optional<wyndle::Charset> g = files.GivenCharset(row + 1);
+  const std::optional<wyndle::Charset> g = files.givenCharset(row);
   return g ? charsetInfo(*g).detectorQName() : QString();
 }
 
@@ -228,7 +228,7 @@ void PreviewDialog::chooseOutput(const QString &charset) {
 }
 
 void PreviewDialog::followList() {
-  const QStringList paths = files.IsEmptyList() ? QStringList() : files.Paths();
+  const QStringList paths = files.paths();
   bool same = table->rowCount() == paths.size();
   for (int r = 0; same && r < table->rowCount(); ++r)
     same = table->item(r, File)->data(PathRole).toString() == paths[r] &&
@@ -243,7 +243,7 @@ void PreviewDialog::followList() {
 
 void PreviewDialog::fillRows() {
   filling = true;
-  const QStringList paths = files.IsEmptyList() ? QStringList() : files.Paths();
+  const QStringList paths = files.paths();
   table->setRowCount(int(paths.size()));
   for (int r = 0; r < paths.size(); ++r) {
     table->setItem(r, Order, cell(QString::number(r + 1)));
@@ -267,7 +267,7 @@ void PreviewDialog::fillRows() {
 void PreviewDialog::updateRow(int row) {
   const bool wasFilling = filling;
   filling = true;
-  const QString path = files.TextMatrix(row + 1, 1);
+  const QString path = files.path(row);
   const QString given = givenName(row);
   const verdict::Verdict *v = verdicts.find(path, given);
   const verdict::Verdict *detected = given.isEmpty() ? v : verdicts.find(path);
@@ -298,8 +298,8 @@ void PreviewDialog::charsetChosen(QTableWidgetItem *item) {
     return;
   const int row = item->row();
   const QString name = item->data(GivenRole).toString();
-  files.setGivenCharset(row + 1, name.isEmpty() ? std::nullopt : charsetFromName(name));
-  verdicts.request(files.TextMatrix(row + 1, 1), givenName(row), true);
+  files.setGivenCharset(row, name.isEmpty() ? std::nullopt : charsetFromName(name));
+  verdicts.request(files.path(row), givenName(row), true);
   updateRow(row);
   if (table->currentRow() == row)
     showText(row);
@@ -313,7 +313,7 @@ void PreviewDialog::showText(int row) {
     text->setPlaceholderText(QString());
     return;
   }
-  const QString path = files.TextMatrix(row + 1, 1);
+  const QString path = files.path(row);
   const std::optional<QByteArray> read = readStart(path, TextBytes);
   // Nothing to show says why.
   if (!read) {

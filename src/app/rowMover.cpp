@@ -50,22 +50,22 @@ QList<QWidget *> RowMover::dropWidgets() const {
 
 QList<int> RowMover::SelectedRows() const {
   QList<int> rows;
-  if (list.IsEmptyList())
+  if (list.isEmpty())
     return rows;
   for (const QModelIndex &index : grid->selectionModel()->selectedRows())
-    rows.append(index.row() + 1);
+    rows.append(index.row());
   std::sort(rows.begin(), rows.end());
   if (rows.isEmpty())
-    rows.append(list.Row());
+    rows.append(list.currentRow());
   return rows;
 }
 
 void RowMover::Select(int first, int count) {
   QItemSelectionModel *selection = grid->selectionModel();
-  const QModelIndex top = list.index(first - 1, 0);
-  const QModelIndex bottom = list.index(first - 1 + count - 1, FileList::Columns - 1);
+  const QModelIndex top = grid->model()->index(first, 0);
+  const QModelIndex bottom = grid->model()->index(first + count - 1, FileList::Columns - 1);
   selection->select(QItemSelection(top, bottom), QItemSelectionModel::ClearAndSelect);
-  const QModelIndex current = list.index(list.Row() - 1, 1);
+  const QModelIndex current = grid->model()->index(list.currentRow(), 1);
   selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
   grid->scrollTo(current);
 }
@@ -74,7 +74,7 @@ void RowMover::MoveSelectedTo(int gap) {
   const QList<int> rows = SelectedRows();
   if (rows.isEmpty())
     return;
-  const int first = list.MoveRows(rows, gap);
+  const int first = list.moveRowsTo(rows, gap);
   Select(first, int(rows.size()));
 }
 
@@ -88,23 +88,23 @@ void RowMover::MoveSelectedBy(int step) {
 int RowMover::GapAt(const QPoint &pos) const {
   const int row = grid->rowAt(pos.y());
   if (row < 0)
-    return pos.y() < 0 ? 1 : list.Rows();
+    return pos.y() < 0 ? 0 : list.count();
   const int middle = grid->rowViewportPosition(row) + grid->rowHeight(row) / 2;
-  return pos.y() < middle ? row + 1 : row + 2;
+  return pos.y() < middle ? row : row + 1;
 }
 
 // Over the header: the top; over the scroll bar: the end.
 int RowMover::GapOf(QObject *watched, const QPoint &pos) const {
   if (watched == grid->viewport())
     return GapAt(pos);
-  return watched == grid->horizontalHeader()->viewport() ? 1 : list.Rows();
+  return watched == grid->horizontalHeader()->viewport() ? 0 : list.count();
 }
 
 void RowMover::ShowIndicator(int gap) {
-  const int rows = list.rowCount();
+  const int rows = grid->model()->rowCount();
   int y = 0;
-  if (gap <= rows)
-    y = grid->rowViewportPosition(gap - 1);
+  if (gap < rows)
+    y = grid->rowViewportPosition(gap);
   else if (rows > 0)
     y = grid->rowViewportPosition(rows - 1) + grid->rowHeight(rows - 1);
   indicator->setGeometry(0, std::max(0, y - 1), grid->viewport()->width(), 2);
@@ -125,14 +125,13 @@ void RowMover::AutoScroll(QObject *watched, const QPoint &pos) {
 
 bool RowMover::FilesDropped(QObject *watched, QDropEvent *event) {
   const int gap = GapOf(watched, event->position().toPoint());
-  const bool wasEmpty = list.IsEmptyList();
-  const int before = list.Rows();
+  const int before = list.count();
   const bool taken = dropFilter->eventFilter(watched, event);
-  if (!wasEmpty && list.Rows() > before && gap < before) {
+  if (list.count() > before && gap < before) {
     QList<int> added;
-    for (int row = before; row < list.Rows(); ++row)
+    for (int row = before; row < list.count(); ++row)
       added.append(row);
-    list.MoveRows(added, gap);
+    list.moveRowsTo(added, gap);
   }
   return taken;
 }
@@ -156,10 +155,10 @@ bool RowMover::eventFilter(QObject *watched, QEvent *event) {
       MoveSelectedBy(1);
       return true;
     case Qt::Key_Home:
-      MoveSelectedTo(1);
+      MoveSelectedTo(0);
       return true;
     case Qt::Key_End:
-      MoveSelectedTo(list.Rows());
+      MoveSelectedTo(list.count());
       return true;
     default:
       return false;
@@ -169,7 +168,7 @@ bool RowMover::eventFilter(QObject *watched, QEvent *event) {
   case QEvent::DragMove:
   case QEvent::Drop: {
     auto *drop = static_cast<QDropEvent *>(event);
-    const QList<int> rows = list.DraggedRows(drop->mimeData());
+    const QList<int> rows = list.draggedRows(drop->mimeData());
     if (event->type() == QEvent::DragMove)
       AutoScroll(watched, drop->position().toPoint());
     const int gap = GapOf(watched, drop->position().toPoint());
@@ -191,7 +190,8 @@ bool RowMover::eventFilter(QObject *watched, QEvent *event) {
       QItemSelectionModel *selection = grid->selectionModel();
       selection->clearSelection();
       for (const int row : rows)
-        selection->select(list.index(row - 1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->select(grid->model()->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
       MoveSelectedTo(gap);
     } else {
       ShowIndicator(gap);

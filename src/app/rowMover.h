@@ -26,9 +26,9 @@ public:
   RowMover(FileList &list, QTableView *grid, QObject *dropFilter, QObject *parent = nullptr);
   ~RowMover() override;
 
-  // The selected data rows (grid numbers, in order); the current row when none is.
+  // The selected rows of the list (in order); the current row when none is.
   QList<int> SelectedRows() const;
-  // Moves the selected rows before gap (a grid row; past the last: the end)
+  // Moves the selected rows before gap (a row of the list; past the last: the end)
   // and selects them there.
   void MoveSelectedTo(int gap);
   void MoveSelectedBy(int step); // -1 up, +1 down

@@ -25,227 +25,156 @@ Qt::Alignment ColumnAlignment(int col) {
 
 } // namespace
 
-FileList::FileList(QObject *parent) : QAbstractTableModel(parent), cells(2), given(2) {}
+FileList::FileList(QObject *parent) : QAbstractTableModel(parent) {}
 
-void FileList::setRows(int rows) {
-  rows = std::max(rows, 2);
-  const int old = Rows();
-  if (rows > old) {
-    beginInsertRows(QModelIndex(), old - 1, rows - 2);
-    cells.resize(rows);
-    given.resize(rows);
-    endInsertRows();
-  } else if (rows < old) {
-    beginRemoveRows(QModelIndex(), rows - 1, old - 2);
-    cells.resize(rows);
-    given.resize(rows);
-    endRemoveRows();
-    if (current > rows - 1)
-      changeCurrent(rows - 1);
-  }
+QStringList FileList::paths() const {
+  QStringList paths;
+  paths.reserve(items.size());
+  for (const FileEntry &entry : items)
+    paths.append(entry.path);
+  return paths;
 }
 
-bool FileList::setRow(int row) {
-  if (!isDataRow(row))
+QString FileList::path(int row) const { return isRow(row) ? items[row].path : QString(); }
+
+bool FileList::setCurrentRow(int row) {
+  if (!isRow(row))
     return false;
   changeCurrent(row);
   return true;
 }
 
-QString FileList::TextMatrix(int row, int col) const {
-  if (row < 0 || row >= Rows() || col < 0 || col >= Columns)
-    return QString();
-  return cells[row][col];
+void FileList::addPath(const QString &path) {
+  if (pathExists(path))
+    append({path});
 }
 
-void FileList::setTextMatrix(int row, int col, const QString &text) {
-  if (row < 0 || row >= Rows() || col < 0 || col >= Columns || cells[row][col] == text)
-    return;
-  cells[row][col] = text;
-  cellChanged(row, col);
-}
-
-void FileList::RemoveItem(int row) {
-  if (!isDataRow(row) || Rows() < 3)
-    return;
-  beginRemoveRows(QModelIndex(), row - 1, row - 1);
-  cells.removeAt(row);
-  given.removeAt(row);
-  endRemoveRows();
-  // The current row keeps its position, or becomes the new last row.
-  current = std::min(current, Rows() - 1);
-  emit currentRowChanged(current);
-}
-
-void FileList::Clear() {
-  for (Cells &row : cells)
-    row.fill(QString());
-  given.fill(std::nullopt);
-  emit headerDataChanged(Qt::Horizontal, 0, Columns - 1);
-  emit dataChanged(index(0, 0), index(rowCount() - 1, Columns - 1));
-}
-
-void FileList::WriteHeader() {
-  for (int col = 0; col < Columns; ++col)
-    setTextMatrix(0, col, HeaderText(col));
-}
-
-void FileList::sAddFG(const QString &path) {
-  if (!pathExists(path))
-    return;
-  if (cells[1][0].isEmpty()) {
-    cells[1] = {QStringLiteral("1"), path};
-    given[1].reset();
-    emit dataChanged(index(0, 0), index(0, Columns - 1));
-    return;
-  }
-  const int n = Rows();
-  beginInsertRows(QModelIndex(), n - 1, n - 1);
-  appendRow(path);
-  endInsertRows();
-}
-
-void FileList::AddMany(const QStringList &paths) {
+void FileList::addPaths(const QStringList &paths) {
   QStringList existing;
   for (const QString &path : paths)
     if (pathExists(path))
       existing.append(path);
-  if (existing.isEmpty())
+  append(existing);
+}
+
+void FileList::append(const QStringList &paths) {
+  if (paths.isEmpty())
     return;
-  if (cells[1][0].isEmpty()) {
-    cells[1] = {QStringLiteral("1"), existing.takeFirst()};
-    given[1].reset();
-    emit dataChanged(index(0, 0), index(0, Columns - 1));
-    if (existing.isEmpty())
-      return;
-  }
-  const int n = Rows();
-  beginInsertRows(QModelIndex(), n - 1, n - 1 + int(existing.size()) - 1);
-  for (const QString &path : std::as_const(existing))
-    appendRow(path);
+  beginInsertRows(QModelIndex(), count(), count() + int(paths.size()) - 1);
+  for (const QString &path : paths)
+    items.append({path, std::nullopt});
   endInsertRows();
+  if (current < 0)
+    changeCurrent(0);
 }
 
-void FileList::appendRow(const QString &path) {
-  cells.append({QString::number(Rows()), path});
-  given.append(std::nullopt);
-}
-
-void FileList::AddThroughOpenDialog(FileDialogs &dialogs) {
+void FileList::addThroughOpenDialog(FileDialogs &dialogs) {
   // Several at once, in the order the dialog gives them.
-  const QStringList paths = ShowOpenFilesDialog(
-      dialogs, QCoreApplication::translate("FileList", "ファイルを開く"), AddFilesFilterList(), 1, QString());
-  if (paths.size() == 1)
-    sAddFG(paths.first());
-  else if (!paths.isEmpty())
-    AddMany(paths);
+  addPaths(ShowOpenFilesDialog(dialogs, QCoreApplication::translate("FileList", "ファイルを開く"),
+                               AddFilesFilterList(), 1, QString()));
 }
 
-bool FileList::MoveUp() {
+bool FileList::moveUp() {
   const int r = current;
-  if (r < 2)
+  if (r < 1)
     return false;
-  std::swap(cells[r][1], cells[r - 1][1]);
-  std::swap(given[r], given[r - 1]);
-  cellChanged(r, 1);
-  cellChanged(r - 1, 1);
+  items.swapItemsAt(r, r - 1);
+  pathsChanged(r - 1, r);
   changeCurrent(r - 1);
   return true;
 }
 
-bool FileList::MoveDown() {
+bool FileList::moveDown() {
   const int r = current;
-  if (r >= Rows() - 1)
+  if (r < 0 || r >= count() - 1)
     return false;
-  std::swap(cells[r][1], cells[r + 1][1]);
-  std::swap(given[r], given[r + 1]);
-  cellChanged(r, 1);
-  cellChanged(r + 1, 1);
+  items.swapItemsAt(r, r + 1);
+  pathsChanged(r, r + 1);
   changeCurrent(r + 1);
   return true;
 }
 
-void FileList::DeleteCurrent() {
-  if (Rows() < 3) {
-    given[1].reset();
-    setTextMatrix(1, 0, QString());
-    setTextMatrix(1, 1, QString());
-    return;
-  }
-  RemoveItem(current);
-  for (int i = current; i < Rows(); ++i)
-    cells[i][0] = QString::number(i);
-  emit dataChanged(index(current - 1, 0), index(Rows() - 2, 0));
+void FileList::removeCurrent() {
+  if (isRow(current))
+    removeAt(current);
 }
 
-void FileList::ClearList() {
-  Clear();
-  setRows(2);
-  WriteHeader();
-  current = 1;
+void FileList::removeAt(int row) {
+  beginRemoveRows(QModelIndex(), row, row);
+  items.removeAt(row);
+  // A row keeps its data as it moves up; its new number is a change of its own, announced after.
+  renumberFrom = row;
+  endRemoveRows();
+  renumberFrom = -1;
+  if (row < count())
+    emit dataChanged(index(row, 0), index(count() - 1, 0));
+  // The current row keeps its position, or becomes the new last row.
+  current = std::min(current, count() - 1);
   emit currentRowChanged(current);
 }
 
-void FileList::SortNatural() {
-  if (IsEmptyList() || Rows() < 3)
+void FileList::clear() {
+  if (!items.isEmpty()) {
+    beginRemoveRows(QModelIndex(), 0, count() - 1);
+    items.clear();
+    endRemoveRows();
+  }
+  changeCurrent(-1);
+}
+
+void FileList::sortNatural() {
+  if (count() < 2)
     return;
-  QList<int> order(Rows() - 1);
+  QList<int> order(count());
   for (int i = 0; i < order.size(); ++i)
-    order[i] = i + 1;
+    order[i] = i;
   const NaturalOrder natural;
   std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return natural.comparePaths(cells[a][1], cells[b][1]) < 0; });
-  QStringList paths;
-  paths.reserve(order.size());
-  QList<std::optional<Charset>> sortedGiven(given.size());
+                   [&](int a, int b) { return natural.comparePaths(items[a].path, items[b].path) < 0; });
+  QList<FileEntry> sorted;
+  sorted.reserve(items.size());
   int newCurrent = current;
   for (int i = 0; i < order.size(); ++i) {
-    paths.append(cells[order[i]][1]);
-    sortedGiven[i + 1] = given[order[i]];
+    sorted.append(items[order[i]]);
     if (order[i] == current)
-      newCurrent = i + 1;
+      newCurrent = i;
   }
-  for (int i = 0; i < paths.size(); ++i)
-    cells[i + 1][1] = paths[i];
-  given = std::move(sortedGiven);
-  emit dataChanged(index(0, 1), index(rowCount() - 1, 1));
+  items = std::move(sorted);
+  pathsChanged(0, count() - 1);
   changeCurrent(newCurrent);
 }
 
-bool FileList::IsEmptyList() const { return Rows() == 2 && cells[1][1].isEmpty(); }
-
-QStringList FileList::Paths() const {
-  QStringList paths;
-  paths.reserve(Rows() - 1);
-  for (int row = 1; row < Rows(); ++row)
-    paths.append(cells[row][1]);
-  return paths;
-}
-
-std::optional<Charset> FileList::GivenCharset(int row) const {
-  return isDataRow(row) ? given[row] : std::nullopt;
+std::optional<Charset> FileList::givenCharset(int row) const {
+  return isRow(row) ? items[row].given : std::nullopt;
 }
 
 void FileList::setGivenCharset(int row, std::optional<Charset> charset) {
-  if (!isDataRow(row) || given[row] == charset)
+  if (!isRow(row) || items[row].given == charset)
     return;
-  given[row] = charset;
-  const QModelIndex first = index(row - 1, 0);
-  emit dataChanged(first, index(row - 1, Columns - 1));
+  items[row].given = charset;
+  emit dataChanged(index(row, 0), index(row, Columns - 1));
 }
 
-QList<std::optional<Charset>> FileList::GivenCharsets() const { return given.mid(1); }
+QList<std::optional<Charset>> FileList::givenCharsets() const {
+  QList<std::optional<Charset>> given;
+  given.reserve(items.size());
+  for (const FileEntry &entry : items)
+    given.append(entry.given);
+  return given;
+}
 
-int FileList::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : Rows() - 1; }
+int FileList::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
 
 int FileList::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : Columns; }
 
 QVariant FileList::data(const QModelIndex &index, int role) const {
-  if (!index.isValid() || index.row() + 1 >= Rows() || index.column() >= Columns)
+  if (!index.isValid() || !isRow(index.row()) || index.column() >= Columns)
     return QVariant();
   switch (role) {
   case Qt::DisplayRole:
-    return cells[index.row() + 1][index.column()];
+    if (index.column() == 1)
+      return items[index.row()].path;
+    return QString::number(index.row() + (renumberFrom >= 0 && index.row() >= renumberFrom ? 2 : 1));
   case Qt::TextAlignmentRole:
     return int(ColumnAlignment(index.column()));
   default:
@@ -258,7 +187,7 @@ QVariant FileList::headerData(int section, Qt::Orientation orientation, int role
     return QVariant();
   switch (role) {
   case Qt::DisplayRole:
-    return cells[0][section];
+    return HeaderText(section);
   case Qt::TextAlignmentRole:
     return int(ColumnAlignment(section));
   default:
@@ -269,8 +198,7 @@ QVariant FileList::headerData(int section, Qt::Orientation orientation, int role
 Qt::ItemFlags FileList::flags(const QModelIndex &index) const {
   if (!index.isValid())
     return Qt::NoItemFlags;
-  const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-  return IsEmptyList() ? flags : flags | Qt::ItemIsDragEnabled;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled;
 }
 
 void FileList::changeCurrent(int row) {
@@ -280,13 +208,6 @@ void FileList::changeCurrent(int row) {
   emit currentRowChanged(current);
 }
 
-void FileList::cellChanged(int row, int col) {
-  if (row == 0) {
-    emit headerDataChanged(Qt::Horizontal, col, col);
-    return;
-  }
-  const QModelIndex cell = index(row - 1, col);
-  emit dataChanged(cell, cell);
-}
+void FileList::pathsChanged(int first, int last) { emit dataChanged(index(first, 1), index(last, 1)); }
 
 } // namespace wyndle

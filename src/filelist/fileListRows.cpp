@@ -10,61 +10,48 @@
 
 namespace wyndle {
 
-void FileList::ReplaceRows(const QStringList &paths, const QList<std::optional<Charset>> &charsets) {
-  ClearList();
-  if (paths.isEmpty())
+void FileList::setEntries(const QList<FileEntry> &entries) {
+  clear();
+  if (entries.isEmpty())
     return;
-  cells[1] = {QStringLiteral("1"), paths.first()};
-  given[1] = charsets.value(0);
-  emit dataChanged(index(0, 0), index(0, Columns - 1));
-  if (paths.size() == 1)
-    return;
-  beginInsertRows(QModelIndex(), 1, int(paths.size()) - 1);
-  for (qsizetype i = 1; i < paths.size(); ++i) {
-    appendRow(paths[i]);
-    given.last() = charsets.value(i);
-  }
+  beginInsertRows(QModelIndex(), 0, int(entries.size()) - 1);
+  items = entries;
   endInsertRows();
+  changeCurrent(0);
 }
 
-int FileList::MoveRows(QList<int> rows, int gap) {
+int FileList::moveRowsTo(QList<int> rows, int gap) {
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  rows.removeIf([this](int row) { return !isDataRow(row); });
-  gap = std::clamp(gap, 1, Rows());
-  if (rows.isEmpty() || IsEmptyList())
+  rows.removeIf([this](int row) { return !isRow(row); });
+  gap = std::clamp(gap, 0, count());
+  if (rows.isEmpty())
     return gap;
-  // The new order of the data rows, as old row numbers.
-  QList<int> order;
+  // The new order of the rows, as old row numbers.
   QList<int> kept;
-  for (int row = 1; row < Rows(); ++row)
+  for (int row = 0; row < count(); ++row)
     if (!std::binary_search(rows.cbegin(), rows.cend(), row))
       kept.append(row);
   const auto before = std::count_if(rows.cbegin(), rows.cend(), [gap](int row) { return row < gap; });
-  const qsizetype insertAt = (gap - 1) - before;
-  order = kept.mid(0, insertAt) + rows + kept.mid(insertAt);
-  const int first = int(insertAt) + 1;
+  const qsizetype first = gap - before;
+  const QList<int> order = kept.mid(0, first) + rows + kept.mid(first);
   bool moved = false;
   for (qsizetype i = 0; i < order.size(); ++i)
-    moved = moved || order[i] != int(i) + 1;
+    moved = moved || order[i] != int(i);
   if (!moved)
-    return first;
-  QStringList paths;
-  QList<std::optional<Charset>> charsets;
+    return int(first);
+  QList<FileEntry> moving;
+  moving.reserve(order.size());
   int newCurrent = current;
   for (qsizetype i = 0; i < order.size(); ++i) {
-    paths.append(cells[order[i]][1]);
-    charsets.append(given[order[i]]);
+    moving.append(items[order[i]]);
     if (order[i] == current)
-      newCurrent = int(i) + 1;
+      newCurrent = int(i);
   }
-  for (qsizetype i = 0; i < paths.size(); ++i) {
-    cells[i + 1][1] = paths[i];
-    given[i + 1] = charsets[i];
-  }
-  emit dataChanged(index(0, 1), index(rowCount() - 1, 1));
+  items = std::move(moving);
+  pathsChanged(0, count() - 1);
   changeCurrent(newCurrent);
-  return first;
+  return int(first);
 }
 
 namespace {
@@ -82,8 +69,8 @@ QStringList FileList::mimeTypes() const { return {QString::fromLatin1(RowsMimeTy
 QMimeData *FileList::mimeData(const QModelIndexList &indexes) const {
   QList<int> rows;
   for (const QModelIndex &index : indexes)
-    if (index.isValid() && isDataRow(index.row() + 1) && !rows.contains(index.row() + 1))
-      rows.append(index.row() + 1);
+    if (index.isValid() && isRow(index.row()) && !rows.contains(index.row()))
+      rows.append(index.row());
   if (rows.isEmpty())
     return nullptr;
   std::sort(rows.begin(), rows.end());
@@ -95,7 +82,7 @@ QMimeData *FileList::mimeData(const QModelIndexList &indexes) const {
   return mime;
 }
 
-QList<int> FileList::DraggedRows(const QMimeData *mime) const {
+QList<int> FileList::draggedRows(const QMimeData *mime) const {
   if (!mime || !mime->hasFormat(QString::fromLatin1(RowsMimeType)))
     return {};
   const QList<QByteArray> words = mime->data(QString::fromLatin1(RowsMimeType)).split(' ');
@@ -105,7 +92,7 @@ QList<int> FileList::DraggedRows(const QMimeData *mime) const {
   for (qsizetype i = 1; i < words.size(); ++i) {
     bool ok = false;
     const int row = words[i].toInt(&ok);
-    if (!ok || !isDataRow(row))
+    if (!ok || !isRow(row))
       return {};
     rows.append(row);
   }

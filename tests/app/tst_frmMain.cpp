@@ -6,6 +6,7 @@
 #include "textbox/usrTextW.h"
 #include "windowControls.h"
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -114,7 +115,7 @@ class TestFrmMain : public QObject {
   void fill(frmMain &w, int n, int row) const {
     for (int i = 1; i <= n; ++i)
       w.sAddFG(P(i));
-    QVERIFY(w.fileList().setRow(row));
+    QVERIFY(w.fileList().setCurrentRow(row - 1));
   }
   static QWidget *control(frmMain &w, const QString &name) { return controls::named<QWidget>(w, name); }
   static void show(frmMain &w) {
@@ -282,10 +283,10 @@ private slots:
       QVERIFY(!c->isVisible()); // shown only in the automatic mode
     }
     QVERIFY(controls::cmd(w, 7)->isEnabled());
-    QVERIFY(w.fileList().IsEmptyList());
-    QCOMPARE(w.fileList().Row(), 1);
+    QVERIFY(w.fileList().isEmpty());
+    QCOMPARE(w.fileList().currentRow(), -1);
     QCOMPARE(controls::txtW(w, 0)->Text(), QString());
-    QCOMPARE(controls::fg(w)->model(), &w.fileList());
+    QCOMPARE(qobject_cast<QAbstractProxyModel *>(controls::fg(w)->model())->sourceModel(), &w.fileList());
     QCOMPARE(controls::fg(w)->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("順番"));
     QCOMPARE(controls::fg(w)->model()->headerData(1, Qt::Horizontal).toString(),
              QStringLiteral("ファイルパス"));
@@ -433,7 +434,7 @@ private slots:
     QCOMPARE(item->text(),
              menu == "pop" ? QStringLiteral("名前順に並べ替え(&N)") : QStringLiteral("名前順に並べ替え(&S)"));
     item->trigger();
-    QCOMPARE(w.fileList().Paths(), (QStringList{paths[2], paths[1], paths[0]}));
+    QCOMPARE(w.fileList().paths(), (QStringList{paths[2], paths[1], paths[0]}));
   }
 
   void menuBar() {
@@ -474,7 +475,7 @@ private slots:
     QTest::addColumn<int>("joins");
     const QStringList same{"P1", "P2", "P3"};
     const QStringList added{"P1", "P2", "P3", "P4"};
-    const QStringList up{"P2", "P1", "P3"}, down{"P1", "P3", "P2"}, deleted{"P1", "P3"}, cleared{""};
+    const QStringList up{"P2", "P1", "P3"}, down{"P1", "P3", "P2"}, deleted{"P1", "P3"}, cleared{};
     QTest::newRow("cmd0") << "cmd0" << added << 2 << 1 << 0;
     QTest::newRow("cmd1") << "cmd1" << up << 1 << 0 << 0;
     QTest::newRow("cmd2") << "cmd2" << down << 3 << 0 << 0;
@@ -527,8 +528,8 @@ private slots:
       controls::fg(w)->setFocus();
       QTest::keyClick(controls::fg(w), combination.key(), combination.keyboardModifiers());
     }
-    QCOMPARE(w.fileList().Paths(), Ps(expected));
-    QCOMPARE(w.fileList().Row(), row);
+    QCOMPARE(w.fileList().paths(), Ps(expected));
+    QCOMPARE(w.fileList().currentRow(), expected.isEmpty() ? -1 : row - 1);
     QCOMPARE(controls::fg(w)->currentIndex().row(), row - 1);
     QCOMPARE(w.dialogCalls, dialogs);
     QCOMPARE(w.joins, joins);
@@ -539,7 +540,7 @@ private slots:
     TestableMain w;
     show(w);
     QTest::keyClick(controls::fg(w), Qt::Key_Delete, Qt::ShiftModifier);
-    QVERIFY(w.fileList().IsEmptyList());
+    QVERIFY(w.fileList().isEmpty());
   }
 
   void movesGiveTheListFocus_data() {
@@ -595,14 +596,16 @@ private slots:
       pos = QPoint(40, target->height() - 3);
       QVERIFY(controls::fg(w)->rowAt(pos.y()) < 0);
     } else {
-      pos = controls::fg(w)->visualRect(w.fileList().index(where.back().digitValue() - 1, 1)).center();
+      pos = controls::fg(w)
+                ->visualRect(controls::fg(w)->model()->index(where.back().digitValue() - 1, 1))
+                .center();
     }
     QTest::mouseClick(target, Qt::MouseButton(button), {}, pos);
     QCOMPARE(w.popups.size(), menu ? 1 : 0);
     if (menu)
       QCOMPARE(w.popups.first(), target->mapToGlobal(pos));
-    QCOMPARE(w.fileList().Row(), row);
-    QCOMPARE(w.fileList().Paths(), Ps({"P1", "P2", "P3"}));
+    QCOMPARE(w.fileList().currentRow(), row - 1);
+    QCOMPARE(w.fileList().paths(), Ps({"P1", "P2", "P3"}));
   }
 
   void popupDeletesTheClickedRow_data() {
@@ -619,10 +622,10 @@ private slots:
     fill(w, 3, 1);
     w.popupChoice = 7;
     QTest::mouseClick(controls::fg(w)->viewport(), Qt::RightButton, {},
-                      controls::fg(w)->visualRect(w.fileList().index(clicked - 1, 1)).center());
-    QCOMPARE(w.fileList().Paths(), Ps(expected));
-    for (int i = 1; i < w.fileList().Rows(); ++i)
-      QCOMPARE(w.fileList().TextMatrix(i, 0), QString::number(i));
+                      controls::fg(w)->visualRect(controls::fg(w)->model()->index(clicked - 1, 1)).center());
+    QCOMPARE(w.fileList().paths(), Ps(expected));
+    for (int i = 0; i < w.fileList().count(); ++i)
+      QCOMPARE(controls::fg(w)->model()->index(i, 0).data().toString(), QString::number(i + 1));
   }
 
   void optionButtons_data() {
@@ -697,8 +700,8 @@ private slots:
     fill(w, 2, 1);
     controls::txtW(w, 0)->setText(QStringLiteral("---\n"));
     QTest::mouseClick(controls::cmd(w, button), Qt::LeftButton);
-    QCOMPARE(w.fileList().IsEmptyList(), listCleared);
-    QCOMPARE(w.fileList().Paths(), listCleared ? QStringList{QString()} : Ps({"P1", "P2"}));
+    QCOMPARE(w.fileList().isEmpty(), listCleared);
+    QCOMPARE(w.fileList().paths(), listCleared ? QStringList() : Ps({"P1", "P2"}));
     QCOMPARE(controls::txtW(w, 0)->Text(), textCleared ? QString() : QStringLiteral("---\n"));
   }
 
@@ -757,7 +760,7 @@ private slots:
     w.setGridRedraw(false);
     QVERIFY(!w.gridRedraw());
     QVERIFY(!controls::fg(w)->viewport()->updatesEnabled());
-    w.fileList().AddMany(Ps({"P1", "P2", "P3"}));
+    w.fileList().addPaths(Ps({"P1", "P2", "P3"}));
     w.setGridRedraw(true);
     QVERIFY(controls::fg(w)->viewport()->updatesEnabled());
     QCOMPARE(controls::fg(w)->model()->rowCount(), 3);
@@ -776,7 +779,8 @@ private slots:
     w.sAddFG(P(1));
     w.sAddFG(P(2));
     const auto inked = [&](int row) {
-      const QRect cell = controls::fg(w)->visualRect(w.fileList().index(row, col)).adjusted(2, 2, -2, -2);
+      const QRect cell =
+          controls::fg(w)->visualRect(controls::fg(w)->model()->index(row, col)).adjusted(2, 2, -2, -2);
       const QImage image = controls::fg(w)->viewport()->grab().toImage().copy(cell);
       const QRgb background = image.pixel(image.width() - 1, image.height() / 2);
       int count = 0;
@@ -795,17 +799,17 @@ private slots:
     fill(w, 4, 4);
     QCOMPARE(controls::fg(w)->currentIndex().row(), 3);
     w.cmd_Click(3); // delete the last row: the new last row is current
-    QCOMPARE(w.fileList().Row(), 3);
+    QCOMPARE(w.fileList().currentRow(), 2);
     QCOMPARE(controls::fg(w)->currentIndex().row(), 2);
-    QVERIFY(w.fileList().setRow(1));
+    QVERIFY(w.fileList().setCurrentRow(0));
     w.cmd_Click(3); // delete the first row: row 1 stays current
-    QCOMPARE(w.fileList().Row(), 1);
+    QCOMPARE(w.fileList().currentRow(), 0);
     QCOMPARE(controls::fg(w)->currentIndex().row(), 0);
-    QCOMPARE(w.fileList().Paths(), Ps({"P2", "P3"}));
+    QCOMPARE(w.fileList().paths(), Ps({"P2", "P3"}));
     // Keyboard navigation in the grid moves the list's current row.
     controls::fg(w)->setFocus();
     QTest::keyClick(controls::fg(w), Qt::Key_Down);
-    QCOMPARE(w.fileList().Row(), 2);
+    QCOMPARE(w.fileList().currentRow(), 1);
   }
 };
 

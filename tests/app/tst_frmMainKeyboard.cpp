@@ -60,7 +60,7 @@ private slots:
     w.AddStartPaths({write(QStringLiteral("a.txt")), write(QStringLiteral("b.txt"))});
     controls::fg(w)->setFocus();
     QCOMPARE(focused(), controls::fg(w));
-    const int row = w.fileList().Row();
+    const int row = w.fileList().currentRow();
     // After the joint box Ctrl+Tab: Tab there is text.
     const QList<QWidget *> order{controls::cmd(w, 1), controls::cmd(w, 2),  controls::cmd(w, 3),
                                  controls::cmd(w, 4), controls::txtW(w, 0), controls::cmd(w, 6),
@@ -76,7 +76,7 @@ private slots:
       QVERIFY2(now == next || next->isAncestorOf(now),
                qPrintable(now->objectName() + QStringLiteral(" instead of ") + next->objectName()));
     }
-    QCOMPARE(w.fileList().Row(), row); // Tab moved no row
+    QCOMPARE(w.fileList().currentRow(), row); // Tab moved no row
     controls::cmd(w, 1)->setFocus();
     QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(focused(), controls::fg(w));
@@ -113,7 +113,7 @@ private slots:
     w.AddStartPaths({write(QStringLiteral("a.txt")), write(QStringLiteral("b.txt"))});
     QTableView *fg = controls::fg(w);
     fg->setFocus();
-    QVERIFY(w.fileList().setRow(2));
+    QVERIFY(w.fileList().setCurrentRow(1));
     QTest::keyClick(fg, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(w.popups.size(), 1);
     const QRect row = fg->visualRect(fg->model()->index(1, 1));
@@ -134,16 +134,16 @@ private slots:
     w.AddStartPaths({a, b, c});
     QTableView *fg = controls::fg(w);
     fg->setFocus();
-    QVERIFY(w.fileList().setRow(1));
+    QVERIFY(w.fileList().setCurrentRow(0));
     QTest::keyClick(fg, Qt::Key_Down, Qt::KeyboardModifiers(modifier));
-    QCOMPARE(w.fileList().Paths(), (QStringList{b, a, c}));
-    QCOMPARE(w.fileList().Row(), 2);
+    QCOMPARE(w.fileList().paths(), (QStringList{b, a, c}));
+    QCOMPARE(w.fileList().currentRow(), 1);
     QTest::keyClick(fg, Qt::Key_Down, Qt::KeyboardModifiers(modifier));
-    QCOMPARE(w.fileList().Paths(), (QStringList{b, c, a}));
+    QCOMPARE(w.fileList().paths(), (QStringList{b, c, a}));
     QTest::keyClick(fg, Qt::Key_Up, Qt::KeyboardModifiers(modifier));
     QTest::keyClick(fg, Qt::Key_Up, Qt::KeyboardModifiers(modifier));
-    QCOMPARE(w.fileList().Paths(), (QStringList{a, b, c}));
-    QCOMPARE(w.fileList().Row(), 1);
+    QCOMPARE(w.fileList().paths(), (QStringList{a, b, c}));
+    QCOMPARE(w.fileList().currentRow(), 0);
     QCOMPARE(focused(), fg);
   }
 

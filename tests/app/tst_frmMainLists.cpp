@@ -96,7 +96,7 @@ private slots:
       for (const QString &file : {ch1, ch2, gone, outside})
         w.sAddFG(file);
       QVERIFY(QFile::remove(gone)); // a row whose file has gone is saved as it is
-      w.fileList().setGivenCharset(2, Charset::EucJp);
+      w.fileList().setGivenCharset(1, Charset::EucJp);
       controls::opt(w, 1)->click();
       controls::chk(w, 0)->setChecked(true);
       controls::chk(w, 1)->setChecked(true);
@@ -128,10 +128,10 @@ private slots:
     w.answer(movedList);
     triggerFileItem(w, 10);
     QVERIFY2(w.messages.isEmpty(), qPrintable(w.messages.join(u'\n')));
-    QCOMPARE(w.fileList().Paths(), (QStringList{path(QStringLiteral("moved/novel/ch1.txt")),
+    QCOMPARE(w.fileList().paths(), (QStringList{path(QStringLiteral("moved/novel/ch1.txt")),
                                                 path(QStringLiteral("moved/novel/sub/ch2.txt")),
                                                 path(QStringLiteral("moved/novel/ch3.txt")), outside}));
-    QCOMPARE(w.fileList().GivenCharsets(),
+    QCOMPARE(w.fileList().givenCharsets(),
              (QList<std::optional<Charset>>{std::nullopt, Charset::EucJp, std::nullopt, std::nullopt}));
     QVERIFY(controls::opt(w, 1)->isChecked());
     QVERIFY(controls::chk(w, 0)->isChecked());
@@ -191,7 +191,7 @@ private slots:
     QVERIFY2(w.messages[0].startsWith(QStringLiteral("リストを開けませんでした。")),
              qPrintable(w.messages[0]));
     QVERIFY2(w.messages[0].endsWith(message), qPrintable(w.messages[0]));
-    QCOMPARE(w.fileList().Paths(), QStringList{kept}); // the list stays as it was
+    QCOMPARE(w.fileList().paths(), QStringList{kept}); // the list stays as it was
     QVERIFY(w.RecentLists().isEmpty());
     QVERIFY(!w.OpenList(path(QStringLiteral("none.wyndlelist"))));
     QCOMPARE(w.messages.size(), 2);
@@ -226,7 +226,7 @@ private slots:
     QCOMPARE(recent->actions().size(), 4);
     QCOMPARE(recent->actions()[1]->text(), QStringLiteral("&2 ") + lists[4]);
     recent->actions()[1]->trigger();
-    QCOMPARE(w.fileList().Paths(), QStringList{path(QStringLiteral("r5.txt"))});
+    QCOMPARE(w.fileList().paths(), QStringList{path(QStringLiteral("r5.txt"))});
     QCOMPARE(w.RecentLists().first(), lists[4]);
     // One that has gone is said so and leaves the menu.
     QVERIFY(QFile::remove(lists[3]));
@@ -234,7 +234,7 @@ private slots:
     QCOMPARE(w.messages.size(), 1);
     QCOMPARE(w.RecentLists(), (QStringList{lists[4], lists[2], lists[1]}));
     QCOMPARE(recent->actions().size(), 3);
-    QCOMPARE(w.fileList().Paths(), QStringList{path(QStringLiteral("r5.txt"))});
+    QCOMPARE(w.fileList().paths(), QStringList{path(QStringLiteral("r5.txt"))});
   }
 
   // wyndle LIST opens the list; the other paths are added after it.
@@ -245,7 +245,7 @@ private slots:
         write(QStringLiteral("start/s.WyndleList"), "#wyndle-list\tmode=auto\nauto\ta.txt\n");
     ListWindow w;
     w.AddStartPaths({listFile, b});
-    QCOMPARE(w.fileList().Paths(), (QStringList{a, b}));
+    QCOMPARE(w.fileList().paths(), (QStringList{a, b}));
     QVERIFY(controls::opt(w, 1)->isChecked());
   }
 };

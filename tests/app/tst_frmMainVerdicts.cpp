@@ -120,7 +120,7 @@ private slots:
     waitForVerdicts(w);
     // The full path above the verdict: the row may show it cut short.
     tooltip = dir.filePath(QStringLiteral("hover.txt")) + u'\n' + tooltip;
-    QCOMPARE(w.RowTooltip(2), tooltip);
+    QCOMPARE(w.RowTooltip(1), tooltip);
     // Through the view, as the pointer resting on the row asks for it.
     QTableView *fg = controls::fg(w);
     const QPoint at = rowCenter(fg, 2);
@@ -148,26 +148,26 @@ private slots:
     const QString a = write(QStringLiteral("a.txt"), "a"), b = write(QStringLiteral("b.txt"), utf7Unclosed),
                   c = write(QStringLiteral("c.txt"), "c");
     w.AddStartPaths({a, b, c});
-    w.fileList().setGivenCharset(2, Charset::ShiftJis); // replaced by the choice, "自動判定" too
+    w.fileList().setGivenCharset(1, Charset::ShiftJis); // replaced by the choice, "自動判定" too
     QTableView *fg = controls::fg(w);
     QCOMPARE(controls::named<QMenu>(w, "mnuCode")->title(), QStringLiteral("文字コードの指定(&E)"));
     w.popupChoice = item;
     w.fg_MouseUp(Qt::RightButton, rowCenter(fg, 2));
-    QCOMPARE(w.fileList().Row(), 2);
-    QCOMPARE(w.fileList().GivenCharset(2), given);
-    QCOMPARE(w.fileList().GivenCharset(1), Given());
-    QCOMPARE(w.fileList().GivenCharset(3), Given());
-    QCOMPARE(w.RowText(2), mark + b);
-    QCOMPARE(w.RowText(1), a);
+    QCOMPARE(w.fileList().currentRow(), 1);
+    QCOMPARE(w.fileList().givenCharset(1), given);
+    QCOMPARE(w.fileList().givenCharset(0), Given());
+    QCOMPARE(w.fileList().givenCharset(2), Given());
+    QCOMPARE(w.RowText(1), mark + b);
+    QCOMPARE(w.RowText(0), a);
     // The menu shows the row's choice the next time it opens.
     w.popupChoice.clear();
     w.fg_MouseUp(Qt::RightButton, rowCenter(fg, 2));
     QVERIFY(controls::named<QAction>(w, item.toLatin1().constData())->isChecked());
     // It moves with its file and goes with its row; it is not saved.
     w.mnuPopItem_Click(4);
-    QCOMPARE(w.fileList().GivenCharset(1), given);
+    QCOMPARE(w.fileList().givenCharset(0), given);
     w.mnuPopItem_Click(7);
-    QCOMPARE(w.fileList().GivenCharsets(), (QList<Given>{Given(), Given()}));
+    QCOMPARE(w.fileList().givenCharsets(), (QList<Given>{Given(), Given()}));
   }
 
   void preview() {
@@ -218,11 +218,11 @@ private slots:
     QVERIFY(text->toPlainText() != japanese);
     table->item(1, PreviewDialog::Charset)->setData(Qt::UserRole, QStringLiteral("UTF7"));
     QCOMPARE(text->toPlainText(), japanese);
-    QCOMPARE(w.fileList().GivenCharset(2), Given(Charset::Utf7));
+    QCOMPARE(w.fileList().givenCharset(1), Given(Charset::Utf7));
     QCOMPARE(table->item(1, PreviewDialog::Charset)->text(), QStringLiteral("UTF-7"));
     // Back to 自動判定.
     table->item(1, PreviewDialog::Charset)->setData(Qt::UserRole, QString());
-    QCOMPARE(w.fileList().GivenCharset(2), Given());
+    QCOMPARE(w.fileList().givenCharset(1), Given());
     p->close();
     QTRY_VERIFY(!w.preview());
   }
@@ -247,14 +247,14 @@ private slots:
       return files;
     };
     QCOMPARE(shown(), (QStringList{a, b, c}));
-    QVERIFY(w.fileList().setRow(1));
-    QVERIFY(w.fileList().MoveDown());
+    QVERIFY(w.fileList().setCurrentRow(0));
+    QVERIFY(w.fileList().moveDown());
     QTRY_COMPARE(shown(), (QStringList{b, a, c}));
-    w.fileList().DeleteCurrent(); // row 2: a
+    w.fileList().removeCurrent(); // row 2: a
     QTRY_COMPARE(shown(), (QStringList{b, c}));
     table->item(1, PreviewDialog::Charset)->setData(Qt::UserRole, QStringLiteral("EUC"));
-    QCOMPARE(w.fileList().GivenCharset(2), Given(Charset::EucJp));
-    QCOMPARE(w.fileList().TextMatrix(2, 1), c);
+    QCOMPARE(w.fileList().givenCharset(1), Given(Charset::EucJp));
+    QCOMPARE(w.fileList().path(1), c);
     p->close();
     QTRY_VERIFY(!w.preview());
   }
@@ -268,12 +268,12 @@ private slots:
     QStringList all;
     for (int i = 0; i < 10000; ++i)
       all << paths[i % paths.size()];
-    w.fileList().AddMany(all);
-    QCOMPARE(w.fileList().Rows(), 10001);
+    w.fileList().addPaths(all);
+    QCOMPARE(w.fileList().count(), 10000);
     // The verdicts come while the event loop runs.
     waitForVerdicts(w);
     QVERIFY(w.verdictCache().find(paths[7]));
-    QCOMPARE(w.RowTooltip(10000), paths[199] + QStringLiteral("\nShift_JIS · CRLF · 1 行 · 5 バイト"));
+    QCOMPARE(w.RowTooltip(9999), paths[199] + QStringLiteral("\nShift_JIS · CRLF · 1 行 · 5 バイト"));
   }
 
   // A file removed after it was added: its row, tooltip and preview say so.
@@ -285,9 +285,9 @@ private slots:
     w.AddStartPaths({a, gone});
     waitForVerdicts(w);
     QVERIFY(QFile::remove(gone));
-    QCOMPARE(w.RowText(2), QStringLiteral("（見つかりません）") + gone);
-    QCOMPARE(w.RowText(1), a);
-    QCOMPARE(w.RowTooltip(2),
+    QCOMPARE(w.RowText(1), QStringLiteral("（見つかりません）") + gone);
+    QCOMPARE(w.RowText(0), a);
+    QCOMPARE(w.RowTooltip(1),
              gone + QStringLiteral("\n見つかりません（追加した後で削除されたか移動されました）"));
     controls::mnuFileItem(w, 8)->trigger();
     auto *table = controls::named<QTableWidget>(*w.preview(), "previewTable");
@@ -315,8 +315,8 @@ private slots:
     QVERIFY(fd >= 0);
     ::close(fd);
     w.sAddFG(decodePath(raw));
-    QCOMPARE(w.RowText(1), dir.path() + QStringLiteral("/b\\xE9.txt"));
-    QCOMPARE(encodePath(w.fileList().TextMatrix(1, 1)), raw);
+    QCOMPARE(w.RowText(0), dir.path() + QStringLiteral("/b\\xE9.txt"));
+    QCOMPARE(encodePath(w.fileList().path(0)), raw);
     ::unlink(raw.constData());
   }
 
@@ -339,7 +339,7 @@ private slots:
     box->setCurrentIndex(utf7);
     emit box->activated(utf7); // as a click on the item does; the editor stays open
     QCOMPARE(text->toPlainText(), japanese);
-    QCOMPARE(w.fileList().GivenCharset(1), Given(Charset::Utf7));
+    QCOMPARE(w.fileList().givenCharset(0), Given(Charset::Utf7));
     p->close();
   }
 
@@ -402,7 +402,7 @@ private slots:
     const QString euro =
         write(QStringLiteral("euro.txt"), "\xEF\xBB\xBF" + QStringLiteral("x\r\nab€").toUtf8());
     w.AddStartPaths({doubtful, given, euro});
-    w.fileList().setGivenCharset(2, Charset::Utf7);
+    w.fileList().setGivenCharset(1, Charset::Utf7);
     controls::opt(w, 1)->setChecked(true);
     const QString out = dir.filePath(QStringLiteral("joined.txt"));
     w.dialogs->answers << FileDialogResult{true, out, QStringLiteral("joined.txt"), 4}; // Shift_JIS
@@ -459,8 +459,8 @@ private slots:
     answer("GB18030");
     w.popupChoice = QStringLiteral("mnuCodeOther");
     w.fg_MouseUp(Qt::RightButton, rowCenter(controls::fg(w), 1));
-    QCOMPARE(w.fileList().GivenCharset(1), gb);
-    QCOMPARE(w.RowText(1), QStringLiteral("[GB18030] ") + a);
+    QCOMPARE(w.fileList().givenCharset(0), gb);
+    QCOMPARE(w.RowText(0), QStringLiteral("[GB18030] ") + a);
     w.popupChoice.clear();
     w.fg_MouseUp(Qt::RightButton, rowCenter(controls::fg(w), 1));
     QVERIFY(controls::named<QAction>(w, "mnuCodeOther")->isChecked());
@@ -484,11 +484,11 @@ private slots:
     box->setCurrentIndex(other);
     emit box->activated(other);
     QCOMPARE(box->currentIndex(), 0);
-    QCOMPARE(w.fileList().GivenCharset(2), Given());
+    QCOMPARE(w.fileList().givenCharset(1), Given());
     answer("GB18030");
     box->setCurrentIndex(other);
     emit box->activated(other);
-    QTRY_COMPARE(w.fileList().GivenCharset(2), gb);
+    QTRY_COMPARE(w.fileList().givenCharset(1), gb);
     QCOMPARE(controls::named<QPlainTextEdit>(*p, "previewText")->toPlainText(),
              QString(chinese).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     p->close();

@@ -106,9 +106,11 @@ class TestGridWndProc : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
   }
-  static void verifyNumbers(const FileList &list) {
-    for (int row = 1; row < list.Rows(); ++row)
-      QCOMPARE(list.TextMatrix(row, 0), list.IsEmptyList() ? QString() : QString::number(row));
+  static void verifyNumbers(frmMain &w) {
+    const QAbstractItemModel *shown = controls::fg(w)->model();
+    for (int row = 0; row < shown->rowCount(); ++row)
+      QCOMPARE(shown->index(row, 0).data().toString(),
+               w.fileList().isEmpty() ? QString() : QString::number(row + 1));
   }
 
 private slots:
@@ -152,9 +154,9 @@ private slots:
     const DropResult result = dragAndDrop(controls::fg(w)->viewport(), mime);
     QVERIFY(result.enterAccepted);
     QVERIFY(result.dropAccepted);
-    const QStringList want = expected.isEmpty() ? QStringList{QString()} : paths(expected);
-    QCOMPARE(w.fileList().Paths(), want);
-    verifyNumbers(w.fileList());
+    const QStringList want = paths(expected);
+    QCOMPARE(w.fileList().paths(), want);
+    verifyNumbers(w);
   }
 
   // A name that is not UTF-8 comes as percent-encoded bytes; the listed path
@@ -191,7 +193,7 @@ private slots:
     QVERIFY(mime.urls().first().isLocalFile());
     QVERIFY(dragAndDrop(controls::fg(w)->viewport(), mime).dropAccepted);
     QByteArrayList listed;
-    for (const QString &path : w.fileList().Paths())
+    for (const QString &path : w.fileList().paths())
       listed << encodePath(path);
     QByteArrayList want;
     for (const QByteArray &name : expected)
@@ -215,7 +217,7 @@ private slots:
     QMimeData mime;
     mime.setUrls(urls({"f1.txt", "dirB"}));
     QVERIFY(dragAndDrop(widget, mime).dropAccepted);
-    QCOMPARE(w.fileList().Paths(), paths({"f1.txt", "dirB/m.txt"}));
+    QCOMPARE(w.fileList().paths(), paths({"f1.txt", "dirB/m.txt"}));
   }
 
   void dropAddsAfterExistingRows() {
@@ -224,8 +226,8 @@ private slots:
     QMimeData mime;
     mime.setUrls(urls({"dirB", "f1.txt"}));
     QVERIFY(dragAndDrop(controls::fg(w)->viewport(), mime).dropAccepted);
-    QCOMPARE(w.fileList().Paths(), paths({"f2.log", "dirB/m.txt", "f1.txt"}));
-    verifyNumbers(w.fileList());
+    QCOMPARE(w.fileList().paths(), paths({"f2.log", "dirB/m.txt", "f1.txt"}));
+    verifyNumbers(w);
   }
 
   void dropActions_data() {
@@ -259,7 +261,7 @@ private slots:
     QCOMPARE(result.dropAccepted, accepted);
     if (accepted)
       QCOMPARE(int(result.action), action);
-    QCOMPARE(w.fileList().Paths(), accepted ? paths({"f1.txt"}) : QStringList{QString()});
+    QCOMPARE(w.fileList().paths(), accepted ? paths({"f1.txt"}) : QStringList());
   }
 
   void searchFolder_data() {
@@ -285,8 +287,8 @@ private slots:
     QFETCH(QStringList, expected);
     TestableMain w;
     w.sSearchFile(at(folder), wildCard);
-    QCOMPARE(w.fileList().Paths(), expected.isEmpty() ? QStringList{QString()} : paths(expected));
-    verifyNumbers(w.fileList());
+    QCOMPARE(w.fileList().paths(), paths(expected));
+    verifyNumbers(w);
   }
 
   void searchBusyState_data() {
@@ -312,7 +314,7 @@ private slots:
       seen.append({w.gridRedraw(), cursor ? int(cursor->shape()) : -1});
     });
     w.sSearchFile(at(folder), QStringLiteral("*.txt"));
-    QCOMPARE(w.fileList().Rows(), 2 + rows);
+    QCOMPARE(w.fileList().count(), 1 + rows);
     QCOMPARE(seen.isEmpty(), rows == 0);
     for (const auto &[redraw, shape] : std::as_const(seen)) {
       QVERIFY(!redraw);
@@ -374,14 +376,14 @@ private slots:
     QStringList many;
     for (int i = 0; i < entries; ++i)
       many << at("f1.txt");
-    w.fileList().AddMany(many);
+    w.fileList().addPaths(many);
     QScrollBar *bar = controls::fg(w)->verticalScrollBar();
     // The grid shows its scroll bar once it has laid out the new rows.
     if (entries > 10 && barAllowed)
       QTRY_VERIFY(bar->isVisible());
     else
       QTRY_VERIFY(!bar->isVisible() && (bar->maximum() > 0) == (entries > 10));
-    controls::fg(w)->scrollTo(w.fileList().index(start, 1), QAbstractItemView::PositionAtTop);
+    controls::fg(w)->scrollTo(controls::fg(w)->model()->index(start, 1), QAbstractItemView::PositionAtTop);
     QCOMPARE(controls::fg(w)->rowAt(0), start);
     QWidget *widget = target == "header"      ? controls::fg(w)->horizontalHeader()->viewport()
                       : target == "scrollbar" ? static_cast<QWidget *>(bar)
@@ -421,10 +423,10 @@ private slots:
     QStringList many;
     for (int i = 0; i < 50; ++i)
       many << at("f1.txt");
-    w.fileList().AddMany(many);
+    w.fileList().addPaths(many);
     QTRY_VERIFY(controls::fg(w)->verticalScrollBar()->isVisible());
     w.InstallGridProc(); // already installed at load: no second filter
-    controls::fg(w)->scrollTo(w.fileList().index(10, 1), QAbstractItemView::PositionAtTop);
+    controls::fg(w)->scrollTo(controls::fg(w)->model()->index(10, 1), QAbstractItemView::PositionAtTop);
     sendWheel(controls::fg(w)->viewport(), QPoint(0, -15));
     QCOMPARE(controls::fg(w)->rowAt(0), 13);
 
@@ -435,13 +437,13 @@ private slots:
     QMimeData mime;
     mime.setUrls(urls({"f3.txt"}));
     QVERIFY(!dragAndDrop(controls::fg(w)->viewport(), mime).dropAccepted);
-    QCOMPARE(w.fileList().Rows(), 51);
+    QCOMPARE(w.fileList().count(), 50);
 
     w.InstallGridProc();
     QVERIFY(dragAndDrop(controls::fg(w)->viewport(), mime).dropAccepted);
     // Added where it was dropped, among the rows.
-    QCOMPARE(w.fileList().Rows(), 52);
-    QCOMPARE(w.fileList().Paths().count(at("f3.txt")), 1);
+    QCOMPARE(w.fileList().count(), 51);
+    QCOMPARE(w.fileList().paths().count(at("f3.txt")), 1);
   }
 };
 

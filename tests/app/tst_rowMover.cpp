@@ -23,18 +23,18 @@ class TestRowMover : public QObject {
   // The window's rows as their names' letters.
   static QString order(const frmMain &w) {
     QString letters;
-    for (const QString &path : w.fileList().Paths())
+    for (const QString &path : w.fileList().paths())
       letters += QFileInfo(path).baseName();
     return letters;
   }
   static QString selected(const frmMain &w) {
     QList<int> rows;
     for (const QModelIndex &index : controls::fg(w)->selectionModel()->selectedRows())
-      rows << index.row() + 1;
+      rows << index.row();
     std::sort(rows.begin(), rows.end());
     QString letters;
     for (const int row : rows)
-      letters += QFileInfo(w.fileList().TextMatrix(row, 1)).baseName();
+      letters += QFileInfo(w.fileList().path(row)).baseName();
     return letters;
   }
   void fill(frmMain &w, const QString &letters) const {
@@ -51,9 +51,9 @@ class TestRowMover : public QObject {
   }
   static void select(frmMain &w, const QList<int> &rows) {
     QTableView *fg = controls::fg(w);
-    w.fileList().setRow(rows.first());
+    w.fileList().setCurrentRow(rows.first() - 1);
     for (const int row : rows)
-      fg->selectionModel()->select(w.fileList().index(row - 1, 0),
+      fg->selectionModel()->select(fg->model()->index(row - 1, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
   // A point in the upper or lower half of a data row, in the viewport.
@@ -114,16 +114,16 @@ private slots:
     QFETCH(QString, selection);
     frmMain w;
     fill(w, QStringLiteral("ABCDE"));
-    w.fileList().setGivenCharset(rows.first(), Charset::Utf7);
-    const QString given = QFileInfo(w.fileList().TextMatrix(rows.first(), 1)).baseName();
+    w.fileList().setGivenCharset(rows.first() - 1, Charset::Utf7);
+    const QString given = QFileInfo(w.fileList().path(rows.first() - 1)).baseName();
     select(w, rows);
     QTest::keyClick(controls::fg(w), Qt::Key(key), Qt::ControlModifier);
     QCOMPARE(TestRowMover::order(w), order);
     QCOMPARE(selected(w), selection);
     // The given charset went with its file, and so did the current row.
-    const int at = int(order.indexOf(given)) + 1;
-    QCOMPARE(w.fileList().GivenCharset(at), std::optional(Charset::Utf7));
-    QCOMPARE(w.fileList().Row(), at);
+    const int at = int(order.indexOf(given));
+    QCOMPARE(w.fileList().givenCharset(at), std::optional(Charset::Utf7));
+    QCOMPARE(w.fileList().currentRow(), at);
   }
 
   void popUpMenu() {
@@ -159,7 +159,7 @@ private slots:
     QCOMPARE(fg->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(fg->dragEnabled());
     select(w, rows);
-    const std::unique_ptr<QMimeData> mime(w.fileList().mimeData(fg->selectionModel()->selectedIndexes()));
+    const std::unique_ptr<QMimeData> mime(fg->model()->mimeData(fg->selectionModel()->selectedIndexes()));
     QVERIFY(mime);
     const Drop drop = drag(fg->viewport(), *mime, inRow(w, overRow, lowerHalf));
     QVERIFY(drop.accepted);

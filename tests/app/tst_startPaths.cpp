@@ -34,7 +34,7 @@ QStringList listAfterDrop(const QStringList &absolute) {
   QApplication::sendEvent(target, &move);
   QDropEvent drop(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
-  return w.fileList().Paths();
+  return w.fileList().paths();
 }
 
 } // namespace
@@ -86,12 +86,10 @@ private slots:
     }
     for (const QString &name : expected)
       want << at(name);
-    if (want.isEmpty())
-      want << QString(); // the list's one empty row
     {
       frmMain w;
       w.AddStartPaths(args);
-      QCOMPARE(w.fileList().Paths(), want);
+      QCOMPARE(w.fileList().paths(), want);
     }
     QVERIFY(QDir::setCurrent(before));
     QCOMPARE(listAfterDrop(absolute), want);

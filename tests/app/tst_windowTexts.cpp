@@ -206,15 +206,15 @@ class TestWindowTexts : public QObject {
     w.sAddFG(write(QStringLiteral("c.txt"), "c\r\n"));
     QFile::remove(path(QStringLiteral("c.txt")));
     QTRY_VERIFY(w.verdictCache().find(utf8) && w.verdictCache().find(sjis));
-    for (int row = 1; row <= 3; ++row) {
+    for (int row = 0; row < 3; ++row) {
       texts.add(QStringLiteral("frmMain/fg row tooltip"), w.RowTooltip(row));
       texts.add(QStringLiteral("frmMain/fg row"), w.RowText(row));
     }
-    w.fileList().setGivenCharset(2, Charset::ShiftJis);
-    texts.add(QStringLiteral("frmMain/fg given row"), w.RowText(2));
+    w.fileList().setGivenCharset(1, Charset::ShiftJis);
+    texts.add(QStringLiteral("frmMain/fg given row"), w.RowText(1));
     QTRY_VERIFY(w.verdictCache().find(utf8, QStringLiteral("SJIS")));
-    texts.add(QStringLiteral("frmMain/fg given row tooltip"), w.RowTooltip(2));
-    w.fileList().setGivenCharset(2, std::nullopt);
+    texts.add(QStringLiteral("frmMain/fg given row tooltip"), w.RowTooltip(1));
+    w.fileList().setGivenCharset(1, std::nullopt);
     texts.addWidgets(QStringLiteral("frmMain/fg"), controls::fg(w));
 
     w.ShowPreview();

@@ -274,7 +274,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), Timeout);
       }
       QCOMPARE(answerer.failures, QStringList());
-      QCOMPARE(w.fileList().Paths(), (QStringList{sjis, utf8}));
+      QCOMPARE(w.fileList().paths(), (QStringList{sjis, utf8}));
       QCOMPARE(controls::fg(w)->model()->index(1, 1).data().toString(), utf8);
 
       // The joint string, typed into the box.

@@ -141,7 +141,7 @@ private slots:
            keys(shownModal<QFileDialog>(), {"shift+Tab", "ctrl+a", "Return"});
          }},
         // 参照 has the focus back; Tab into the list, whose first row moves down.
-        {"three rows", [&] { return !QApplication::activeModalWidget() && w.fileList().Rows() == 4; },
+        {"three rows", [&] { return !QApplication::activeModalWidget() && w.fileList().count() == 3; },
          [&] {
            keys(&w, {"Tab", "Up", "Up", "Up", "ctrl+Down"});
          }},
@@ -149,7 +149,7 @@ private slots:
         // shows.
         {"b before a",
          [&] {
-           return w.fileList().Paths() == QStringList{b, a, c};
+           return w.fileList().paths() == QStringList{b, a, c};
          },
          [&] {
            keys(&w, {"Tab", "Tab", "Tab", "Tab", "Tab", "minus", "minus", "Return", "ctrl+Tab", "alt+a"});

@@ -100,8 +100,8 @@ private slots:
     QTest::mouseClick(fg->viewport(), Qt::RightButton, {}, row2);
     QTRY_VERIFY_WITH_TIMEOUT(keys.isEmpty() && !QApplication::activePopupWidget(), Timeout);
     typist.stop();
-    QCOMPARE(w.fileList().GivenCharset(2), std::optional(Charset::Utf7));
-    QCOMPARE(w.RowText(2), QStringLiteral("[UTF-7] ") + utf7);
+    QCOMPARE(w.fileList().givenCharset(1), std::optional(Charset::Utf7));
+    QCOMPARE(w.RowText(1), QStringLiteral("[UTF-7] ") + utf7);
 
     // F6: the preview, row 2 decoded as given.
     w.activateWindow();

@@ -27,7 +27,13 @@ public:
   bool askYesNo(const YesNoQuestion &) override { return false; }
 };
 
+// What a test does to the list, in order.
+enum class Op { Up, Down, Remove, Clear, Sort };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Op)
+Q_DECLARE_METATYPE(QList<Op>)
 
 class TestFileList : public QObject {
   Q_OBJECT
@@ -37,33 +43,57 @@ class TestFileList : public QObject {
   QString P(int n) const { return numbered::P(dir, n); }
   QStringList Ps(const QStringList &labels) const { return numbered::Ps(dir, labels); }
 
-  // Header texts, Rows() >= 2, numbers equal to positions, filled rows
-  // contiguous, a current data row, and the Qt view of the same cells.
+  // Header texts, a current row exactly when there are rows, numbers counted
+  // from 1, no empty path, and the readers and the Qt view telling the same.
   static void checkInvariants(const FileList &list) {
-    QCOMPARE(list.TextMatrix(0, 0), QStringLiteral("順番"));
-    QCOMPARE(list.TextMatrix(0, 1), QStringLiteral("ファイルパス"));
     QCOMPARE(list.headerData(0, Qt::Horizontal).toString(), QStringLiteral("順番"));
     QCOMPARE(list.headerData(1, Qt::Horizontal).toString(), QStringLiteral("ファイルパス"));
-    QVERIFY(list.Rows() >= 2);
-    QCOMPARE(list.rowCount(), list.Rows() - 1);
-    QVERIFY(list.Row() >= 1 && list.Row() < list.Rows());
-    const bool empty = list.TextMatrix(1, 0).isEmpty();
-    QCOMPARE(list.TextMatrix(1, 1).isEmpty(), empty);
-    QCOMPARE(list.IsEmptyList(), empty);
-    if (empty)
-      QCOMPARE(list.Rows(), 2);
-    for (int i = 1; i < list.Rows() && !empty; ++i) {
-      QCOMPARE(list.TextMatrix(i, 0), QString::number(i));
-      QVERIFY(!list.TextMatrix(i, 1).isEmpty());
+    QCOMPARE(list.rowCount(), list.count());
+    QCOMPARE(list.isEmpty(), list.count() == 0);
+    if (list.isEmpty())
+      QCOMPARE(list.currentRow(), -1);
+    else
+      QVERIFY(list.currentRow() >= 0 && list.currentRow() < list.count());
+    QCOMPARE(list.entries().size(), list.count());
+    QCOMPARE(list.paths().size(), list.count());
+    QCOMPARE(list.givenCharsets().size(), list.count());
+    for (int i = 0; i < list.count(); ++i) {
+      QVERIFY(!list.path(i).isEmpty());
+      QCOMPARE(list.entries()[i], (FileEntry{list.path(i), list.givenCharset(i)}));
+      QCOMPARE(list.paths()[i], list.path(i));
+      QCOMPARE(list.data(list.index(i, 0)).toString(), QString::number(i + 1));
+      QCOMPARE(list.data(list.index(i, 1)).toString(), list.path(i));
     }
-    for (int i = 1; i < list.Rows(); ++i)
-      for (int c = 0; c < 2; ++c)
-        QCOMPARE(list.data(list.index(i - 1, c)).toString(), list.TextMatrix(i, c));
+  }
+
+  static QList<bool> run(FileList &list, const QList<Op> &ops) {
+    QList<bool> moved;
+    for (const Op op : ops) {
+      switch (op) {
+      case Op::Up:
+        moved << list.moveUp();
+        break;
+      case Op::Down:
+        moved << list.moveDown();
+        break;
+      case Op::Remove:
+        list.removeCurrent();
+        break;
+      case Op::Clear:
+        list.clear();
+        break;
+      case Op::Sort:
+        list.sortNatural();
+        break;
+      }
+      checkInvariants(list);
+    }
+    return moved;
   }
 
   void fill(FileList &list, int n) const {
     for (int i = 1; i <= n; ++i)
-      list.sAddFG(P(i));
+      list.addPath(P(i));
   }
 
 private slots:
@@ -72,38 +102,70 @@ private slots:
     QVERIFY(numbered::Make(dir, 4));
   }
 
-  void startsAsTheEmptyList() {
+  void startsEmpty() {
     FileList list;
-    list.WriteHeader();
     checkInvariants(list);
-    QVERIFY(list.IsEmptyList());
-    QCOMPARE(list.Row(), 1);
-    QCOMPARE(list.Paths(), QStringList{QString()});
+    QVERIFY(list.isEmpty());
+    QCOMPARE(list.count(), 0);
+    QCOMPARE(list.currentRow(), -1);
+    QCOMPARE(list.paths(), QStringList());
+    QVERIFY(list.entries().isEmpty());
+  }
+
+  // What the readers and the row calls answer for rows that are not there.
+  void rowsThatAreNotThere_data() {
+    QTest::addColumn<int>("filled");
+    QTest::addColumn<int>("row");
+    QTest::newRow("empty list, row 0") << 0 << 0;
+    QTest::newRow("empty list, row -1") << 0 << -1;
+    QTest::newRow("one row, row 1") << 1 << 1;
+    QTest::newRow("one row, row -1") << 1 << -1;
+    QTest::newRow("three rows, past the end") << 3 << 3;
+  }
+  void rowsThatAreNotThere() {
+    QFETCH(int, filled);
+    QFETCH(int, row);
+    FileList list;
+    fill(list, filled);
+    const int current = list.currentRow();
+    QSignalSpy changed(&list, &FileList::dataChanged);
+    QSignalSpy moved(&list, &FileList::currentRowChanged);
+    QCOMPARE(list.path(row), QString());
+    QCOMPARE(list.givenCharset(row), std::nullopt);
+    QVERIFY(!list.index(row, 1).isValid());
+    QVERIFY(!list.setCurrentRow(row));
+    list.setGivenCharset(row, Charset::EucJp);
+    QCOMPARE(list.currentRow(), current);
+    QCOMPARE(list.givenCharsets(), QList<std::optional<Charset>>(filled));
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(moved.size(), 0);
   }
 
   void addFirstAndSecond() {
     FileList list;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    list.WriteHeader();
-    list.sAddFG(P(1));
-    QCOMPARE(list.Rows(), 2);
-    QCOMPARE(list.TextMatrix(1, 0), QStringLiteral("1"));
-    QCOMPARE(list.TextMatrix(1, 1), P(1));
-    list.sAddFG(P(2));
-    QCOMPARE(list.Rows(), 3);
-    QCOMPARE(list.TextMatrix(2, 0), QStringLiteral("2"));
-    QCOMPARE(list.TextMatrix(2, 1), P(2));
-    QCOMPARE(list.Row(), 1); // adding does not move the current row
+    QSignalSpy moved(&list, &FileList::currentRowChanged);
+    list.addPath(P(1));
+    QCOMPARE(list.count(), 1);
+    QCOMPARE(list.data(list.index(0, 0)).toString(), QStringLiteral("1"));
+    QCOMPARE(list.path(0), P(1));
+    QCOMPARE(list.currentRow(), 0); // the first row becomes current
+    QCOMPARE(moved.size(), 1);
+    list.addPath(P(2));
+    QCOMPARE(list.count(), 2);
+    QCOMPARE(list.data(list.index(1, 0)).toString(), QStringLiteral("2"));
+    QCOMPARE(list.path(1), P(2));
+    QCOMPARE(list.currentRow(), 0); // adding does not move the current row
+    QCOMPARE(moved.size(), 1);
     checkInvariants(list);
   }
 
   void addKeepsThePathAsGiven() {
     FileList list;
-    list.WriteHeader();
     const QString odd = dir.path() + QStringLiteral("/./P1.txt");
-    list.sAddFG(odd);
-    list.sAddFG(dir.path()); // a folder exists too
-    QCOMPARE(list.Paths(), (QStringList{odd, dir.path()}));
+    list.addPath(odd);
+    list.addPath(dir.path()); // a folder exists too
+    QCOMPARE(list.paths(), (QStringList{odd, dir.path()}));
   }
 
   // A name that is not UTF-8 exists under its own bytes only.
@@ -111,12 +173,11 @@ private slots:
     rawnames::RawTempDir raw;
     QVERIFY(rawnames::writeRaw(raw.raw("caf\xE9.txt"), "x"));
     FileList list;
-    list.WriteHeader();
-    list.sAddFG(decodePath(raw.raw("caf\xE9.txt")));
-    list.sAddFG(QFile::decodeName(raw.raw("caf\xE9.txt")));
-    list.AddMany({QFile::decodeName(raw.raw("caf\xE9.txt")), decodePath(raw.raw("caf\xE9.txt"))});
-    QCOMPARE(list.Paths().size(), 2);
-    for (const QString &path : list.Paths())
+    list.addPath(decodePath(raw.raw("caf\xE9.txt")));
+    list.addPath(QFile::decodeName(raw.raw("caf\xE9.txt")));
+    list.addPaths({QFile::decodeName(raw.raw("caf\xE9.txt")), decodePath(raw.raw("caf\xE9.txt"))});
+    QCOMPARE(list.paths().size(), 2);
+    for (const QString &path : list.paths())
       QCOMPARE(encodePath(path), raw.raw("caf\xE9.txt"));
   }
 
@@ -131,225 +192,176 @@ private slots:
     QFETCH(int, filled);
     QFETCH(QString, path);
     FileList list;
-    list.WriteHeader();
     fill(list, filled);
-    const QStringList before = list.Paths();
-    const int rows = list.Rows();
+    const QStringList before = list.paths();
     QSignalSpy changed(&list, &FileList::dataChanged);
-    list.sAddFG(path.isEmpty() ? path : dir.filePath(path));
-    QCOMPARE(list.Paths(), before);
-    QCOMPARE(list.Rows(), rows);
+    QSignalSpy inserted(&list, &FileList::rowsInserted);
+    list.addPath(path.isEmpty() ? path : dir.filePath(path));
+    QCOMPARE(list.paths(), before);
     QCOMPARE(changed.size(), 0);
+    QCOMPARE(inserted.size(), 0);
     checkInvariants(list);
   }
 
   void addSameTwice() {
     FileList list;
-    list.WriteHeader();
-    list.sAddFG(P(1));
-    list.sAddFG(P(1));
-    QCOMPARE(list.Paths(), (QStringList{P(1), P(1)}));
+    list.addPath(P(1));
+    list.addPath(P(1));
+    QCOMPARE(list.paths(), (QStringList{P(1), P(1)}));
     checkInvariants(list);
   }
 
+  // row -1: no row is made current first (the empty list has none).
   void commands_data() {
     QTest::addColumn<int>("filled");
     QTest::addColumn<int>("row");
-    QTest::addColumn<QList<int>>("commands");
+    QTest::addColumn<QList<Op>>("ops");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<int>("expectedRow");
     QTest::addColumn<QList<bool>>("moved");
 
-    const QStringList empty{QString()};
-    QTest::newRow("up from last") << 3 << 3 << QList<int>{4} << QStringList{"P1", "P3", "P2"} << 2
-                                  << QList<bool>{true};
-    QTest::newRow("up twice") << 3 << 3 << QList<int>{4, 4} << QStringList{"P3", "P1", "P2"} << 1
-                              << QList<bool>{true, true};
-    QTest::newRow("up thrice") << 3 << 3 << QList<int>{4, 4, 4} << QStringList{"P3", "P1", "P2"} << 1
-                               << QList<bool>{true, true, false};
-    QTest::newRow("down from first") << 3 << 1 << QList<int>{5} << QStringList{"P2", "P1", "P3"} << 2
-                                     << QList<bool>{true};
-    QTest::newRow("down on last") << 3 << 3 << QList<int>{5} << QStringList{"P1", "P2", "P3"} << 3
-                                  << QList<bool>{false};
-    QTest::newRow("up on first") << 2 << 1 << QList<int>{4} << QStringList{"P1", "P2"} << 1
-                                 << QList<bool>{false};
-    QTest::newRow("moves on empty") << 0 << 1 << QList<int>{4, 5} << empty << 1 << QList<bool>{false, false};
-    QTest::newRow("moves on one") << 1 << 1 << QList<int>{4, 5} << QStringList{"P1"} << 1
-                                  << QList<bool>{false, false};
-    QTest::newRow("delete middle") << 4 << 2 << QList<int>{7} << QStringList{"P1", "P3", "P4"} << 2
-                                   << QList<bool>{};
-    QTest::newRow("delete last") << 3 << 3 << QList<int>{7} << QStringList{"P1", "P2"} << 2 << QList<bool>{};
-    QTest::newRow("delete first") << 3 << 1 << QList<int>{7} << QStringList{"P2", "P3"} << 1 << QList<bool>{};
-    QTest::newRow("delete only") << 1 << 1 << QList<int>{7} << empty << 1 << QList<bool>{};
-    QTest::newRow("delete on empty") << 0 << 1 << QList<int>{7} << empty << 1 << QList<bool>{};
-    QTest::newRow("delete all") << 3 << 2 << QList<int>{7, 7, 7, 7} << empty << 1 << QList<bool>{};
-    QTest::newRow("clear") << 4 << 3 << QList<int>{8} << empty << 1 << QList<bool>{};
-    QTest::newRow("clear empty") << 0 << 1 << QList<int>{8} << empty << 1 << QList<bool>{};
-    QTest::newRow("move then delete")
-        << 4 << 4 << QList<int>{4, 7} << QStringList{"P1", "P2", "P3"} << 3 << QList<bool>{true};
+    using L = QList<Op>;
+    using B = QList<bool>;
+    const QStringList empty;
+    QTest::newRow("up from last") << 3 << 2 << L{Op::Up} << QStringList{"P1", "P3", "P2"} << 1 << B{true};
+    QTest::newRow("up twice") << 3 << 2 << L{Op::Up, Op::Up} << QStringList{"P3", "P1", "P2"} << 0
+                              << B{true, true};
+    QTest::newRow("up thrice") << 3 << 2 << L{Op::Up, Op::Up, Op::Up} << QStringList{"P3", "P1", "P2"} << 0
+                               << B{true, true, false};
+    QTest::newRow("down from first") << 3 << 0 << L{Op::Down} << QStringList{"P2", "P1", "P3"} << 1
+                                     << B{true};
+    QTest::newRow("down on last") << 3 << 2 << L{Op::Down} << QStringList{"P1", "P2", "P3"} << 2 << B{false};
+    QTest::newRow("up on first") << 2 << 0 << L{Op::Up} << QStringList{"P1", "P2"} << 0 << B{false};
+    QTest::newRow("moves on empty") << 0 << -1 << L{Op::Up, Op::Down} << empty << -1 << B{false, false};
+    QTest::newRow("moves on one") << 1 << 0 << L{Op::Up, Op::Down} << QStringList{"P1"} << 0
+                                  << B{false, false};
+    QTest::newRow("remove middle") << 4 << 1 << L{Op::Remove} << QStringList{"P1", "P3", "P4"} << 1 << B{};
+    QTest::newRow("remove last: the new last is current")
+        << 3 << 2 << L{Op::Remove} << QStringList{"P1", "P2"} << 1 << B{};
+    QTest::newRow("remove first") << 3 << 0 << L{Op::Remove} << QStringList{"P2", "P3"} << 0 << B{};
+    QTest::newRow("remove the only row: no current row") << 1 << 0 << L{Op::Remove} << empty << -1 << B{};
+    QTest::newRow("remove on empty") << 0 << -1 << L{Op::Remove} << empty << -1 << B{};
+    QTest::newRow("remove all") << 3 << 1 << L{Op::Remove, Op::Remove, Op::Remove, Op::Remove} << empty << -1
+                                << B{};
+    QTest::newRow("remove last twice")
+        << 3 << 2 << L{Op::Remove, Op::Remove} << QStringList{"P1"} << 0 << B{};
+    QTest::newRow("clear") << 4 << 2 << L{Op::Clear} << empty << -1 << B{};
+    QTest::newRow("clear empty") << 0 << -1 << L{Op::Clear} << empty << -1 << B{};
+    QTest::newRow("sort empty") << 0 << -1 << L{Op::Sort} << empty << -1 << B{};
+    QTest::newRow("sort one") << 1 << 0 << L{Op::Sort} << QStringList{"P1"} << 0 << B{};
+    QTest::newRow("move then remove")
+        << 4 << 3 << L{Op::Up, Op::Remove} << QStringList{"P1", "P2", "P3"} << 2 << B{true};
   }
   void commands() {
     QFETCH(int, filled);
     QFETCH(int, row);
-    QFETCH(QList<int>, commands);
+    QFETCH(QList<Op>, ops);
     QFETCH(QStringList, expected);
     QFETCH(int, expectedRow);
     QFETCH(QList<bool>, moved);
 
     FileList list;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    list.WriteHeader();
     fill(list, filled);
-    QVERIFY(list.setRow(row));
-    QList<bool> movedResults;
-    for (int command : commands) {
-      switch (command) {
-      case 4:
-        movedResults << list.MoveUp();
-        break;
-      case 5:
-        movedResults << list.MoveDown();
-        break;
-      case 7:
-        list.DeleteCurrent();
-        break;
-      case 8:
-        list.ClearList();
-        break;
-      }
-      checkInvariants(list);
-    }
-    QCOMPARE(list.Paths(), Ps(expected));
-    QCOMPARE(list.Row(), expectedRow);
-    QCOMPARE(movedResults, moved);
+    if (row >= 0)
+      QVERIFY(list.setCurrentRow(row));
+    QCOMPARE(run(list, ops), moved);
+    QCOMPARE(list.paths(), Ps(expected));
+    QCOMPARE(list.currentRow(), expectedRow);
   }
 
   // Each file's given charset stays with it through every reorder and goes with its row.
   void givenCharsetsMoveWithRows_data() {
     QTest::addColumn<int>("row");
-    QTest::addColumn<QList<int>>("commands"); // 4 up, 5 down, 7 delete, 8 clear, 9 natural order
-    QTest::newRow("up") << 3 << QList<int>{4, 4};
-    QTest::newRow("down") << 1 << QList<int>{5, 5, 5};
-    QTest::newRow("natural order after moves") << 4 << QList<int>{4, 4, 4, 9};
-    QTest::newRow("delete a given row") << 3 << QList<int>{7};
-    QTest::newRow("delete all") << 1 << QList<int>{7, 7, 7, 7};
-    QTest::newRow("clear") << 2 << QList<int>{8};
+    QTest::addColumn<QList<Op>>("ops");
+    QTest::newRow("up") << 2 << QList<Op>{Op::Up, Op::Up};
+    QTest::newRow("down") << 0 << QList<Op>{Op::Down, Op::Down, Op::Down};
+    QTest::newRow("natural order after moves") << 3 << QList<Op>{Op::Up, Op::Up, Op::Up, Op::Sort};
+    QTest::newRow("remove a given row") << 2 << QList<Op>{Op::Remove};
+    QTest::newRow("remove all") << 0 << QList<Op>{Op::Remove, Op::Remove, Op::Remove, Op::Remove};
+    QTest::newRow("clear") << 1 << QList<Op>{Op::Clear};
   }
   void givenCharsetsMoveWithRows() {
     QFETCH(int, row);
-    QFETCH(QList<int>, commands);
+    QFETCH(QList<Op>, ops);
     const QHash<QString, std::optional<Charset>> byPath{
         {P(1), Charset::EucJp}, {P(2), std::nullopt}, {P(3), Charset::Utf7}, {P(4), Charset::Utf16Be}};
     FileList list;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    list.WriteHeader();
     fill(list, 4);
-    for (int i = 1; i <= 4; ++i)
-      list.setGivenCharset(i, byPath.value(list.TextMatrix(i, 1)));
-    QVERIFY(list.setRow(row));
-    for (int command : commands) {
-      switch (command) {
-      case 4:
-        list.MoveUp();
-        break;
-      case 5:
-        list.MoveDown();
-        break;
-      case 7:
-        list.DeleteCurrent();
-        break;
-      case 8:
-        list.ClearList();
-        break;
-      case 9:
-        list.SortNatural();
-        break;
-      }
-      const QList<std::optional<Charset>> all = list.GivenCharsets();
-      QCOMPARE(all.size(), list.Rows() - 1);
-      for (int i = 1; i < list.Rows(); ++i) {
-        QCOMPARE(list.GivenCharset(i), byPath.value(list.TextMatrix(i, 1)));
-        QCOMPARE(all[i - 1], list.GivenCharset(i));
+    for (int i = 0; i < 4; ++i)
+      list.setGivenCharset(i, byPath.value(list.path(i)));
+    QVERIFY(list.setCurrentRow(row));
+    for (const Op op : ops) {
+      run(list, {op});
+      const QList<std::optional<Charset>> all = list.givenCharsets();
+      QCOMPARE(all.size(), list.count());
+      for (int i = 0; i < list.count(); ++i) {
+        QCOMPARE(list.givenCharset(i), byPath.value(list.path(i)));
+        QCOMPARE(all[i], list.givenCharset(i));
       }
     }
     // A row that went took its charset along: the same file added again is detected.
-    list.ClearList();
+    list.clear();
     fill(list, 4);
-    for (int i = 1; i <= 4; ++i)
-      QCOMPARE(list.GivenCharset(i), std::nullopt);
-    QCOMPARE(list.GivenCharset(0), std::nullopt);
-    QCOMPARE(list.GivenCharset(9), std::nullopt);
+    for (int i = 0; i < 4; ++i)
+      QCOMPARE(list.givenCharset(i), std::nullopt);
+    QCOMPARE(list.givenCharset(-1), std::nullopt);
+    QCOMPARE(list.givenCharset(9), std::nullopt);
   }
 
-  void nextAddGoesToRowOne_data() {
+  void nextAddIsTheFirstRow_data() {
     QTest::addColumn<int>("filled");
-    QTest::addColumn<int>("command");
-    QTest::newRow("after clear") << 3 << 8;
-    QTest::newRow("after deleting the only entry") << 1 << 7;
+    QTest::addColumn<Op>("op");
+    QTest::newRow("after clear") << 3 << Op::Clear;
+    QTest::newRow("after removing the only row") << 1 << Op::Remove;
   }
-  void nextAddGoesToRowOne() {
+  void nextAddIsTheFirstRow() {
     QFETCH(int, filled);
-    QFETCH(int, command);
+    QFETCH(Op, op);
     FileList list;
-    list.WriteHeader();
     fill(list, filled);
-    command == 8 ? list.ClearList() : list.DeleteCurrent();
-    list.sAddFG(P(4));
-    QCOMPARE(list.Rows(), 2);
-    QCOMPARE(list.TextMatrix(1, 0), QStringLiteral("1"));
-    QCOMPARE(list.TextMatrix(1, 1), P(4));
-  }
-
-  void clearEmptiesTheHeaderBeforeRewritingIt() {
-    FileList list;
-    list.WriteHeader();
-    fill(list, 3);
-    list.Clear();
-    QCOMPARE(list.TextMatrix(0, 0), QString());
-    QCOMPARE(list.TextMatrix(1, 1), QString());
-    QCOMPARE(list.Rows(), 4); // the grid's own Clear keeps the rows
+    run(list, {op});
+    QVERIFY(list.isEmpty());
+    list.addPath(P(4));
+    QCOMPARE(list.count(), 1);
+    QCOMPARE(list.data(list.index(0, 0)).toString(), QStringLiteral("1"));
+    QCOMPARE(list.path(0), P(4));
+    QCOMPARE(list.currentRow(), 0);
   }
 
   void currentRowSignal() {
     FileList list;
-    list.WriteHeader();
     fill(list, 3);
     QSignalSpy spy(&list, &FileList::currentRowChanged);
-    QVERIFY(list.setRow(3));
-    list.MoveUp();
-    list.DeleteCurrent();
+    QVERIFY(list.setCurrentRow(2));
+    list.moveUp();
+    list.removeCurrent();
     QVERIFY(spy.size() >= 3);
-    QCOMPARE(spy.last().first().toInt(), list.Row());
+    QCOMPARE(spy.last().first().toInt(), list.currentRow());
+    list.clear();
+    QCOMPARE(spy.last().first().toInt(), -1);
   }
 
-  void rowsAndRowGuards_data() {
-    QTest::addColumn<int>("value");
-    QTest::newRow("header") << 0;
-    QTest::newRow("past the end") << 4;
-    QTest::newRow("negative") << -1;
-  }
-  void rowsAndRowGuards() {
-    QFETCH(int, value);
+  // Removing a row renumbers the rows below it.
+  void removalRenumbers() {
     FileList list;
-    list.WriteHeader();
-    fill(list, 3);
-    QVERIFY(list.setRow(2));
-    QVERIFY(!list.setRow(value));
-    QCOMPARE(list.Row(), 2);
-    list.setRows(value);
-    QVERIFY(list.Rows() >= 2);
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    fill(list, 4);
+    QVERIFY(list.setCurrentRow(1));
+    QSignalSpy removed(&list, &FileList::rowsRemoved);
+    QSignalSpy changed(&list, &FileList::dataChanged);
+    list.removeCurrent();
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed.first().at(1).toInt(), 1);
+    QCOMPARE(removed.first().at(2).toInt(), 1);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex(), list.index(1, 0));
+    QCOMPARE(changed.first().at(1).toModelIndex(), list.index(2, 0));
+    checkInvariants(list);
   }
 
-  void removeItemKeepsOneRow() {
-    FileList list;
-    list.WriteHeader();
-    fill(list, 1);
-    list.RemoveItem(1);
-    QCOMPARE(list.Rows(), 2);
-    QCOMPARE(list.TextMatrix(1, 1), P(1));
-  }
-
-  void addMany_data() {
+  void addPaths_data() {
     QTest::addColumn<int>("filled");
     QTest::addColumn<QStringList>("adds");
     QTest::newRow("into empty") << 0 << QStringList{"P1", "P2", "P3"};
@@ -358,7 +370,7 @@ private slots:
     QTest::newRow("with missing") << 1 << QStringList{"missing", "P2", ""};
     QTest::newRow("nothing") << 1 << QStringList{};
   }
-  void addMany() {
+  void addPaths() {
     QFETCH(int, filled);
     QFETCH(QStringList, adds);
     QStringList paths;
@@ -367,107 +379,112 @@ private slots:
 
     FileList one, many;
     QAbstractItemModelTester tester(&many, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    for (FileList *list : {&one, &many}) {
-      list->WriteHeader();
+    for (FileList *list : {&one, &many})
       fill(*list, filled);
-    }
     for (const QString &p : paths)
-      one.sAddFG(p);
+      one.addPath(p);
     QSignalSpy inserted(&many, &FileList::rowsInserted);
-    many.AddMany(paths);
-    QCOMPARE(many.Paths(), one.Paths());
-    QCOMPARE(many.Rows(), one.Rows());
+    many.addPaths(paths);
+    QCOMPARE(many.paths(), one.paths());
+    QCOMPARE(many.currentRow(), one.currentRow());
     QVERIFY(inserted.size() <= 1);
     checkInvariants(many);
   }
 
   void manyAddsAreInsertsNotResets() {
     FileList list;
-    list.WriteHeader();
     QSignalSpy resets(&list, &FileList::modelReset);
     QSignalSpy inserted(&list, &FileList::rowsInserted);
     for (int i = 0; i < 10000; ++i)
-      list.sAddFG(P(1 + i % 4));
-    QCOMPARE(list.Rows(), 10001);
-    QCOMPARE(list.TextMatrix(10000, 0), QStringLiteral("10000"));
+      list.addPath(P(1 + i % 4));
+    QCOMPARE(list.count(), 10000);
+    QCOMPARE(list.data(list.index(9999, 0)).toString(), QStringLiteral("10000"));
     QCOMPARE(resets.size(), 0);
-    QCOMPARE(inserted.size(), 9999);
+    QCOMPARE(inserted.size(), 10000);
   }
 
   // Rows A..E with C current; the given rows move to the gap as one block.
-  void moveRows_data() {
+  void moveRowsTo_data() {
     QTest::addColumn<QList<int>>("rows");
     QTest::addColumn<int>("gap");
     QTest::addColumn<QString>("order");
     QTest::addColumn<int>("first");
-    QTest::newRow("one row up a step") << QList<int>{3} << 2 << "ACBDE" << 2;
-    QTest::newRow("one row down a step") << QList<int>{3} << 5 << "ABDCE" << 4;
-    QTest::newRow("to the top") << QList<int>{4} << 1 << "DABCE" << 1;
-    QTest::newRow("to the end") << QList<int>{2} << 6 << "ACDEB" << 5;
-    QTest::newRow("apart rows gathered, in their order") << QList<int>{5, 1, 3} << 3 << "BACED" << 2;
-    QTest::newRow("a block after itself") << QList<int>{2, 3} << 5 << "ADBCE" << 3;
-    QTest::newRow("onto itself: nothing moves") << QList<int>{2, 3} << 3 << "ABCDE" << 2;
-    QTest::newRow("gap past the end") << QList<int>{1} << 99 << "BCDEA" << 5;
-    QTest::newRow("rows that are not data rows left out") << QList<int>{0, 4, 9} << 1 << "DABCE" << 1;
+    QTest::newRow("one row up a step") << QList<int>{2} << 1 << "ACBDE" << 1;
+    QTest::newRow("one row down a step") << QList<int>{2} << 4 << "ABDCE" << 3;
+    QTest::newRow("to the top") << QList<int>{3} << 0 << "DABCE" << 0;
+    QTest::newRow("to the end") << QList<int>{1} << 5 << "ACDEB" << 4;
+    QTest::newRow("apart rows gathered, in their order") << QList<int>{4, 0, 2} << 2 << "BACED" << 1;
+    QTest::newRow("a block after itself") << QList<int>{1, 2} << 4 << "ADBCE" << 2;
+    QTest::newRow("onto itself: nothing moves") << QList<int>{1, 2} << 2 << "ABCDE" << 1;
+    QTest::newRow("gap past the end") << QList<int>{0} << 99 << "BCDEA" << 4;
+    QTest::newRow("gap before the start") << QList<int>{4} << -3 << "EABCD" << 0;
+    QTest::newRow("rows that are not there left out") << QList<int>{-1, 3, 5, 9} << 0 << "DABCE" << 0;
   }
-  void moveRows() {
+  void moveRowsTo() {
     QFETCH(QList<int>, rows);
     QFETCH(int, gap);
     QFETCH(QString, order);
     QFETCH(int, first);
     QVERIFY(numbered::Make(dir, 5));
     FileList list;
-    list.WriteHeader();
     const QStringList labels{"A", "B", "C", "D", "E"};
-    list.AddMany(Ps({"P1", "P2", "P3", "P4", "P5"}));
-    for (int row = 1; row <= 5; ++row)
-      list.setGivenCharset(row, row == 3 ? std::optional(Charset::EucJp) : std::nullopt);
-    list.setRow(3);
-    QCOMPARE(list.MoveRows(rows, gap), first);
+    list.addPaths(Ps({"P1", "P2", "P3", "P4", "P5"}));
+    for (int row = 0; row < 5; ++row)
+      list.setGivenCharset(row, row == 2 ? std::optional(Charset::EucJp) : std::nullopt);
+    list.setCurrentRow(2);
+    QCOMPARE(list.moveRowsTo(rows, gap), first);
     checkInvariants(list);
     QStringList expected;
     for (const QChar c : order)
       expected << P(int(labels.indexOf(QString(c))) + 1);
-    QCOMPARE(list.Paths(), expected);
+    QCOMPARE(list.paths(), expected);
     // C keeps its charset and stays current.
-    const int c = int(order.indexOf(u'C')) + 1;
-    QCOMPARE(list.Row(), c);
-    for (int row = 1; row <= 5; ++row)
-      QCOMPARE(list.GivenCharset(row), row == c ? std::optional(Charset::EucJp) : std::nullopt);
+    const int c = int(order.indexOf(u'C'));
+    QCOMPARE(list.currentRow(), c);
+    for (int row = 0; row < 5; ++row)
+      QCOMPARE(list.givenCharset(row), row == c ? std::optional(Charset::EucJp) : std::nullopt);
   }
 
-  void replaceRowsKeepsMissingFiles() {
+  void moveRowsToOnTheEmptyList() {
     FileList list;
-    list.WriteHeader();
-    list.AddMany(Ps({"P1", "P2"}));
+    QCOMPARE(list.moveRowsTo({0}, 1), 0);
+    checkInvariants(list);
+  }
+
+  void setEntriesKeepsMissingFiles() {
+    FileList list;
+    list.addPaths(Ps({"P1", "P2"}));
+    QVERIFY(list.setCurrentRow(1));
     const QString gone = dir.filePath(QStringLiteral("gone.txt"));
-    list.ReplaceRows({gone, P(3)}, {Charset::Utf7});
+    const QList<FileEntry> entries{{gone, Charset::Utf7}, {P(3), std::nullopt}};
+    list.setEntries(entries);
     checkInvariants(list);
-    QCOMPARE(list.Paths(), (QStringList{gone, P(3)}));
-    QCOMPARE(list.GivenCharsets(), (QList<std::optional<Charset>>{Charset::Utf7, std::nullopt}));
-    QCOMPARE(list.Row(), 1);
-    list.ReplaceRows({}, {});
+    QCOMPARE(list.entries(), entries);
+    QCOMPARE(list.paths(), (QStringList{gone, P(3)}));
+    QCOMPARE(list.givenCharsets(), (QList<std::optional<Charset>>{Charset::Utf7, std::nullopt}));
+    QCOMPARE(list.currentRow(), 0);
+    list.setEntries({});
     checkInvariants(list);
-    QVERIFY(list.IsEmptyList());
+    QVERIFY(list.isEmpty());
   }
 
   void draggedRowsNameTheirList() {
     FileList list, other;
-    list.WriteHeader();
-    other.WriteHeader();
-    QVERIFY(!(list.flags(list.index(0, 1)) & Qt::ItemIsDragEnabled)); // the empty list
-    list.AddMany(Ps({"P1", "P2", "P3"}));
-    other.AddMany(Ps({"P1", "P2", "P3"}));
+    list.addPaths(Ps({"P1", "P2", "P3"}));
+    other.addPaths(Ps({"P1", "P2", "P3"}));
     QVERIFY(list.flags(list.index(0, 1)) & Qt::ItemIsDragEnabled);
     const std::unique_ptr<QMimeData> mime(
         list.mimeData({list.index(2, 0), list.index(0, 1), list.index(2, 1), list.index(0, 0)}));
     QVERIFY(mime);
     QCOMPARE(list.mimeTypes(), QStringList{QString::fromLatin1(FileList::RowsMimeType)});
-    QCOMPARE(list.DraggedRows(mime.get()), (QList<int>{1, 3}));
-    QVERIFY(other.DraggedRows(mime.get()).isEmpty());
+    QCOMPARE(list.draggedRows(mime.get()), (QList<int>{0, 2}));
+    QVERIFY(other.draggedRows(mime.get()).isEmpty());
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(P(1))});
-    QVERIFY(list.DraggedRows(&files).isEmpty());
+    QVERIFY(list.draggedRows(&files).isEmpty());
+    // Rows that have gone since the drag began are not rows of the list.
+    list.clear();
+    QVERIFY(list.draggedRows(mime.get()).isEmpty());
   }
 
   void addThroughOpenDialog_data() {
@@ -480,12 +497,11 @@ private slots:
     QFETCH(bool, accepted);
     QFETCH(QStringList, expected);
     FileList list;
-    list.WriteHeader();
     fill(list, 1);
     ScriptedDialogs dialogs;
     dialogs.answer = {accepted, P(2), QStringLiteral("P2.txt"), 1};
-    list.AddThroughOpenDialog(dialogs);
-    QCOMPARE(list.Paths(), Ps(expected));
+    list.addThroughOpenDialog(dialogs);
+    QCOMPARE(list.paths(), Ps(expected));
     QCOMPARE(dialogs.requests.size(), 1);
     const FileDialogRequest &r = dialogs.requests.first();
     QCOMPARE(r.kind, FileDialogRequest::Kind::Open);
@@ -507,11 +523,10 @@ private slots:
       }
     } dialogs;
     FileList list;
-    list.WriteHeader();
     fill(list, 1);
     dialogs.chosen = {P(3), P(2), P(4)};
-    list.AddThroughOpenDialog(dialogs);
-    QCOMPARE(list.Paths(), Ps({"P1", "P3", "P2", "P4"}));
+    list.addThroughOpenDialog(dialogs);
+    QCOMPARE(list.paths(), Ps({"P1", "P3", "P2", "P4"}));
     QCOMPARE(dialogs.requests.size(), 1);
     QCOMPARE(dialogs.requests.first().filters.first().pattern, QStringLiteral("*.txt"));
   }
@@ -526,7 +541,6 @@ private slots:
     QFETCH(int, col);
     QFETCH(int, alignment);
     FileList list;
-    list.WriteHeader();
     fill(list, 1);
     QCOMPARE(list.data(list.index(0, col), Qt::TextAlignmentRole).toInt(), alignment);
     QCOMPARE(list.headerData(col, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), alignment);

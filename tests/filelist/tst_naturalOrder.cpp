@@ -82,19 +82,18 @@ private slots:
     QVERIFY(dir.isValid());
     QStringList names = {"第10話.txt", "第2話.txt", "第1話.txt"};
     FileList list;
-    list.WriteHeader();
     for (const QString &name : names) {
       QFile f(dir.filePath(name));
       QVERIFY(f.open(QIODevice::WriteOnly));
-      list.sAddFG(f.fileName());
+      list.addPath(f.fileName());
     }
-    QVERIFY(list.setRow(2)); // 第2話
-    list.SortNatural();
-    QCOMPARE(list.Paths(),
+    QVERIFY(list.setCurrentRow(1)); // 第2話
+    list.sortNatural();
+    QCOMPARE(list.paths(),
              QStringList({dir.filePath("第1話.txt"), dir.filePath("第2話.txt"), dir.filePath("第10話.txt")}));
-    QCOMPARE(list.TextMatrix(list.Row(), 1), dir.filePath("第2話.txt"));
-    for (int row = 1; row < list.Rows(); ++row)
-      QCOMPARE(list.TextMatrix(row, 0), QString::number(row));
+    QCOMPARE(list.path(list.currentRow()), dir.filePath("第2話.txt"));
+    for (int row = 0; row < list.count(); ++row)
+      QCOMPARE(list.data(list.index(row, 0)).toString(), QString::number(row + 1));
   }
 };
 
