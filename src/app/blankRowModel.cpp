@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/blankRowModel.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace wyndle {
 
 BlankRowModel::BlankRowModel(QAbstractItemModel *source, QObject *parent) : QAbstractProxyModel(parent) {
@@ -22,12 +25,13 @@ BlankRowModel::BlankRowModel(QAbstractItemModel *source, QObject *parent) : QAbs
   connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
           [this](const QModelIndex &, int first, int last) {
             leavingBlank = first == 0 && last == sourceRows() - 1;
-            if (leavingBlank)
-              for (int col = 0; col < columnCount(); ++col)
-                leavingRow.append(sourceModel()->itemData(sourceModel()->index(0, col)));
-            if (!leavingBlank)
+            if (!leavingBlank) {
               beginRemoveRows(QModelIndex(), first, last);
-            else if (last > 0)
+              return;
+            }
+            for (int col = 0; col < columnCount(); ++col)
+              leavingRow.append(sourceModel()->itemData(sourceModel()->index(0, col)));
+            if (last > 0)
               beginRemoveRows(QModelIndex(), 1, last);
           });
   connect(source, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int, int last) {

@@ -287,6 +287,7 @@ private slots:
     QCOMPARE(w.fileList().currentRow(), -1);
     QCOMPARE(controls::txtW(w, 0)->Text(), QString());
     QCOMPARE(qobject_cast<QAbstractProxyModel *>(controls::fg(w)->model())->sourceModel(), &w.fileList());
+    QCOMPARE(controls::fg(w)->model()->rowCount(), 1); // one blank row under the header
     QCOMPARE(controls::fg(w)->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("順番"));
     QCOMPARE(controls::fg(w)->model()->headerData(1, Qt::Horizontal).toString(),
              QStringLiteral("ファイルパス"));
