@@ -25,19 +25,14 @@ BlankRowModel::BlankRowModel(QAbstractItemModel *source, QObject *parent) : QAbs
   connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
           [this](const QModelIndex &, int first, int last) {
             leavingBlank = first == 0 && last == sourceRows() - 1;
-            if (!leavingBlank) {
+            if (!leavingBlank)
               beginRemoveRows(QModelIndex(), first, last);
-              return;
-            }
-            for (int col = 0; col < columnCount(); ++col)
-              leavingRow.append(sourceModel()->itemData(sourceModel()->index(0, col)));
-            if (last > 0)
+            else if (last > 0)
               beginRemoveRows(QModelIndex(), 1, last);
           });
   connect(source, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int, int last) {
     if (!leavingBlank || last > 0)
       endRemoveRows();
-    leavingRow.clear();
     if (std::exchange(leavingBlank, false))
       blankRowChanged();
   });
@@ -54,7 +49,9 @@ int BlankRowModel::sourceRows() const { return sourceModel()->rowCount(); }
 
 bool BlankRowModel::showsBlankRow() const { return sourceRows() == 0; }
 
-bool BlankRowModel::blankAt(int row) const { return row == 0 && (fillingBlank || showsBlankRow()); }
+bool BlankRowModel::blankAt(int row) const {
+  return row == 0 && (fillingBlank || leavingBlank || showsBlankRow());
+}
 
 void BlankRowModel::blankRowChanged() { emit dataChanged(index(0, 0), index(0, columnCount() - 1)); }
 
@@ -89,8 +86,6 @@ QModelIndex BlankRowModel::mapFromSource(const QModelIndex &sourceIndex) const {
 QVariant BlankRowModel::data(const QModelIndex &index, int role) const {
   if (!index.isValid())
     return QVariant();
-  if (leavingBlank && index.row() == 0)
-    return leavingRow.value(index.column()).value(role);
   // The blank row aligns as its column's header does.
   if (blankAt(index.row()))
     return role == Qt::TextAlignmentRole ? headerData(index.column(), Qt::Horizontal, role) : QVariant();

@@ -32,11 +32,12 @@ public:
   Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-  // Between a source change's two signals: the blank row is being filled, or
-  // left. The first row shows what it showed until its own change is announced.
+  // Between a source change's two signals: the blank row is being filled or
+  // left. Until then the first row reads as the blank row, so that the rows
+  // that come or go beside it find it unchanged; its own change is announced
+  // after.
   bool fillingBlank = false;
   bool leavingBlank = false;
-  QList<QMap<int, QVariant>> leavingRow; // by column
 
   int sourceRows() const;
   bool blankAt(int row) const;
