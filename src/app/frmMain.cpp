@@ -10,8 +10,8 @@
 #include "filelist/listDocument.h"
 #include "support/pathCodec.h"
 #include "textbox/japaneseFonts.h"
+#include "textbox/jointTextBox.h"
 #include "textbox/propertyBag.h"
-#include "textbox/usrTextW.h"
 
 #include <QAction>
 #include <QCheckBox>

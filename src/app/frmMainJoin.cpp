@@ -11,7 +11,7 @@
 #include "support/pathCodec.h"
 #include "support/pathHelpers.h"
 
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 #include "support/atomicFile.h"
 #include "support/pathCodec.h"
 #include "support/pathHelpers.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "settings/placement.h"
 #include "settings/windowSettings.h"
 #include "support/twips.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "app/twips.h"
 #include "numberedFiles.h"
 #include "testFiles.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 #include "windowControls.h"
 
 #include <QAction>

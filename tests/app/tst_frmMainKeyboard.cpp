@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
 #include "testFiles.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 #include "windowControls.h"
 
 #include <QApplication>

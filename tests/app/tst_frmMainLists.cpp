@@ -6,7 +6,7 @@
 #include "settings/windowSettings.h"
 #include "support/fileDialogs.h"
 #include "testFiles.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 #include "windowControls.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "support/twips.h"
 #include "testFiles.h"
 #include "textbox/japaneseFonts.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 #include "windowControls.h"
 
 #include <QAction>

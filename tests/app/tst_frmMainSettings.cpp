@@ -4,7 +4,7 @@
 #include "settings/placement.h"
 #include "testFiles.h"
 #include "textbox/japaneseFonts.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 #include "windowControls.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/frmMain.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 
 #include <QAction>
 #include <QCheckBox>

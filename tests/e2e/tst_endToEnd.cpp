@@ -4,10 +4,10 @@
 #include "settings/windowSettings.h"
 #include "settingsChecks.h"
 #include "testFiles.h"
+#include "textbox/editPositions.h"
 #include "textbox/japaneseFonts.h"
+#include "textbox/jointTextBox.h"
 #include "textbox/textBoxDrawing.h"
-#include "textbox/textEditWindow.h"
-#include "textbox/usrTextW.h"
 #include "windowControls.h"
 
 #include <QAbstractItemView>

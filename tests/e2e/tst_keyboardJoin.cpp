@@ -2,7 +2,7 @@
 #include "app/frmMain.h"
 #include "testFiles.h"
 #include "textbox/japaneseFonts.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 #include "windowControls.h"
 #include "xdo.h"
 

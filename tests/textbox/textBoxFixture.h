@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 
 #include <QImage>
 #include <QTest>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "textbox/editPositions.h"
 #include "textbox/propertyBag.h"
 #include "textbox/textBoxDrawing.h"
-#include "textbox/textEditWindow.h"
 
 #include <QColor>
 #include <QFont>

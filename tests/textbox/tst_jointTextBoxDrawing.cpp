@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "textBoxFixture.h"
 
+#include "textbox/jointTextBox.h"
 #include "textbox/textBoxDrawing.h"
-#include "textbox/usrTextW.h"
 
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -472,4 +472,4 @@ void TestUsrTextWDrawing::redrawBoundedByBoxSize() {
 }
 
 QTEST_MAIN(TestUsrTextWDrawing)
-#include "tst_usrTextWDrawing.moc"
+#include "tst_jointTextBoxDrawing.moc"

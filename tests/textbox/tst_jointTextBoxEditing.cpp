@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "textBoxFixture.h"
 
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -596,4 +596,4 @@ void TestUsrTextWHost::cutDropIsACopy() {
 }
 
 QTEST_MAIN(TestUsrTextWHost)
-#include "tst_usrTextWHost.moc"
+#include "tst_jointTextBoxEditing.moc"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "textbox/textEditWindow.h"
+#include "textbox/editPositions.h"
 
 #include <QDropEvent>
 #include <QGuiApplication>

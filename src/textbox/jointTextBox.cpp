@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 
 #include "encoding/modADOS.h"
 #include "support/twips.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "textBoxFixture.h"
 
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -62,4 +62,4 @@ private slots:
 };
 
 QTEST_MAIN(TestUsrTextWPalette)
-#include "tst_usrTextWPalette.moc"
+#include "tst_jointTextBoxPalette.moc"

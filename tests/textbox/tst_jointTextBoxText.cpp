@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "textBoxFixture.h"
 
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -329,4 +329,4 @@ void TestUsrTextWText::uzLeft() {
 }
 
 QTEST_MAIN(TestUsrTextWText)
-#include "tst_usrTextWText.moc"
+#include "tst_jointTextBoxText.moc"
