@@ -75,7 +75,7 @@ void frmMain::sJoin() {
   const QString initialName =
       GetFolderPart(list->TextMatrix(1, 1)) + FolderSeparator + QStringLiteral("Result.txt");
   const QStringList paths = list->Paths();
-  const QString joint = txtW[0]->Text();
+  const QString joint = txtW[0]->text();
   const GivenCharsets given = list->GivenCharsets();
 
   std::optional<MergeResult> result;

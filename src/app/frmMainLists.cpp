@@ -143,7 +143,7 @@ bool frmMain::SaveList(const QString &given) {
   s.finalNewline = mnuOutItem[5]->isChecked();
   s.tocStyle = mnuOutItem[10]->isChecked() ? 1 : 0;
   s.tocPath = mnuOutItem[11]->isChecked() ? 1 : 0;
-  s.joint = txtW[0]->Text();
+  s.joint = txtW[0]->text();
   QList<EncodingListEntry> entries;
   if (!list->IsEmptyList())
     for (int row = 1; row < list->Rows(); ++row)

@@ -284,7 +284,7 @@ private slots:
     QVERIFY(controls::cmd(w, 7)->isEnabled());
     QVERIFY(w.fileList().IsEmptyList());
     QCOMPARE(w.fileList().Row(), 1);
-    QCOMPARE(controls::txtW(w, 0)->Text(), QString());
+    QCOMPARE(controls::txtW(w, 0)->text(), QString());
     QCOMPARE(controls::fg(w)->model(), &w.fileList());
     QCOMPARE(controls::fg(w)->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("順番"));
     QCOMPARE(controls::fg(w)->model()->headerData(1, Qt::Horizontal).toString(),
@@ -532,7 +532,7 @@ private slots:
     QCOMPARE(controls::fg(w)->currentIndex().row(), row - 1);
     QCOMPARE(w.dialogCalls, dialogs);
     QCOMPARE(w.joins, joins);
-    QCOMPARE(controls::txtW(w, 0)->Text(), QStringLiteral("joint"));
+    QCOMPARE(controls::txtW(w, 0)->text(), QStringLiteral("joint"));
   }
 
   void deleteKeyOnTheEmptyList() {
@@ -699,7 +699,7 @@ private slots:
     QTest::mouseClick(controls::cmd(w, button), Qt::LeftButton);
     QCOMPARE(w.fileList().IsEmptyList(), listCleared);
     QCOMPARE(w.fileList().Paths(), listCleared ? QStringList{QString()} : Ps({"P1", "P2"}));
-    QCOMPARE(controls::txtW(w, 0)->Text(), textCleared ? QString() : QStringLiteral("---\n"));
+    QCOMPARE(controls::txtW(w, 0)->text(), textCleared ? QString() : QStringLiteral("---\n"));
   }
 
   void closing_data() {

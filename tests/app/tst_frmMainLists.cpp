@@ -136,7 +136,7 @@ private slots:
     QVERIFY(controls::opt(w, 1)->isChecked());
     QVERIFY(controls::chk(w, 0)->isChecked());
     QVERIFY(controls::chk(w, 1)->isChecked());
-    QCOMPARE(controls::txtW(w, 0)->Text(), joint);
+    QCOMPARE(controls::txtW(w, 0)->text(), joint);
     QVERIFY(controls::mnuOutItem(w, 2)->isChecked());
     QVERIFY(controls::mnuOutItem(w, 5)->isChecked());
     QCOMPARE(ReadExtIndex(ini), 2);

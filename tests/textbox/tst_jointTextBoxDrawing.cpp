@@ -6,23 +6,24 @@
 
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <limits>
 
 using namespace textbox;
 
-class TestUsrTextWDrawing : public QObject {
+class TestJointTextBoxDrawing : public QObject {
   Q_OBJECT
 private slots:
   void rulerTicks_data();
   void rulerTicks();
-  void rulerOnTheSurface();
+  void rulerInTheGutter();
   void gutterEdgeAndRulerEdge_data();
   void gutterEdgeAndRulerEdge();
   void gutterAfterVerticalScroll_data();
   void gutterAfterVerticalScroll();
+  void gutterFollowsOnScreen_data();
+  void gutterFollowsOnScreen();
   void gutterStopsAtLastLine();
   void gutterNumbersRightAligned_data();
   void gutterNumbersRightAligned();
@@ -39,11 +40,11 @@ private slots:
   void gutterClick();
   void cornerClick();
   void rulerClick();
-  void modeZeroShowsOnlyTheEditWindow();
-  void redrawBoundedByBoxSize();
+  void noGutterShowsOnlyTheText();
+  void drawingBoundedByBoxSize();
 };
 
-void TestUsrTextWDrawing::rulerTicks_data() {
+void TestJointTextBoxDrawing::rulerTicks_data() {
   QTest::addColumn<int>("column");
   QTest::addColumn<int>("x");
   QTest::addColumn<int>("top");
@@ -58,12 +59,12 @@ void TestUsrTextWDrawing::rulerTicks_data() {
   QTest::newRow("col 20") << 20 << 147 << 1 << true;
 }
 
-void TestUsrTextWDrawing::rulerTicks() {
+void TestJointTextBoxDrawing::rulerTicks() {
   QFETCH(int, column);
   QFETCH(int, x);
   QFETCH(int, top);
   QFETCH(bool, numbered);
-  const Ruler ruler = ComputeRuler(2, {297, 81}, 6, 13);
+  const Ruler ruler = ComputeRuler(Gutter::LineNumbersAndRuler, {297, 81}, 6, 13);
   QCOMPARE(ruler.ticks.front().column, 2);
   QCOMPARE(ruler.ticks.front().line.from.x(), 39);
   const auto tick = std::find_if(ruler.ticks.begin(), ruler.ticks.end(),
@@ -75,24 +76,26 @@ void TestUsrTextWDrawing::rulerTicks() {
   QCOMPARE(label != ruler.labels.end(), numbered);
   if (numbered)
     QCOMPARE(label->pos, QPoint(x - 2, 0));
-  // The ticks run to the surface's right edge: o = 0, 6, ... up to W - g.
+  // The ticks run to the gutter's right edge: o = 0, 6, ... up to W - g.
   QCOMPARE(int(ruler.ticks.size()), (297 - 40) / 6 + 1);
   QCOMPARE(ruler.gutterEdge, (SurfaceLine{{38, 16}, {38, 81}}));
 }
 
-void TestUsrTextWDrawing::rulerOnTheSurface() {
-  auto box = makeBox(2);
+void TestJointTextBoxDrawing::rulerInTheGutter() {
+  auto box = makeBox(Gutter::LineNumbersAndRuler);
   QVERIFY(box);
   box->setText(QString(300, u'x'));
-  box->hText()->horizontalScrollBar()->setValue(13);
+  box->horizontalScrollBar()->setValue(13);
   QCoreApplication::processEvents();
-  box->TextBoxScroll();
-  // The same computation the surface is drawn from, for the live scroll position.
-  const Ruler live = box->CurrentDrawing().ruler;
-  const Ruler expected = ComputeRuler(2, {297, 81}, 6, 13);
+  // The gutter reaches over the viewport to its right edge, beside the scroll bar.
+  QCOMPARE(box->gutterWidget()->geometry(), QRect(QPoint(0, 0), box->viewport()->geometry().bottomRight()));
+  QCOMPARE(box->viewport()->geometry().topLeft(), QPoint(40, 16));
+  // The same computation the gutter is drawn from, for the live scroll position.
+  const Ruler live = box->gutterDrawing().ruler;
+  const Ruler expected = ComputeRuler(Gutter::LineNumbersAndRuler, box->gutterWidget()->size(), 6, 13);
   QCOMPARE(live.ticks.size(), expected.ticks.size());
   QCOMPARE(live.ticks[8].line, expected.ticks[8].line);
-  const QImage surface = box->Surface().toImage();
+  const QImage surface = gutterUnderMarkers(*box);
   // Column 10 at x = 87: 15 pixels from y = 1; column 5 at 57: 8 pixels; column 2 at 39: 4.
   for (int y = 1; y < 16; ++y)
     QVERIFY2(isDark(surface.pixel(87, y)), qPrintable(QString::number(y)));
@@ -114,60 +117,61 @@ void TestUsrTextWDrawing::rulerOnTheSurface() {
     QVERIFY(!isDark(surface.pixel(85, y)));
 }
 
-void TestUsrTextWDrawing::gutterEdgeAndRulerEdge_data() {
-  QTest::addColumn<int>("mode");
+void TestJointTextBoxDrawing::gutterEdgeAndRulerEdge_data() {
+  QTest::addColumn<Gutter>("gutter");
   QTest::addColumn<int>("t");
-  QTest::newRow("mode 1") << 1 << 0;
-  QTest::newRow("mode 2") << 2 << 16;
+  QTest::newRow("line numbers") << Gutter::LineNumbers << 0;
+  QTest::newRow("and ruler") << Gutter::LineNumbersAndRuler << 16;
 }
 
-void TestUsrTextWDrawing::gutterEdgeAndRulerEdge() {
-  QFETCH(int, mode);
+void TestJointTextBoxDrawing::gutterEdgeAndRulerEdge() {
+  QFETCH(Gutter, gutter);
   QFETCH(int, t);
-  auto box = makeBox(mode);
+  auto box = makeBox(gutter);
   QVERIFY(box);
   box->setText(QStringLiteral("a"));
-  box->TextBoxScroll();
-  const QImage surface = box->Surface().toImage();
-  for (int y = t; y < 81; ++y)
+  const QImage surface = gutterUnderMarkers(*box);
+  const int width = surface.width();
+  const int height = surface.height();
+  QCOMPARE(height, box->viewport()->geometry().bottom() + 1);
+  for (int y = t; y < height; ++y)
     QVERIFY2(isDark(surface.pixel(38, y)), qPrintable(QString::number(y)));
-  QVERIFY(!isDark(surface.pixel(37, 60)));
-  QVERIFY(!isDark(surface.pixel(39, 60)));
-  QCOMPARE(box->CurrentDrawing().rulerEdge, (SurfaceLine{{0, t - 1}, {297, t - 1}}));
-  if (mode == 2) {
-    for (int x : {0, 20, 100, 296})
+  QVERIFY(!isDark(surface.pixel(37, height - 10)));
+  QVERIFY(!isDark(surface.pixel(39, height - 10)));
+  QCOMPARE(box->gutterDrawing().rulerEdge, (SurfaceLine{{0, t - 1}, {width, t - 1}}));
+  if (gutter == Gutter::LineNumbersAndRuler) {
+    for (int x : {0, 20, 100, width - 1})
       QVERIFY(isDark(surface.pixel(x, 15)));
   }
 }
 
-void TestUsrTextWDrawing::gutterAfterVerticalScroll_data() {
-  QTest::addColumn<int>("mode");
-  QTest::newRow("mode 1") << 1;
-  QTest::newRow("mode 2") << 2;
+void TestJointTextBoxDrawing::gutterAfterVerticalScroll_data() {
+  QTest::addColumn<Gutter>("gutter");
+  QTest::newRow("line numbers") << Gutter::LineNumbers;
+  QTest::newRow("and ruler") << Gutter::LineNumbersAndRuler;
 }
 
-void TestUsrTextWDrawing::gutterAfterVerticalScroll() {
-  QFETCH(int, mode);
-  const int t = GeometryForMode(mode).t;
+void TestJointTextBoxDrawing::gutterAfterVerticalScroll() {
+  QFETCH(Gutter, gutter);
+  const int t = GeometryFor(gutter).t;
   // Room for two lines: a text of 6 lines scrolls to line 5 at the top.
-  auto box = makeBox(mode, {297, t + 40}, 2);
+  auto box = makeBox(gutter, {297, t + 40}, Qt::Vertical);
   QVERIFY(box);
   box->setText(numberedLines(6));
-  box->hText()->verticalScrollBar()->setValue(4);
+  box->verticalScrollBar()->setValue(4);
   QCoreApplication::processEvents();
-  QCOMPARE(box->hText()->verticalScrollBar()->value(), 4);
-  box->TextBoxScroll();
-  const SurfaceDrawing drawing = box->CurrentDrawing();
+  QCOMPARE(box->verticalScrollBar()->value(), 4);
+  const GutterDrawing drawing = box->gutterDrawing();
   QCOMPARE(int(drawing.lineNumbers.size()), 2);
   QCOMPARE(drawing.lineNumbers[0].value, 5);
   QCOMPARE(drawing.lineNumbers[0].pos.y(), t);
   QCOMPARE(drawing.lineNumbers[1].value, 6);
   // One line of text apart, beside the line it numbers.
-  const QList<int> tops = box->hText()->visibleLineTops();
+  const QList<int> tops = box->visibleLineTops();
   QCOMPARE(drawing.lineNumbers[1].pos.y(), t + tops[1]);
   QVERIFY(tops[1] >= 17);
-  // The digits are on the surface, in the rows of their line.
-  const QImage surface = box->Surface().toImage();
+  // The digits are in the gutter, in the rows of their line.
+  const QImage surface = gutterUnderMarkers(*box);
   auto darkIn = [&](int y0, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
@@ -179,21 +183,62 @@ void TestUsrTextWDrawing::gutterAfterVerticalScroll() {
   QVERIFY(darkIn(t + tops[1], t + 40) > 5);
 }
 
-void TestUsrTextWDrawing::gutterStopsAtLastLine() {
-  auto box = makeBox(1, {297, 200});
+void TestJointTextBoxDrawing::gutterFollowsOnScreen_data() {
+  using Change = std::function<void(JointTextBox &)>;
+  QTest::addColumn<Change>("change");
+  QTest::newRow("scrolled down") << Change([](JointTextBox &b) { b.verticalScrollBar()->setValue(4); });
+  QTest::newRow("caret down a line") << Change([](JointTextBox &b) { QTest::keyClick(&b, Qt::Key_Down); });
+  QTest::newRow("a line added") << Change([](JointTextBox &b) {
+    b.moveCursor(QTextCursor::End);
+    QTest::keyClick(&b, Qt::Key_Return);
+  });
+  QTest::newRow("lines removed") << Change([](JointTextBox &b) {
+    b.moveCursor(QTextCursor::End);
+    b.moveCursor(QTextCursor::Up, QTextCursor::KeepAnchor);
+    b.moveCursor(QTextCursor::Up, QTextCursor::KeepAnchor);
+    QTest::keyClick(&b, Qt::Key_Delete);
+  });
+  QTest::newRow("scrolled right") << Change([](JointTextBox &b) { b.horizontalScrollBar()->setValue(20); });
+}
+
+// What the window shows of the gutter is painted again when the text scrolls,
+// the caret moves or lines come and go.
+void TestJointTextBoxDrawing::gutterFollowsOnScreen() {
+  using Change = std::function<void(JointTextBox &)>;
+  QFETCH(Change, change);
+  auto box = makeBox(Gutter::LineNumbersAndRuler, {297, 120});
+  QVERIFY(box);
+  box->setText(numberedLines(4) + QStringLiteral("\r\n") + QString(100, u'w'));
+  placeCaret(*box, 0);
+  QCoreApplication::processEvents();
+  // Only the strips the viewport leaves show the gutter.
+  const auto strips = [&](const QImage &image) {
+    QImage visible = image;
+    QPainter painter(&visible);
+    painter.fillRect(box->viewport()->geometry(), Qt::black);
+    return visible;
+  };
+  const QImage before = strips(gutterOnScreen(*box));
+  QCOMPARE(before, strips(gutterShown(*box)));
+  change(*box);
+  QTRY_COMPARE(strips(gutterOnScreen(*box)), strips(gutterShown(*box)));
+  QVERIFY(strips(gutterOnScreen(*box)) != before);
+}
+
+void TestJointTextBoxDrawing::gutterStopsAtLastLine() {
+  auto box = makeBox(Gutter::LineNumbers, {297, 200});
   QVERIFY(box);
   box->setText(QStringLiteral("one\r\ntwo\r\nthree"));
-  box->TextBoxScroll();
-  const SurfaceDrawing drawing = box->CurrentDrawing();
+  const GutterDrawing drawing = box->gutterDrawing();
   QCOMPARE(int(drawing.lineNumbers.size()), 3);
-  const QImage surface = box->Surface().toImage();
+  const QImage surface = gutterUnderMarkers(*box);
   const int below = drawing.lineNumbers[2].pos.y() + 18;
-  for (int y = below; y < 200; ++y)
+  for (int y = below; y < surface.height(); ++y)
     for (int x = 0; x < 37; ++x)
       QVERIFY(!isDark(surface.pixel(x, y)));
 }
 
-void TestUsrTextWDrawing::gutterNumbersRightAligned_data() {
+void TestJointTextBoxDrawing::gutterNumbersRightAligned_data() {
   QTest::addColumn<int>("line");
   QTest::addColumn<int>("left");
   // g - w * (digits + 1) - 3 with w = 6: " n" ends at x = 37.
@@ -203,23 +248,22 @@ void TestUsrTextWDrawing::gutterNumbersRightAligned_data() {
   QTest::newRow("1000") << 1000 << 7;
 }
 
-void TestUsrTextWDrawing::gutterNumbersRightAligned() {
+void TestJointTextBoxDrawing::gutterNumbersRightAligned() {
   QFETCH(int, line);
   QFETCH(int, left);
-  QCOMPARE(LineNumberLeft(1, 6.0, line), left);
-  QCOMPARE(LineNumberLeft(2, 6.0, line), left);
-  auto box = makeBox(1);
+  QCOMPARE(LineNumberLeft(Gutter::LineNumbers, 6.0, line), left);
+  QCOMPARE(LineNumberLeft(Gutter::LineNumbersAndRuler, 6.0, line), left);
+  auto box = makeBox(Gutter::LineNumbers);
   QVERIFY(box);
   box->setText(numberedLines(line + 2));
-  box->sJumpLine(line);
-  box->hText()->verticalScrollBar()->setValue(line - 1);
+  placeCaret(*box, line - 1);
+  box->verticalScrollBar()->setValue(line - 1);
   QCoreApplication::processEvents();
-  box->TextBoxScroll();
-  const SurfaceDrawing drawing = box->CurrentDrawing();
+  const GutterDrawing drawing = box->gutterDrawing();
   QCOMPARE(drawing.lineNumbers.front().value, line);
   QCOMPARE(drawing.lineNumbers.front().pos, QPoint(left, 0));
   // The last digit's ink ends by x = 37, beside the gutter edge.
-  const QImage surface = box->Surface().toImage();
+  const QImage surface = gutterUnderMarkers(*box);
   int lastDark = -1;
   for (int x = 0; x < 38; ++x)
     for (int y = 0; y < 14; ++y)
@@ -228,83 +272,73 @@ void TestUsrTextWDrawing::gutterNumbersRightAligned() {
   QVERIFY(lastDark >= 34 && lastDark <= 37);
 }
 
-void TestUsrTextWDrawing::markers_data() {
-  QTest::addColumn<int>("mode");
+void TestJointTextBoxDrawing::markers_data() {
+  QTest::addColumn<Gutter>("gutter");
   QTest::addColumn<QPoint>("caret");
   QTest::addColumn<QRect>("column");
   QTest::addColumn<bool>("columnVisible");
   QTest::addColumn<QRect>("line");
   QTest::addColumn<bool>("lineVisible");
   const QSize view(257, 65);
-  QTest::newRow("mode 2, caret (12, 30)")
-      << 2 << QPoint(12, 30) << QRect(52, 0, 6, 16) << true << QRect(0, 46, 40, 18) << true;
-  QTest::newRow("mode 1, caret (12, 30)")
-      << 1 << QPoint(12, 30) << QRect(52, 0, 6, 16) << true << QRect(0, 30, 40, 18) << true;
+  const Gutter ruler = Gutter::LineNumbersAndRuler;
+  QTest::newRow("ruler, caret (12, 30)")
+      << ruler << QPoint(12, 30) << QRect(52, 0, 6, 16) << true << QRect(0, 46, 40, 18) << true;
+  QTest::newRow("line numbers, caret (12, 30)")
+      << Gutter::LineNumbers << QPoint(12, 30) << QRect(52, 0, 6, 16) << true << QRect(0, 30, 40, 18) << true;
   QTest::newRow("scrolled out to the left")
-      << 2 << QPoint(-6, 30) << QRect(34, 0, 6, 16) << false << QRect(0, 46, 40, 18) << true;
+      << ruler << QPoint(-6, 30) << QRect(34, 0, 6, 16) << false << QRect(0, 46, 40, 18) << true;
   QTest::newRow("scrolled out above")
-      << 2 << QPoint(12, -18) << QRect(52, 0, 6, 16) << true << QRect(0, -2, 40, 18) << false;
+      << ruler << QPoint(12, -18) << QRect(52, 0, 6, 16) << true << QRect(0, -2, 40, 18) << false;
   QTest::newRow("past the right edge")
-      << 2 << QPoint(view.width(), 0) << QRect(297, 0, 6, 16) << false << QRect(0, 16, 40, 18) << true;
+      << ruler << QPoint(view.width(), 0) << QRect(297, 0, 6, 16) << false << QRect(0, 16, 40, 18) << true;
 }
 
-void TestUsrTextWDrawing::markers() {
-  QFETCH(int, mode);
+void TestJointTextBoxDrawing::markers() {
+  QFETCH(Gutter, gutter);
   QFETCH(QPoint, caret);
   QFETCH(QRect, column);
   QFETCH(bool, columnVisible);
   QFETCH(QRect, line);
   QFETCH(bool, lineVisible);
-  const Markers markers = ComputeMarkers(mode, caret, {257, 65}, {6, 18});
+  const Markers markers = ComputeMarkers(gutter, caret, {257, 65}, {6, 18});
   QCOMPARE(markers.column, column);
   QCOMPARE(markers.columnVisible, columnVisible);
   QCOMPARE(markers.line, line);
   QCOMPARE(markers.lineVisible, lineVisible);
 }
 
-void TestUsrTextWDrawing::markersFollowCaret_data() {
-  QTest::addColumn<int>("mode");
-  QTest::newRow("mode 1") << 1;
-  QTest::newRow("mode 2") << 2;
-}
+void TestJointTextBoxDrawing::markersFollowCaret_data() { gutterAfterVerticalScroll_data(); }
 
-void TestUsrTextWDrawing::markersFollowCaret() {
-  QFETCH(int, mode);
-  const int t = GeometryForMode(mode).t;
-  {
-    const usrTextW fresh; // hidden until the first caret update
-    QVERIFY(!fresh.shpRuler().columnVisible);
-    QVERIFY(!fresh.shpRuler().lineVisible);
-  }
-  auto box = makeBox(mode);
+void TestJointTextBoxDrawing::markersFollowCaret() {
+  QFETCH(Gutter, gutter);
+  const int t = GeometryFor(gutter).t;
+  auto box = makeBox(gutter);
   QVERIFY(box);
   box->setText(QStringLiteral("abc\r\ndefg"));
-  box->setSelStart(7); // after "de"
+  placeCaret(*box, 1, 2); // after "de"
   QCoreApplication::processEvents();
-  box->TextBoxScroll();
-  const int lineTop = box->hText()->visibleLineTops().at(1);
-  QCOMPARE(box->hText()->caretPoint(), QPoint(12, lineTop));
-  QCOMPARE(box->shpRuler().column, QRect(40 + 12, 0, 6, 16));
-  QCOMPARE(box->shpRuler().line, QRect(0, t + lineTop, 40, 18));
-  QVERIFY(box->shpRuler().lineVisible);
+  const int lineTop = box->visibleLineTops().at(1);
+  QCOMPARE(box->caretPoint(), QPoint(12, lineTop));
+  QCOMPARE(box->caretMarkers().column, QRect(40 + 12, 0, 6, 16));
+  QCOMPARE(box->caretMarkers().line, QRect(0, t + lineTop, 40, 18));
+  QVERIFY(box->caretMarkers().lineVisible);
   // Typing moves them with the caret.
-  QTest::keyClick(box->hText(), Qt::Key_X);
-  QCOMPARE(box->shpRuler().column.left(), 40 + 18);
-  QTest::keyClick(box->hText(), Qt::Key_Up);
-  QCOMPARE(box->shpRuler().line.top(), t);
+  QTest::keyClick(box.get(), Qt::Key_X);
+  QCOMPARE(box->caretMarkers().column.left(), 40 + 18);
+  QTest::keyClick(box.get(), Qt::Key_Up);
+  QCOMPARE(box->caretMarkers().line.top(), t);
 }
 
-void TestUsrTextWDrawing::markersInvertPixels() {
-  auto box = makeBox(2);
+void TestJointTextBoxDrawing::markersInvertPixels() {
+  auto box = makeBox(Gutter::LineNumbersAndRuler);
   QVERIFY(box);
   box->setText(QStringLiteral("abc\r\ndefg"));
-  box->setSelStart(7);
+  placeCaret(*box, 1, 2);
   QCoreApplication::processEvents();
-  box->TextBoxScroll();
-  const QImage surface = box->Surface().toImage();
-  const QImage shown = box->grab().toImage();
-  const QRect line = box->shpRuler().line;
-  const QRect column = box->shpRuler().column;
+  const QImage surface = gutterUnderMarkers(*box);
+  const QImage shown = gutterShown(*box);
+  const QRect line = box->caretMarkers().line;
+  const QRect column = box->caretMarkers().column;
   int yellow = 0;
   int blueDigits = 0;
   for (int y = line.top(); y <= line.bottom(); ++y) {
@@ -320,14 +354,14 @@ void TestUsrTextWDrawing::markersInvertPixels() {
   }
   QVERIFY(yellow > 100);
   QVERIFY(blueDigits > 0);
-  // The column marker in the ruler strip, above the edit window.
+  // The column marker in the ruler strip, above the text.
   QCOMPARE(shown.pixel(column.left() + 2, 3), qRgb(255, 255, 0));
   QCOMPARE(shown.pixel(column.left() - 1, 3), qRgb(255, 255, 255));
-  // Outside the markers the surface shows as drawn.
+  // Outside the markers the gutter shows as drawn.
   QCOMPARE(shown.pixel(10, line.bottom() + 3), surface.pixel(10, line.bottom() + 3));
 }
 
-void TestUsrTextWDrawing::fontSize_data() {
+void TestJointTextBoxDrawing::fontSize_data() {
   QTest::addColumn<float>("fontSize");
   QTest::addColumn<int>("nPoint");
   QTest::addColumn<int>("height");
@@ -346,31 +380,30 @@ void TestUsrTextWDrawing::fontSize_data() {
   QTest::newRow("11.5 reads back 12") << 11.5f << 8 << -16 << 12.0f;
 }
 
-void TestUsrTextWDrawing::fontSize() {
+void TestJointTextBoxDrawing::fontSize() {
   QFETCH(float, fontSize);
   QFETCH(int, nPoint);
   QFETCH(int, height);
   QFETCH(float, readBack);
   QCOMPARE(EditFontPoint(fontSize), nPoint);
   QCOMPARE(EditFontHeight(fontSize), height);
-  auto box = makeBox(2);
+  auto box = makeBox(Gutter::LineNumbersAndRuler);
   QVERIFY(box);
-  QCOMPARE(box->FontSize(), 9.0f);
-  QSignalSpy notices(box.get(), &usrTextW::propertyChanged);
-  QSignalSpy redraws(box.get(), &usrTextW::redrawn);
+  QCOMPARE(box->fontSize(), 9.0f);
   box->setFontSize(fontSize);
-  QCOMPARE(box->hText()->font().pixelSize(), -height);
-  QCOMPARE(box->hText()->font().family(), QStringLiteral("ＭＳ ゴシック"));
+  QCOMPARE(box->font().pixelSize(), -height);
+  QCOMPARE(box->font().family(), QStringLiteral("ＭＳ ゴシック"));
   // A fixed-pitch face stands in for it, so that the ruler's columns fit the characters.
-  const QFontMetricsF metrics(box->hText()->font());
+  const QFontMetricsF metrics(box->font());
   QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
-  QCOMPARE(box->FontSize(), readBack);
-  QVERIFY(notices.contains(QVariantList{QStringLiteral("FontSize")}));
-  QVERIFY(redraws.count() >= 1);
-  QCOMPARE(box->DrawingFont().pointSizeF(), double(readBack));
+  QCOMPARE(box->fontSize(), readBack);
+  QCOMPARE(box->gutterFont().pointSizeF(), double(readBack));
+  // The column marker is one character of the gutter's font wide.
+  const QFontMetricsF gutterMetrics(box->gutterFont());
+  QCOMPARE(box->caretMarkers().column.width(), qRound(gutterMetrics.horizontalAdvance(QLatin1Char('a'))));
 }
 
-void TestUsrTextWDrawing::fontSizeOutOfRange_data() {
+void TestJointTextBoxDrawing::fontSizeOutOfRange_data() {
   QTest::addColumn<float>("fontSize");
   QTest::addColumn<float>("readBack");
   QTest::newRow("0 is ignored") << 0.0f << 9.0f;
@@ -381,95 +414,102 @@ void TestUsrTextWDrawing::fontSizeOutOfRange_data() {
   QTest::newRow("huge is capped") << 1e9f << 1000.0f;
 }
 
-void TestUsrTextWDrawing::fontSizeOutOfRange() {
+void TestJointTextBoxDrawing::fontSizeOutOfRange() {
   QFETCH(float, fontSize);
   QFETCH(float, readBack);
   QTest::failOnWarning(QRegularExpression(QStringLiteral("Point size")));
-  usrTextW box;
+  JointTextBox box;
+  box.setGutter(Gutter::LineNumbersAndRuler);
   box.setFontSize(fontSize);
-  QCOMPARE(box.FontSize(), readBack);
-  box.TextBoxScroll();
-  QCOMPARE(box.FontSize(), readBack);
-  QVERIFY(box.hText()->font().pixelSize() > 0);
+  QCOMPARE(box.fontSize(), readBack);
+  QVERIFY(!gutterUnderMarkers(box).isNull());
+  QCOMPARE(box.fontSize(), readBack);
+  QVERIFY(box.font().pixelSize() > 0);
 }
 
-void TestUsrTextWDrawing::gutterClick_data() {
-  QTest::addColumn<int>("mode");
+void TestJointTextBoxDrawing::gutterClick_data() {
+  QTest::addColumn<Gutter>("gutter");
   QTest::addColumn<int>("scroll");
-  QTest::newRow("mode 1") << 1 << 0;
-  QTest::newRow("mode 2") << 2 << 0;
-  QTest::newRow("mode 1, scrolled") << 1 << 3;
+  QTest::newRow("line numbers") << Gutter::LineNumbers << 0;
+  QTest::newRow("and ruler") << Gutter::LineNumbersAndRuler << 0;
+  QTest::newRow("line numbers, scrolled") << Gutter::LineNumbers << 3;
 }
 
-void TestUsrTextWDrawing::gutterClick() {
-  QFETCH(int, mode);
+void TestJointTextBoxDrawing::gutterClick() {
+  QFETCH(Gutter, gutter);
   QFETCH(int, scroll);
-  const int t = GeometryForMode(mode).t;
-  auto box = makeBox(mode, {297, 150});
+  const int t = GeometryFor(gutter).t;
+  auto box = makeBox(gutter, {297, 150});
   QVERIFY(box);
   box->setText(numberedLines(12));
-  box->hText()->verticalScrollBar()->setValue(scroll);
+  box->verticalScrollBar()->setValue(scroll);
   QCoreApplication::processEvents();
-  const QList<int> tops = box->hText()->visibleLineTops();
+  const QList<int> tops = box->visibleLineTops();
   const int third = scroll + 2; // 0-based
-  QTest::mouseClick(box.get(), Qt::LeftButton, {}, QPoint(10, t + tops[2] + 5));
-  QCOMPARE(box->SelText(), QStringLiteral("line %1").arg(third + 1));
-  QCOMPARE(box->SelStart(), box->GetTextBoxLineIndex(box->hText(), third));
-  QCOMPARE(box->GetLine(box->hText()), third + 1);
-  QCOMPARE(box->shpRuler().line.top(), t + tops[2]);
-  QVERIFY(box->shpRuler().lineVisible);
+  QTest::mouseClick(box->gutterWidget(), Qt::LeftButton, {}, QPoint(10, t + tops[2] + 5));
+  const QTextCursor cursor = box->textCursor();
+  QCOMPARE(cursor.selectedText(), QStringLiteral("line %1").arg(third + 1));
+  QCOMPARE(cursor.selectionStart(), box->document()->findBlockByNumber(third).position());
+  QCOMPARE(cursor.blockNumber(), third);
+  QCOMPARE(box->caretMarkers().line.top(), t + tops[2]);
+  QVERIFY(box->caretMarkers().lineVisible);
 }
 
-void TestUsrTextWDrawing::cornerClick() {
-  auto box = makeBox(2, {297, 150});
+void TestJointTextBoxDrawing::cornerClick() {
+  auto box = makeBox(Gutter::LineNumbersAndRuler, {297, 150});
   QVERIFY(box);
   box->setText(numberedLines(12));
-  box->hText()->verticalScrollBar()->setValue(3);
+  box->verticalScrollBar()->setValue(3);
   QCoreApplication::processEvents();
-  QCOMPARE(box->hText()->firstVisibleLine(), 3);
-  QTest::mouseClick(box.get(), Qt::LeftButton, {}, QPoint(10, 5));
-  QCOMPARE(box->SelText(), QStringLiteral("line 4"));
-  QCOMPARE(box->GetLine(box->hText()), 4);
+  QCOMPARE(box->firstVisibleLine(), 3);
+  QTest::mouseClick(box->gutterWidget(), Qt::LeftButton, {}, QPoint(10, 5));
+  QCOMPARE(box->textCursor().selectedText(), QStringLiteral("line 4"));
+  QCOMPARE(box->textCursor().blockNumber(), 3);
 }
 
-void TestUsrTextWDrawing::rulerClick() {
-  auto box = makeBox(2);
+void TestJointTextBoxDrawing::rulerClick() {
+  auto box = makeBox(Gutter::LineNumbersAndRuler);
   QVERIFY(box);
   box->setText(QStringLiteral("hello world\r\nxyz"));
-  box->setSelStart(3);
-  QTest::mouseClick(box.get(), Qt::LeftButton, {}, QPoint(100, 5));
-  QCOMPARE(box->SelText(), QStringLiteral("lo world"));
-  QCOMPARE(box->SelStart(), 3);
-  QCOMPARE(box->GetLine(box->hText()), 1);
+  placeCaret(*box, 0, 3);
+  QTest::mouseClick(box->gutterWidget(), Qt::LeftButton, {}, QPoint(100, 5));
+  QCOMPARE(box->textCursor().selectedText(), QStringLiteral("lo world"));
+  QCOMPARE(box->textCursor().selectionStart(), 3);
+  QCOMPARE(box->textCursor().blockNumber(), 0);
 }
 
-void TestUsrTextWDrawing::modeZeroShowsOnlyTheEditWindow() {
-  auto box = makeBox(0);
+void TestJointTextBoxDrawing::noGutterShowsOnlyTheText() {
+  auto box = makeBox(Gutter::None, {297, 81}, {});
   QVERIFY(box);
   box->setText(QStringLiteral("abc\r\ndef"));
-  box->TextBoxScroll();
-  QVERIFY(!box->CurrentDrawing().lineNumbersShown);
-  QCOMPARE(box->hText()->geometry(), box->rect());
+  QVERIFY(!box->gutterDrawing().lineNumbersShown);
+  QVERIFY(!box->gutterWidget()->isVisible());
+  QCOMPARE(box->viewport()->geometry(), box->rect());
   const QImage shown = box->grab().toImage();
-  const QImage edit = box->hText()->grab().toImage();
-  QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), edit.convertToFormat(QImage::Format_RGB32));
+  const QImage text = box->viewport()->grab().toImage();
+  QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), text.convertToFormat(QImage::Format_RGB32));
+  // A gutter set later takes its room, and gives it back.
+  box->setGutter(Gutter::LineNumbers);
+  QVERIFY(box->gutterWidget()->isVisible());
+  QCOMPARE(box->viewport()->geometry(), QRect(40, 0, 257, 81));
+  box->setGutter(Gutter::None);
+  QCOMPARE(box->viewport()->geometry(), box->rect());
 }
 
-void TestUsrTextWDrawing::redrawBoundedByBoxSize() {
-  auto box = makeBox(2);
+void TestJointTextBoxDrawing::drawingBoundedByBoxSize() {
+  auto box = makeBox(Gutter::LineNumbersAndRuler);
   QVERIFY(box);
   box->setText(numberedLines(100000));
-  box->sJumpLine(50000);
+  placeCaret(*box, 49999);
   QCoreApplication::processEvents();
-  box->TextBoxScroll();
-  const SurfaceDrawing drawing = box->CurrentDrawing();
+  const GutterDrawing drawing = box->gutterDrawing();
   // Only the visible lines are numbered, starting at the first visible one.
   QVERIFY(drawing.lineNumbers.size() <= 4);
   QVERIFY(!drawing.lineNumbers.empty());
-  QCOMPARE(drawing.lineNumbers.front().value, box->hText()->firstVisibleLine() + 1);
+  QCOMPARE(drawing.lineNumbers.front().value, box->firstVisibleLine() + 1);
   QVERIFY(drawing.lineNumbers.front().value > 49990);
-  QVERIFY(box->shpRuler().lineVisible);
+  QVERIFY(box->caretMarkers().lineVisible);
 }
 
-QTEST_MAIN(TestUsrTextWDrawing)
+QTEST_MAIN(TestJointTextBoxDrawing)
 #include "tst_jointTextBoxDrawing.moc"

@@ -4,12 +4,11 @@
 #include "textbox/jointTextBox.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QTest>
 
 // A dark palette darkens the joint box and its gutter; a colour set on
 // purpose stays.
-class TestUsrTextWPalette : public QObject {
+class TestJointTextBoxPalette : public QObject {
   Q_OBJECT
   QPalette before;
 
@@ -27,39 +26,41 @@ private slots:
   void cleanup() { QApplication::setPalette(before); }
 
   void followsThePalette() {
-    auto box = makeBox(3);
+    auto box = makeBox(textbox::Gutter::LineNumbersAndRuler);
     QVERIFY(box);
-    auto *edit = box->findChild<QPlainTextEdit *>();
-    QVERIFY(edit);
-    QCOMPARE(edit->palette().color(QPalette::Active, QPalette::Base), QColor(30, 30, 30));
-    QCOMPARE(edit->palette().color(QPalette::Active, QPalette::Text), QColor(230, 230, 230));
-    // The gutter, left of the edit window, below the ruler.
-    const QImage image = box->grab().toImage();
-    const QPoint gutter(2, edit->geometry().bottom() - 2);
+    QCOMPARE(box->palette().color(QPalette::Active, QPalette::Base), QColor(30, 30, 30));
+    QCOMPARE(box->palette().color(QPalette::Active, QPalette::Text), QColor(230, 230, 230));
+    // The gutter, left of the text, below the ruler.
+    const QImage image = gutterShown(*box);
+    const QPoint gutter(2, box->viewport()->geometry().bottom() - 2);
     QVERIFY2(isDark(image.pixel(gutter)), qPrintable(QString::number(image.pixel(gutter), 16)));
   }
 
   // A theme changed while the box is shown.
   void followsAPaletteChange() {
     QApplication::setPalette(before);
-    auto box = makeBox(3);
+    auto box = makeBox(textbox::Gutter::LineNumbersAndRuler);
     QVERIFY(box);
-    auto *edit = box->findChild<QPlainTextEdit *>();
-    QVERIFY(edit->palette().color(QPalette::Active, QPalette::Base) != QColor(30, 30, 30));
+    QVERIFY(box->palette().color(QPalette::Active, QPalette::Base) != QColor(30, 30, 30));
     init();
-    QTRY_COMPARE(edit->palette().color(QPalette::Active, QPalette::Base), QColor(30, 30, 30));
-    const QPoint gutter(2, edit->geometry().bottom() - 2);
-    QTRY_VERIFY(isDark(box->grab().toImage().pixel(gutter)));
+    QTRY_COMPARE(box->palette().color(QPalette::Active, QPalette::Base), QColor(30, 30, 30));
+    const QPoint gutter(2, box->viewport()->geometry().bottom() - 2);
+    QTRY_VERIFY(isDark(gutterOnScreen(*box).pixel(gutter)));
   }
 
+  // A palette set on the box is the gutter's too.
   void keepsAColourSetOnPurpose() {
-    auto box = makeBox(3);
+    auto box = makeBox(textbox::Gutter::LineNumbers);
     QVERIFY(box);
-    box->setForeColor(QColor(255, 0, 0));
-    auto *edit = box->findChild<QPlainTextEdit *>();
-    QCOMPARE(edit->palette().color(QPalette::Active, QPalette::Text), QColor(255, 0, 0));
+    QPalette red = box->palette();
+    red.setColor(QPalette::Text, QColor(255, 0, 0));
+    box->setPalette(red);
+    box->setText(QStringLiteral("a"));
+    const QImage image = gutterShown(*box);
+    // The gutter's edge, below the caret's marker, in the box's ink.
+    QCOMPARE(image.pixel(38, image.height() - 2), qRgb(255, 0, 0));
   }
 };
 
-QTEST_MAIN(TestUsrTextWPalette)
+QTEST_MAIN(TestJointTextBoxPalette)
 #include "tst_jointTextBoxPalette.moc"
