@@ -24,23 +24,28 @@ using namespace textbox;
 
 namespace {
 
-// The strip beside and above the text. It lies under the viewport, so only
-// the margins the viewport leaves show it.
-class GutterWidget : public QWidget {
+// A piece of the gutter's surface, whose origin is the top left of the box's
+// contents. The gutter itself lies under the viewport, so only the margins
+// the viewport leaves show it; two small pieces carry it on beside the
+// horizontal scroll bar and above the vertical one.
+class GutterPiece : public QWidget {
 public:
-  explicit GutterWidget(JointTextBox *box) : QWidget(box), m_box(box) {
+  explicit GutterPiece(JointTextBox *box) : QWidget(box), m_box(box) {
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
 protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
+    painter.translate(-origin());
     m_box->paintGutter(painter, true);
   }
-  void mousePressEvent(QMouseEvent *e) override { m_box->gutterClicked(e->position().toPoint()); }
+  void mousePressEvent(QMouseEvent *e) override { m_box->gutterClicked(e->position().toPoint() + origin()); }
   void mouseReleaseEvent(QMouseEvent *e) override { e->accept(); } // the press did it all
 
 private:
+  QPoint origin() const { return mapTo(m_box, QPoint(0, 0)) - m_box->contentsRect().topLeft(); }
+
   JointTextBox *m_box;
 };
 
@@ -69,7 +74,9 @@ void printNumber(QPainter &painter, const PrintedNumber &number, const QFont &fo
 
 } // namespace
 
-JointTextBox::JointTextBox(QWidget *parent) : QPlainTextEdit(parent), m_gutterWidget(new GutterWidget(this)) {
+JointTextBox::JointTextBox(QWidget *parent)
+    : QPlainTextEdit(parent), m_gutterWidget(new GutterPiece(this)),
+      m_besideHorizontalBar(new GutterPiece(this)), m_aboveVerticalBar(new GutterPiece(this)) {
   installJapaneseFontSubstitutions();
   setFrameStyle(QFrame::NoFrame);
   setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -77,13 +84,17 @@ JointTextBox::JointTextBox(QWidget *parent) : QPlainTextEdit(parent), m_gutterWi
   document()->setDocumentMargin(0);
   setMultiLine(false);
   m_gutterWidget->stackUnder(viewport());
+  m_besideHorizontalBar->setFixedWidth(GutterWidth);
+  addScrollBarWidget(m_besideHorizontalBar, Qt::AlignLeft);
+  m_aboveVerticalBar->setFixedHeight(RulerHeight);
+  addScrollBarWidget(m_aboveVerticalBar, Qt::AlignTop);
   connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
     if (removed || added)
       m_textAsSetIsLive = false;
   });
   connect(this, &QPlainTextEdit::updateRequest, this, &JointTextBox::followViewport);
-  connect(this, &QPlainTextEdit::blockCountChanged, m_gutterWidget, qOverload<>(&QWidget::update));
-  connect(this, &QPlainTextEdit::cursorPositionChanged, m_gutterWidget, qOverload<>(&QWidget::update));
+  connect(this, &QPlainTextEdit::blockCountChanged, this, &JointTextBox::updateGutter);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &JointTextBox::updateGutter);
   setFontSize(m_fontSize);
   setGutter(Gutter::None);
 }
@@ -110,7 +121,7 @@ void JointTextBox::setGutter(Gutter gutter) {
   m_gutter = gutter;
   setViewportMargins(ViewportMargins(gutter));
   placeGutter();
-  m_gutterWidget->update();
+  updateGutter();
 }
 
 void JointTextBox::setMultiLine(bool multiLine) {
@@ -134,7 +145,7 @@ void JointTextBox::setFontSize(float fontSize) {
   setTabStopDistance(8 * QFontMetricsF(font).horizontalAdvance(QLatin1Char('a')));
   const QFontMetricsF metrics(gutterFont());
   m_markerCell = QSize(qRound(metrics.horizontalAdvance(QLatin1Char('a'))), qCeil(metrics.height()));
-  m_gutterWidget->update();
+  updateGutter();
 }
 
 // ---- the gutter
@@ -142,6 +153,14 @@ void JointTextBox::setFontSize(float fontSize) {
 void JointTextBox::placeGutter() {
   m_gutterWidget->setGeometry(QRect(contentsRect().topLeft(), viewport()->geometry().bottomRight()));
   m_gutterWidget->setVisible(m_gutter != Gutter::None);
+  m_besideHorizontalBar->setVisible(m_gutter != Gutter::None);
+  m_aboveVerticalBar->setVisible(m_gutter == Gutter::LineNumbersAndRuler);
+}
+
+void JointTextBox::updateGutter() {
+  m_gutterWidget->update();
+  m_besideHorizontalBar->update();
+  m_aboveVerticalBar->update();
 }
 
 void JointTextBox::resizeEvent(QResizeEvent *e) {
@@ -158,11 +177,12 @@ bool JointTextBox::viewportEvent(QEvent *e) {
 void JointTextBox::followViewport(const QRect &rect, int dy) {
   // A scroll moves the numbers and the ruler; otherwise only the rows beside what changed.
   if (dy != 0 || rect.contains(viewport()->rect())) {
-    m_gutterWidget->update();
+    updateGutter();
     return;
   }
   const GutterGeometry m = GeometryFor(m_gutter);
   m_gutterWidget->update(0, m.t + rect.y(), m.g, rect.height());
+  m_besideHorizontalBar->update(); // a marker or a number may reach below the text
 }
 
 QFont JointTextBox::gutterFont() const {
@@ -176,7 +196,7 @@ GutterDrawing JointTextBox::gutterDrawing() const {
   GutterDrawing drawing;
   const QFontMetricsF metrics(gutterFont());
   const qreal charWidth = metrics.horizontalAdvance(QLatin1Char('a'));
-  const QSize surface = m_gutterWidget->size();
+  const QSize surface = contentsRect().size();
   drawing.ruler = ComputeRuler(m_gutter, surface, qRound(charWidth), horizontalScrollBar()->value());
   if (m_gutter == Gutter::None)
     return drawing;
@@ -199,7 +219,7 @@ Markers JointTextBox::caretMarkers() const {
 
 void JointTextBox::paintGutter(QPainter &painter, bool withMarkers) const {
   const QColor ink = palette().color(QPalette::Text);
-  painter.fillRect(QRect(QPoint(0, 0), m_gutterWidget->size()), palette().color(QPalette::Base));
+  painter.fillRect(QRect(QPoint(0, 0), contentsRect().size()), palette().color(QPalette::Base));
   const GutterDrawing drawing = gutterDrawing();
   drawSurfaceLine(painter, drawing.ruler.gutterEdge, ink);
   for (const RulerTick &tick : drawing.ruler.ticks)

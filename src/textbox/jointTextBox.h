@@ -46,13 +46,13 @@ public:
   float fontSize() const { return m_fontSize; }
   void setFontSize(float fontSize);
 
-  // The gutter, for inspection: the widget, what it draws now, the markers
-  // and the font of its numbers.
+  // The gutter, for inspection: the widget, what it draws now (on a surface
+  // the size of the box's contents), the markers and the font of its numbers.
   QWidget *gutterWidget() const { return m_gutterWidget; }
   textbox::GutterDrawing gutterDrawing() const;
   textbox::Markers caretMarkers() const;
   QFont gutterFont() const;
-  // Draws the gutter, with or without the markers over it.
+  // Draws the gutter's surface, with or without the markers over it.
   void paintGutter(QPainter &painter, bool withMarkers) const;
   // Selects the line at the gutter's point, or from the caret to the end of
   // its line for a point in the ruler.
@@ -76,11 +76,14 @@ protected:
 
 private:
   void placeGutter();
+  void updateGutter();
   void followViewport(const QRect &rect, int dy);
   // The part of text that still fits when it replaces the selection.
   QString fitting(const QString &text) const;
 
   QWidget *m_gutterWidget = nullptr;
+  QWidget *m_besideHorizontalBar = nullptr;
+  QWidget *m_aboveVerticalBar = nullptr;
   textbox::Gutter m_gutter = textbox::Gutter::None;
   QString m_textAsSet;
   bool m_textAsSetIsLive = false; // the document still holds m_textAsSet unchanged

@@ -31,32 +31,31 @@ inline std::unique_ptr<JointTextBox> makeBox(textbox::Gutter gutter, QSize size 
   return box;
 }
 
-// What the gutter draws under its markers.
+// What the gutter draws under its markers, on the whole surface.
 inline QImage gutterUnderMarkers(const JointTextBox &box) {
-  QImage image(box.gutterWidget()->size(), QImage::Format_RGB32);
+  QImage image(box.contentsRect().size(), QImage::Format_RGB32);
   QPainter painter(&image);
   box.paintGutter(painter, false);
   return image;
 }
 
-// What the gutter shows, markers and all.
-inline QImage gutterShown(const JointTextBox &box) {
-  QImage shot = box.gutterWidget()->grab().toImage();
-  if (shot.size() != box.gutterWidget()->size()) // a scaled screen: back to the gutter's own pixels
-    shot = shot.scaled(box.gutterWidget()->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+// What the box shows, gutter, markers, scroll bars and all, painted afresh.
+inline QImage boxShown(JointTextBox &box) {
+  QImage shot = box.grab().toImage();
+  if (shot.size() != box.size()) // a scaled screen: back to the box's own pixels
+    shot = shot.scaled(box.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
   return shot.convertToFormat(QImage::Format_RGB32);
 }
 
-// The gutter as it stands in the window's backing store: what was painted, not
+// The box as it stands in the window's backing store: what was painted, not
 // a fresh rendering.
-inline QImage gutterOnScreen(const JointTextBox &box) {
-  const QWidget *gutter = box.gutterWidget();
-  const QPoint at = gutter->mapTo(box.window(), QPoint(0, 0));
+inline QImage boxOnScreen(const JointTextBox &box) {
+  const QPoint at = box.mapTo(box.window(), QPoint(0, 0));
   return box.window()
       ->screen()
-      ->grabWindow(box.window()->winId(), at.x(), at.y(), gutter->width(), gutter->height())
+      ->grabWindow(box.window()->winId(), at.x(), at.y(), box.width(), box.height())
       .toImage()
-      .scaled(gutter->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+      .scaled(box.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
       .convertToFormat(QImage::Format_RGB32);
 }
 

@@ -92,7 +92,7 @@ void TestJointTextBoxDrawing::rulerInTheGutter() {
   QCOMPARE(box->viewport()->geometry().topLeft(), QPoint(40, 16));
   // The same computation the gutter is drawn from, for the live scroll position.
   const Ruler live = box->gutterDrawing().ruler;
-  const Ruler expected = ComputeRuler(Gutter::LineNumbersAndRuler, box->gutterWidget()->size(), 6, 13);
+  const Ruler expected = ComputeRuler(Gutter::LineNumbersAndRuler, {297, 81}, 6, 13);
   QCOMPARE(live.ticks.size(), expected.ticks.size());
   QCOMPARE(live.ticks[8].line, expected.ticks[8].line);
   const QImage surface = gutterUnderMarkers(*box);
@@ -131,18 +131,22 @@ void TestJointTextBoxDrawing::gutterEdgeAndRulerEdge() {
   QVERIFY(box);
   box->setText(QStringLiteral("a"));
   const QImage surface = gutterUnderMarkers(*box);
-  const int width = surface.width();
-  const int height = surface.height();
-  QCOMPARE(height, box->viewport()->geometry().bottom() + 1);
-  for (int y = t; y < height; ++y)
+  for (int y = t; y < 81; ++y)
     QVERIFY2(isDark(surface.pixel(38, y)), qPrintable(QString::number(y)));
-  QVERIFY(!isDark(surface.pixel(37, height - 10)));
-  QVERIFY(!isDark(surface.pixel(39, height - 10)));
-  QCOMPARE(box->gutterDrawing().rulerEdge, (SurfaceLine{{0, t - 1}, {width, t - 1}}));
+  QVERIFY(!isDark(surface.pixel(37, 60)));
+  QVERIFY(!isDark(surface.pixel(39, 60)));
+  QCOMPARE(box->gutterDrawing().rulerEdge, (SurfaceLine{{0, t - 1}, {297, t - 1}}));
   if (gutter == Gutter::LineNumbersAndRuler) {
-    for (int x : {0, 20, 100, width - 1})
+    for (int x : {0, 20, 100, 296})
       QVERIFY(isDark(surface.pixel(x, 15)));
   }
+  // The gutter goes on beside the horizontal scroll bar, the ruler above the vertical one.
+  const QImage shown = boxShown(*box);
+  QCOMPARE(box->horizontalScrollBar()->mapTo(box.get(), QPoint(0, 0)).x(), 40);
+  QCOMPARE(box->verticalScrollBar()->mapTo(box.get(), QPoint(0, 0)).y(), t);
+  QVERIFY(isDark(shown.pixel(38, 79)));
+  QVERIFY(!isDark(shown.pixel(10, 79)));
+  QCOMPARE(isDark(shown.pixel(296, 15)), gutter == Gutter::LineNumbersAndRuler);
 }
 
 void TestJointTextBoxDrawing::gutterAfterVerticalScroll_data() {
@@ -218,11 +222,11 @@ void TestJointTextBoxDrawing::gutterFollowsOnScreen() {
     painter.fillRect(box->viewport()->geometry(), Qt::black);
     return visible;
   };
-  const QImage before = strips(gutterOnScreen(*box));
-  QCOMPARE(before, strips(gutterShown(*box)));
+  const QImage before = strips(boxOnScreen(*box));
+  QCOMPARE(before, strips(boxShown(*box)));
   change(*box);
-  QTRY_COMPARE(strips(gutterOnScreen(*box)), strips(gutterShown(*box)));
-  QVERIFY(strips(gutterOnScreen(*box)) != before);
+  QTRY_COMPARE(strips(boxOnScreen(*box)), strips(boxShown(*box)));
+  QVERIFY(strips(boxOnScreen(*box)) != before);
 }
 
 void TestJointTextBoxDrawing::gutterStopsAtLastLine() {
@@ -233,7 +237,7 @@ void TestJointTextBoxDrawing::gutterStopsAtLastLine() {
   QCOMPARE(int(drawing.lineNumbers.size()), 3);
   const QImage surface = gutterUnderMarkers(*box);
   const int below = drawing.lineNumbers[2].pos.y() + 18;
-  for (int y = below; y < surface.height(); ++y)
+  for (int y = below; y < 200; ++y)
     for (int x = 0; x < 37; ++x)
       QVERIFY(!isDark(surface.pixel(x, y)));
 }
@@ -336,7 +340,7 @@ void TestJointTextBoxDrawing::markersInvertPixels() {
   placeCaret(*box, 1, 2);
   QCoreApplication::processEvents();
   const QImage surface = gutterUnderMarkers(*box);
-  const QImage shown = gutterShown(*box);
+  const QImage shown = boxShown(*box);
   const QRect line = box->caretMarkers().line;
   const QRect column = box->caretMarkers().column;
   int yellow = 0;

@@ -31,7 +31,7 @@ private slots:
     QCOMPARE(box->palette().color(QPalette::Active, QPalette::Base), QColor(30, 30, 30));
     QCOMPARE(box->palette().color(QPalette::Active, QPalette::Text), QColor(230, 230, 230));
     // The gutter, left of the text, below the ruler.
-    const QImage image = gutterShown(*box);
+    const QImage image = boxShown(*box);
     const QPoint gutter(2, box->viewport()->geometry().bottom() - 2);
     QVERIFY2(isDark(image.pixel(gutter)), qPrintable(QString::number(image.pixel(gutter), 16)));
   }
@@ -45,7 +45,7 @@ private slots:
     init();
     QTRY_COMPARE(box->palette().color(QPalette::Active, QPalette::Base), QColor(30, 30, 30));
     const QPoint gutter(2, box->viewport()->geometry().bottom() - 2);
-    QTRY_VERIFY(isDark(gutterOnScreen(*box).pixel(gutter)));
+    QTRY_VERIFY(isDark(boxOnScreen(*box).pixel(gutter)));
   }
 
   // A palette set on the box is the gutter's too.
@@ -56,8 +56,8 @@ private slots:
     red.setColor(QPalette::Text, QColor(255, 0, 0));
     box->setPalette(red);
     box->setText(QStringLiteral("a"));
-    const QImage image = gutterShown(*box);
-    // The gutter's edge, below the caret's marker, in the box's ink.
+    const QImage image = boxShown(*box);
+    // The gutter's edge, beside the horizontal scroll bar, in the box's ink.
     QCOMPARE(image.pixel(38, image.height() - 2), qRgb(255, 0, 0));
   }
 };
