@@ -10,9 +10,7 @@
 #include "app/twips.h"
 #include "filelist/listDocument.h"
 #include "support/pathCodec.h"
-#include "textbox/japaneseFonts.h"
-#include "textbox/propertyBag.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -233,21 +231,14 @@ void frmMain::CreateControls() {
   fg->setObjectName(QStringLiteral("fg"));
   fg->setGeometry(PlaceInPixels(this, design::Fg));
 
-  txtW[0] = new usrTextW(client);
+  txtW[0] = new JointTextBox(client);
   txtW[0]->setObjectName(QStringLiteral("txtW0"));
   txtW[0]->setToolTip(tr("繋ぎ目に挿入する文字列を入力して下さい"));
   txtW[0]->setGeometry(PlaceInPixels(this, design::TxtW0));
-  {
-    // Multi-line can only be set through the stored properties in a running program.
-    QFont font(MsPGothic);
-    font.setPointSize(9);
-    PropertyBag bag;
-    bag.WriteProperty(QStringLiteral("Font"), font);
-    bag.WriteProperty(QStringLiteral("MultiLine"), true);
-    bag.WriteProperty(QStringLiteral("ScrollBars"), 3);
-    bag.WriteProperty(QStringLiteral("Mode"), 1);
-    txtW[0]->ReadProperties(bag);
-  }
+  txtW[0]->setMultiLine(true);
+  txtW[0]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtW[0]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtW[0]->setGutter(textbox::Gutter::LineNumbers);
 
   for (int i = 0; i < 2; ++i) {
     opt[i] = new QRadioButton(Text(OptionDesigns[i].caption), pic);
@@ -388,8 +379,7 @@ void frmMain::ConnectGrid() {
 
 void frmMain::SetTabOrder() {
   // Down the window as it reads: the list and its buttons, the joint, the mode and its options, the join.
-  // The joint box is reached through its edit window, which it makes itself.
-  QWidget *joint = txtW[0]->focusProxy() ? txtW[0]->focusProxy() : txtW[0];
+  QWidget *joint = txtW[0];
   const QList<QWidget *> order{cmd[0], fg,     cmd[1], cmd[2], cmd[3], cmd[4], joint,
                                cmd[6], opt[0], opt[1], chk[0], chk[1], cmd[7]};
   for (qsizetype i = 0; i + 1 < order.size(); ++i)

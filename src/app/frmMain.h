@@ -26,7 +26,7 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 class QTimer;
-class usrTextW;
+class JointTextBox;
 
 namespace wyndle {
 class GridWndProc;
@@ -169,7 +169,7 @@ private:
   std::array<QPushButton *, 8> cmd{}; // 0-4 list buttons, 6 clears the joint string, 7 joins
   std::array<QRadioButton *, 2> opt{};
   std::array<QCheckBox *, 2> chk{};
-  std::array<usrTextW *, 1> txtW{};
+  std::array<JointTextBox *, 1> txtW{};
   QWidget *pic = nullptr; // the panel docked at the bottom
   QTableView *fg = nullptr;
   std::array<QGroupBox *, 4> hFrame{};

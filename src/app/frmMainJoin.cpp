@@ -11,7 +11,7 @@
 #include "support/pathCodec.h"
 #include "support/pathHelpers.h"
 
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -74,7 +74,7 @@ void frmMain::sJoin() {
   // Row 1's folder, also when its file has gone.
   const QString initialName = GetFolderPart(list->path(0)) + FolderSeparator + QStringLiteral("Result.txt");
   const QStringList paths = list->paths();
-  const QString joint = txtW[0]->Text();
+  const QString joint = txtW[0]->text();
   const GivenCharsets given = list->givenCharsets();
 
   std::optional<MergeResult> result;

@@ -3,7 +3,7 @@
 
 #include "app/frmDesign.h"
 #include "app/frmLayout.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 
 #include <QGroupBox>
 #include <QPushButton>

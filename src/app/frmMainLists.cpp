@@ -10,7 +10,7 @@
 #include "support/atomicFile.h"
 #include "support/pathCodec.h"
 #include "support/pathHelpers.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -140,7 +140,7 @@ bool frmMain::SaveList(const QString &given) {
   s.finalNewline = mnuOutItem[5]->isChecked();
   s.tocStyle = mnuOutItem[10]->isChecked() ? 1 : 0;
   s.tocPath = mnuOutItem[11]->isChecked() ? 1 : 0;
-  s.joint = txtW[0]->Text();
+  s.joint = txtW[0]->text();
   QList<EncodingListEntry> entries;
   for (const FileEntry &entry : list->entries())
     entries.append({entry.given, entry.path});

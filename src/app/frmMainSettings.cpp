@@ -5,7 +5,7 @@
 #include "settings/placement.h"
 #include "settings/windowSettings.h"
 #include "support/twips.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -216,7 +216,7 @@ void frmMain::SaveSettings() {
   s.code = opt[0]->isChecked() ? 0 : 1;
   s.tag = chk[0]->isChecked() ? 1 : 0;
   s.name = chk[1]->isChecked() ? 1 : 0;
-  s.text = txtW[0]->Text();
+  s.text = txtW[0]->text();
   s.newLine = NewLineChoice();
   s.finalNewLine = mnuOutItem[5]->isChecked() ? 1 : 0;
   s.tocStyle = mnuOutItem[10]->isChecked() ? 1 : 0;

@@ -8,22 +8,15 @@
 
 namespace textbox {
 
-ModeGeometry GeometryForMode(int mode) {
-  const int sign = (mode > 0) - (mode < 0);
-  return {GutterWidth * sign, mode == 2 ? RulerHeight : 0, RulerHeight * sign};
+GutterGeometry GeometryFor(Gutter gutter) {
+  if (gutter == Gutter::None)
+    return {};
+  return {GutterWidth, gutter == Gutter::LineNumbersAndRuler ? RulerHeight : 0, RulerHeight};
 }
 
-QRect EditWindowRect(int mode, QSize surface) {
-  const int w = surface.width();
-  const int h = surface.height();
-  switch (mode) {
-  case 0:
-    return {0, 0, w, h};
-  case 1:
-    return {GutterWidth, 0, w - GutterWidth, h};
-  default:
-    return {GutterWidth, RulerHeight, w - GutterWidth, h - RulerHeight};
-  }
+QMargins ViewportMargins(Gutter gutter) {
+  const GutterGeometry m = GeometryFor(gutter);
+  return {m.g, m.t, 0, 0};
 }
 
 bool Covers(const SurfaceLine &line, QPoint p) {
@@ -44,8 +37,8 @@ bool Covers(const SurfaceLine &line, QPoint p) {
   return false;
 }
 
-Ruler ComputeRuler(int mode, QSize surface, int charWidth, int scrollPos) {
-  const ModeGeometry m = GeometryForMode(mode);
+Ruler ComputeRuler(Gutter gutter, QSize surface, int charWidth, int scrollPos) {
+  const GutterGeometry m = GeometryFor(gutter);
   Ruler ruler;
   ruler.gutterEdge = {{m.g - 2, m.t}, {m.g - 2, surface.height()}};
   if (charWidth <= 0)
@@ -67,22 +60,22 @@ Ruler ComputeRuler(int mode, QSize surface, int charWidth, int scrollPos) {
   return ruler;
 }
 
-SurfaceLine RulerEdge(int mode, int surfaceWidth) {
-  const int t = GeometryForMode(mode).t;
+SurfaceLine RulerEdge(Gutter gutter, int surfaceWidth) {
+  const int t = GeometryFor(gutter).t;
   return {{0, t - 1}, {surfaceWidth, t - 1}};
 }
 
-int LineNumberLeft(int mode, double charWidth, int line) {
+int LineNumberLeft(Gutter gutter, double charWidth, int line) {
   int digits = 1;
   for (int n = std::abs(line); n >= 10; n /= 10)
     ++digits;
   if (line < 0)
     ++digits;
-  return static_cast<int>(std::lround(GeometryForMode(mode).g - charWidth * (digits + 1) - 3));
+  return static_cast<int>(std::lround(GeometryFor(gutter).g - charWidth * (digits + 1) - 3));
 }
 
-Markers ComputeMarkers(int mode, QPoint caret, QSize view, QSize cell) {
-  const ModeGeometry m = GeometryForMode(mode);
+Markers ComputeMarkers(Gutter gutter, QPoint caret, QSize view, QSize cell) {
+  const GutterGeometry m = GeometryFor(gutter);
   Markers markers;
   markers.column = QRect(m.g + caret.x(), 0, cell.width(), RulerHeight);
   markers.line = QRect(0, m.t + caret.y(), GutterWidth, cell.height());

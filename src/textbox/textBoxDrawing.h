@@ -1,33 +1,41 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 
 #include <vector>
 
-// Geometry of what the text box draws around its edit window: the gutter, the
-// column ruler, the line numbers and the two caret markers. Pure functions, so
-// that the drawing can be checked without looking at pixels.
+// Geometry of what the joint box's gutter draws beside and above the text:
+// the line numbers, the column ruler and the two caret markers. Pure
+// functions, so that the drawing can be checked without looking at pixels.
 namespace textbox {
 
 inline constexpr int GutterWidth = 40;
 inline constexpr int RulerHeight = 16;
 inline constexpr int RulerNumberPointSize = 9;
 
-// g: left edge of the edit window, t: its top, h: lower end of the ruler ticks.
-struct ModeGeometry {
+// What stands beside the text.
+enum class Gutter {
+  None,                // the text fills the box
+  LineNumbers,         // a 40-pixel strip of line numbers on the left
+  LineNumbersAndRuler, // and a 16-pixel column ruler on top
+};
+
+// g: left edge of the text, t: its top, h: lower end of the ruler ticks.
+struct GutterGeometry {
   int g = 0;
   int t = 0;
   int h = 0;
 };
-ModeGeometry GeometryForMode(int mode);
+GutterGeometry GeometryFor(Gutter gutter);
 
-// Where the edit window stands on a surface of the given size.
-QRect EditWindowRect(int mode, QSize surface);
+// The room the gutter takes around the text's viewport.
+QMargins ViewportMargins(Gutter gutter);
 
-// A line as the surface draws it: from `from` towards `to`, `to` itself not drawn.
+// A line as the gutter draws it: from `from` towards `to`, `to` itself not drawn.
 struct SurfaceLine {
   QPoint from;
   QPoint to;
@@ -54,37 +62,37 @@ struct Ruler {
   std::vector<PrintedNumber> labels; // in RulerNumberPointSize
 };
 
-// charWidth: width of "a" in the drawing font, whole pixels; scrollPos: the
-// edit window's horizontal scroll position in pixels.
-Ruler ComputeRuler(int mode, QSize surface, int charWidth, int scrollPos);
+// surface: the gutter's size; charWidth: width of "a" in the drawing font,
+// whole pixels; scrollPos: the text's horizontal scroll position in pixels.
+Ruler ComputeRuler(Gutter gutter, QSize surface, int charWidth, int scrollPos);
 
-// The ruler strip's lower edge (off the surface unless the ruler shows).
-SurfaceLine RulerEdge(int mode, int surfaceWidth);
+// The ruler strip's lower edge (off the gutter unless the ruler shows).
+SurfaceLine RulerEdge(Gutter gutter, int surfaceWidth);
 
 // Left of a printed line number, so that its last digit ends 3 pixels left of
-// the edit window when a blank is as wide as "a".
-int LineNumberLeft(int mode, double charWidth, int line);
+// the text when a blank is as wide as "a".
+int LineNumberLeft(Gutter gutter, double charWidth, int line);
 
 struct Markers {
-  QRect column; // shpRuler(0), in the ruler strip
-  QRect line;   // shpRuler(1), in the gutter
+  QRect column; // in the ruler strip
+  QRect line;   // in the line-number strip
   bool columnVisible = false;
   bool lineVisible = false;
 };
 
-// caret: top left of the caret in the edit window's client pixels; view: size
-// of that client area; cell: width and height of "a" in the drawing font.
-Markers ComputeMarkers(int mode, QPoint caret, QSize view, QSize cell);
+// caret: top left of the caret in the viewport's pixels; view: the
+// viewport's size; cell: width and height of "a" in the drawing font.
+Markers ComputeMarkers(Gutter gutter, QPoint caret, QSize view, QSize cell);
 
-// Everything one redraw puts on the surface, markers aside.
-struct SurfaceDrawing {
+// Everything one paint puts on the gutter, markers aside.
+struct GutterDrawing {
   Ruler ruler;
-  bool lineNumbersShown = false; // false in Mode 0
+  bool lineNumbersShown = false; // false without a gutter
   SurfaceLine rulerEdge;
   std::vector<PrintedNumber> lineNumbers; // in the drawing font
 };
 
-// The point value and pixel height of the edit window's font for a FontSize.
+// The point value and pixel height of the text's font for a font size.
 int EditFontPoint(double fontSize);
 int EditFontHeight(double fontSize);
 

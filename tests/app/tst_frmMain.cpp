@@ -3,7 +3,7 @@
 #include "app/twips.h"
 #include "numberedFiles.h"
 #include "testFiles.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 #include "windowControls.h"
 
 #include <QAbstractProxyModel>
@@ -285,7 +285,7 @@ private slots:
     QVERIFY(controls::cmd(w, 7)->isEnabled());
     QVERIFY(w.fileList().isEmpty());
     QCOMPARE(w.fileList().currentRow(), -1);
-    QCOMPARE(controls::txtW(w, 0)->Text(), QString());
+    QCOMPARE(controls::txtW(w, 0)->text(), QString());
     QCOMPARE(qobject_cast<QAbstractProxyModel *>(controls::fg(w)->model())->sourceModel(), &w.fileList());
     QCOMPARE(controls::fg(w)->model()->rowCount(), 1); // one blank row under the header
     QCOMPARE(controls::fg(w)->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("順番"));
@@ -534,7 +534,7 @@ private slots:
     QCOMPARE(controls::fg(w)->currentIndex().row(), row - 1);
     QCOMPARE(w.dialogCalls, dialogs);
     QCOMPARE(w.joins, joins);
-    QCOMPARE(controls::txtW(w, 0)->Text(), QStringLiteral("joint"));
+    QCOMPARE(controls::txtW(w, 0)->text(), QStringLiteral("joint"));
   }
 
   void deleteKeyOnTheEmptyList() {
@@ -703,7 +703,7 @@ private slots:
     QTest::mouseClick(controls::cmd(w, button), Qt::LeftButton);
     QCOMPARE(w.fileList().isEmpty(), listCleared);
     QCOMPARE(w.fileList().paths(), listCleared ? QStringList() : Ps({"P1", "P2"}));
-    QCOMPARE(controls::txtW(w, 0)->Text(), textCleared ? QString() : QStringLiteral("---\n"));
+    QCOMPARE(controls::txtW(w, 0)->text(), textCleared ? QString() : QStringLiteral("---\n"));
   }
 
   void closing_data() {

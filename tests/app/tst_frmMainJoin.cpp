@@ -10,7 +10,7 @@
 #include "support/fileDialogs.h"
 #include "support/pathCodec.h"
 #include "testFiles.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 #include "windowControls.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
 #include "testFiles.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 #include "windowControls.h"
 
 #include <QApplication>
@@ -87,16 +87,16 @@ private slots:
   void jointBoxTakesTabAsText() {
     TestableMain w;
     showActive(w);
-    usrTextW *box = controls::txtW(w, 0);
+    JointTextBox *box = controls::txtW(w, 0);
     box->setFocus();
     QWidget *edit = focused();
     QVERIFY(box->isAncestorOf(edit));
     QTest::keyClick(edit, Qt::Key_Tab);
-    QCOMPARE(box->Text(), QStringLiteral("\t"));
+    QCOMPARE(box->text(), QStringLiteral("\t"));
     QCOMPARE(focused(), edit);
     QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(focused(), controls::cmd(w, 6));
-    QCOMPARE(box->Text(), QStringLiteral("\t"));
+    QCOMPARE(box->text(), QStringLiteral("\t"));
   }
 
   void menuKeyOpensThePopupAtTheRow_data() {

@@ -6,7 +6,7 @@
 #include "settings/windowSettings.h"
 #include "support/fileDialogs.h"
 #include "testFiles.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 #include "windowControls.h"
 
 #include <QDir>
@@ -136,7 +136,7 @@ private slots:
     QVERIFY(controls::opt(w, 1)->isChecked());
     QVERIFY(controls::chk(w, 0)->isChecked());
     QVERIFY(controls::chk(w, 1)->isChecked());
-    QCOMPARE(controls::txtW(w, 0)->Text(), joint);
+    QCOMPARE(controls::txtW(w, 0)->text(), joint);
     QVERIFY(controls::mnuOutItem(w, 2)->isChecked());
     QVERIFY(controls::mnuOutItem(w, 5)->isChecked());
     QCOMPARE(ReadExtIndex(ini), 2);

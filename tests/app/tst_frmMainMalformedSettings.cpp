@@ -6,7 +6,7 @@
 #include "support/twips.h"
 #include "testFiles.h"
 #include "textbox/japaneseFonts.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 #include "windowControls.h"
 
 #include <QAction>
@@ -129,7 +129,7 @@ private slots:
       QCOMPARE(controls::chk(w, 0)->isVisible(), shown.code == 1);
       QCOMPARE(controls::chk(w, 0)->isChecked(), shown.tag);
       QCOMPARE(controls::chk(w, 1)->isChecked(), shown.name);
-      QCOMPARE(controls::txtW(w, 0)->Text(), shown.text);
+      QCOMPARE(controls::txtW(w, 0)->text(), shown.text);
       closedAt = frame;
       QSignalSpy unloaded(&w, &frmMain::unloaded);
       controls::mnuFileItem(w, 99)->trigger();

@@ -4,7 +4,7 @@
 #include "settings/placement.h"
 #include "testFiles.h"
 #include "textbox/japaneseFonts.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 #include "windowControls.h"
 
 #include <QCheckBox>
@@ -81,13 +81,14 @@ private slots:
 
   void jointStringBox() {
     frmMain w;
-    usrTextW *t = controls::txtW(w, 0);
-    QVERIFY(t->MultiLine());
-    QCOMPARE(t->ScrollBars(), 3);
-    QCOMPARE(t->BorderStyle(), 0);
-    QCOMPARE(t->Mode(), 1);
-    QCOMPARE(t->Font().family(), MsPGothic);
-    QCOMPARE(t->Font().pointSize(), 9);
+    JointTextBox *t = controls::txtW(w, 0);
+    QVERIFY(t->isMultiLine());
+    QCOMPARE(t->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(t->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(t->frameShape(), QFrame::NoFrame);
+    QCOMPARE(t->gutter(), textbox::Gutter::LineNumbers);
+    QCOMPARE(t->font().family(), MsGothic);
+    QCOMPARE(t->font().pixelSize(), 12);
   }
 
   void firstStart() {
@@ -106,7 +107,7 @@ private slots:
         QVERIFY(!c->isChecked());
         QVERIFY(!c->isVisible());
       }
-      QCOMPARE(controls::txtW(w, 0)->Text(), QString());
+      QCOMPARE(controls::txtW(w, 0)->text(), QString());
       QVERIFY(!QFile::exists(ini)); // reading creates nothing
       frame = PixelsToTwips(w.frameGeometry(), dpi(w));
       closeWindow(w);
@@ -165,7 +166,7 @@ private slots:
     QCOMPARE(controls::chk(w, 1)->isVisible(), code == 1);
     QCOMPARE(controls::chk(w, 0)->isChecked(), tag);
     QCOMPARE(controls::chk(w, 1)->isChecked(), name);
-    QCOMPARE(controls::txtW(w, 0)->Text(), text);
+    QCOMPARE(controls::txtW(w, 0)->text(), text);
     QCOMPARE(SectionLines(readIni()).filter(QRegularExpression("^Text=")).size(), text.isEmpty() ? 0 : 1);
   }
 
@@ -237,13 +238,13 @@ private slots:
              "\r\nCode=1\r\n");
     {
       frmMain w;
-      QCOMPARE(controls::txtW(w, 0)->Text(), QStringLiteral("abc"));
+      QCOMPARE(controls::txtW(w, 0)->text(), QStringLiteral("abc"));
       w.cmd_Click(6);
       closeWindow(w);
     }
     QVERIFY(!readIni().contains("Text"));
     frmMain w;
-    QCOMPARE(controls::txtW(w, 0)->Text(), QString());
+    QCOMPARE(controls::txtW(w, 0)->text(), QString());
     QVERIFY(controls::opt(w, 1)->isChecked());
   }
 
@@ -315,7 +316,7 @@ private slots:
     QCOMPARE(w.windowState(), Qt::WindowNoState);
     QCOMPARE(controls::chk(w, 0)->isChecked(), check != "tag");
     QCOMPARE(controls::chk(w, 1)->isChecked(), check != "name");
-    QCOMPARE(controls::txtW(w, 0)->Text(), QString());
+    QCOMPARE(controls::txtW(w, 0)->text(), QString());
     if (check == "size")
       QCOMPARE(PixelsToTwips(w.frameGeometry(), dpi(w)).size(), designed);
   }
@@ -388,7 +389,7 @@ private slots:
       QVERIFY(controls::opt(w, 1)->isChecked());
       QVERIFY(!controls::chk(w, 0)->isChecked());
       QVERIFY(controls::chk(w, 1)->isChecked());
-      QCOMPARE(controls::txtW(w, 0)->Text(), QStringLiteral("--\r\n"));
+      QCOMPARE(controls::txtW(w, 0)->text(), QStringLiteral("--\r\n"));
       controls::chk(w, 0)->setChecked(true);
       closeWindow(w);
     }
@@ -407,7 +408,7 @@ private slots:
             1);
     frmMain again;
     QVERIFY(controls::chk(again, 0)->isChecked());
-    QCOMPARE(controls::txtW(again, 0)->Text(), QStringLiteral("--\r\n"));
+    QCOMPARE(controls::txtW(again, 0)->text(), QStringLiteral("--\r\n"));
   }
 
   // A file that cannot be written loses the settings quietly.

@@ -341,8 +341,7 @@ private slots:
     // The joint box's own menu is Qt's, in English here.
     {
       frmMain w;
-      auto *edit = controls::txtW(w, 0)->findChild<QPlainTextEdit *>();
-      QVERIFY(edit);
+      QPlainTextEdit *edit = controls::txtW(w, 0);
       const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
       Texts texts(dir.path());
       texts.addMenu(QStringLiteral("joint menu"), menu.get());

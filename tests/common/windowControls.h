@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/frmMain.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,7 +36,7 @@ template <typename T> T *named(const QObject &window, const char *array, int ind
 inline QPushButton *cmd(const frmMain &w, int i) { return named<QPushButton>(w, "cmd", i); }
 inline QRadioButton *opt(const frmMain &w, int i) { return named<QRadioButton>(w, "opt", i); }
 inline QCheckBox *chk(const frmMain &w, int i) { return named<QCheckBox>(w, "chk", i); }
-inline usrTextW *txtW(const frmMain &w, int i) { return named<usrTextW>(w, "txtW", i); }
+inline JointTextBox *txtW(const frmMain &w, int i) { return named<JointTextBox>(w, "txtW", i); }
 inline QGroupBox *hFrame(const frmMain &w, int i) { return named<QGroupBox>(w, "hFrame", i); }
 inline QWidget *pic(const frmMain &w) { return named<QWidget>(w, QStringLiteral("pic")); }
 inline QTableView *fg(const frmMain &w) { return named<QTableView>(w, QStringLiteral("fg")); }

@@ -5,9 +5,8 @@
 #include "settingsChecks.h"
 #include "testFiles.h"
 #include "textbox/japaneseFonts.h"
+#include "textbox/jointTextBox.h"
 #include "textbox/textBoxDrawing.h"
-#include "textbox/textEditWindow.h"
-#include "textbox/usrTextW.h"
 #include "windowControls.h"
 
 #include <QAbstractItemView>
@@ -21,11 +20,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QTableView>
@@ -278,7 +279,7 @@ private slots:
       QCOMPARE(controls::fg(w)->model()->index(1, 1).data().toString(), utf8);
 
       // The joint string, typed into the box.
-      TextEditWindow *edit = controls::txtW(w, 0)->hText();
+      JointTextBox *edit = controls::txtW(w, 0);
       QVERIFY(edit);
       waitActive(&w);
       QTest::mouseClick(edit->viewport(), Qt::LeftButton);
@@ -289,7 +290,7 @@ private slots:
       QApplication::sendEvent(edit, &commit);
       QTest::keyClicks(edit, QStringLiteral(" --"));
       QTest::keyClick(edit, Qt::Key_Return);
-      QCOMPARE(controls::txtW(w, 0)->Text(), Joint);
+      QCOMPARE(controls::txtW(w, 0)->text(), Joint);
 
       // 自動, then タグ, which only then shows.
       QTest::mouseClick(controls::opt(w, 1), Qt::LeftButton, {},
@@ -360,7 +361,7 @@ private slots:
       QVERIFY(controls::chk(again, 0)->isVisible());
       QVERIFY(controls::chk(again, 0)->isChecked());
       QVERIFY(!controls::chk(again, 1)->isChecked());
-      QCOMPARE(controls::txtW(again, 0)->Text(), Joint);
+      QCOMPARE(controls::txtW(again, 0)->text(), Joint);
       again.close();
     }
     frmMain::setIniFilePathOverride(QString());
@@ -374,20 +375,32 @@ private slots:
     frmMain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w, Timeout));
-    usrTextW *box = controls::txtW(w, 0);
+    JointTextBox *box = controls::txtW(w, 0);
     box->setText(QStringLiteral("one\r\ntwo\r\nthree"));
-    TextEditWindow *edit = box->hText();
-    QVERIFY(edit);
-    QTextCursor cursor(edit->document()->findBlockByNumber(1));
-    edit->setTextCursor(cursor);
-    QCoreApplication::processEvents();
-
-    const textbox::SurfaceDrawing drawing = box->CurrentDrawing();
-    const textbox::Markers markers = box->shpRuler();
-    QImage shot = box->grab().toImage();
-    if (shot.size() != box->size()) // a scaled screen: back to the box's own pixels
-      shot = shot.scaled(box->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    shot = shot.convertToFormat(QImage::Format_RGB32);
+    box->setTextCursor(QTextCursor(box->document()->findBlockByNumber(1)));
+    QWidget *gutter = box->gutterWidget();
+    const textbox::GutterDrawing drawing = box->gutterDrawing();
+    const textbox::Markers markers = box->caretMarkers();
+    // What the screen shows of the gutter, once it has been painted.
+    const auto shown = [&] {
+      const QPoint at = gutter->mapTo(&w, QPoint(0, 0));
+      QImage image =
+          w.screen()->grabWindow(w.winId(), at.x(), at.y(), gutter->width(), gutter->height()).toImage();
+      if (image.size() != gutter->size()) // a scaled screen: back to the gutter's own pixels
+        image = image.scaled(gutter->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+      return image.convertToFormat(QImage::Format_RGB32);
+    };
+    QImage under(gutter->size(), QImage::Format_RGB32);
+    {
+      QPainter painter(&under);
+      box->paintGutter(painter, false);
+    }
+    QImage shot;
+    // The line marker's rows tell the screen has caught up with the caret.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (shot = shown(),
+         qRgb(255, 255, 0) == shot.pixel(2, std::clamp(markers.line.top() + 1, 0, shot.height() - 1))),
+        Timeout);
     QStringList failures;
     const auto check = [&](bool ok, const QString &what) {
       if (!ok)
@@ -395,13 +408,12 @@ private slots:
     };
     const auto dark = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 128; };
 
-    const QRect editRect = textbox::EditWindowRect(box->Mode(), box->size());
     const int edge = drawing.ruler.gutterEdge.from.x();
-    check(edge == editRect.left() - 2, QStringLiteral("gutter edge at x=%1").arg(edge));
+    check(edge == box->viewport()->geometry().left() - 2, QStringLiteral("gutter edge at x=%1").arg(edge));
 
     // The numbers 1 to 3, each in its own row left of the edge.
     check(drawing.lineNumbersShown && drawing.lineNumbers.size() >= 3, QStringLiteral("no line numbers"));
-    const int rowHeight = QFontMetrics(box->DrawingFont()).height();
+    const int rowHeight = QFontMetrics(box->gutterFont()).height();
     for (int k = 0; k < 3 && k < int(drawing.lineNumbers.size()); ++k) {
       const textbox::PrintedNumber &number = drawing.lineNumbers[size_t(k)];
       check(number.value == k + 1, QStringLiteral("row %1 numbered %2").arg(k).arg(number.value));
@@ -419,26 +431,25 @@ private slots:
         check(false, QStringLiteral("gutter edge missing at y=%1").arg(y));
 
     // The marker on the caret's line, the second: white turns yellow, and
-    // every pixel is the surface's inverted towards blue.
+    // every pixel is the gutter's inverted towards blue.
     check(markers.lineVisible, QStringLiteral("line marker hidden"));
     if (drawing.lineNumbers.size() >= 3) {
       const int mid = markers.line.center().y();
       check(mid >= drawing.lineNumbers[1].pos.y() && mid < drawing.lineNumbers[2].pos.y(),
             QStringLiteral("marker not on line 2 (y=%1)").arg(markers.line.top()));
     }
-    const QImage surface = box->Surface().toImage().convertToFormat(QImage::Format_RGB32);
     int yellow = 0;
-    const QRect marker = markers.line.intersected(shot.rect()).intersected(surface.rect());
+    const QRect marker = markers.line.intersected(shot.rect()).intersected(under.rect());
     for (int y = marker.top(); y <= marker.bottom(); ++y)
       for (int x = marker.left(); x <= marker.right(); ++x) {
-        const QRgb under = surface.pixel(x, y);
-        const QRgb expected = qRgb(qRed(under), qGreen(under), qBlue(under) ^ 0xFF);
+        const QRgb below = under.pixel(x, y);
+        const QRgb expected = qRgb(qRed(below), qGreen(below), qBlue(below) ^ 0xFF);
         if (qRgb(qRed(shot.pixel(x, y)), qGreen(shot.pixel(x, y)), qBlue(shot.pixel(x, y))) != expected) {
           check(false, QStringLiteral("marker pixel %1,%2 not inverted").arg(x).arg(y));
           y = marker.bottom(); // one report is enough
           break;
         }
-        if (under == qRgb(255, 255, 255))
+        if (below == qRgb(255, 255, 255))
           ++yellow;
       }
     check(!marker.isEmpty() && yellow > 0, QStringLiteral("no yellow in the marker"));

@@ -2,7 +2,7 @@
 #include "app/frmMain.h"
 #include "testFiles.h"
 #include "textbox/japaneseFonts.h"
-#include "textbox/usrTextW.h"
+#include "textbox/jointTextBox.h"
 #include "windowControls.h"
 #include "xdo.h"
 
@@ -158,7 +158,7 @@ private slots:
         // A file of the list removed meanwhile: the message will name it.
         {"the joint and the options",
          [&] {
-           return controls::txtW(w, 0)->Text() == QStringLiteral("--\r\n") &&
+           return controls::txtW(w, 0)->text() == QStringLiteral("--\r\n") &&
                   controls::opt(w, 1)->isChecked() && controls::chk(w, 1)->isChecked();
          },
          [&] {
@@ -177,7 +177,7 @@ private slots:
     QVERIFY2(script.failures.isEmpty(),
              qPrintable(script.failures.join(u'\n') +
                         QStringLiteral(" (joint \"%1\", 自動 %2, ファイル名 %3, focus %4)")
-                            .arg(QString::fromLatin1(controls::txtW(w, 0)->Text().toUtf8().toHex()))
+                            .arg(QString::fromLatin1(controls::txtW(w, 0)->text().toUtf8().toHex()))
                             .arg(controls::opt(w, 1)->isChecked())
                             .arg(controls::chk(w, 1)->isChecked())
                             .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
