@@ -87,7 +87,7 @@ QString CharacterText(char32_t c) {
 
 JoinFindings CollectFindings(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
                              std::optional<Charset> output, const QHash<QString, verdict::Verdict> &known,
-                             const QList<SuggestedReading> &suggested, const std::atomic<bool> *stop) {
+                             const QList<SuggestedReading> &suggested, std::stop_token stop) {
   JoinFindings f;
   for (const SuggestedReading &s : suggested)
     if (!result.missing.contains(paths[s.index]))
@@ -95,7 +95,7 @@ JoinFindings CollectFindings(const QStringList &paths, const GivenCharsets &give
   const QString outputName = output ? charsetInfo(*output).writerQName() : QString();
   const bool placesWanted = output && result.replaced > result.nameBytesReplaced;
   for (qsizetype i = 0; i < paths.size(); ++i) {
-    if (stop && stop->load())
+    if (stop.stop_requested())
       break;
     const QString &path = paths[i];
     if (result.missing.contains(path))

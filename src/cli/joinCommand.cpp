@@ -746,9 +746,16 @@ int JoinCommand::execute(const QStringList &args) {
   const wyndle::MergeProgressCallback callback = [&](const wyndle::MergeProgress &p) {
     return progressLine.update(p);
   };
-  const wyndle::MergeResult result =
-      a.unify ? wyndle::sUnite(paths, joint, a.options, target, a.charset, given, callback)
-              : wyndle::sSimpleUnite(paths, joint, a.options, target, given, callback);
+  wyndle::JoinRequest request;
+  request.entries.reserve(paths.size());
+  for (qsizetype i = 0; i < paths.size(); ++i)
+    request.entries << wyndle::FileEntry{paths[i], wyndle::givenCharset(given, i)};
+  request.joint = joint;
+  request.mode = a.unify ? wyndle::JoinMode::Unify : wyndle::JoinMode::Plain;
+  request.output = a.charset;
+  request.options = a.options;
+  request.target = target;
+  const wyndle::MergeResult result = wyndle::runJoin(request, callback);
   progressLine.clear();
 
   const auto warn = [&](const QString &text) {
