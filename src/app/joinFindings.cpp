@@ -5,6 +5,7 @@
 #include "app/verdictText.h"
 #include "encoding/modADOS.h"
 #include "encoding/modJudge.h"
+#include "merge/inputFindings.h"
 #include "support/pathCodec.h"
 #include "support/pathHelpers.h"
 
@@ -116,11 +117,11 @@ JoinFindings CollectFindings(const QStringList &paths, const GivenCharsets &give
       v = *seen;
     } else if (placesWanted) {
       // Only a pass measured against the output knows the places.
-      v = verdict::judgeFile(path, outputName, verdict::defaultChunkSize, givenName);
+      v = judgeJoinedInput(path, givenCharset(given, i), outputName);
     } else if (!givenName.isEmpty()) {
       continue; // given: nothing to doubt, nothing replaced
     } else {
-      v = verdict::judgeFile(path);
+      v = judgeJoinedInput(path, std::nullopt, std::nullopt);
     }
     if (!v.ok)
       continue;

@@ -6,6 +6,7 @@
 #include "cli/progressLine.h"
 #include "encoding/charsets.h"
 #include "merge/detectBest.h"
+#include "merge/inputFindings.h"
 #include "merge/merge.h"
 #include "support/atomicFile.h"
 #include "support/interruption.h"
@@ -86,9 +87,9 @@ int JoinCommand::execute(const QStringList &args) {
       judgeOutputInputs(a, place.streamed() ? QString() : a.output, inputs->paths, given);
   // The warnings' weighing costs about what a join of small files does:
   // it runs beside the join, on the inputs as the join finds them.
-  std::future<std::vector<InputNote>> notes;
+  std::future<std::vector<wyndle::InputNote>> notes;
   if (a.unify && !a.quiet && !a.report) {
-    const auto collect = [&inputs, &given] { return collectInputNotes(inputs->paths, given); };
+    const auto collect = [&inputs, &given] { return wyndle::noteInputs(inputs->paths, given); };
     try {
       notes = std::async(std::launch::async, collect);
     } catch (const std::system_error &) { // no thread to be had: after the join

@@ -7,6 +7,7 @@
 #include "filelist/encodingList.h"
 #include "filelist/nameList.h"
 #include "merge/detectBest.h"
+#include "merge/inputFindings.h"
 #include "merge/merge.h"
 
 #include <QHash>
@@ -132,19 +133,7 @@ private:
   // sequence or a character the output charset cannot hold.
   bool strictInputs(const Arguments &a, const QStringList &paths, const wyndle::GivenCharsets &given,
                     const QString &joint, const QStringList &typed) const;
-  // What one input has to be warned of: read under a doubtful name, or
-  // holding invalid sequences, judged from its first bytes.
-  struct InputNote {
-    qsizetype index;
-    bool doubtful;
-    QString name, suggestion, decodedAs;
-    qint64 invalid, line, column;
-    bool cut; // only the first bytes were judged
-  };
-  // Safe beside the join: it reads the regular files only, and names none.
-  static std::vector<InputNote> collectInputNotes(const QStringList &paths,
-                                                  const wyndle::GivenCharsets &given);
-  void warnAboutInputs(const std::vector<InputNote> &notes, const QStringList &paths,
+  void warnAboutInputs(const std::vector<wyndle::InputNote> &notes, const QStringList &paths,
                        const QStringList &missing, const QStringList &typed) const;
   // A path as the user gave it: an INPUT argument as typed, a name under the
   // working folder relative to it.

@@ -6,18 +6,15 @@
 #include "encoding/charsets.h"
 #include "encoding/modADOS.h"
 #include "encoding/verdict.h"
-#include "support/parallelRanges.h"
+#include "merge/inputFindings.h"
 #include "support/pathCodec.h"
 
 #include <QDir>
-#include <QMutex>
 #include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,72 +24,16 @@ QString codePoint(char32_t c) {
   return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
 }
 
-// Warnings judge this much of each input: the doubt needs no more to be
-// clear, and the join is not read a second time.
-constexpr qint64 warningSample = 64 << 10;
-
-// The first bytes of a regular file; nothing for anything else. A FIFO is
-// the join's alone, and not even opened: a reader that came and went beside
-// the join could wake its writer and take the data away with it.
-std::optional<QByteArray> regularFileHead(const QString &path, qint64 max) {
-  const QByteArray name = wyndle::encodePath(path);
-  struct stat kind;
-  if (::stat(name.constData(), &kind) != 0 || !S_ISREG(kind.st_mode))
-    return std::nullopt;
-  // O_NONBLOCK: should it have become a FIFO since, the open does not wait.
-  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0)
-    return std::nullopt;
-  struct stat st;
-  std::optional<QByteArray> head;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    head.emplace(qsizetype(std::min<qint64>(max, st.st_size)), Qt::Uninitialized);
-    const ssize_t n = ::pread(fd, head->data(), size_t(head->size()), 0);
-    head->truncate(std::max<qsizetype>(n, 0));
-  }
-  ::close(fd);
-  return head;
-}
-
 QString givenName(std::optional<wyndle::Charset> given) {
   return given ? wyndle::charsetInfo(*given).detectorQName() : QString();
 }
 
 } // namespace
 
-std::vector<JoinCommand::InputNote> JoinCommand::collectInputNotes(const QStringList &paths,
-                                                                   const wyndle::GivenCharsets &given) {
-  // Judging decodes each head in every candidate: a list of many small
-  // files is shared among a few threads, each noting what it found.
-  QMutex lock;
-  std::vector<InputNote> notes;
-  wyndle::RunInRanges(paths.size(), 256, [&](qsizetype begin, qsizetype end) {
-    std::vector<InputNote> found;
-    for (qsizetype i = begin; i < end; ++i) {
-      // A missing file gives nothing; the join names it.
-      const std::optional<QByteArray> head = regularFileHead(paths[i], warningSample);
-      if (!head || head->isEmpty())
-        continue;
-      const std::optional<wyndle::Charset> g = wyndle::givenCharset(given, i);
-      const verdict::Verdict v =
-          verdict::judgeBytes(*head, std::nullopt, verdict::defaultChunkSize, givenName(g));
-      const bool doubtful = !g && v.doubtful;
-      if (doubtful || v.invalid > 0)
-        found.push_back({i, doubtful, v.name, v.suggestion, v.decodedAs(), v.invalid, v.firstInvalidLine,
-                         v.firstInvalidColumn, head->size() == warningSample});
-    }
-    const QMutexLocker locked(&lock);
-    notes.insert(notes.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-  });
-  std::sort(notes.begin(), notes.end(),
-            [](const InputNote &x, const InputNote &y) { return x.index < y.index; });
-  return notes;
-}
-
-void JoinCommand::warnAboutInputs(const std::vector<InputNote> &notes, const QStringList &paths,
+void JoinCommand::warnAboutInputs(const std::vector<wyndle::InputNote> &notes, const QStringList &paths,
                                   const QStringList &missing, const QStringList &typed) const {
   const QSet<QString> skipped(missing.cbegin(), missing.cend());
-  for (const InputNote &n : notes) {
+  for (const wyndle::InputNote &n : notes) {
     if (skipped.contains(paths[n.index]))
       continue;
     const QString shown = shownPath(paths[n.index], typed);
@@ -181,21 +122,6 @@ std::optional<QString> reportedCharset(bool unify, wyndle::Charset charset) {
   return unify ? std::optional(wyndle::charsetInfo(charset).writerQName()) : std::nullopt;
 }
 
-verdict::Verdict judgeInput(const QString &path, std::optional<wyndle::Charset> given,
-                            const std::optional<QString> &output) {
-  // A FIFO or a device gave its bytes to the join; a second reading would
-  // wait for a writer that has gone.
-  struct stat st;
-  if (::stat(wyndle::encodePath(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    verdict::Verdict v;
-    v.ok = false;
-    v.error = wyndle::IoError::fromErrno(wyndle::IoError::Operation::Read, path, ESPIPE);
-    return v;
-  }
-  const QString givenName = given ? wyndle::charsetInfo(*given).detectorQName() : QString();
-  return verdict::judgeFile(path, output, verdict::defaultChunkSize, givenName);
-}
-
 } // namespace
 
 JoinCommand::EarlyVerdicts JoinCommand::judgeOutputInputs(const Arguments &a, const QString &output,
@@ -210,8 +136,8 @@ JoinCommand::EarlyVerdicts JoinCommand::judgeOutputInputs(const Arguments &a, co
     struct stat st;
     if (::stat(wyndle::encodePath(paths[i]).constData(), &st) == 0 && st.st_dev == target.st_dev &&
         st.st_ino == target.st_ino)
-      early.insert(i,
-                   judgeInput(paths[i], wyndle::givenCharset(given, i), reportedCharset(a.unify, a.charset)));
+      early.insert(i, wyndle::judgeJoinedInput(paths[i], wyndle::givenCharset(given, i),
+                                               reportedCharset(a.unify, a.charset)));
   }
   return early;
 }
@@ -302,7 +228,7 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
     const std::optional<wyndle::Charset> g = wyndle::givenCharset(given, i);
     // The output replaced an input: that one was judged before the join.
     const auto found = early.constFind(i);
-    const verdict::Verdict v = found != early.cend() ? *found : judgeInput(paths[i], g, output);
+    const verdict::Verdict v = found != early.cend() ? *found : wyndle::judgeJoinedInput(paths[i], g, output);
     if (v.ok)
       addInput(r, shownPath(paths[i], typed), v, g.has_value(), suggestedAt.contains(i), outputName);
     else
