@@ -120,8 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (const Output &o : outputs) {
     const QString output = dir + u'/' + QLatin1String(o.name);
     wyndle::JoinRequest request;
-    for (const QString &path : paths)
-      request.entries << wyndle::FileEntry{path, std::nullopt};
+    request.entries = wyndle::fileEntries(paths, {});
     request.joint = QStringLiteral("\r\n--\r\n");
     request.mode = wyndle::JoinMode::Unify;
     request.output = o.charset;

@@ -57,14 +57,6 @@ QString JoinedText(const QString &outputPath) {
   return frmMain::tr("結合しました: %1").arg(displayPath(GetFileNamePart(outputPath)));
 }
 
-QStringList pathsOf(const QList<FileEntry> &entries) {
-  QStringList paths;
-  paths.reserve(entries.size());
-  for (const FileEntry &entry : entries)
-    paths << entry.path;
-  return paths;
-}
-
 } // namespace
 
 void frmMain::sJoin() {
@@ -122,11 +114,7 @@ std::optional<JoinRequest> frmMain::AskJoinRequest() {
   }
   if (request.target.path.isEmpty())
     return std::nullopt;
-  const QStringList paths = list->Paths();
-  const GivenCharsets given = list->GivenCharsets();
-  request.entries.reserve(paths.size());
-  for (qsizetype i = 0; i < paths.size(); ++i)
-    request.entries << FileEntry{paths[i], givenCharset(given, i)};
+  request.entries = fileEntries(list->Paths(), list->GivenCharsets());
   request.joint = txtW[0]->Text();
   return request;
 }

@@ -68,49 +68,56 @@ int JoinCommand::execute(const QStringList &args) {
     return usageError(
         QStringLiteral("--json writes to standard output, which -o %1 already takes").arg(a.output));
   int status = 0;
-  const std::optional<Inputs> inputs = gatherInputs(a, &status);
-  if (!inputs)
+  std::optional<Inputs> gathered = gatherInputs(a, &status);
+  if (!gathered)
     return status;
-  wyndle::GivenCharsets given = inputs->given;
+  Inputs &inputs = *gathered;
   const QList<wyndle::SuggestedReading> suggested = a.detectBest && a.unify
-                                                        ? wyndle::GiveSuggestions(inputs->paths, given)
+                                                        ? wyndle::GiveSuggestions(inputs.paths, inputs.given)
                                                         : QList<wyndle::SuggestedReading>();
-  if (place.descriptor && !inputIsNotOutput(*place.descriptor, *inputs))
-    return 1;
-  if (place.streamed())
-    wyndle::interruption::setMessage(
-        "wyndle-cli join: " + wyndle::encodePath(QStringLiteral("interrupted; ") + place.partial) + '\n');
-
-  if (a.strict && !strictInputs(a, inputs->paths, given, inputs->joint, inputs->typed))
+  if (!readyToJoin(a, place, inputs))
     return 1;
   const EarlyVerdicts early =
-      judgeOutputInputs(a, place.streamed() ? QString() : a.output, inputs->paths, given);
-  // The warnings' weighing costs about what a join of small files does:
-  // it runs beside the join, on the inputs as the join finds them.
-  std::future<std::vector<wyndle::InputNote>> notes;
-  if (a.unify && !a.quiet && !a.report) {
-    const auto collect = [&inputs, &given] { return wyndle::noteInputs(inputs->paths, given); };
-    try {
-      notes = std::async(std::launch::async, collect);
-    } catch (const std::system_error &) { // no thread to be had: after the join
-      notes = std::async(std::launch::deferred, collect);
-    }
-  }
-  Inputs read = *inputs;
-  read.given = given;
+      judgeOutputInputs(a, place.streamed() ? QString() : a.output, inputs.paths, inputs.given);
+  std::future<std::vector<wyndle::InputNote>> notes = noteBesideTheJoin(a, inputs);
+
   ProgressLine progressLine(!a.quiet && ::isatty(STDERR_FILENO) == 1);
   const wyndle::JoinResult result = wyndle::runJoin(
-      joinRequest(a, place, read), [&](const wyndle::MergeProgress &p) { return progressLine.update(p); });
+      joinRequest(a, place, inputs), [&](const wyndle::MergeProgress &p) { return progressLine.update(p); });
   progressLine.clear();
 
   if (!result.ok)
-    return reportFailure(a, place, result, inputs->typed);
-  warnAfterJoin(a, read, suggested, result);
+    return reportFailure(a, place, result, inputs.typed);
+  warnAfterJoin(a, inputs, suggested, result);
   if (notes.valid())
-    warnAboutInputs(notes.get(), inputs->paths, result.missing, inputs->typed);
+    warnAboutInputs(notes.get(), inputs.paths, result.missing, inputs.typed);
   if (a.report || a.json)
-    writeReport(a, inputs->paths, given, suggested, result, early, inputs->typed);
+    writeReport(a, inputs.paths, inputs.given, suggested, result, early, inputs.typed);
   return 0;
+}
+
+// The last checks before the join: an input that is the output, --strict.
+bool JoinCommand::readyToJoin(const Arguments &a, const OutputPlace &place, const Inputs &inputs) const {
+  if (place.descriptor && !inputIsNotOutput(*place.descriptor, inputs))
+    return false;
+  if (place.streamed())
+    wyndle::interruption::setMessage(
+        "wyndle-cli join: " + wyndle::encodePath(QStringLiteral("interrupted; ") + place.partial) + '\n');
+  return !a.strict || strictInputs(a, inputs.paths, inputs.given, inputs.joint, inputs.typed);
+}
+
+// The warnings' weighing costs about what a join of small files does: it
+// runs beside the join, on the inputs as the join finds them.
+std::future<std::vector<wyndle::InputNote>> JoinCommand::noteBesideTheJoin(const Arguments &a,
+                                                                           const Inputs &inputs) {
+  if (!a.unify || a.quiet || a.report)
+    return {};
+  const auto collect = [&inputs] { return wyndle::noteInputs(inputs.paths, inputs.given); };
+  try {
+    return std::async(std::launch::async, collect);
+  } catch (const std::system_error &) { // no thread to be had: after the join
+    return std::async(std::launch::deferred, collect);
+  }
 }
 
 // /dev/stdout and its aliases are standard output, as "-" is: replacing the
@@ -136,9 +143,7 @@ JoinCommand::OutputPlace JoinCommand::outputPlace(const Arguments &a) {
 wyndle::JoinRequest JoinCommand::joinRequest(const Arguments &a, const OutputPlace &place,
                                              const Inputs &inputs) const {
   wyndle::JoinRequest request;
-  request.entries.reserve(inputs.paths.size());
-  for (qsizetype i = 0; i < inputs.paths.size(); ++i)
-    request.entries << wyndle::FileEntry{inputs.paths[i], wyndle::givenCharset(inputs.given, i)};
+  request.entries = wyndle::fileEntries(inputs.paths, inputs.given);
   request.joint = inputs.joint;
   request.mode = a.unify ? wyndle::JoinMode::Unify : wyndle::JoinMode::Plain;
   request.output = a.charset;

@@ -13,6 +13,7 @@
 #include <QHash>
 
 #include <functional>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -113,6 +114,9 @@ private:
   // joinCommand.cpp
   OutputPlace outputPlace(const Arguments &a);
   wyndle::JoinRequest joinRequest(const Arguments &a, const OutputPlace &place, const Inputs &inputs) const;
+  bool readyToJoin(const Arguments &a, const OutputPlace &place, const Inputs &inputs) const;
+  static std::future<std::vector<wyndle::InputNote>> noteBesideTheJoin(const Arguments &a,
+                                                                       const Inputs &inputs);
   // The messages after the join; the exit status.
   int reportFailure(const Arguments &a, const OutputPlace &place, const wyndle::JoinResult &result,
                     const QStringList &typed) const;

@@ -131,6 +131,11 @@ struct JoinResult : MergeResult {
   QList<SuggestedReading> suggested;
 };
 
+// The entries of paths, each with its given charset (none: detect); and
+// back, the paths of entries.
+QList<FileEntry> fileEntries(const QStringList &paths, const GivenCharsets &given);
+QStringList pathsOf(const QList<FileEntry> &entries);
+
 // The one join both front ends run. A stop request, like a progress
 // callback that returns false, cancels it at its next chunk.
 JoinResult runJoin(const JoinRequest &request, const MergeProgressCallback &progress = {},

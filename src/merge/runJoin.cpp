@@ -7,18 +7,30 @@
 
 namespace wyndle {
 
-JoinResult runJoin(const JoinRequest &request, const MergeProgressCallback &progress, std::stop_token stop) {
+QList<FileEntry> fileEntries(const QStringList &paths, const GivenCharsets &given) {
+  QList<FileEntry> entries;
+  entries.reserve(paths.size());
+  for (qsizetype i = 0; i < paths.size(); ++i)
+    entries << FileEntry{paths[i], givenCharset(given, i)};
+  return entries;
+}
+
+QStringList pathsOf(const QList<FileEntry> &entries) {
   QStringList paths;
-  paths.reserve(request.entries.size());
+  paths.reserve(entries.size());
+  for (const FileEntry &entry : entries)
+    paths << entry.path;
+  return paths;
+}
+
+JoinResult runJoin(const JoinRequest &request, const MergeProgressCallback &progress, std::stop_token stop) {
+  const QStringList paths = pathsOf(request.entries);
   JoinResult result;
   // Without a given charset the list stays empty: detect throughout.
-  const bool anyGiven = std::any_of(request.entries.cbegin(), request.entries.cend(),
-                                    [](const FileEntry &e) { return e.given.has_value(); });
-  if (anyGiven)
+  if (std::any_of(request.entries.cbegin(), request.entries.cend(),
+                  [](const FileEntry &e) { return e.given.has_value(); })) {
     result.readAs.reserve(request.entries.size());
-  for (const FileEntry &entry : request.entries) {
-    paths << entry.path;
-    if (anyGiven)
+    for (const FileEntry &entry : request.entries)
       result.readAs << entry.given;
   }
   const bool unify = request.mode == JoinMode::Unify;

@@ -36,8 +36,7 @@ using testfiles::entries;
 inline wyndle::JoinRequest request(const QStringList &paths, const QString &joint, wyndle::JoinMode mode,
                                    const wyndle::MergeTarget &target, const wyndle::GivenCharsets &given) {
   wyndle::JoinRequest r;
-  for (qsizetype i = 0; i < paths.size(); ++i)
-    r.entries << wyndle::FileEntry{paths[i], wyndle::givenCharset(given, i)};
+  r.entries = wyndle::fileEntries(paths, given);
   r.joint = joint;
   r.mode = mode;
   r.target = target;
