@@ -128,15 +128,22 @@ void frmMain::JoinEnded(const JoinResult &result) {
   joinRunning = false;
 
   if (request) {
-    if (!result.ok && !result.cancelled)
+    switch (result.status()) {
+    case JoinResult::Status::Failed:
       ShowMessage(QMessageBox::Warning, FailureText(result.error));
-    else if (result.ok && result.noneFound)
-      ShowMessage(QMessageBox::Warning, frmMain::tr("リストのファイルが見つかりませんでした。"));
-    else if (result.ok)
-      StartJoinReport(
-          JoinReportInput{pathsOf(request->entries), result.readAs, result,
-                          request->mode == JoinMode::Unify ? std::optional(request->output) : std::nullopt,
-                          request->target.path, request->joint, result.suggested});
+      break;
+    case JoinResult::Status::Cancelled:
+      break; // the old output is as it was: nothing to tell
+    case JoinResult::Status::Done:
+      if (result.noneFound)
+        ShowMessage(QMessageBox::Warning, frmMain::tr("リストのファイルが見つかりませんでした。"));
+      else
+        StartJoinReport(
+            JoinReportInput{pathsOf(request->entries), result.readAs, result,
+                            request->mode == JoinMode::Unify ? std::optional(request->output) : std::nullopt,
+                            request->target.path, request->joint, result.suggested});
+      break;
+    }
   }
 
   if (closeAfterJoin) {
