@@ -795,7 +795,7 @@ private slots:
     QElapsedTimer clock;
     qint64 closedAfter = -1;
     connect(&w, &frmMain::unloaded, this, [&] { closedAfter = clock.elapsed(); });
-    QTimer::singleShot(200, &w, [&] {
+    QTimer::singleShot(50, &w, [&] {
       clock.start();
       w.close();
     });
