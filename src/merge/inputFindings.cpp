@@ -2,6 +2,7 @@
 #include "merge/inputFindings.h"
 
 #include "encoding/charsets.h"
+#include "encoding/modJudge.h"
 #include "support/parallelRanges.h"
 #include "support/pathCodec.h"
 
@@ -85,6 +86,92 @@ verdict::Verdict judgeJoinedInput(const QString &path, std::optional<Charset> gi
     return v;
   }
   return verdict::judgeFile(path, output, verdict::defaultChunkSize, givenName(given));
+}
+
+namespace {
+
+constexpr qsizetype DetectorBytes = 1005;
+
+// A known verdict that answers what the join asks: measured against the
+// output when "?" were written, any verdict otherwise.
+const verdict::Verdict *usable(const KnownVerdict &known, qsizetype i, const MergeResult &result,
+                               const QString &outputName) {
+  const verdict::Verdict *v = known ? known(i) : nullptr;
+  if (v && result.replaced > result.nameBytesReplaced && v->outputCharset != outputName)
+    return nullptr;
+  return v;
+}
+
+QString detectedName(const QString &path) {
+  QByteArray bytes;
+  // By its bytes: QFile would lose those of a name that is not UTF-8.
+  // A FIFO was read by the join; waiting on it again would hang.
+  const int fd = ::open(encodePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st;
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    bytes.resize(DetectorBytes);
+    bytes.resize(std::max<qsizetype>(0, ::pread(fd, bytes.data(), size_t(DetectorBytes), 0)));
+  }
+  if (fd >= 0)
+    ::close(fd);
+  return modJudge::JudgeCode(bytes);
+}
+
+} // namespace
+
+bool joinedInputsKnown(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
+                       std::optional<Charset> output, const KnownVerdict &known) {
+  if (!output)
+    return true; // the plain join asks the detector only: the first bytes of each file
+  const QString outputName = charsetInfo(*output).writerQName();
+  const bool placesWanted = result.replaced > result.nameBytesReplaced;
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    if (result.missing.contains(paths[i]) || (!placesWanted && givenCharset(given, i)))
+      continue;
+    if (!usable(known, i, result, outputName))
+      return false;
+  }
+  return true;
+}
+
+JoinedInputs findJoinedInputs(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
+                              std::optional<Charset> output, const KnownVerdict &known,
+                              std::stop_token stop) {
+  JoinedInputs f;
+  const QString outputName = output ? charsetInfo(*output).writerQName() : QString();
+  const bool placesWanted = output && result.replaced > result.nameBytesReplaced;
+  for (qsizetype i = 0; i < paths.size() && !stop.stop_requested(); ++i) {
+    const QString &path = paths[i];
+    if (result.missing.contains(path))
+      continue;
+    const std::optional<Charset> g = givenCharset(given, i);
+    const verdict::Verdict *seen = usable(known, i, result, outputName);
+    if (!output) {
+      const QString name = g ? givenName(g) : seen ? seen->name : detectedName(path);
+      if (!f.encodings.contains(name))
+        f.encodings << name;
+      continue;
+    }
+    if (!seen && !placesWanted && g)
+      continue; // given: nothing to doubt, nothing replaced
+    // Only a pass measured against the output knows the places.
+    const verdict::Verdict v = seen           ? *seen
+                               : placesWanted ? judgeJoinedInput(path, g, outputName)
+                                              : judgeJoinedInput(path, {}, {});
+    if (!v.ok)
+      continue;
+    if (!g && v.doubtful)
+      f.doubts.append({i, v.suggestion});
+    if (!placesWanted)
+      continue;
+    f.placesTotal += v.unmappableTotal;
+    for (const verdict::Unmappable &u : v.unmappable) {
+      if (f.places.size() >= verdict::maxUnmappableListed)
+        break;
+      f.places.append({i, u, v.decodedAs()});
+    }
+  }
+  return f;
 }
 
 } // namespace wyndle

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 // What a join's inputs have to be told of, for either front end to word.
@@ -36,5 +38,37 @@ std::vector<InputNote> noteInputs(const QStringList &paths, const GivenCharsets 
 // device gave its bytes to the join: not judged (ESPIPE), not waited on.
 verdict::Verdict judgeJoinedInput(const QString &path, std::optional<Charset> given,
                                   const std::optional<QString> &output);
+
+// What the joined inputs show when read again after a join, for a front end
+// to word: the doubts, where each "?" of an input came from, and (plain
+// join) the encodings the inputs were in.
+struct JoinedInputs {
+  struct Doubt {
+    qsizetype index = 0; // in the paths
+    QString suggestion;  // a detector name
+  };
+  struct Place {
+    qsizetype index = 0;
+    verdict::Unmappable at; // U+FFFD: bytes that do not decode
+    QString decodedAs;
+  };
+  QList<Doubt> doubts; // inputs without a given charset whose verdict is doubtful
+  QList<Place> places; // the first maxUnmappableListed, in order
+  qint64 placesTotal = 0;
+  QStringList encodings; // distinct detector names of the joined files, in order
+};
+
+// A verdict the front end already holds for input index, or null.
+using KnownVerdict = std::function<const verdict::Verdict *(qsizetype index)>;
+
+// The findings of a join into output (none: the plain join). Known verdicts
+// are used where they tell enough; the other inputs are read again, so this
+// may take long: it stops early when asked to.
+JoinedInputs findJoinedInputs(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
+                              std::optional<Charset> output, const KnownVerdict &known,
+                              std::stop_token stop = {});
+// True when findJoinedInputs would read no input in full.
+bool joinedInputsKnown(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
+                       std::optional<Charset> output, const KnownVerdict &known);
 
 } // namespace wyndle

@@ -73,6 +73,54 @@ private slots:
     QCOMPARE(v.error.errnum, ESPIPE);
   }
 
+  // After a unifying join: the doubt of an input without a given charset,
+  // each place in input order; a known verdict measured against the output
+  // stands for a reading.
+  void findsDoubtsAndPlaces() {
+    const QString hangul = write(QStringLiteral("hangul.txt"), "\xEF\xBB\xBFx\r\n\xED\x95\x9Cy");
+    const QString doubtful = QStringLiteral(WYNDLE_TEST_DATA "/judge/utf-7-open-line2-0005.txt");
+    const QString invalid = write(QStringLiteral("invalid.txt"), "\xEF\xBB\xBF"
+                                                                 "ab\r\nc\xFF"
+                                                                 "d");
+    const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+    const QStringList paths{hangul, doubtful, missing, invalid, hangul};
+    MergeResult result;
+    result.replaced = 3;
+    result.missing = {missing};
+    const QString sjis = charsetInfo(Charset::ShiftJis).writerQName();
+    verdict::Verdict seen;
+    seen.ok = true;
+    seen.outputCharset = sjis;
+    seen.unmappableTotal = 1;
+    seen.unmappable = {{9, 4, U'\U0001F600'}};
+    const KnownVerdict known = [&](qsizetype i) { return i == 4 ? &seen : nullptr; };
+    const JoinedInputs f = findJoinedInputs(paths, {}, result, Charset::ShiftJis, known);
+    QCOMPARE(f.doubts.size(), 1);
+    QCOMPARE(f.doubts[0].index, 1);
+    QCOMPARE(f.doubts[0].suggestion, QStringLiteral("UTF7"));
+    QCOMPARE(f.places.size(), 3);
+    QCOMPARE(f.places[0].index, 0);
+    QCOMPARE(f.places[0].at.character, char32_t(0xD55C));
+    QCOMPARE(f.places[1].index, 3);
+    QCOMPARE(f.places[1].at.character, char32_t(0xFFFD));
+    QCOMPARE(f.places[2].index, 4);
+    QCOMPARE(f.places[2].at.line, 9);
+    QCOMPARE(f.placesTotal, 3);
+    QVERIFY(!joinedInputsKnown(paths, {}, result, Charset::ShiftJis, known));
+    QVERIFY(joinedInputsKnown(paths, {}, result, Charset::ShiftJis, [&](qsizetype) { return &seen; }));
+  }
+
+  // After a plain join: the encodings, given or detected, each once, in order.
+  void findsThePlainJoinsEncodings() {
+    const QString sjis = write(QStringLiteral("sjis.txt"), "\x82\xA0");
+    const QString utf8 = write(QStringLiteral("utf8.txt"), "\xE3\x81\x84");
+    const QStringList paths{sjis, utf8, sjis, utf8};
+    const JoinedInputs f = findJoinedInputs(paths, {std::nullopt, std::nullopt, std::nullopt, Charset::EucJp},
+                                            {}, std::nullopt, {});
+    QCOMPARE(f.encodings, (QStringList{"SJIS", "UTF8", "EUC"}));
+    QVERIFY(f.doubts.isEmpty() && f.places.isEmpty());
+  }
+
   void initTestCase() { QVERIFY(dir.isValid()); }
 };
 
