@@ -119,8 +119,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   wyndle::mergeio::setReadTwiceFrom(1);
   for (const Output &o : outputs) {
     const QString output = dir + u'/' + QLatin1String(o.name);
-    const wyndle::MergeResult r =
-        wyndle::sUnite(paths, QStringLiteral("\r\n--\r\n"), options, output, o.charset);
+    wyndle::JoinRequest request;
+    request.entries = wyndle::fileEntries(paths, {});
+    request.joint = QStringLiteral("\r\n--\r\n");
+    request.mode = wyndle::JoinMode::Unify;
+    request.output = o.charset;
+    request.options = options;
+    request.target = output;
+    const wyndle::MergeResult r = wyndle::runJoin(request);
     if (!r.ok || r.mergedFiles != count || !r.missing.isEmpty())
       std::abort();
     const QByteArray bytes = readAll(output);
@@ -133,8 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ::open(QFile::encodeName(spooled).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
       std::abort();
-    const wyndle::MergeResult s = wyndle::sUnite(paths, QStringLiteral("\r\n--\r\n"), options,
-                                                 wyndle::MergeTarget::Descriptor(fd, output, dir), o.charset);
+    request.target = wyndle::MergeTarget::Descriptor(fd, output, dir);
+    const wyndle::MergeResult s = wyndle::runJoin(request);
     ::close(fd);
     if (!s.ok || s.replaced != r.replaced || readAll(spooled) != bytes)
       std::abort();

@@ -633,8 +633,10 @@ void frmMain::mnuPopItem_Click(int index) {
 }
 
 void frmMain::closeEvent(QCloseEvent *event) {
-  if (joinRunning) { // the join ends first, then the window closes
+  if (joinRunning) { // the join is asked to stop; the window closes at its end
     closeAfterJoin = true;
+    if (joinRunner)
+      joinRunner->stop();
     event->ignore();
     return;
   }

@@ -12,7 +12,6 @@
 #include <QPointer>
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -97,6 +96,8 @@ public:
   // The message after a join may wait for the inputs to be read again; the
   // window is in use meanwhile (frmMainJoin.cpp).
   bool JoinReportPending() const;
+  // A join runs (its end is still to come).
+  bool JoinRunning() const { return joinRunning; }
 
 public slots:
   void cmd_Click(int index);
@@ -126,9 +127,10 @@ protected:
   void Form_Resize();     // after every size or state change of the window (frmMainLayout.cpp)
   void pic_Resize();      // after every size change of the panel (frmMainLayout.cpp)
   virtual void sJoin();   // the join (frmMainJoin.cpp)
-  // Runs a merge off the user-interface thread, with a progress dialog when
-  // it takes long (frmMainJoin.cpp).
-  virtual wyndle::MergeResult RunMerge(const wyndle::MergeJob &job);
+  // Starts a join off the user-interface thread, with a progress dialog when
+  // it takes long; its end comes to JoinEnded (frmMainJoin.cpp).
+  virtual void RunMerge(const wyndle::MergeJob &job);
+  void JoinEnded(const wyndle::JoinResult &result);
   // A message box captioned "Wyndle" with the button OK (frmMainJoin.cpp).
   virtual void ShowMessage(QMessageBox::Icon icon, const QString &text);
   void CreateHelpMenu(); // fills mnuHelp (frmMainHelp.cpp)
@@ -154,6 +156,8 @@ protected:
     QString joint;
     QList<wyndle::SuggestedReading> suggested; // inputs read with the doubt's suggestion
   };
+  // The request from the controls and the save dialog; none when cancelled.
+  std::optional<wyndle::JoinRequest> AskJoinRequest();
   void StartJoinReport(const JoinReportInput &input);
   void StopJoinReport();
   void ShowJoinReport(const JoinReportInput &input, const wyndle::JoinFindings &findings);
@@ -191,17 +195,19 @@ private:
   wyndle::FileList *list = nullptr;
   std::unique_ptr<wyndle::FileDialogs> dialogs;
   bool gridRowsChanging = false;
-  bool joinRunning = false;                // one join at a time
-  bool closeAfterJoin = false;             // a close asked for while a join ran
-  wyndle::GridWndProc *gridProc = nullptr; // the grid's drop and wheel filter; null when not installed
+  bool joinRunning = false;    // one join at a time
+  bool closeAfterJoin = false; // a close asked for while a join ran
+  wyndle::JoinRunner *joinRunner = nullptr;
+  std::optional<wyndle::JoinRequest> runningJoin; // what the running join was asked
+  wyndle::GridWndProc *gridProc = nullptr;        // the grid's drop and wheel filter; null when not installed
 
   // Given charsets and verdicts (frmMainVerdicts.cpp).
   wyndle::VerdictCache *verdicts = nullptr;
   QMenu *mnuCode = nullptr; // "文字コードの指定": mnuCodeItem0 (自動判定), 1-7 the names
   QPointer<wyndle::PreviewDialog> previewWindow;
   QString messageDetails;
-  std::thread reportThread;                      // reads the inputs again for a join's message
-  std::shared_ptr<std::atomic<bool>> reportStop; // set while that message is pending
+  std::jthread reportThread;  // reads the inputs again for a join's message
+  bool reportPending = false; // that message is still to come
   QTimer *statusTimer = nullptr;
   void CreateVerdictParts();
   void GiveCurrentRow(int item); // mnuCodeItem(item)

@@ -21,6 +21,8 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
+#include <utility>
 
 // The join: asks for the output file and runs the selected merge.
 
@@ -71,67 +73,76 @@ void frmMain::sJoin() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   StopJoinReport(); // an earlier join's report is of no use now
 
+  runningJoin = AskJoinRequest();
+  if (!runningJoin) {
+    JoinEnded(JoinResult{});
+    return;
+  }
+  RunMerge([request = *runningJoin](const MergeProgressCallback &progress, std::stop_token stop) {
+    return runJoin(request, progress, stop);
+  });
+}
+
+std::optional<JoinRequest> frmMain::AskJoinRequest() {
   // Row 1's folder, also when its file has gone.
   const QString initialName = GetFolderPart(list->path(0)) + FolderSeparator + QStringLiteral("Result.txt");
-  const QStringList paths = list->paths();
-  const QString joint = txtW[0]->text();
-  const GivenCharsets given = list->givenCharsets();
-
-  std::optional<MergeResult> result;
-  std::optional<Charset> outputCharset; // none: the plain join
-  // How the join read its inputs, filled by the job.
-  const auto reading =
-      std::make_shared<std::pair<GivenCharsets, QList<SuggestedReading>>>(given, QList<SuggestedReading>());
-  QString outputPath;
+  JoinRequest request;
   if (opt[0]->isChecked()) {
     int index = 0; // names no pair: the dialog starts on the first
-    outputPath = AskOutputPath(*dialogs, initialName, PlainFilterList(), index);
-    const UniteOptions options = OutputOptions();
-    if (!outputPath.isEmpty())
-      result = RunMerge([=](const MergeProgressCallback &progress) {
-        return sSimpleUnite(paths, joint, options, MergeTarget(outputPath), given, progress);
-      });
+    request.target = AskOutputPath(*dialogs, initialName, PlainFilterList(), index);
+    request.mode = JoinMode::Plain;
+    request.options = OutputOptions();
   } else if (opt[1]->isChecked()) {
     int index = ReadExtIndex(IniFilePath);
-    outputPath = AskOutputPath(*dialogs, initialName, AutomaticFilterList(), index);
+    request.target = AskOutputPath(*dialogs, initialName, AutomaticFilterList(), index);
     WriteExtIndex(index, IniFilePath); // also after a cancel; a failed write is ignored
     // The file type chosen is the output charset.
-    outputCharset = charsetFromExtIndex(index);
-    if (!outputPath.isEmpty() && outputCharset) {
-      UniteOptions options = OutputOptions();
-      options.headings = chk[1]->isChecked();
-      options.tableOfContents = chk[0]->isChecked();
-      const Charset code = *outputCharset;
-      const bool best = mnuOutItem[13]->isChecked();
-      result = RunMerge([=](const MergeProgressCallback &progress) {
-        // Doubtful inputs are read with their suggestion: the report then
-        // speaks of the charsets the join used.
-        GivenCharsets readAs = given;
-        QList<SuggestedReading> found = best ? GiveSuggestions(paths, readAs) : QList<SuggestedReading>();
-        MergeResult r = sUnite(paths, joint, options, outputPath, code, readAs, progress);
-        *reading = {std::move(readAs), std::move(found)};
-        return r;
-      });
-    }
+    const std::optional<Charset> charset = charsetFromExtIndex(index);
+    if (!charset)
+      return std::nullopt;
+    request.mode = JoinMode::Unify;
+    request.output = *charset;
+    request.options = OutputOptions();
+    request.options.headings = chk[1]->isChecked();
+    request.options.tableOfContents = chk[0]->isChecked();
+    // Doubtful inputs are read with their suggestion: the report then
+    // speaks of the charsets the join used.
+    request.readDoubtfulAsSuggested = mnuOutItem[13]->isChecked();
+  } else {
+    return std::nullopt;
   }
-  if (result)
-    QApplication::beep(); // every merge ends with one
+  if (request.target.path.isEmpty())
+    return std::nullopt;
+  request.entries = list->entries();
+  request.joint = txtW[0]->text();
+  return request;
+}
 
-  // The input held back during the merge arrives while the join still counts as running: F5 meets
-  // the guard and a click meets the disabled button, rather than starting another join.
-  QCoreApplication::processEvents();
+void frmMain::JoinEnded(const JoinResult &result) {
+  const std::optional<JoinRequest> request = std::exchange(runningJoin, std::nullopt);
+  if (request)
+    QApplication::beep(); // every join ends with one
   QApplication::restoreOverrideCursor();
   cmd[7]->setEnabled(true);
   joinRunning = false;
 
-  if (result) {
-    if (!result->ok && !result->cancelled)
-      ShowMessage(QMessageBox::Warning, FailureText(result->error));
-    else if (result->ok && result->noneFound)
-      ShowMessage(QMessageBox::Warning, frmMain::tr("リストのファイルが見つかりませんでした。"));
-    else if (result->ok)
-      StartJoinReport(
-          JoinReportInput{paths, reading->first, *result, outputCharset, outputPath, joint, reading->second});
+  if (request) {
+    switch (result.status()) {
+    case JoinResult::Status::Failed:
+      ShowMessage(QMessageBox::Warning, FailureText(result.error));
+      break;
+    case JoinResult::Status::Cancelled:
+      break; // the old output is as it was: nothing to tell
+    case JoinResult::Status::Done:
+      if (result.noneFound)
+        ShowMessage(QMessageBox::Warning, frmMain::tr("リストのファイルが見つかりませんでした。"));
+      else
+        StartJoinReport(
+            JoinReportInput{pathsOf(request->entries), result.readAs, result,
+                            request->mode == JoinMode::Unify ? std::optional(request->output) : std::nullopt,
+                            request->target.path, request->joint, result.suggested});
+      break;
+    }
   }
 
   if (closeAfterJoin) {
@@ -152,19 +163,18 @@ void frmMain::StartJoinReport(const JoinReportInput &input) {
     return;
   }
   ShowStatus(JoinedText(input.outputPath) + tr("（結果を確認しています…）"));
-  reportStop = std::make_shared<std::atomic<bool>>(false);
-  const auto stop = reportStop;
-  reportThread = std::thread([this, input, known, stop] {
-    JoinFindings findings = CollectFindings(input.paths, input.given, input.result, input.output, known,
-                                            input.suggested, stop.get());
-    if (stop->load())
+  reportPending = true;
+  reportThread = std::jthread([this, input, known](std::stop_token stop) {
+    JoinFindings findings =
+        CollectFindings(input.paths, input.given, input.result, input.output, known, input.suggested, stop);
+    if (stop.stop_requested())
       return;
     QMetaObject::invokeMethod(
         this,
         [this, input, findings, stop] {
-          if (stop->load())
+          if (stop.stop_requested())
             return;
-          reportStop.reset();
+          reportPending = false;
           ShowStatus(JoinedText(input.outputPath));
           ShowJoinReport(input, findings);
         },
@@ -173,14 +183,13 @@ void frmMain::StartJoinReport(const JoinReportInput &input) {
 }
 
 void frmMain::StopJoinReport() {
-  if (reportStop)
-    reportStop->store(true);
+  reportThread.request_stop();
   if (reportThread.joinable())
     reportThread.join();
-  reportStop.reset();
+  reportPending = false;
 }
 
-bool frmMain::JoinReportPending() const { return reportStop != nullptr; }
+bool frmMain::JoinReportPending() const { return reportPending; }
 
 void frmMain::ShowJoinReport(const JoinReportInput &input, const JoinFindings &findings) {
   const MergeResult &r = input.result;
@@ -242,7 +251,13 @@ void frmMain::ShowStatus(const QString &text) {
     statusTimer->start(StatusShownMs);
 }
 
-MergeResult frmMain::RunMerge(const MergeJob &job) { return JoinRunner(this).run(job); }
+void frmMain::RunMerge(const MergeJob &job) {
+  if (!joinRunner) {
+    joinRunner = new JoinRunner(this);
+    connect(joinRunner, &JoinRunner::finished, this, &frmMain::JoinEnded);
+  }
+  joinRunner->start(job);
+}
 
 void frmMain::ShowMessage(QMessageBox::Icon icon, const QString &text) {
   QMessageBox box(icon, QStringLiteral("Wyndle"), text, QMessageBox::Ok, this);

@@ -4,75 +4,34 @@
 #include "app/verdictCache.h"
 #include "app/verdictText.h"
 #include "encoding/modADOS.h"
-#include "encoding/modJudge.h"
+#include "merge/inputFindings.h"
 #include "support/pathCodec.h"
 #include "support/pathHelpers.h"
 
 #include <QCoreApplication>
-
-#include <algorithm>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace wyndle {
 
 namespace {
 
 constexpr char32_t ReplacementCharacter = 0xFFFD; // what a decoder writes for bytes it cannot read
-constexpr qsizetype DetectorBytes = 1005;
 
-QString GivenName(const GivenCharsets &given, qsizetype i) {
-  const std::optional<Charset> g = givenCharset(given, i);
-  return g ? charsetInfo(*g).detectorQName() : QString();
-}
-
-// A known verdict that answers what the join asks: measured against the
-// output when "?" were written, any verdict otherwise.
-const verdict::Verdict *Usable(const QHash<QString, verdict::Verdict> &known, const QString &path,
-                               const QString &givenName, const MergeResult &result,
-                               const QString &outputName) {
-  const auto it = known.constFind(VerdictCache::key(path, givenName));
-  if (it == known.constEnd())
-    return nullptr;
-  if (result.replaced > result.nameBytesReplaced && it->outputCharset != outputName)
-    return nullptr;
-  return &*it;
-}
-
-QString DetectedName(const QString &path) {
-  QByteArray bytes;
-  // By its bytes: QFile would lose those of a name that is not UTF-8.
-  // A FIFO was read by the join; waiting on it again would hang.
-  const int fd = ::open(encodePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat st;
-  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    bytes.resize(DetectorBytes);
-    bytes.resize(std::max<qsizetype>(0, ::pread(fd, bytes.data(), size_t(DetectorBytes), 0)));
-  }
-  if (fd >= 0)
-    ::close(fd);
-  return modJudge::JudgeCode(bytes);
+// The window's verdicts, by input.
+KnownVerdict Lookup(const QHash<QString, verdict::Verdict> &known, const QStringList &paths,
+                    const GivenCharsets &given) {
+  return [&known, &paths, &given](qsizetype i) -> const verdict::Verdict * {
+    const std::optional<Charset> g = givenCharset(given, i);
+    const auto it =
+        known.constFind(VerdictCache::key(paths[i], g ? charsetInfo(*g).detectorQName() : QString()));
+    return it == known.constEnd() ? nullptr : &*it;
+  };
 }
 
 } // namespace
 
 bool FindingsAreKnown(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
                       std::optional<Charset> output, const QHash<QString, verdict::Verdict> &known) {
-  if (!output)
-    return true; // the plain join asks the detector only: the first bytes of each file
-  const QString outputName = charsetInfo(*output).writerQName();
-  for (qsizetype i = 0; i < paths.size(); ++i) {
-    if (result.missing.contains(paths[i]))
-      continue;
-    const bool placesWanted = result.replaced > result.nameBytesReplaced;
-    if (!placesWanted && givenCharset(given, i))
-      continue;
-    if (!Usable(known, paths[i], GivenName(given, i), result, outputName))
-      return false;
-  }
-  return true;
+  return joinedInputsKnown(paths, given, result, output, Lookup(known, paths, given));
 }
 
 QString CharacterText(char32_t c) {
@@ -87,61 +46,28 @@ QString CharacterText(char32_t c) {
 
 JoinFindings CollectFindings(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
                              std::optional<Charset> output, const QHash<QString, verdict::Verdict> &known,
-                             const QList<SuggestedReading> &suggested, const std::atomic<bool> *stop) {
+                             const QList<SuggestedReading> &suggested, std::stop_token stop) {
   JoinFindings f;
   for (const SuggestedReading &s : suggested)
     if (!result.missing.contains(paths[s.index]))
       f.suggested.append({paths[s.index], s.suggestion});
-  const QString outputName = output ? charsetInfo(*output).writerQName() : QString();
-  const bool placesWanted = output && result.replaced > result.nameBytesReplaced;
-  for (qsizetype i = 0; i < paths.size(); ++i) {
-    if (stop && stop->load())
-      break;
-    const QString &path = paths[i];
-    if (result.missing.contains(path))
-      continue;
-    const QString givenName = GivenName(given, i);
-    if (!output) {
-      QString name = givenName;
-      if (name.isEmpty()) {
-        const verdict::Verdict *v = Usable(known, path, givenName, result, outputName);
-        name = v ? v->name : DetectedName(path);
-      }
-      if (!f.encodings.contains(name))
-        f.encodings << name;
-      continue;
-    }
-    verdict::Verdict v;
-    if (const verdict::Verdict *seen = Usable(known, path, givenName, result, outputName)) {
-      v = *seen;
-    } else if (placesWanted) {
-      // Only a pass measured against the output knows the places.
-      v = verdict::judgeFile(path, outputName, verdict::defaultChunkSize, givenName);
-    } else if (!givenName.isEmpty()) {
-      continue; // given: nothing to doubt, nothing replaced
+  const JoinedInputs found =
+      findJoinedInputs(paths, given, result, output, Lookup(known, paths, given), stop);
+  for (const JoinedInputs::Doubt &d : found.doubts)
+    f.doubts.append({paths[d.index], d.suggestion});
+  for (const JoinedInputs::Place &p : found.places) {
+    const QString where =
+        QStringLiteral("%1:%2:%3: ").arg(displayPath(paths[p.index])).arg(p.at.line).arg(p.at.column);
+    if (p.at.character == ReplacementCharacter) {
+      ++f.invalidPlaces;
+      f.places << where + QCoreApplication::translate("JoinFindings", "読めないバイト列（%1 として不正）")
+                              .arg(verdicttext::DisplayName(p.decodedAs));
     } else {
-      v = verdict::judgeFile(path);
-    }
-    if (!v.ok)
-      continue;
-    if (givenName.isEmpty() && v.doubtful)
-      f.doubts.append({path, v.suggestion});
-    if (!placesWanted)
-      continue;
-    f.placesTotal += v.unmappableTotal;
-    for (const verdict::Unmappable &u : v.unmappable) {
-      if (f.places.size() >= verdict::maxUnmappableListed)
-        break;
-      const QString where = QStringLiteral("%1:%2:%3: ").arg(displayPath(path)).arg(u.line).arg(u.column);
-      if (u.character == ReplacementCharacter) {
-        ++f.invalidPlaces;
-        f.places << where + QCoreApplication::translate("JoinFindings", "読めないバイト列（%1 として不正）")
-                                .arg(verdicttext::DisplayName(v.decodedAs()));
-      } else {
-        f.places << where + CharacterText(u.character);
-      }
+      f.places << where + CharacterText(p.at.character);
     }
   }
+  f.placesTotal = found.placesTotal;
+  f.encodings = found.encodings;
   return f;
 }
 

@@ -9,8 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <optional>
+#include <stop_token>
 
 namespace wyndle {
 
@@ -33,11 +33,10 @@ struct JoinFindings {
 // The findings of a join into output (none: the plain join). Known verdicts
 // (keyed as VerdictCache::key) are used where they tell enough; the other
 // inputs are read again, so this may take long: it runs off the window's
-// thread and stops early when *stop turns true.
+// thread and stops early when asked to.
 JoinFindings CollectFindings(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
                              std::optional<Charset> output, const QHash<QString, verdict::Verdict> &known,
-                             const QList<SuggestedReading> &suggested = {},
-                             const std::atomic<bool> *stop = nullptr);
+                             const QList<SuggestedReading> &suggested = {}, std::stop_token stop = {});
 // True when CollectFindings would read no input in full.
 bool FindingsAreKnown(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
                       std::optional<Charset> output, const QHash<QString, verdict::Verdict> &known);

@@ -3,11 +3,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QEventLoop>
+#include <QEvent>
 #include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <atomic>
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <utility>
 
 namespace wyndle {
 
@@ -24,8 +26,10 @@ namespace {
 constexpr int ProgressSteps = 1000;
 constexpr std::chrono::milliseconds RefreshInterval{100};
 
+} // namespace
+
 // What the worker and the user-interface thread share.
-struct Shared {
+struct JoinRunner::Shared {
   std::mutex mutex;
   MergeProgress progress;
   std::atomic<bool> cancel{false};
@@ -36,6 +40,8 @@ struct Shared {
     return progress;
   }
 };
+
+namespace {
 
 int ProgressValue(const MergeProgress &p) {
   if (p.bytesTotal > 0)
@@ -73,86 +79,163 @@ bool JoinRunner::CanStillCancel(const MergeProgress &p) {
   return p.reading == 1 || p.filesTotal == 0 || p.filesDone < p.filesTotal;
 }
 
-MergeResult JoinRunner::run(const MergeJob &job) {
-  auto shared = std::make_shared<Shared>();
-  MergeResult result;
-  QEventLoop loop;
-  QObject receiver; // lives on this thread; the worker's end is posted to it
+JoinRunner::JoinRunner(QWidget *ownerWidget) : QObject(ownerWidget), owner(ownerWidget) {
+  qRegisterMetaType<JoinResult>();
+  dialogTimer.setSingleShot(true);
+  connect(&dialogTimer, &QTimer::timeout, this, &JoinRunner::showDialog);
+  connect(&refreshTimer, &QTimer::timeout, this, [this] {
+    if (!shared->cancel && !shared->finished)
+      refresh();
+  });
+}
 
-  std::thread worker([&, shared] {
+JoinRunner::~JoinRunner() {
+  // The join's end is posted to this object; a post still waiting goes with it.
+  worker.request_stop();
+  if (worker.joinable())
+    worker.join();
+  if (running) {
+    qApp->removeEventFilter(this);
+    if (cursorSet)
+      QApplication::restoreOverrideCursor();
+  }
+}
+
+bool JoinRunner::start(MergeJob job) {
+  if (running)
+    return false;
+  running = true;
+  shared = std::make_shared<Shared>();
+  // Until the dialog shows the windows only paint: a short join leaves no
+  // trace, and no input reaches the window while its join runs.
+  qApp->installEventFilter(this);
+  dialogTimer.start(dialogDelay);
+  worker = std::jthread([this, job = std::move(job), state = shared](std::stop_token stop) {
+    JoinResult result;
     try {
-      result = job([shared](const MergeProgress &p) {
-        {
-          const std::lock_guard lock(shared->mutex);
-          shared->progress = p;
-        }
-        return !shared->cancel.load();
-      });
+      result = job(
+          [state, stop](const MergeProgress &p) {
+            {
+              const std::lock_guard lock(state->mutex);
+              state->progress = p;
+            }
+            return !stop.stop_requested();
+          },
+          stop);
     } catch (const std::bad_alloc &) {
-      // The merges report their own failures; this is what escapes them.
-      result = MergeResult{};
+      // The joins report their own failures; this is what escapes them.
+      result = JoinResult{};
       result.error = IoError::fromErrno(IoError::Operation::Internal, QString(), ENOMEM);
     } catch (const std::exception &e) {
-      result = MergeResult{};
+      result = JoinResult{};
       result.error =
           IoError::withDetail(IoError::Operation::Internal, QString(), QString::fromLocal8Bit(e.what()));
     }
-    shared->finished = true;
+    state->finished = true;
     QMetaObject::invokeMethod(
-        &receiver, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        this, [this, result] { ended(result); }, Qt::QueuedConnection);
   });
+  return true;
+}
 
-  // Until the dialog shows the windows only paint: a short join leaves no
-  // trace, and no input reaches the window while its join runs.
-  QTimer::singleShot(dialogDelay, &loop, &QEventLoop::quit);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+void JoinRunner::stop() {
+  if (!running)
+    return;
+  shared->cancel = true;
+  worker.request_stop();
+}
 
-  if (!shared->finished) {
-    QProgressDialog dialog(owner);
-    // A title and 中止, nothing else: no minimize, maximize or close in the frame.
-    dialog.setWindowFlags(ProgressDialogFlags);
-    dialog.setWindowTitle(QStringLiteral("Wyndle"));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
-    dialog.setMinimumDuration(0);
-    dialog.setRange(0, ProgressSteps);
-    QPushButton *cancelButton = new QPushButton(QCoreApplication::translate("JoinRunner", "中止"), &dialog);
-    dialog.setCancelButton(cancelButton);
-    const auto refresh = [&] {
-      const MergeProgress p = shared->last();
-      dialog.setLabelText(ProgressText(p));
-      dialog.setValue(ProgressValue(p));
-      cancelButton->setEnabled(CanStillCancel(p));
-    };
-    refresh();
-    // The dialog hides itself when cancelled; the merge stops at its next report.
-    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&] {
-      if (!CanStillCancel(shared->last()))
-        return; // Escape once the file is as good as written
-      shared->cancel = true;
-      loop.quit();
-    });
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, &dialog, [&] {
-      if (!shared->cancel && !shared->finished)
-        refresh();
-    });
-    timer.start(RefreshInterval);
-    // The arrow with the hourglass, so that the button can be pressed.
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    dialog.show();
-    if (!shared->finished)
-      loop.exec();
+void JoinRunner::showDialog() {
+  if (!running || shared->finished || shared->cancel)
+    return;
+  dialog = std::make_unique<QProgressDialog>(owner);
+  // A title and 中止, nothing else: no minimize, maximize or close in the frame.
+  dialog->setWindowFlags(ProgressDialogFlags);
+  dialog->setWindowTitle(QStringLiteral("Wyndle"));
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->setAutoClose(false);
+  dialog->setAutoReset(false);
+  dialog->setMinimumDuration(0);
+  dialog->setRange(0, ProgressSteps);
+  cancelButton = new QPushButton(QCoreApplication::translate("JoinRunner", "中止"), dialog.get());
+  dialog->setCancelButton(cancelButton);
+  refresh();
+  connect(dialog.get(), &QProgressDialog::canceled, this, &JoinRunner::cancelClicked);
+  refreshTimer.start(RefreshInterval);
+  // The arrow with the hourglass, so that the button can be pressed.
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  cursorSet = true;
+  dialog->show();
+}
+
+void JoinRunner::refresh() {
+  const MergeProgress p = shared->last();
+  dialog->setLabelText(ProgressText(p));
+  dialog->setValue(ProgressValue(p));
+  cancelButton->setEnabled(CanStillCancel(p));
+}
+
+// The dialog hides itself when cancelled; the join stops at its next report.
+void JoinRunner::cancelClicked() {
+  if (!CanStillCancel(shared->last()))
+    return; // Escape once the file is as good as written
+  stop();
+  refreshTimer.stop();
+  if (cursorSet) {
     QApplication::restoreOverrideCursor();
-    timer.stop();
+    cursorSet = false;
   }
-  // After a cancel, only paint again until the merge has stopped.
-  if (!shared->finished)
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
-  worker.join();
-  return result;
+void JoinRunner::ended(const JoinResult &result) {
+  worker.join(); // it has posted its end: nothing is left for it to do
+  running = false;
+  dialogTimer.stop();
+  refreshTimer.stop();
+  qApp->removeEventFilter(this);
+  if (dialog) {
+    dialog->hide();
+    dialog.reset();
+    cancelButton = nullptr;
+  }
+  if (cursorSet) {
+    QApplication::restoreOverrideCursor();
+    cursorSet = false;
+  }
+  emit finished(result);
+}
+
+// While the join runs, the user's input reaches the progress dialog only.
+bool JoinRunner::eventFilter(QObject *watched, QEvent *event) {
+  switch (event->type()) {
+  case QEvent::KeyPress:
+  case QEvent::KeyRelease:
+  case QEvent::ShortcutOverride:
+  case QEvent::Shortcut:
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonRelease:
+  case QEvent::MouseButtonDblClick:
+  case QEvent::MouseMove:
+  case QEvent::Wheel:
+  case QEvent::TouchBegin:
+  case QEvent::TouchUpdate:
+  case QEvent::TouchEnd:
+  case QEvent::ContextMenu:
+  case QEvent::DragEnter:
+  case QEvent::DragMove:
+  case QEvent::Drop:
+  case QEvent::InputMethod:
+    break;
+  default:
+    return false;
+  }
+  if (dialog && event->type() != QEvent::Shortcut) {
+    if (auto *widget = qobject_cast<QWidget *>(watched))
+      return widget != dialog.get() && !dialog->isAncestorOf(widget);
+    if (auto *window = qobject_cast<QWindow *>(watched))
+      return window != dialog->windowHandle();
+  }
+  return true;
 }
 
 } // namespace wyndle

@@ -7,13 +7,6 @@
 
 namespace wyndle {
 
-// An input that the join reads with the doubt's suggestion.
-struct SuggestedReading {
-  qsizetype index = 0; // in the paths
-  QString detected;    // the detector's name
-  QString suggestion;  // the name it is read with
-};
-
 // Reading doubtful inputs with their suggestion: every input without a
 // given charset whose verdict the doubt flags is given the suggestion. The
 // heads are read on every core. Returns those inputs, in order.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "encoding/charsets.h"
+#include "filelist/fileEntry.h"
 #include "merge/lineEndings.h"
 #include "merge/tableOfContents.h"
 #include "support/ioError.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 // The two joins. Both stream their inputs in chunks and write the output
 // through AtomicFile, so a failed or cancelled join leaves an existing output
@@ -68,6 +70,7 @@ struct MergeResult {
 // descriptor (standard output) that gets the bytes as the join makes them,
 // so that a failed join leaves part of its output there.
 struct MergeTarget {
+  MergeTarget() = default;
   MergeTarget(const QString &file) : path(file) {} // NOLINT: a path is the usual target
   static MergeTarget Descriptor(int fd, const QString &name, const QString &scratchFolder) {
     MergeTarget t(name);
@@ -83,25 +86,6 @@ struct MergeTarget {
   QString scratchFolder() const;
 };
 
-// The bytes of every listed file that exists, in order, with the joint string
-// in the first such file's detected encoding between consecutive files.
-MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const QString &strRes,
-                         const MergeProgressCallback &progress = {});
-MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const MergeTarget &target,
-                         const MergeProgressCallback &progress = {});
-// The same; of the options only finalNewline applies, its break written in
-// the file's own encoding.
-MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
-                         const MergeTarget &target, const MergeProgressCallback &progress = {});
-
-// Every listed file that exists, decoded in its detected encoding and joined
-// as text (joint, optional heading, text), optionally after a table of
-// contents, written in strCode with its byte order mark.
-MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
-                   const QString &strRes, Charset strCode, const MergeProgressCallback &progress = {});
-MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
-                   const MergeTarget &target, Charset strCode, const MergeProgressCallback &progress = {});
-
 // Per input, the charset the user gave in place of the detected one, index
 // for index with the paths; a missing or empty entry means detect.
 using GivenCharsets = QList<std::optional<Charset>>;
@@ -110,16 +94,51 @@ inline std::optional<Charset> givenCharset(const GivenCharsets &given, qsizetype
   return i >= 0 && i < given.size() ? given[i] : std::nullopt;
 }
 
-// The joins with given charsets: auto decodes such an input with it; plain
-// writes the joint in the first merged file's given charset.
-MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const MergeTarget &target,
-                         const GivenCharsets &given, const MergeProgressCallback &progress);
-// Both: given charsets and the options (finalNewline).
-MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
-                         const MergeTarget &target, const GivenCharsets &given,
-                         const MergeProgressCallback &progress);
-MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
-                   const MergeTarget &target, Charset strCode, const GivenCharsets &given,
-                   const MergeProgressCallback &progress);
+// Plain: the bytes of every listed file that exists, in order, with the
+// joint in the first such file's encoding (its given one, where given)
+// between consecutive files; of the options only finalNewline applies.
+// Unify: every such file decoded (in its given charset, or as detected) and
+// joined as text (joint, optional heading, text), optionally after a table
+// of contents, written in the output charset with its byte order mark.
+enum class JoinMode { Plain, Unify };
+
+// An input that the join reads with the doubt's suggestion.
+struct SuggestedReading {
+  qsizetype index = 0; // in the entries
+  QString detected;    // the detector's name
+  QString suggestion;  // the name it is read with
+};
+
+// Everything a join needs, as either front end gathers it.
+struct JoinRequest {
+  QList<FileEntry> entries;
+  QString joint;
+  JoinMode mode = JoinMode::Plain;
+  Charset output = Charset::Utf16Le; // the unifying join's
+  UniteOptions options;
+  MergeTarget target;
+  // Unify: an input without a given charset whose verdict is doubtful is
+  // read with the doubt's suggestion.
+  bool readDoubtfulAsSuggested = false;
+};
+
+struct JoinResult : MergeResult {
+  enum class Status { Done, Cancelled, Failed };
+  Status status() const { return ok ? Status::Done : cancelled ? Status::Cancelled : Status::Failed; }
+  // The charsets the inputs were read with where not detected (given or
+  // suggested), index for index with the entries; and the suggested ones.
+  GivenCharsets readAs;
+  QList<SuggestedReading> suggested;
+};
+
+// The entries of paths, each with its given charset (none: detect); and
+// back, the paths of entries.
+QList<FileEntry> fileEntries(const QStringList &paths, const GivenCharsets &given);
+QStringList pathsOf(const QList<FileEntry> &entries);
+
+// The one join both front ends run. A stop request, like a progress
+// callback that returns false, cancels it at its next chunk.
+JoinResult runJoin(const JoinRequest &request, const MergeProgressCallback &progress = {},
+                   std::stop_token stop = {});
 
 } // namespace wyndle

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/modADOS.h"
 #include "encoding/modJudge.h"
+#include "merge/joinSteps.h"
 #include "merge/lineEndings.h"
 #include "merge/merge.h"
 #include "merge/mergeIo.h"
@@ -69,29 +70,9 @@ std::optional<Charset> laterEvidence(const QStringList &paths, qsizetype first, 
 
 } // namespace
 
-MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const QString &strRes,
-                         const MergeProgressCallback &progressCallback) {
-  return sSimpleUnite(paths, joint, MergeTarget(strRes), progressCallback);
-}
-
-MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const MergeTarget &target,
-                         const MergeProgressCallback &progressCallback) {
-  return sSimpleUnite(paths, joint, UniteOptions(), target, {}, progressCallback);
-}
-
-MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
-                         const MergeTarget &target, const MergeProgressCallback &progressCallback) {
-  return sSimpleUnite(paths, joint, options, target, {}, progressCallback);
-}
-
-MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const MergeTarget &target,
-                         const GivenCharsets &given, const MergeProgressCallback &progressCallback) {
-  return sSimpleUnite(paths, joint, UniteOptions(), target, given, progressCallback);
-}
-
-MergeResult sSimpleUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
-                         const MergeTarget &target, const GivenCharsets &given,
-                         const MergeProgressCallback &progressCallback) {
+MergeResult mergeio::plainJoin(const QStringList &paths, const QString &joint, const UniteOptions &options,
+                               const MergeTarget &target, const GivenCharsets &given,
+                               const MergeProgressCallback &progressCallback) {
   MergeResult result;
   Progress progress(paths, progressCallback);
   Output out(target);

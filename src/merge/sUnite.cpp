@@ -3,6 +3,7 @@
 #include "encoding/charsets.h"
 #include "encoding/modADOS.h"
 #include "encoding/modJudge.h"
+#include "merge/joinSteps.h"
 #include "merge/merge.h"
 #include "merge/mergeIo.h"
 #include "merge/unitePipeline.h"
@@ -381,20 +382,10 @@ MergeResult Unite::run() {
 
 } // namespace
 
-MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
-                   const QString &strRes, Charset strCode, const MergeProgressCallback &progress) {
-  return sUnite(paths, joint, options, MergeTarget(strRes), strCode, progress);
-}
-
-MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
-                   const MergeTarget &target, Charset strCode, const MergeProgressCallback &progress) {
-  return sUnite(paths, joint, options, target, strCode, {}, progress);
-}
-
-MergeResult sUnite(const QStringList &paths, const QString &joint, const UniteOptions &options,
-                   const MergeTarget &target, Charset strCode, const GivenCharsets &given,
-                   const MergeProgressCallback &progress) {
-  return Unite(paths, joint, options, target, strCode, given, progress).run();
+MergeResult mergeio::unifyJoin(const QStringList &paths, const QString &joint, const UniteOptions &options,
+                               const MergeTarget &target, Charset output, const GivenCharsets &given,
+                               const MergeProgressCallback &progress) {
+  return Unite(paths, joint, options, target, output, given, progress).run();
 }
 
 } // namespace wyndle

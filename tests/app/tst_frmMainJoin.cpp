@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <stop_token>
 #include <thread>
 
 using namespace wyndle;
@@ -72,7 +74,10 @@ public:
   int merges = 0;
   Qt::CursorShape cursorDuringMerge = Qt::BitmapCursor;
   bool buttonDuringMerge = true;
-  std::function<MergeResult(TestableMain &, const MergeJob &)> runner; // empty: the real runner
+  // A join as the test runs it: on the test's thread, never asked to stop.
+  using TestJob = std::function<JoinResult(const MergeProgressCallback &)>;
+  std::function<JoinResult(TestableMain &, const TestJob &)> runner; // empty: the real runner
+  std::function<MergeJob(const MergeJob &)> wrap;                    // the real runner's job, changed
 
   TestableMain() {
     auto scripted = std::make_unique<ScriptedDialogs>();
@@ -85,11 +90,14 @@ public:
   }
 
 protected:
-  MergeResult RunMerge(const MergeJob &job) override {
+  void RunMerge(const MergeJob &job) override {
     ++merges;
     cursorDuringMerge = OverrideShape();
     buttonDuringMerge = controls::cmd(*this, 7)->isEnabled();
-    return runner ? runner(*this, job) : frmMain::RunMerge(job);
+    if (runner)
+      JoinEnded(runner(*this, [job](const MergeProgressCallback &progress) { return job(progress, {}); }));
+    else
+      frmMain::RunMerge(wrap ? wrap(job) : job);
   }
   void ShowMessage(QMessageBox::Icon icon, const QString &text) override {
     if (realMessages) {
@@ -127,6 +135,22 @@ class TestFrmMainJoin : public QObject {
   void addTwoFiles(frmMain &w) const {
     w.sAddFG(write(QStringLiteral("a.txt"), Bytes({0x82, 0xA0})));
     w.sAddFG(write(QStringLiteral("b.txt"), Bytes({0xE3, 0x81, 0x84})));
+  }
+  // The join runs on a thread of its own; its end comes through the event loop.
+  static void waitForJoin(const frmMain &w) { QTRY_VERIFY_WITH_TIMEOUT(!w.JoinRunning(), 30000); }
+  // Runs job and waits for its end (bounded, so a fault fails).
+  static JoinResult runAndWait(JoinRunner &runner, MergeJob job) {
+    JoinResult result;
+    bool done = false;
+    const QMetaObject::Connection c =
+        QObject::connect(&runner, &JoinRunner::finished, [&](const JoinResult &r) {
+          result = r;
+          done = true;
+        });
+    if (runner.start(std::move(job)))
+      (void)QTest::qWaitFor([&] { return done; }, 60000);
+    QObject::disconnect(c);
+    return result;
   }
   static void show(QWidget &w) {
     w.show();
@@ -169,6 +193,7 @@ private slots:
       QCOMPARE(controls::mnuFileItem(w, 7)->text(), QStringLiteral("結合(&U)"));
       controls::mnuFileItem(w, 7)->trigger();
     }
+    waitForJoin(w);
     QCOMPARE(w.dialogs->requests.size(), 1);
     const FileDialogRequest &r = w.dialogs->requests[0];
     QCOMPARE(r.kind, FileDialogRequest::Kind::Save);
@@ -234,6 +259,7 @@ private slots:
     if (!firstStillThere)
       QVERIFY(QFile::remove(first));
     w.cmd_Click(7);
+    waitForJoin(w);
     QCOMPARE(w.dialogs->requests.size(), 1);
     QCOMPARE(w.dialogs->requests[0].initialName, path(QStringLiteral("d/Result.txt")));
   }
@@ -261,6 +287,7 @@ private slots:
     const QString out = path(QStringLiteral("out.txt"));
     w.answer(out, automatic ? 5 : 1); // UTF-8 without a mark; text files
     w.cmd_Click(7);
+    waitForJoin(w);
     QCOMPARE(w.merges, 1);
     QCOMPARE(read(out), expected.replace("%OUT%", out.toUtf8()));
   }
@@ -317,6 +344,7 @@ private slots:
     if (confirm)
       w.answer(out, chosen);
     w.cmd_Click(7);
+    waitForJoin(w);
 
     QCOMPARE(w.dialogs->requests.size(), 1);
     QCOMPARE(w.dialogs->requests[0].filters, ParseFilterList(AutomaticFilterList()));
@@ -366,6 +394,7 @@ private slots:
     const QString out = path(QStringLiteral("out.txt"));
     w.answer(out, 5); // UTF-8 without a mark
     w.cmd_Click(7);
+    waitForJoin(w);
     QCOMPARE(read(out), verdict::decodeAny(best ? truth : v.name, bytes).toUtf8());
     QCOMPARE(w.messages.size(), 1);
     const QString shown = verdicttext::DisplayName(truth);
@@ -387,6 +416,7 @@ private slots:
     const QString out = path(QStringLiteral("out.txt"));
     w.answer(out, 3);
     w.cmd_Click(7);
+    waitForJoin(w);
     const QByteArray bytes = read(out);
     for (char c : bytes)
       QVERIFY(uchar(c) < 0x80);
@@ -399,7 +429,9 @@ private slots:
     addTwoFiles(w);
     w.answer(path(QStringLiteral("out.txt")), 2);
     w.cmd_Click(7);
+    waitForJoin(w);
     w.cmd_Click(7); // cancelled
+    waitForJoin(w);
     QCOMPARE(w.dialogs->requests.size(), 2);
     QCOMPARE(w.dialogs->requests[0].filterIndex, 1);
     QCOMPARE(w.dialogs->requests[1].filterIndex, 2);
@@ -419,6 +451,7 @@ private slots:
     if (confirm)
       w.answer(path(QStringLiteral("out.txt")), 1);
     w.cmd_Click(7);
+    waitForJoin(w);
     QCOMPARE(w.dialogs->requests.size(), 1);
     QCOMPARE(w.dialogs->requests[0].filterIndex, 0);
     QCOMPARE(read(ini), before);
@@ -445,6 +478,7 @@ private slots:
     addTwoFiles(w);
     w.answer(folder + u'/' + typed, filterIndex);
     w.cmd_Click(7);
+    waitForJoin(w);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
   }
 
@@ -462,6 +496,7 @@ private slots:
     const QString out = notAFolder + QStringLiteral("/out.txt");
     w.answer(out, 2);
     w.cmd_Click(7);
+    waitForJoin(w);
     QCOMPARE(w.merges, 1);
     QCOMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages[0].icon, QMessageBox::Warning);
@@ -498,6 +533,7 @@ private slots:
     });
     closer.start(10);
     w.cmd_Click(7);
+    waitForJoin(w);
     closer.stop();
     QCOMPARE(caption, QStringLiteral("Wyndle"));
     QCOMPARE(icon, QMessageBox::Warning);
@@ -523,6 +559,7 @@ private slots:
     const QString out = path(QStringLiteral("replaced.txt"));
     w.answer(out, extIndex);
     w.cmd_Click(7);
+    waitForJoin(w);
     QCOMPARE(read(out), output);
     QTRY_VERIFY(!w.JoinReportPending());
     if (message.isEmpty()) {
@@ -541,6 +578,7 @@ private slots:
     QVERIFY(QFile::remove(gone));
     w.answer(path(QStringLiteral("none.txt")), 1);
     w.cmd_Click(7);
+    waitForJoin(w);
     QCOMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages[0].text, QStringLiteral("リストのファイルが見つかりませんでした。"));
   }
@@ -556,7 +594,7 @@ private slots:
     w.sAddFG(in);
     QTRY_VERIFY(w.verdictCache().idle());
     w.answer(path(QStringLiteral("out.txt")), 4);
-    w.runner = [&](TestableMain &, const MergeJob &job) {
+    w.runner = [&](TestableMain &, const TestableMain::TestJob &job) {
       return job([&](const MergeProgress &p) {
         if (p.filesDone == p.filesTotal)
           QFile::remove(in); // whatever reads it from now on finds nothing
@@ -564,6 +602,7 @@ private slots:
       });
     };
     w.cmd_Click(7);
+    waitForJoin(w);
     QVERIFY(!QFile::exists(in));
     QVERIFY(!w.JoinReportPending());
     QCOMPARE(w.messages.size(), 1);
@@ -583,6 +622,7 @@ private slots:
     w.verdictCache().setOutputCharset(charsetInfo(Charset::Utf8).writerQName()); // not the join's
     w.answer(path(QStringLiteral("out.txt")), 4);
     w.cmd_Click(7);
+    waitForJoin(w);
     QVERIFY(controls::cmd(w, 7)->isEnabled());
     QTRY_COMPARE(w.messages.size(), 1);
     QVERIFY(!w.JoinReportPending());
@@ -603,6 +643,7 @@ private slots:
     QVERIFY(QFile::remove(gone));
     w.answer(path(QStringLiteral("out.txt")), 2);
     w.cmd_Click(7);
+    waitForJoin(w);
     QTRY_COMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages[0].text, QStringLiteral("次のファイルは結合しませんでした:\n") + gone +
                                      QStringLiteral(": 見つかりません"));
@@ -619,6 +660,7 @@ private slots:
     w.sAddFG(decodePath(raw));
     w.answer(path(QStringLiteral("out.txt")), 2); // UTF-8
     w.cmd_Click(7);
+    waitForJoin(w);
     QTRY_COMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages[0].text,
              QStringLiteral("ファイル名のうちロケールの文字コード（UTF-8）として正しくないバイト 1 個を、"
@@ -635,6 +677,7 @@ private slots:
     controls::txtW(w, 0)->setText(QStringLiteral("a\r\nb😀"));
     w.answer(path(QStringLiteral("out.txt")), 1);
     w.cmd_Click(7);
+    waitForJoin(w);
     QCOMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages[0].text,
              QStringLiteral("出力の文字コードで表せない文字 1 個を「?」に置き換えました。"));
@@ -652,13 +695,14 @@ private slots:
     addTwoFiles(w);
     w.answer(out, 1);
     int reports = 0;
-    w.runner = [&](TestableMain &, const MergeJob &job) {
+    w.runner = [&](TestableMain &, const TestableMain::TestJob &job) {
       return job([&](const MergeProgress &) {
         ++reports;
         return false;
       });
     };
     w.cmd_Click(7);
+    waitForJoin(w);
     QVERIFY(reports > 0);
     QCOMPARE(read(out), QByteArray("old output"));
     QVERIFY(w.messages.isEmpty());
@@ -675,13 +719,14 @@ private slots:
     w.answer(path(QStringLiteral("second.txt")), 1);
     QSignalSpy unloaded(&w, &frmMain::unloaded);
     bool visibleAfterClose = false;
-    w.runner = [&](TestableMain &self, const MergeJob &job) {
+    w.runner = [&](TestableMain &self, const TestableMain::TestJob &job) {
       controls::mnuFileItem(self, 7)->trigger();
       self.close();
       visibleAfterClose = self.isVisible();
       return job({});
     };
     w.cmd_Click(7);
+    waitForJoin(w);
     QCOMPARE(w.dialogs->requests.size(), 1);
     QVERIFY(visibleAfterClose);
     QVERIFY(QFile::exists(path(QStringLiteral("first.txt"))));
@@ -690,14 +735,14 @@ private slots:
     QVERIFY(!w.isVisible());
   }
 
-  // The merge's loop holds user input back; it is delivered once the loop has ended. Input waiting
-  // then, an F5 or a click on 結合実行, starts no second join.
-  void inputWaitingAfterTheMergeStartsNoSecondJoin_data() {
+  // While the join runs the window takes no input: an F5 or a click on 結合実行 then starts no
+  // second join.
+  void inputDuringTheJoinStartsNoSecondJoin_data() {
     QTest::addColumn<bool>("key");
     QTest::newRow("F5") << true;
     QTest::newRow("click") << false;
   }
-  void inputWaitingAfterTheMergeStartsNoSecondJoin() {
+  void inputDuringTheJoinStartsNoSecondJoin() {
     QFETCH(bool, key);
     TestableMain w;
     show(w);
@@ -706,28 +751,60 @@ private slots:
     addTwoFiles(w);
     w.answer(path(QStringLiteral("first.txt")), 1);
     w.answer(path(QStringLiteral("second.txt")), 1);
-    int delivered = 0;
-    w.runner = [&](TestableMain &self, const MergeJob &job) {
-      const MergeResult result = JoinRunner(&self).run(job);
-      QMetaObject::invokeMethod(
-          &self,
-          [&self, &delivered, key] {
-            ++delivered;
-            if (key)
-              QTest::keyClick(&self, Qt::Key_F5);
-            else
-              QTest::mouseClick(controls::cmd(self, 7), Qt::LeftButton);
-          },
-          Qt::QueuedConnection);
-      return result;
+    std::atomic<bool> delivered{false};
+    w.wrap = [&](const MergeJob &job) {
+      return MergeJob([&delivered, job](const MergeProgressCallback &progress, std::stop_token stop) {
+        // Joins once the input has been sent (bounded, so a fault fails).
+        for (int i = 0; i < 10000 && !delivered; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return job(progress, stop);
+      });
     };
+    QTimer::singleShot(0, &w, [&w, &delivered, key] {
+      if (key)
+        QTest::keyClick(&w, Qt::Key_F5);
+      else
+        QTest::mouseClick(controls::cmd(w, 7), Qt::LeftButton);
+      delivered = true;
+    });
     w.cmd_Click(7);
-    QCoreApplication::processEvents();
-    QCOMPARE(delivered, 1);
+    waitForJoin(w);
+    QVERIFY(delivered);
     QCOMPARE(w.dialogs->requests.size(), 1);
     QCOMPARE(w.merges, 1);
+    QVERIFY(QFile::exists(path(QStringLiteral("first.txt"))));
     QVERIFY(!QFile::exists(path(QStringLiteral("second.txt"))));
     QVERIFY(controls::cmd(w, 7)->isEnabled());
+  }
+
+  // A close while a long join runs stops the join: the window goes at once, the old output stays.
+  void closeDuringALongJoin() {
+    const QString out = write(QStringLiteral("existing.txt"), "old output");
+    const QString big = path(QStringLiteral("big.txt"));
+    {
+      QFile file(big); // sparse: it takes no room on the disk
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      QVERIFY(file.resize(qint64(1) << 30));
+    }
+    TestableMain w;
+    show(w);
+    controls::opt(w, 1)->click(); // every chunk is decoded and encoded
+    w.sAddFG(big);
+    w.answer(out, 2);
+    QSignalSpy unloaded(&w, &frmMain::unloaded);
+    QElapsedTimer clock;
+    qint64 closedAfter = -1;
+    connect(&w, &frmMain::unloaded, this, [&] { closedAfter = clock.elapsed(); });
+    QTimer::singleShot(50, &w, [&] {
+      clock.start();
+      w.close();
+    });
+    w.cmd_Click(7);
+    QTRY_VERIFY_WITH_TIMEOUT(unloaded.size() == 1, 300000);
+    QFile::remove(big);
+    QVERIFY2(closedAfter >= 0 && closedAfter < 1000, qPrintable(QString::number(closedAfter)));
+    QVERIFY(!w.isVisible());
+    QCOMPARE(read(out), QByteArray("old output"));
   }
 
   void runnerRunsOffTheUiThread() {
@@ -736,12 +813,12 @@ private slots:
     std::atomic<bool> uiRan{false};
     QTimer::singleShot(0, &owner, [&] { uiRan = true; });
     QThread *jobThread = nullptr;
-    const MergeResult result = runner.run([&](const MergeProgressCallback &progress) {
+    const JoinResult result = runAndWait(runner, [&](const MergeProgressCallback &progress, std::stop_token) {
       jobThread = QThread::currentThread();
       // Ends only once the user-interface thread has run its events (bounded, so a fault fails).
       for (int i = 0; i < 10000 && !uiRan; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      MergeResult r;
+      JoinResult r;
       r.ok = progress(MergeProgress{1, 1, 5, 5});
       r.mergedFiles = 7;
       return r;
@@ -815,8 +892,8 @@ private slots:
         seenEnabled = seenEnabled || buttons[0]->isEnabled();
     });
     watcher.start(10);
-    const MergeResult result = runner.run([&](const MergeProgressCallback &progress) {
-      MergeResult r;
+    const JoinResult result = runAndWait(runner, [&](const MergeProgressCallback &progress, std::stop_token) {
+      JoinResult r;
       for (int i = 0; i < 3000 && !seenEnabled; ++i) {
         progress(MergeProgress{1, 3, 10, 30});
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -862,8 +939,8 @@ private slots:
     });
     presser.start(10);
     int reportsAfterCancel = 0;
-    const MergeResult result = runner.run([&](const MergeProgressCallback &progress) {
-      MergeResult r;
+    const JoinResult result = runAndWait(runner, [&](const MergeProgressCallback &progress, std::stop_token) {
+      JoinResult r;
       for (int i = 0; i < 60000; ++i) { // runs until cancelled (bounded, so a fault fails)
         if (!progress(MergeProgress{2, 3, 1500, 4000})) {
           ++reportsAfterCancel;

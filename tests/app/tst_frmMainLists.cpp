@@ -145,6 +145,7 @@ private slots:
     const QString byWindow = path(QStringLiteral("moved/novel/all.txt"));
     w.answer(byWindow, ReadExtIndex(ini));
     triggerFileItem(w, 7);
+    QTRY_VERIFY(!w.JoinRunning());
     const QByteArray windowBytes = testfiles::readBytes(byWindow);
     QVERIFY(windowBytes.startsWith("\xEF\xBB\xBF"
                                    "all.txt(5): ch1.txt\nall.txt(10): ch2.txt\n"));

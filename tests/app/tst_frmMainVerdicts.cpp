@@ -498,6 +498,7 @@ private slots:
     const QString out = dir.filePath(QStringLiteral("gb-joined.txt"));
     w.dialogs->answers << FileDialogResult{true, out, QStringLiteral("gb-joined.txt"), 2}; // UTF-8
     w.mnuFileItem_Click(7);
+    QTRY_VERIFY(!w.JoinRunning());
     QCOMPARE(testfiles::readBytes(out), "\xEF\xBB\xBF" + (chinese + chinese).toUtf8());
   }
 };

@@ -231,15 +231,18 @@ class TestWindowTexts : public QObject {
 
     w.answer(path(QStringLiteral("none/out.txt")), 1); // a folder that is not there
     w.mnuFileItem_Click(7);
+    QTRY_VERIFY(!w.JoinRunning());
     controls::opt(w, 0)->click();
     w.answer(path(QStringLiteral("plain.txt")), 1);
     w.mnuFileItem_Click(7);
+    QTRY_VERIFY(!w.JoinRunning());
     QTRY_VERIFY(!w.JoinReportPending());
     texts.add(QStringLiteral("frmMain title after a join"), w.windowTitle());
     controls::opt(w, 1)->click();
     controls::chk(w, 0)->setChecked(true);
     w.answer(path(QStringLiteral("plain")), 4); // Shift_JIS, the ".txt" added to a file that exists
     w.mnuFileItem_Click(7);
+    QTRY_VERIFY(!w.JoinRunning());
     QTRY_VERIFY(!w.JoinReportPending());
     QTest::qWait(50);
     w.mnuPopItem_Click(8); // a list of files that have all gone
@@ -247,6 +250,7 @@ class TestWindowTexts : public QObject {
     QFile::remove(path(QStringLiteral("d.txt")));
     w.answer(path(QStringLiteral("gone-out.txt")), 1);
     w.mnuFileItem_Click(7);
+    QTRY_VERIFY(!w.JoinRunning());
     QTRY_VERIFY(!w.JoinReportPending());
     for (const FileDialogRequest &request : w.dialogs->requests)
       texts.addRequest(QStringLiteral("dialog"), request);

@@ -72,7 +72,7 @@ private slots:
     }
     const QString out = dir.filePath(QStringLiteral("out.txt"));
     const wyndle::MergeResult r =
-        wyndle::sUnite(paths, QStringLiteral("|"), {}, wyndle::MergeTarget(out), Charset::Utf8, given, {});
+        fixtures::unify(paths, QStringLiteral("|"), {}, wyndle::MergeTarget(out), Charset::Utf8, {}, given);
     QVERIFY(r.ok);
     QCOMPARE(readBytes(out), withUtf8Mark(expected));
   }
@@ -95,8 +95,8 @@ private slots:
     const QString in = dir.filePath(QStringLiteral("be.txt")), out = dir.filePath(QStringLiteral("out.txt"));
     writeBytes(in, QByteArray("\xFE\xFF") + utf16be(text));
     wyndle::mergeio::UnitePipeline::setPieceBytes(pieceBytes);
-    const wyndle::MergeResult r = wyndle::sUnite({in, in}, QStringLiteral("|"), {}, wyndle::MergeTarget(out),
-                                                 Charset::Utf8, {Charset::Utf16Be, Charset::Utf16Be}, {});
+    const wyndle::MergeResult r = fixtures::unify({in, in}, QStringLiteral("|"), {}, wyndle::MergeTarget(out),
+                                                  Charset::Utf8, {}, {Charset::Utf16Be, Charset::Utf16Be});
     wyndle::mergeio::UnitePipeline::setPieceBytes(0);
     QVERIFY(r.ok);
     QCOMPARE(readBytes(out), withUtf8Mark(text + u'|' + text));
@@ -128,7 +128,7 @@ private slots:
     writeBytes(c, "C");
     const QString out = dir.filePath(QStringLiteral("out.txt"));
     const wyndle::MergeResult r =
-        wyndle::sSimpleUnite({a, b, c}, QStringLiteral("■"), wyndle::MergeTarget(out), given, {});
+        fixtures::plain({a, b, c}, QStringLiteral("■"), wyndle::MergeTarget(out), {}, {}, given);
     QVERIFY(r.ok);
     QCOMPARE(readBytes(out), firstMissing ? "B" + joint + "C" : "A" + joint + "B" + joint + "C");
   }

@@ -20,8 +20,9 @@ namespace {
 wyndle::MergeResult join(bool unify, const QStringList &paths, const QString &output,
                          const wyndle::MergeProgressCallback &progress = {}) {
   if (unify)
-    return wyndle::sUnite(paths, QStringLiteral("--"), {true, true}, output, wyndle::Charset::Utf8, progress);
-  return wyndle::sSimpleUnite(paths, QStringLiteral("--"), output, progress);
+    return fixtures::unify(paths, QStringLiteral("--"), {true, true}, output, wyndle::Charset::Utf8,
+                           progress);
+  return fixtures::plain(paths, QStringLiteral("--"), output, progress);
 }
 
 // What this process's open descriptors name, as /proc tells ("... (deleted)"
@@ -220,16 +221,16 @@ void TestMergeFailures::spoolNeverHasAName() {
   int calls = 0;
   bool sawInput = false;
   QStringList named;
-  const wyndle::MergeResult r = wyndle::sUnite({a, b}, QStringLiteral("--"), {true, true}, output,
-                                               wyndle::Charset::Utf8, [&](const wyndle::MergeProgress &) {
-                                                 ++calls;
-                                                 for (const QString &name : openFileNames()) {
-                                                   sawInput = sawInput || name == input;
-                                                   if (name.startsWith(folder) && name.contains(".wyndle-"))
-                                                     named << name;
-                                                 }
-                                                 return true;
-                                               });
+  const wyndle::MergeResult r = fixtures::unify({a, b}, QStringLiteral("--"), {true, true}, output,
+                                                wyndle::Charset::Utf8, [&](const wyndle::MergeProgress &) {
+                                                  ++calls;
+                                                  for (const QString &name : openFileNames()) {
+                                                    sawInput = sawInput || name == input;
+                                                    if (name.startsWith(folder) && name.contains(".wyndle-"))
+                                                      named << name;
+                                                  }
+                                                  return true;
+                                                });
   QVERIFY(calls > 1);
   QVERIFY(sawInput);
   QCOMPARE(named, QStringList());

@@ -63,8 +63,8 @@ void TestMergeFaults::nextInputChanges() {
     return true;
   };
   const wyndle::MergeResult r =
-      unify ? wyndle::sUnite({a, b, c}, "--", {true, true}, output, wyndle::Charset::Utf8, takeAwayB)
-            : wyndle::sSimpleUnite({a, b, c}, "--", output, takeAwayB);
+      unify ? fixtures::unify({a, b, c}, "--", {true, true}, output, wyndle::Charset::Utf8, takeAwayB)
+            : fixtures::plain({a, b, c}, "--", output, takeAwayB);
   QVERIFY(changed);
 
   // b existed when the join started: skipping it now would give an output
@@ -127,7 +127,7 @@ void TestMergeFaults::inputChangesBetweenReadings() {
     return true;
   };
   const wyndle::MergeResult r =
-      wyndle::sUnite({a, d, b}, "--\r\n", {true, true}, output, wyndle::Charset::Utf8, rewrite);
+      fixtures::unify({a, d, b}, "--\r\n", {true, true}, output, wyndle::Charset::Utf8, rewrite);
   QVERIFY(rewritten);
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(QString::fromUtf8(readBytes(output)), expected);
@@ -164,7 +164,7 @@ void TestMergeFaults::pipeIsReadOnce() {
       f.write("p1\r\np2\r\n");
   });
   const wyndle::MergeResult r =
-      wyndle::sUnite({a, pipe}, "--\r\n", {true, true}, output, wyndle::Charset::Utf8);
+      fixtures::unify({a, pipe}, "--\r\n", {true, true}, output, wyndle::Charset::Utf8);
   writer.join();
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(readBytes(output), withUtf8Mark(QStringLiteral("out.txt(4): a.txt\r\nout.txt(8): p.txt\r\n\r\n"
@@ -202,7 +202,7 @@ void TestMergeFaults::cancelInEachReading() {
     return !now;
   };
   const wyndle::MergeResult r =
-      wyndle::sUnite({a, b}, "--\r\n", {true, true}, output, wyndle::Charset::Utf8, cancel);
+      fixtures::unify({a, b}, "--\r\n", {true, true}, output, wyndle::Charset::Utf8, cancel);
   QVERIFY(cancelled);
   QVERIFY(!r.ok);
   QVERIFY(r.cancelled);

@@ -93,7 +93,7 @@ Joined unite(const QTemporaryDir &dir, const QByteArrayList &contents, const QSt
   Joined j;
   j.output = dir.filePath("out/Result.txt");
   wyndle::mergeio::UnitePipeline::setPieceBytes(pieceBytes);
-  j.result = wyndle::sUnite(paths, joint, options, j.output, charset);
+  j.result = fixtures::unify(paths, joint, options, j.output, charset);
   wyndle::mergeio::UnitePipeline::setPieceBytes(0);
   j.bytes = readBytes(j.output);
   return j;
@@ -423,7 +423,7 @@ void TestOutputChoices::plainFinalNewline() {
   }
   const QString output = dir.filePath("out.txt");
   const wyndle::MergeResult r =
-      wyndle::sSimpleUnite(paths, joint, choices(false, false, NewlineMode::Keep, finalNewline), output);
+      fixtures::plain(paths, joint, output, {}, choices(false, false, NewlineMode::Keep, finalNewline));
   QVERIFY(r.ok);
   QCOMPARE(readBytes(output), expected);
   QCOMPARE(r.mergedFiles, int(contents.size()));
@@ -444,7 +444,7 @@ void TestOutputChoices::plainJointTwins() {
   const QString a = dir.filePath("a.txt"), b = dir.filePath("b.txt"), out = dir.filePath("out.txt");
   writeBytes(a, first);
   writeBytes(b, "B");
-  const wyndle::MergeResult r = wyndle::sSimpleUnite({a, b}, QStringLiteral("\u2212\u301C"), out);
+  const wyndle::MergeResult r = fixtures::plain({a, b}, QStringLiteral("\u2212\u301C"), out);
   QVERIFY(r.ok);
   QCOMPARE(r.replaced, 0);
   QCOMPARE(readBytes(out), first + jointBytes + "B");
@@ -494,8 +494,8 @@ void TestOutputChoices::spoolGivesTheSameBytes() {
     QVERIFY(fd >= 0);
     wyndle::mergeio::UnitePipeline::setPieceBytes(piece);
     const wyndle::MergeResult r =
-        wyndle::sUnite(paths, QStringLiteral("--\r\n"), options,
-                       wyndle::MergeTarget::Descriptor(fd, j.output, dir.path()), charset);
+        fixtures::unify(paths, QStringLiteral("--\r\n"), options,
+                        wyndle::MergeTarget::Descriptor(fd, j.output, dir.path()), charset);
     wyndle::mergeio::UnitePipeline::setPieceBytes(0);
     ::close(fd);
     QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));

@@ -51,7 +51,7 @@ void TestRawNameJoins::plainJoin() {
   const QStringList paths = listed();
   QCOMPARE(paths.size(), 2);
   const QByteArray output = folder + "/R\xE9.txt";
-  const wyndle::MergeResult r = wyndle::sSimpleUnite(paths, QStringLiteral("--"), decodePath(output));
+  const wyndle::MergeResult r = fixtures::plain(paths, QStringLiteral("--"), decodePath(output));
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(r.mergedFiles, 2);
   QVERIFY(r.missing.isEmpty());
@@ -69,8 +69,8 @@ void TestRawNameJoins::autoJoinNamesAsQuestionMarks_data() {
 void TestRawNameJoins::autoJoinNamesAsQuestionMarks() {
   QFETCH(QString, charset);
   const QByteArray output = folder + "/R\xE9.txt";
-  const wyndle::MergeResult r = wyndle::sUnite(listed(), QString(), {true, true}, decodePath(output),
-                                               *wyndle::charsetFromName(charset));
+  const wyndle::MergeResult r = fixtures::unify(listed(), QString(), {true, true}, decodePath(output),
+                                                *wyndle::charsetFromName(charset));
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(r.mergedFiles, 2);
   // The text holds no raw bytes, so its conversion is a plain one.

@@ -83,7 +83,7 @@ void TestSSimpleUnite::examples() {
     }
   }
   const QString output = dir.filePath("out.txt");
-  const wyndle::MergeResult r = wyndle::sSimpleUnite(paths, joint, output);
+  const wyndle::MergeResult r = fixtures::plain(paths, joint, output);
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(readBytes(output), expected);
   QCOMPARE(r.mergedFiles, existing);
@@ -98,7 +98,7 @@ void TestSSimpleUnite::outputMayBeAnInput() {
   const QString b = dir.filePath("b.txt");
   writeBytes(a, "AB");
   writeBytes(b, "CD");
-  const wyndle::MergeResult r = wyndle::sSimpleUnite({a, b, a}, QStringLiteral("-"), a);
+  const wyndle::MergeResult r = fixtures::plain({a, b, a}, QStringLiteral("-"), a);
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(readBytes(a), QByteArray("AB-CD-AB"));
   QCOMPARE(entries(dir.path()), (QStringList{"a.txt", "b.txt"}));
@@ -110,7 +110,7 @@ void TestSSimpleUnite::replacesLongerOutputWhole() {
   const QString output = dir.filePath("out.txt");
   writeBytes(a, "short");
   writeBytes(output, QByteArray(10000, 'o'));
-  const wyndle::MergeResult r = wyndle::sSimpleUnite({a}, QString(), output);
+  const wyndle::MergeResult r = fixtures::plain({a}, QString(), output);
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(readBytes(output), QByteArray("short"));
 }
@@ -126,8 +126,7 @@ void TestSSimpleUnite::copiesBigFilesUnchanged() {
   writeBytes(dir.filePath("a"), first);
   writeBytes(dir.filePath("b"), second);
   const QString output = dir.filePath("out");
-  const wyndle::MergeResult r =
-      wyndle::sSimpleUnite({dir.filePath("a"), dir.filePath("b")}, QString(), output);
+  const wyndle::MergeResult r = fixtures::plain({dir.filePath("a"), dir.filePath("b")}, QString(), output);
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QVERIFY(readBytes(output) == first + second);
 }
@@ -138,11 +137,11 @@ void TestSSimpleUnite::progressCountsEveryByte() {
   writeBytes(dir.filePath("b"), "b");
   QList<wyndle::MergeProgress> seen;
   const wyndle::MergeResult r =
-      wyndle::sSimpleUnite({dir.filePath("a"), dir.filePath("gone"), dir.filePath("b")}, QStringLiteral("--"),
-                           dir.filePath("out"), [&](const wyndle::MergeProgress &p) {
-                             seen << p;
-                             return true;
-                           });
+      fixtures::plain({dir.filePath("a"), dir.filePath("gone"), dir.filePath("b")}, QStringLiteral("--"),
+                      dir.filePath("out"), [&](const wyndle::MergeProgress &p) {
+                        seen << p;
+                        return true;
+                      });
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QVERIFY(seen.size() >= 4);
   for (qsizetype i = 1; i < seen.size(); ++i) {

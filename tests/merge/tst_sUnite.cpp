@@ -133,7 +133,7 @@ void TestSUnite::examples() {
   }
   const QString output = dir.filePath("out/Result.txt");
 
-  const wyndle::MergeResult r = wyndle::sUnite(paths, joint, {headings, toc}, output, wyndle::Charset::Utf8);
+  const wyndle::MergeResult r = fixtures::unify(paths, joint, {headings, toc}, output, wyndle::Charset::Utf8);
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(QString::fromUtf8(readBytes(output)), expected);
   QCOMPARE(readBytes(output), withUtf8Mark(expected));
@@ -177,7 +177,7 @@ void TestSUnite::outputCharsets() {
                     "a\r\n");
   const QString output = dir.filePath("R.txt");
   const wyndle::MergeResult r =
-      wyndle::sUnite({input}, QString(), {true, true}, output, *wyndle::charsetFromName(charset));
+      fixtures::unify({input}, QString(), {true, true}, output, *wyndle::charsetFromName(charset));
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(readBytes(output), expected);
   QCOMPARE(r.replaced, 0);
@@ -213,7 +213,7 @@ void TestSUnite::streamsAcrossChunks() {
   const QString output = dir.filePath("out.txt");
 
   const wyndle::MergeResult r =
-      wyndle::sUnite({big, split, last}, QString(), {false, true}, output, wyndle::Charset::Utf8);
+      fixtures::unify({big, split, last}, QString(), {false, true}, output, wyndle::Charset::Utf8);
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   const qsizetype bigBreaks = text.count(QStringLiteral("\r\n"));
   const QString expected =
@@ -232,7 +232,7 @@ void TestSUnite::outputMayBeAnInput() {
   const QString b = dir.filePath("b.txt");
   writeBytes(a, "A");
   writeBytes(b, "B");
-  const wyndle::MergeResult r = wyndle::sUnite({a, b}, QStringLiteral("-"), {}, a, wyndle::Charset::Utf8);
+  const wyndle::MergeResult r = fixtures::unify({a, b}, QStringLiteral("-"), {}, a, wyndle::Charset::Utf8);
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(readBytes(a), QByteArray("\xEF\xBB\xBF"
                                     "A-B"));
@@ -259,8 +259,8 @@ void TestSUnite::noneFound() {
   const QString output = dir.filePath("out.txt");
   writeBytes(output, "old contents");
   const wyndle::MergeResult r =
-      wyndle::sUnite({dir.filePath("x.txt"), dir.filePath("y.txt")}, QStringLiteral("j"), {true, toc}, output,
-                     *wyndle::charsetFromName(charset));
+      fixtures::unify({dir.filePath("x.txt"), dir.filePath("y.txt")}, QStringLiteral("j"), {true, toc},
+                      output, *wyndle::charsetFromName(charset));
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QVERIFY(r.noneFound);
   QCOMPARE(r.mergedFiles, 0);
@@ -277,8 +277,8 @@ void TestSUnite::runsOnWorkerThreads() {
     const QString in = dir.filePath(QStringLiteral("in%1.txt").arg(t));
     writeBytes(in, QByteArray(300000, char('a' + t)) + sjisText);
     threads.emplace_back([&results, t, in, &dir] {
-      results[t] = wyndle::sUnite({in, in}, QStringLiteral("\r\n"), {true, true},
-                                  dir.filePath(QStringLiteral("out%1.txt").arg(t)), wyndle::Charset::Utf8);
+      results[t] = fixtures::unify({in, in}, QStringLiteral("\r\n"), {true, true},
+                                   dir.filePath(QStringLiteral("out%1.txt").arg(t)), wyndle::Charset::Utf8);
     });
   }
   for (std::thread &th : threads)
@@ -325,7 +325,7 @@ void TestSUnite::lineBreaksInNames() {
     writeBytes(paths.last(), contents[i]);
   }
   const QString out = dir.filePath(output);
-  const wyndle::MergeResult r = wyndle::sUnite(paths, QString(), {true, true}, out, wyndle::Charset::Utf8);
+  const wyndle::MergeResult r = fixtures::unify(paths, QString(), {true, true}, out, wyndle::Charset::Utf8);
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
   QCOMPARE(QString::fromUtf8(readBytes(out)), expected);
   QCOMPARE(r.replaced, replaced);
@@ -397,7 +397,7 @@ void TestSUnite::piecesJoinAsOneText() {
   wyndle::mergeio::UnitePipeline::setPieceBytes(pieceBytes);
   wyndle::mergeio::UnitePipeline::setWorkerStartLimit(workerLimit);
   const wyndle::MergeResult r =
-      wyndle::sUnite(paths, joint, {true, false}, output, *wyndle::charsetFromName(charset));
+      fixtures::unify(paths, joint, {true, false}, output, *wyndle::charsetFromName(charset));
   wyndle::mergeio::UnitePipeline::setPieceBytes(0);
   wyndle::mergeio::UnitePipeline::setWorkerStartLimit(-1);
   QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
