@@ -40,7 +40,7 @@ int twipsToPixels(double twips, double twipsPerPixel) { return RoundHalfEven(twi
 
 PanelResult layoutPanel(double picScaleWidth, double picScaleHeight, double cmd7Left, double cmd7Top) {
   PanelResult r;
-  r.cmd7Height = size(picScaleHeight - cmd7Top - 90);
+  r.cmd7Height = size(picScaleHeight - cmd7Top - design::JoinButtonBottomMargin);
   // Equal margins on both sides.
   r.cmd7Width = size(picScaleWidth - 2 * cmd7Left);
   return r;
@@ -72,24 +72,26 @@ LayoutResult layoutWindow(const LayoutInput &in) {
   }
 
   // 2. to 4. The frames, in pixels.
-  const int frameW = RoundHalfEven(scaleWidth / tppX - 6 * designTwipsPerPixel / tppX);
-  const int frameH = RoundHalfEven((scaleHeight - in.picHeight) / tppY - 120 * designTwipsPerPixel / tppY);
-  const int frameLeft = scaled(3, tppX);
-  const int frame0Height = frameH - scaled(10, tppY);
+  const int frameW =
+      RoundHalfEven(scaleWidth / tppX - design::FramesWidthMargin * designTwipsPerPixel / tppX);
+  const int frameH = RoundHalfEven((scaleHeight - in.picHeight) / tppY -
+                                   design::JointFrameAbovePanel * designTwipsPerPixel / tppY);
+  const int frameLeft = scaled(design::FramesLeft, tppX);
+  const int frame0Height = frameH - scaled(design::FilesFrameGap, tppY);
   if (frameW >= 0 && frame0Height >= 0)
-    r.frame0 = QRect(frameLeft, scaled(2, tppY), frameW, frame0Height);
+    r.frame0 = QRect(frameLeft, scaled(design::FilesFrameTop, tppY), frameW, frame0Height);
   if (frameW >= 0)
-    r.frame1 = QRect(frameLeft, frameH, frameW, scaled(107, tppY));
+    r.frame1 = QRect(frameLeft, frameH, frameW, scaled(design::JointFrameHeight, tppY));
 
   // 5. to 11. The controls, in twips; each step reads what the earlier ones left in place.
-  const double cmd6Top = scaleHeight - in.picHeight - 1500;
+  const double cmd6Top = scaleHeight - in.picHeight - design::ClearJointAbovePanel;
   r.cmd6Top = cmd6Top;
   r.txtW0Top = cmd6Top;
-  r.fgHeight = size(cmd6Top - 750);
-  r.fgWidth = size(scaleWidth - in.cmd0Width - 250);
+  r.fgHeight = size(cmd6Top - design::FileGridAboveClearJoint);
+  r.fgWidth = size(scaleWidth - in.cmd0Width - design::FileGridRightMargin);
   const double fgWidth = r.fgWidth.value_or(in.fgWidth);
-  r.fgColWidth0 = design::FgColumn0Width;
-  const double colWidth1 = RoundHalfEven(fgWidth - *r.fgColWidth0 - design::FgColumn1Margin);
+  r.fgColWidth0 = design::FileGridColumn0Width;
+  const double colWidth1 = RoundHalfEven(fgWidth - *r.fgColWidth0 - design::FileGridColumn1Margin);
   r.fgColWidth1 = size(colWidth1);
   r.txtW0Width = size(fgWidth);
   return r;

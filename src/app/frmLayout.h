@@ -32,12 +32,12 @@ struct LayoutInput {
   double scaleWidth = 0;  // the client area below the menu bar; empty while minimized
   double scaleHeight = 0;
   double picHeight = design::PanelHeight; // the bottom panel, no border
-  double cmd0Width = design::Cmd0.width;
-  double cmd7Left = design::Cmd7.left;
-  double cmd7Top = design::Cmd7.top;
-  double cmd6Top = design::Cmd6.top;
-  double fgWidth = design::Fg.width;
-  double fgColWidth0 = design::FgColumn0Width;
+  double cmd0Width = design::BrowseButton.width;
+  double cmd7Left = design::JoinButton.left;
+  double cmd7Top = design::JoinButton.top;
+  double cmd6Top = design::ClearJointButton.top;
+  double fgWidth = design::FileGrid.width;
+  double fgColWidth0 = design::FileGridColumn0Width;
   double minimumOuterHeight = minimumWindowHeight;
 
   bool operator==(const LayoutInput &) const = default;
@@ -86,8 +86,8 @@ struct LayoutWidgets {
   QWidget *cmd7 = nullptr; // a child of pic
   QWidget *txtW0 = nullptr;
   QTableView *fg = nullptr;
-  QWidget *frame0 = nullptr; // hFrame(0)
-  QWidget *frame1 = nullptr; // hFrame(1)
+  QWidget *frame0 = nullptr; // 結合するファイル
+  QWidget *frame1 = nullptr; // ファイルの繋ぎ目に文字列挿入
   // The client height the window opens with, in twips; 0 for none. A frame and menu bar thinner than
   // those the minimum was made for would otherwise snap the designed window taller.
   double designedClientHeight = 0;

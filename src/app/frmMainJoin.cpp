@@ -3,7 +3,9 @@
 
 #include "app/errorText.h"
 #include "app/joinFindings.h"
+#include "app/jointPart.h"
 #include "app/language.h"
+#include "app/optionsPart.h"
 #include "app/verdictCache.h"
 #include "app/verdictText.h"
 #include "encoding/charsets.h"
@@ -11,12 +13,8 @@
 #include "support/pathCodec.h"
 #include "support/pathHelpers.h"
 
-#include "textbox/usrTextW.h"
-
+#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 
 #include <memory>
@@ -67,7 +65,7 @@ void frmMain::sJoin() {
 
   joinRunning = true;
   messageDetails.clear();
-  cmd[7]->setEnabled(false);
+  optionsPart->setJoinEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   StopJoinReport(); // an earlier join's report is of no use now
 
@@ -75,7 +73,7 @@ void frmMain::sJoin() {
   const QString initialName =
       GetFolderPart(list->TextMatrix(1, 1)) + FolderSeparator + QStringLiteral("Result.txt");
   const QStringList paths = list->Paths();
-  const QString joint = txtW[0]->Text();
+  const QString joint = jointPart->text();
   const GivenCharsets given = list->GivenCharsets();
 
   std::optional<MergeResult> result;
@@ -84,7 +82,7 @@ void frmMain::sJoin() {
   const auto reading =
       std::make_shared<std::pair<GivenCharsets, QList<SuggestedReading>>>(given, QList<SuggestedReading>());
   QString outputPath;
-  if (opt[0]->isChecked()) {
+  if (!optionsPart->unify()) {
     int index = 0; // names no pair: the dialog starts on the first
     outputPath = AskOutputPath(*dialogs, initialName, PlainFilterList(), index);
     const UniteOptions options = OutputOptions();
@@ -92,7 +90,7 @@ void frmMain::sJoin() {
       result = RunMerge([=](const MergeProgressCallback &progress) {
         return sSimpleUnite(paths, joint, options, MergeTarget(outputPath), given, progress);
       });
-  } else if (opt[1]->isChecked()) {
+  } else if (optionsPart->unify()) {
     int index = ReadExtIndex(IniFilePath);
     outputPath = AskOutputPath(*dialogs, initialName, AutomaticFilterList(), index);
     WriteExtIndex(index, IniFilePath); // also after a cancel; a failed write is ignored
@@ -100,10 +98,10 @@ void frmMain::sJoin() {
     outputCharset = charsetFromExtIndex(index);
     if (!outputPath.isEmpty() && outputCharset) {
       UniteOptions options = OutputOptions();
-      options.headings = chk[1]->isChecked();
-      options.tableOfContents = chk[0]->isChecked();
+      options.headings = optionsPart->headings();
+      options.tableOfContents = optionsPart->tableOfContents();
       const Charset code = *outputCharset;
-      const bool best = mnuOutItem[13]->isChecked();
+      const bool best = readSuggestedAction->isChecked();
       result = RunMerge([=](const MergeProgressCallback &progress) {
         // Doubtful inputs are read with their suggestion: the report then
         // speaks of the charsets the join used.
@@ -122,7 +120,7 @@ void frmMain::sJoin() {
   // the guard and a click meets the disabled button, rather than starting another join.
   QCoreApplication::processEvents();
   QApplication::restoreOverrideCursor();
-  cmd[7]->setEnabled(true);
+  optionsPart->setJoinEnabled(true);
   joinRunning = false;
 
   if (result) {

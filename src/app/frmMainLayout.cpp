@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
 
+#include "app/fileListPart.h"
 #include "app/frmDesign.h"
 #include "app/frmLayout.h"
-#include "textbox/usrTextW.h"
+#include "app/jointPart.h"
+#include "app/optionsPart.h"
 
-#include <QGroupBox>
 #include <QPushButton>
 
 // Places the controls again after a size change.
@@ -14,14 +15,14 @@ wyndle::LayoutWidgets frmMain::LayoutWidgetsOf() {
   wyndle::LayoutWidgets widgets;
   widgets.window = this;
   widgets.client = centralWidget();
-  widgets.pic = pic;
-  widgets.cmd0 = cmd[0];
-  widgets.cmd6 = cmd[6];
-  widgets.cmd7 = cmd[7];
-  widgets.txtW0 = txtW[0];
+  widgets.pic = optionsPart;
+  widgets.cmd0 = fileListPart->browseButton();
+  widgets.cmd6 = jointPart->clearButton();
+  widgets.cmd7 = optionsPart->joinButton();
+  widgets.txtW0 = jointPart->box();
   widgets.fg = fg;
-  widgets.frame0 = hFrame[0];
-  widgets.frame1 = hFrame[1];
+  widgets.frame0 = fileListPart->frame();
+  widgets.frame1 = jointPart->frame();
   widgets.designedClientHeight = wyndle::design::ClientHeight;
   return widgets;
 }

@@ -77,7 +77,7 @@ public:
   TestableMain() {
     auto scripted = std::make_unique<ScriptedDialogs>();
     dialogs = scripted.get();
-    dialogs->joinButton = controls::cmd(*this, 7);
+    dialogs->joinButton = controls::joinButton(*this);
     setFileDialogs(std::move(scripted));
   }
   void answer(const QString &path, int filterIndex) {
@@ -88,7 +88,7 @@ protected:
   MergeResult RunMerge(const MergeJob &job) override {
     ++merges;
     cursorDuringMerge = OverrideShape();
-    buttonDuringMerge = controls::cmd(*this, 7)->isEnabled();
+    buttonDuringMerge = controls::joinButton(*this)->isEnabled();
     return runner ? runner(*this, job) : frmMain::RunMerge(job);
   }
   void ShowMessage(QMessageBox::Icon icon, const QString &text) override {
@@ -147,7 +147,7 @@ private slots:
 
   void triggers_data() {
     QTest::addColumn<QString>("how");
-    QTest::newRow("cmd(7)") << "button";
+    QTest::newRow("結合実行(&J)") << "button";
     QTest::newRow("F5") << "F5";
     QTest::newRow("結合(&U)") << "menu";
   }
@@ -156,18 +156,18 @@ private slots:
     TestableMain w;
     show(w);
     addTwoFiles(w);
-    controls::txtW(w, 0)->setText(QStringLiteral("--"));
+    controls::jointBox(w)->setText(QStringLiteral("--"));
     const QString out = path(QStringLiteral("out.txt"));
     w.answer(out, 1);
     if (how == "button") {
-      QTest::mouseClick(controls::cmd(w, 7), Qt::LeftButton);
+      QTest::mouseClick(controls::joinButton(w), Qt::LeftButton);
     } else if (how == "F5") {
       w.activateWindow();
       QVERIFY(QTest::qWaitForWindowActive(&w));
       QTest::keyClick(&w, Qt::Key_F5);
     } else {
-      QCOMPARE(controls::mnuFileItem(w, 7)->text(), QStringLiteral("結合(&U)"));
-      controls::mnuFileItem(w, 7)->trigger();
+      QCOMPARE(controls::action(w, "joinAction")->text(), QStringLiteral("結合(&U)"));
+      controls::action(w, "joinAction")->trigger();
     }
     QCOMPARE(w.dialogs->requests.size(), 1);
     const FileDialogRequest &r = w.dialogs->requests[0];
@@ -182,7 +182,7 @@ private slots:
     QCOMPARE(w.merges, 1);
     QCOMPARE(w.cursorDuringMerge, Qt::WaitCursor);
     QVERIFY(!w.buttonDuringMerge);
-    QVERIFY(controls::cmd(w, 7)->isEnabled());
+    QVERIFY(controls::joinButton(w)->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     // The plain join: the bytes as they are, the joint in the first file's encoding.
     QCOMPARE(read(out), Bytes({0x82, 0xA0, '-', '-', 0xE3, 0x81, 0x84}));
@@ -202,17 +202,17 @@ private slots:
     show(w);
     w.answer(path(QStringLiteral("out.txt")), 1);
     if (how == "button") {
-      QTest::mouseClick(controls::cmd(w, 7), Qt::LeftButton);
+      QTest::mouseClick(controls::joinButton(w), Qt::LeftButton);
     } else if (how == "F5") {
       w.activateWindow();
       QVERIFY(QTest::qWaitForWindowActive(&w));
       QTest::keyClick(&w, Qt::Key_F5);
     } else {
-      controls::mnuFileItem(w, 7)->trigger();
+      controls::action(w, "joinAction")->trigger();
     }
     QVERIFY(w.dialogs->requests.isEmpty());
     QCOMPARE(w.merges, 0);
-    QVERIFY(controls::cmd(w, 7)->isEnabled());
+    QVERIFY(controls::joinButton(w)->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(!QFile::exists(path(QStringLiteral("out.txt"))));
     QCOMPARE(w.messages.size(), 1);
@@ -233,7 +233,7 @@ private slots:
     w.sAddFG(write(QStringLiteral("b.txt"), "b")); // another folder, second
     if (!firstStillThere)
       QVERIFY(QFile::remove(first));
-    w.cmd_Click(7);
+    w.join();
     QCOMPARE(w.dialogs->requests.size(), 1);
     QCOMPARE(w.dialogs->requests[0].initialName, path(QStringLiteral("d/Result.txt")));
   }
@@ -249,18 +249,18 @@ private slots:
     QFETCH(bool, automatic);
     QFETCH(QByteArray, expected);
     TestableMain w;
-    controls::opt(w, automatic ? 1 : 0)->click();
-    controls::chk(w, 0)->setChecked(true);  // the table
-    controls::mnuOutItem(w, 2)->trigger();  // LF
-    controls::mnuOutItem(w, 5)->trigger();  // final break
-    controls::mnuOutItem(w, 10)->trigger(); // grep style
-    controls::mnuOutItem(w, 11)->trigger(); // full path
+    controls::modeRadio(w, automatic)->click();
+    controls::tocCheck(w)->setChecked(true);              // the table
+    controls::action(w, "lfNewlinesAction")->trigger();   // LF
+    controls::action(w, "finalNewlineAction")->trigger(); // final break
+    controls::action(w, "grepTocAction")->trigger();      // grep style
+    controls::action(w, "tocFullPathAction")->trigger();  // full path
     w.sAddFG(write(QStringLiteral("a.txt"), "A1\r\nA2"));
     w.sAddFG(write(QStringLiteral("b.txt"), "B1"));
-    controls::txtW(w, 0)->setText(QStringLiteral("--\r\n"));
+    controls::jointBox(w)->setText(QStringLiteral("--\r\n"));
     const QString out = path(QStringLiteral("out.txt"));
     w.answer(out, automatic ? 5 : 1); // UTF-8 without a mark; text files
-    w.cmd_Click(7);
+    w.join();
     QCOMPARE(w.merges, 1);
     QCOMPARE(read(out), expected.replace("%OUT%", out.toUtf8()));
   }
@@ -309,14 +309,14 @@ private slots:
     if (!stored.isEmpty())
       write(QFileInfo(ini).fileName(), "[Wyndle]\r\nExtIndex=" + stored + "\r\n");
     TestableMain w;
-    controls::opt(w, 1)->click();
+    controls::unifyModeRadio(w)->click();
     w.sAddFG(write(QStringLiteral("a.txt"), Bytes({0x82, 0xA0})));       // "あ" in Shift_JIS
     w.sAddFG(write(QStringLiteral("b.txt"), Bytes({0xE3, 0x81, 0x84}))); // "い" in UTF-8
-    controls::txtW(w, 0)->setText(QStringLiteral("-"));
+    controls::jointBox(w)->setText(QStringLiteral("-"));
     const QString out = path(QStringLiteral("out.txt"));
     if (confirm)
       w.answer(out, chosen);
-    w.cmd_Click(7);
+    w.join();
 
     QCOMPARE(w.dialogs->requests.size(), 1);
     QCOMPARE(w.dialogs->requests[0].filters, ParseFilterList(AutomaticFilterList()));
@@ -324,7 +324,7 @@ private slots:
     QCOMPARE(read(ini), "[Wyndle]\r\nExtIndex=" + written + "\r\n");
     QCOMPARE(w.merges, output.isEmpty() ? 0 : 1);
     QCOMPARE(read(out), output.isEmpty() ? QByteArray("<missing>") : output);
-    QVERIFY(controls::cmd(w, 7)->isEnabled());
+    QVERIFY(controls::joinButton(w)->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(w.messages.isEmpty());
   }
@@ -358,14 +358,14 @@ private slots:
     QVERIFY(v.doubtful);
     QVERIFY(v.name != truth);
     TestableMain w;
-    controls::opt(w, 1)->click();
-    QVERIFY(!controls::mnuOutItem(w, 13)->isChecked()); // off by default
+    controls::unifyModeRadio(w)->click();
+    QVERIFY(!controls::action(w, "readSuggestedAction")->isChecked()); // off by default
     if (best)
-      controls::mnuOutItem(w, 13)->trigger();
+      controls::action(w, "readSuggestedAction")->trigger();
     w.sAddFG(in);
     const QString out = path(QStringLiteral("out.txt"));
     w.answer(out, 5); // UTF-8 without a mark
-    w.cmd_Click(7);
+    w.join();
     QCOMPARE(read(out), verdict::decodeAny(best ? truth : v.name, bytes).toUtf8());
     QCOMPARE(w.messages.size(), 1);
     const QString shown = verdicttext::DisplayName(truth);
@@ -381,12 +381,12 @@ private slots:
 
   void utf7Output() {
     TestableMain w;
-    controls::opt(w, 1)->click();
+    controls::unifyModeRadio(w)->click();
     addTwoFiles(w);
-    controls::txtW(w, 0)->setText(QStringLiteral("-"));
+    controls::jointBox(w)->setText(QStringLiteral("-"));
     const QString out = path(QStringLiteral("out.txt"));
     w.answer(out, 3);
-    w.cmd_Click(7);
+    w.join();
     const QByteArray bytes = read(out);
     for (char c : bytes)
       QVERIFY(uchar(c) < 0x80);
@@ -395,11 +395,11 @@ private slots:
 
   void nextDialogOpensOnTheLastType() {
     TestableMain w;
-    controls::opt(w, 1)->click();
+    controls::unifyModeRadio(w)->click();
     addTwoFiles(w);
     w.answer(path(QStringLiteral("out.txt")), 2);
-    w.cmd_Click(7);
-    w.cmd_Click(7); // cancelled
+    w.join();
+    w.join(); // cancelled
     QCOMPARE(w.dialogs->requests.size(), 2);
     QCOMPARE(w.dialogs->requests[0].filterIndex, 1);
     QCOMPARE(w.dialogs->requests[1].filterIndex, 2);
@@ -418,7 +418,7 @@ private slots:
     addTwoFiles(w);
     if (confirm)
       w.answer(path(QStringLiteral("out.txt")), 1);
-    w.cmd_Click(7);
+    w.join();
     QCOMPARE(w.dialogs->requests.size(), 1);
     QCOMPARE(w.dialogs->requests[0].filterIndex, 0);
     QCOMPARE(read(ini), before);
@@ -444,7 +444,7 @@ private slots:
     TestableMain w;
     addTwoFiles(w);
     w.answer(folder + u'/' + typed, filterIndex);
-    w.cmd_Click(7);
+    w.join();
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
   }
 
@@ -457,11 +457,11 @@ private slots:
     QFETCH(int, mode);
     const QString notAFolder = write(QStringLiteral("plainfile"), "x");
     TestableMain w;
-    controls::opt(w, mode)->click();
+    controls::modeRadio(w, mode == 1)->click();
     addTwoFiles(w);
     const QString out = notAFolder + QStringLiteral("/out.txt");
     w.answer(out, 2);
-    w.cmd_Click(7);
+    w.join();
     QCOMPARE(w.merges, 1);
     QCOMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages[0].icon, QMessageBox::Warning);
@@ -470,7 +470,7 @@ private slots:
     QCOMPARE(lines[0], QStringLiteral("結合に失敗しました。"));
     // The file and the reason, in Japanese.
     QCOMPARE(lines[1], out + QStringLiteral(": パスの途中にフォルダでないものがあります"));
-    QVERIFY(controls::cmd(w, 7)->isEnabled());
+    QVERIFY(controls::joinButton(w)->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(read(notAFolder), QByteArray("x"));
   }
@@ -497,7 +497,7 @@ private slots:
       }
     });
     closer.start(10);
-    w.cmd_Click(7);
+    w.join();
     closer.stop();
     QCOMPARE(caption, QStringLiteral("Wyndle"));
     QCOMPARE(icon, QMessageBox::Warning);
@@ -518,11 +518,11 @@ private slots:
     QFETCH(QByteArray, output);
     QFETCH(QString, message);
     TestableMain w;
-    controls::opt(w, 1)->click();
+    controls::unifyModeRadio(w)->click();
     w.sAddFG(write(QStringLiteral("hangul.txt"), "\xEF\xBB\xBFx\xED\x95\x9C\xEA\xB8\x80y")); // x한글y
     const QString out = path(QStringLiteral("replaced.txt"));
     w.answer(out, extIndex);
-    w.cmd_Click(7);
+    w.join();
     QCOMPARE(read(out), output);
     QTRY_VERIFY(!w.JoinReportPending());
     if (message.isEmpty()) {
@@ -540,7 +540,7 @@ private slots:
     w.sAddFG(gone);
     QVERIFY(QFile::remove(gone));
     w.answer(path(QStringLiteral("none.txt")), 1);
-    w.cmd_Click(7);
+    w.join();
     QCOMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages[0].text, QStringLiteral("リストのファイルが見つかりませんでした。"));
   }
@@ -550,7 +550,7 @@ private slots:
   // closes when the file is in place.
   void reportReusesKnownVerdicts() {
     TestableMain w;
-    controls::opt(w, 1)->click();
+    controls::unifyModeRadio(w)->click();
     const QString in = write(QStringLiteral("known.txt"), "\xEF\xBB\xBFx\xED\x95\x9C\xEA\xB8\x80y"); // x한글y
     w.verdictCache().setOutputCharset(charsetInfo(Charset::ShiftJis).writerQName());
     w.sAddFG(in);
@@ -563,7 +563,7 @@ private slots:
         return true;
       });
     };
-    w.cmd_Click(7);
+    w.join();
     QVERIFY(!QFile::exists(in));
     QVERIFY(!w.JoinReportPending());
     QCOMPARE(w.messages.size(), 1);
@@ -578,12 +578,12 @@ private slots:
   void reportReadsOffTheWindowThread() {
     TestableMain w;
     show(w);
-    controls::opt(w, 1)->click();
+    controls::unifyModeRadio(w)->click();
     w.sAddFG(write(QStringLiteral("later.txt"), "\xEF\xBB\xBFx\xED\x95\x9Cy"));
     w.verdictCache().setOutputCharset(charsetInfo(Charset::Utf8).writerQName()); // not the join's
     w.answer(path(QStringLiteral("out.txt")), 4);
-    w.cmd_Click(7);
-    QVERIFY(controls::cmd(w, 7)->isEnabled());
+    w.join();
+    QVERIFY(controls::joinButton(w)->isEnabled());
     QTRY_COMPARE(w.messages.size(), 1);
     QVERIFY(!w.JoinReportPending());
     QCOMPARE(w.messages[0].text,
@@ -596,13 +596,13 @@ private slots:
   void skippedFilesAreNamed() {
     QFETCH(int, mode);
     TestableMain w;
-    controls::opt(w, mode)->click();
+    controls::modeRadio(w, mode == 1)->click();
     const QString gone = write(QStringLiteral("gone.txt"), "g");
     w.sAddFG(write(QStringLiteral("here.txt"), "h"));
     w.sAddFG(gone);
     QVERIFY(QFile::remove(gone));
     w.answer(path(QStringLiteral("out.txt")), 2);
-    w.cmd_Click(7);
+    w.join();
     QTRY_COMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages[0].text, QStringLiteral("次のファイルは結合しませんでした:\n") + gone +
                                      QStringLiteral(": 見つかりません"));
@@ -612,13 +612,13 @@ private slots:
   // counted as characters the output cannot hold.
   void undecodableNameIsNamedForWhatItIs() {
     TestableMain w;
-    controls::opt(w, 1)->click();
-    controls::chk(w, 1)->setChecked(true); // headings
+    controls::unifyModeRadio(w)->click();
+    controls::headingsCheck(w)->setChecked(true); // headings
     const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9.txt";
     QVERIFY(rawnames::writeRaw(raw, "text\r\n"));
     w.sAddFG(decodePath(raw));
     w.answer(path(QStringLiteral("out.txt")), 2); // UTF-8
-    w.cmd_Click(7);
+    w.join();
     QTRY_COMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages[0].text,
              QStringLiteral("ファイル名のうちロケールの文字コード（UTF-8）として正しくないバイト 1 個を、"
@@ -632,9 +632,9 @@ private slots:
     TestableMain w;
     w.sAddFG(write(QStringLiteral("sjis.txt"), Bytes({0x82, 0xA0})));
     w.sAddFG(write(QStringLiteral("sjis2.txt"), Bytes({0x82, 0xA2})));
-    controls::txtW(w, 0)->setText(QStringLiteral("a\r\nb😀"));
+    controls::jointBox(w)->setText(QStringLiteral("a\r\nb😀"));
     w.answer(path(QStringLiteral("out.txt")), 1);
-    w.cmd_Click(7);
+    w.join();
     QCOMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages[0].text,
              QStringLiteral("出力の文字コードで表せない文字 1 個を「?」に置き換えました。"));
@@ -648,7 +648,7 @@ private slots:
     QFETCH(int, mode);
     const QString out = write(QStringLiteral("existing.txt"), "old output");
     TestableMain w;
-    controls::opt(w, mode)->click();
+    controls::modeRadio(w, mode == 1)->click();
     addTwoFiles(w);
     w.answer(out, 1);
     int reports = 0;
@@ -658,11 +658,11 @@ private slots:
         return false;
       });
     };
-    w.cmd_Click(7);
+    w.join();
     QVERIFY(reports > 0);
     QCOMPARE(read(out), QByteArray("old output"));
     QVERIFY(w.messages.isEmpty());
-    QVERIFY(controls::cmd(w, 7)->isEnabled());
+    QVERIFY(controls::joinButton(w)->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
   }
 
@@ -676,12 +676,12 @@ private slots:
     QSignalSpy unloaded(&w, &frmMain::unloaded);
     bool visibleAfterClose = false;
     w.runner = [&](TestableMain &self, const MergeJob &job) {
-      controls::mnuFileItem(self, 7)->trigger();
+      controls::action(self, "joinAction")->trigger();
       self.close();
       visibleAfterClose = self.isVisible();
       return job({});
     };
-    w.cmd_Click(7);
+    w.join();
     QCOMPARE(w.dialogs->requests.size(), 1);
     QVERIFY(visibleAfterClose);
     QVERIFY(QFile::exists(path(QStringLiteral("first.txt"))));
@@ -716,18 +716,18 @@ private slots:
             if (key)
               QTest::keyClick(&self, Qt::Key_F5);
             else
-              QTest::mouseClick(controls::cmd(self, 7), Qt::LeftButton);
+              QTest::mouseClick(controls::joinButton(self), Qt::LeftButton);
           },
           Qt::QueuedConnection);
       return result;
     };
-    w.cmd_Click(7);
+    w.join();
     QCoreApplication::processEvents();
     QCOMPARE(delivered, 1);
     QCOMPARE(w.dialogs->requests.size(), 1);
     QCOMPARE(w.merges, 1);
     QVERIFY(!QFile::exists(path(QStringLiteral("second.txt"))));
-    QVERIFY(controls::cmd(w, 7)->isEnabled());
+    QVERIFY(controls::joinButton(w)->isEnabled());
   }
 
   void runnerRunsOffTheUiThread() {

@@ -191,14 +191,14 @@ class TestWindowTexts : public QObject {
     for (const QAction *menu : w.menuBar()->actions())
       if (menu->menu())
         texts.addMenu(menu->menu()->objectName(), menu->menu());
-    controls::opt(w, 1)->click();
-    texts.add(QStringLiteral("frmMain/chk0 shown"), controls::chk(w, 0)->text());
+    controls::unifyModeRadio(w)->click();
+    texts.add(QStringLiteral("frmMain/chk0 shown"), controls::tocCheck(w)->text());
 
     // Messages, in the order they are asked for.
-    w.mnuFileItem_Click(7); // nothing to join
+    w.join(); // nothing to join
     w.AddStartPaths({path(QStringLiteral("gone.txt"))});
     QTRY_COMPARE(w.messages.size(), 2);
-    w.mnuPopItem_Click(1); // the open dialog, cancelled
+    controls::action(w, "addRowsAction")->trigger(); // the open dialog, cancelled
     const QString sjis = write(QStringLiteral("a.txt"), QByteArray("\x82\xA0\r\n", 4));
     const QString utf8 = write(QStringLiteral("b.txt"), "\xF0\x9F\x98\x80\r\n");
     w.sAddFG(sjis);
@@ -215,7 +215,7 @@ class TestWindowTexts : public QObject {
     QTRY_VERIFY(w.verdictCache().find(utf8, QStringLiteral("SJIS")));
     texts.add(QStringLiteral("frmMain/fg given row tooltip"), w.RowTooltip(2));
     w.fileList().setGivenCharset(2, std::nullopt);
-    texts.addWidgets(QStringLiteral("frmMain/fg"), controls::fg(w));
+    texts.addWidgets(QStringLiteral("frmMain/fg"), controls::fileGrid(w));
 
     w.ShowPreview();
     QTRY_VERIFY(w.preview() && w.preview()->isVisible());
@@ -230,23 +230,23 @@ class TestWindowTexts : public QObject {
     w.preview()->close();
 
     w.answer(path(QStringLiteral("none/out.txt")), 1); // a folder that is not there
-    w.mnuFileItem_Click(7);
-    controls::opt(w, 0)->click();
+    w.join();
+    controls::plainModeRadio(w)->click();
     w.answer(path(QStringLiteral("plain.txt")), 1);
-    w.mnuFileItem_Click(7);
+    w.join();
     QTRY_VERIFY(!w.JoinReportPending());
     texts.add(QStringLiteral("frmMain title after a join"), w.windowTitle());
-    controls::opt(w, 1)->click();
-    controls::chk(w, 0)->setChecked(true);
+    controls::unifyModeRadio(w)->click();
+    controls::tocCheck(w)->setChecked(true);
     w.answer(path(QStringLiteral("plain")), 4); // Shift_JIS, the ".txt" added to a file that exists
-    w.mnuFileItem_Click(7);
+    w.join();
     QTRY_VERIFY(!w.JoinReportPending());
     QTest::qWait(50);
-    w.mnuPopItem_Click(8); // a list of files that have all gone
+    controls::action(w, "clearRowsAction")->trigger(); // a list of files that have all gone
     w.sAddFG(write(QStringLiteral("d.txt"), "d"));
     QFile::remove(path(QStringLiteral("d.txt")));
     w.answer(path(QStringLiteral("gone-out.txt")), 1);
-    w.mnuFileItem_Click(7);
+    w.join();
     QTRY_VERIFY(!w.JoinReportPending());
     for (const FileDialogRequest &request : w.dialogs->requests)
       texts.addRequest(QStringLiteral("dialog"), request);
@@ -341,7 +341,7 @@ private slots:
     // The joint box's own menu is Qt's, in English here.
     {
       frmMain w;
-      auto *edit = controls::txtW(w, 0)->findChild<QPlainTextEdit *>();
+      auto *edit = controls::jointBox(w)->findChild<QPlainTextEdit *>();
       QVERIFY(edit);
       const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
       Texts texts(dir.path());
@@ -350,7 +350,7 @@ private slots:
       for (const QString &line : texts.lines)
         QVERIFY2(!HasJapanese(line), qPrintable(line));
     }
-    QVERIFY(lines.contains(QStringLiteral("mnuFile/mnuFileItem7\t&Join")));
+    QVERIFY(lines.contains(QStringLiteral("fileMenu/joinAction\t&Join")));
     QCOMPARE(readMeFileName(), QStringLiteral("ReadMe-en.txt"));
   }
 
@@ -404,17 +404,17 @@ private slots:
     frmMain::setIniFilePathOverride(ini);
     QVERIFY(testfiles::writeFile(ini, "[Wyndle]\r\nCode=1\r\n"));
     TestableMain w;
-    QMenu *menu = controls::mnuLang(w);
+    QMenu *menu = controls::languageMenu(w);
     QCOMPARE(menu->title(), QStringLiteral("表示言語 / Language(&G)"));
-    QAction *japanese = controls::named<QAction>(w, "mnuLangItem", 0);
-    QAction *english = controls::named<QAction>(w, "mnuLangItem", 1);
+    QAction *japanese = controls::action(w, "japaneseAction");
+    QAction *english = controls::action(w, "englishAction");
     QVERIFY(japanese->isChecked());
     english->trigger();
     QCOMPARE(ReadLanguage(ini), QStringLiteral("en"));
     QCOMPARE(frmMain::RememberedLanguage(), QStringLiteral("en"));
     QCOMPARE(w.messages.size(), 1);
     QVERIFY(w.messages[0].contains(QStringLiteral("The language changes when Wyndle starts next.")));
-    QCOMPARE(controls::cmd(w, 7)->text(), QStringLiteral("結合実行(&J)"));
+    QCOMPARE(controls::joinButton(w)->text(), QStringLiteral("結合実行(&J)"));
     japanese->trigger(); // back to the running language: the key goes, nothing to say
     QCOMPARE(w.messages.size(), 1);
     QCOMPARE(testfiles::readBytes(ini), QByteArray("[Wyndle]\r\nCode=1\r\n"));
