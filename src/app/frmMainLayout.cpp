@@ -15,14 +15,14 @@ wyndle::LayoutWidgets frmMain::LayoutWidgetsOf() {
   wyndle::LayoutWidgets widgets;
   widgets.window = this;
   widgets.client = centralWidget();
-  widgets.pic = optionsPart;
-  widgets.cmd0 = fileListPart->browseButton();
-  widgets.cmd6 = jointPart->clearButton();
-  widgets.cmd7 = optionsPart->joinButton();
-  widgets.txtW0 = jointPart->box();
-  widgets.fg = fg;
-  widgets.frame0 = fileListPart->frame();
-  widgets.frame1 = jointPart->frame();
+  widgets.dockedPanel = optionsPart;
+  widgets.browseButton = fileListPart->browseButton();
+  widgets.clearJointButton = jointPart->clearButton();
+  widgets.joinButton = optionsPart->joinButton();
+  widgets.jointBox = jointPart->box();
+  widgets.grid = fg;
+  widgets.filesFrame = fileListPart->frame();
+  widgets.jointFrame = jointPart->frame();
   widgets.designedClientHeight = wyndle::design::ClientHeight;
   return widgets;
 }
