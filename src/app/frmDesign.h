@@ -72,8 +72,8 @@ inline constexpr int FilesFrameTop = 2;
 inline constexpr int FilesFrameGap = 10;
 
 // Where captions are fitted to the font, in pixels: a button's room beside
-// its caption, a frame's room below its last control, and the room right of
-// the list's buttons that the window keeps at its minimum width.
+// its caption, a frame's room below its last control (at 96 dpi), and the
+// room right of the list's buttons that the window keeps at its minimum width.
 inline constexpr int ButtonCaptionPadding = 10;
 inline constexpr int FrameBottomPadding = 4;
 inline constexpr int MinimumGridWidth = 60;

@@ -77,9 +77,13 @@ LayoutResult layoutWindow(const LayoutInput &in) {
   const int frameH = RoundHalfEven((scaleHeight - in.panelHeight) / tppY -
                                    design::JointFrameAbovePanel * designTwipsPerPixel / tppY);
   const int frameLeft = scaled(design::FramesLeft, tppX);
-  const int frame0Height = frameH - scaled(design::FilesFrameGap, tppY);
-  if (frameW >= 0 && frame0Height >= 0)
-    r.filesFrame = QRect(frameLeft, scaled(design::FilesFrameTop, tppY), frameW, frame0Height);
+  const int filesFrameTop = scaled(design::FilesFrameTop, tppY);
+  // The list's frame reaches below its lowest button, though never onto the joint's frame.
+  const int listBottom = twipsToPixels(in.listBottom, tppY) + scaled(design::FrameBottomPadding, tppY);
+  const int filesFrameHeight =
+      std::max(frameH - scaled(design::FilesFrameGap, tppY), std::min(listBottom, frameH) - filesFrameTop);
+  if (frameW >= 0 && filesFrameHeight >= 0)
+    r.filesFrame = QRect(frameLeft, filesFrameTop, frameW, filesFrameHeight);
   if (frameW >= 0)
     r.jointFrame = QRect(frameLeft, frameH, frameW, scaled(design::JointFrameHeight, tppY));
 
@@ -129,6 +133,8 @@ LayoutInput readLayoutInput(const LayoutWidgets &w) {
   }
   if (w.clearJointButton)
     in.clearJointTop = w.clearJointButton->y() * tppY;
+  if (w.clearListButton)
+    in.listBottom = w.clearListButton->geometry().bottom() * tppY + tppY;
   if (w.grid) {
     in.gridWidth = w.grid->width() * tppX;
     in.gridColumn0Width = w.grid->columnWidth(0) * tppX;

@@ -36,6 +36,8 @@ struct LayoutInput {
   double joinLeft = design::JoinButton.left;
   double joinTop = design::JoinButton.top;
   double clearJointTop = design::ClearJointButton.top;
+  double listBottom =
+      design::ClearListButton.top + design::ClearListButton.height; // the list's lowest button
   double gridWidth = design::FileGrid.width;
   double gridColumn0Width = design::FileGridColumn0Width;
   double minimumOuterHeight = minimumWindowHeight;
@@ -82,6 +84,7 @@ struct LayoutWidgets {
   QWidget *client = nullptr; // the area below the menu bar that holds the controls
   QWidget *dockedPanel = nullptr;
   QWidget *browseButton = nullptr;
+  QWidget *clearListButton = nullptr; // the list's lowest button
   QWidget *clearJointButton = nullptr;
   QWidget *joinButton = nullptr; // a child of dockedPanel
   QWidget *jointBox = nullptr;

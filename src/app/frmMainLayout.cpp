@@ -17,6 +17,7 @@ wyndle::LayoutWidgets frmMain::LayoutWidgetsOf() {
   widgets.client = centralWidget();
   widgets.dockedPanel = optionsPart;
   widgets.browseButton = fileListPart->browseButton();
+  widgets.clearListButton = fileListPart->clearButton();
   widgets.clearJointButton = jointPart->clearButton();
   widgets.joinButton = optionsPart->joinButton();
   widgets.jointBox = jointPart->box();

@@ -68,7 +68,8 @@ private slots:
   void designedSizeAt96Dpi() {
     const LayoutResult r = layoutWindow(designed());
     QVERIFY(!r.outerHeight);
-    QCOMPARE(r.filesFrame, QRect(3, 2, 523, 131));
+    // Below クリア, the list's lowest button (112 + 25), by 4 pixels: just above the joint's frame.
+    QCOMPARE(r.filesFrame, QRect(3, 2, 523, 139));
     QCOMPARE(r.jointFrame, QRect(3, 141, 523, 107));
     QCOMPARE(r.clearJointTop, 2415.0);
     QCOMPARE(r.jointBoxTop, 2415.0);
@@ -170,11 +171,13 @@ private slots:
     const QRect grid = pixels(855, 240, *r.gridWidth, *r.gridHeight, tpp);
     const QRect browseButton = pixels(120, 240, 735, 375, tpp);
     const QRect cmd3 = pixels(120, 1320, 735, 375, tpp);
+    const QRect clearListButton = pixels(120, 1680, 735, 375, tpp);
     const QRect txtW = pixels(840, *r.jointBoxTop, *r.jointBoxWidth, 1215, tpp);
     const QRect clearJointButton = pixels(120, *r.clearJointTop, 735, 375, tpp);
     QVERIFY(r.filesFrame->contains(grid));
     QVERIFY(r.filesFrame->contains(browseButton));
     QVERIFY(r.filesFrame->contains(cmd3));
+    QVERIFY(r.filesFrame->contains(clearListButton));
     QVERIFY2(r.jointFrame->contains(txtW),
              qPrintable(QStringLiteral("frame 1 at %1, box at %2").arg(r.jointFrame->top()).arg(txtW.top())));
     QVERIFY(r.jointFrame->contains(clearJointButton));

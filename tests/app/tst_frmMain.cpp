@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -260,6 +261,104 @@ private slots:
     QVERIFY(w.minimumWidth() > place("tocFrame").right());
     QVERIFY(place("joinButton").top() > place("modeFrame").bottom());
     QVERIFY(place("joinButton").top() > place("tocFrame").bottom());
+  }
+
+  // At the designed size and at the minimum width, from 9 to 14 points:
+  // each control stays inside its frame, each frame inside the window, and
+  // no two controls or frames overlap.
+  void controlsStayInTheirFrames_data() {
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("narrowest");
+    for (int points = 9; points <= 14; ++points) {
+      QTest::addRow("%d pt", points) << points << false;
+      QTest::addRow("%d pt, minimum width", points) << points << true;
+    }
+  }
+  void controlsStayInTheirFrames() {
+    QFETCH(int, points);
+    QFETCH(bool, narrowest);
+    const QFont before = QApplication::font();
+    QFont font = before;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    frmMain w;
+    show(w);
+    controls::unifyModeRadio(w)->click(); // the options show
+    if (narrowest) {
+      w.resize(w.minimumWidth(), w.height());
+      QTRY_COMPARE(w.width(), w.minimumWidth());
+    }
+    QTRY_COMPARE(controls::optionsPanel(w)->width(), w.centralWidget()->width());
+    const auto place = [&w](const QWidget *c) { return QRect(c->mapTo(&w, QPoint(0, 0)), c->size()); };
+    const QWidget *client = w.centralWidget();
+    const QList<QPair<QWidget *, QList<QWidget *>>> frames{
+        {controls::filesFrame(w),
+         {controls::browseButton(w), controls::moveUpButton(w), controls::moveDownButton(w),
+          controls::deleteButton(w), controls::clearListButton(w), controls::fileGrid(w)}},
+        {controls::jointFrame(w), {controls::clearJointButton(w), controls::jointBox(w)}},
+        {controls::modeFrame(w), {controls::plainModeRadio(w), controls::unifyModeRadio(w)}},
+        {controls::tocFrame(w), {controls::tocCheck(w), controls::headingsCheck(w)}},
+    };
+    QList<QWidget *> all{controls::joinButton(w)};
+    for (const auto &[frame, inside] : frames) {
+      QVERIFY2(place(client).contains(place(frame)), qPrintable(frame->objectName()));
+      for (QWidget *c : inside) {
+        QVERIFY2(c->isVisible(), qPrintable(c->objectName()));
+        QVERIFY2(place(frame).contains(place(c)), qPrintable(QStringLiteral("%1 leaves %2: %3,%4 %5x%6")
+                                                                 .arg(c->objectName(), frame->objectName())
+                                                                 .arg(place(c).x())
+                                                                 .arg(place(c).y())
+                                                                 .arg(place(c).width())
+                                                                 .arg(place(c).height())));
+        all << c;
+      }
+    }
+    QVERIFY(place(controls::optionsPanel(w)).contains(place(controls::joinButton(w))));
+    QVERIFY(place(client).contains(place(controls::joinButton(w))));
+    // The list's buttons are stacked as designed, each sharing its top pixel row with the one above.
+    const QList<QWidget *> column{controls::browseButton(w), controls::moveUpButton(w),
+                                  controls::moveDownButton(w), controls::deleteButton(w),
+                                  controls::clearListButton(w)};
+    for (qsizetype i = 0; i + 1 < column.size(); ++i)
+      QVERIFY(place(column[i]).intersected(place(column[i + 1])).height() <= 1);
+    for (qsizetype i = 0; i < all.size(); ++i)
+      for (qsizetype j = i + 1; j < all.size(); ++j)
+        QVERIFY2((column.contains(all[i]) && column.contains(all[j])) ||
+                     !place(all[i]).intersects(place(all[j])),
+                 qPrintable(all[i]->objectName() + u' ' + all[j]->objectName()));
+    // The frames beside each other: the list's and the joint's above the panel, the panel's two side by side.
+    const QList<QWidget *> groups{controls::filesFrame(w), controls::jointFrame(w),
+                                  controls::optionsPanel(w)};
+    for (qsizetype i = 0; i < groups.size(); ++i)
+      for (qsizetype j = i + 1; j < groups.size(); ++j)
+        QVERIFY2(!place(groups[i]).intersects(place(groups[j])),
+                 qPrintable(groups[i]->objectName() + u' ' + groups[j]->objectName()));
+    QVERIFY(!place(controls::modeFrame(w)).intersects(place(controls::tocFrame(w))));
+  }
+
+  // The same at the screen scales 1.5 and 2, which a program takes when it starts: run in a child.
+  void controlsStayInTheirFramesWhenScaled_data() {
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("1.5") << "1.5";
+    QTest::newRow("2") << "2";
+  }
+  void controlsStayInTheirFramesWhenScaled() {
+    QFETCH(QString, scale);
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+      QSKIP("scaled already");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("controlsStayInTheirFrames"), QStringLiteral("largerFonts")});
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             output.right(3000).constData());
+    QVERIFY2(output.contains(", 0 failed, 0 skipped"), output.right(3000).constData());
   }
 
   void panelControlsDoNotOverlap() {
