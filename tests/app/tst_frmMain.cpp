@@ -117,6 +117,14 @@ class TestFrmMain : public QObject {
       w.sAddFG(P(i));
     QVERIFY(w.fileList().setRow(row));
   }
+  // The application's font at so many points until the guard goes.
+  static auto withFontSize(int points) {
+    const QFont before = QApplication::font();
+    QFont font = before;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    return qScopeGuard([before] { QApplication::setFont(before); });
+  }
   static QWidget *control(frmMain &w, const QString &name) { return controls::named<QWidget>(w, name); }
   static void show(frmMain &w) {
     w.show();
@@ -222,11 +230,7 @@ private slots:
   }
   void largerFonts() {
     QFETCH(int, points);
-    const QFont before = QApplication::font();
-    QFont font = before;
-    font.setPointSize(points);
-    QApplication::setFont(font);
-    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    const auto restore = withFontSize(points);
     frmMain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -277,11 +281,7 @@ private slots:
   void controlsStayInTheirFrames() {
     QFETCH(int, points);
     QFETCH(bool, narrowest);
-    const QFont before = QApplication::font();
-    QFont font = before;
-    font.setPointSize(points);
-    QApplication::setFont(font);
-    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    const auto restore = withFontSize(points);
     frmMain w;
     show(w);
     controls::unifyModeRadio(w)->click(); // the options show
