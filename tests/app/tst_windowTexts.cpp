@@ -207,15 +207,15 @@ class TestWindowTexts : public QObject {
     QFile::remove(path(QStringLiteral("c.txt")));
     QTRY_VERIFY(w.verdictCache().find(utf8) && w.verdictCache().find(sjis));
     for (int row = 1; row <= 3; ++row) {
-      texts.add(QStringLiteral("frmMain/fg row tooltip"), w.RowTooltip(row));
-      texts.add(QStringLiteral("frmMain/fg row"), w.RowText(row));
+      texts.add(QStringLiteral("frmMain/fileGrid row tooltip"), w.RowTooltip(row));
+      texts.add(QStringLiteral("frmMain/fileGrid row"), w.RowText(row));
     }
     w.fileList().setGivenCharset(2, Charset::ShiftJis);
-    texts.add(QStringLiteral("frmMain/fg given row"), w.RowText(2));
+    texts.add(QStringLiteral("frmMain/fileGrid given row"), w.RowText(2));
     QTRY_VERIFY(w.verdictCache().find(utf8, QStringLiteral("SJIS")));
-    texts.add(QStringLiteral("frmMain/fg given row tooltip"), w.RowTooltip(2));
+    texts.add(QStringLiteral("frmMain/fileGrid given row tooltip"), w.RowTooltip(2));
     w.fileList().setGivenCharset(2, std::nullopt);
-    texts.addWidgets(QStringLiteral("frmMain/fg"), controls::fileGrid(w));
+    texts.addWidgets(QStringLiteral("frmMain/fileGrid"), controls::fileGrid(w));
 
     w.ShowPreview();
     QTRY_VERIFY(w.preview() && w.preview()->isVisible());
