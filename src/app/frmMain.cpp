@@ -90,14 +90,15 @@ void frmMain::CreateControls() {
 void frmMain::CreateMenus() {
   mnuFile = menuBar()->addMenu(tr("ファイル(&F)"));
   mnuFile->setObjectName(QStringLiteral("fileMenu"));
-  addFilesAction = AddMenuItem(mnuFile, QT_TRANSLATE_NOOP("frmMain", "ファイル参照(&O)"), "addFilesAction");
+  QAction *addFilesAction =
+      AddMenuItem(mnuFile, QT_TRANSLATE_NOOP("frmMain", "ファイル参照(&O)"), "addFilesAction");
   addFilesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   connect(addFilesAction, &QAction::triggered, this, &frmMain::addFiles);
   joinAction = AddMenuItem(mnuFile, QT_TRANSLATE_NOOP("frmMain", "結合(&U)"), "joinAction");
   joinAction->setShortcut(QKeySequence(Qt::Key_F5));
   connect(joinAction, &QAction::triggered, this, &frmMain::join);
   exitSeparator = AddSeparator(mnuFile, "exitSeparator");
-  exitAction = AddMenuItem(mnuFile, QT_TRANSLATE_NOOP("frmMain", "終了(&X)"), "exitAction");
+  QAction *exitAction = AddMenuItem(mnuFile, QT_TRANSLATE_NOOP("frmMain", "終了(&X)"), "exitAction");
   connect(exitAction, &QAction::triggered, this, &frmMain::close); // the same close sequence as the close box
 
   mnuOut = menuBar()->addMenu(tr("出力(&O)"));

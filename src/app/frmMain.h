@@ -169,11 +169,8 @@ private:
   wyndle::OptionsPart *optionsPart = nullptr; // the panel docked at the bottom
   QTableView *fg = nullptr;                   // the file list's grid
   QMenu *mnuFile = nullptr;
-  QAction *addFilesAction = nullptr;
-  QAction *joinAction = nullptr;
-  QAction *previewAction = nullptr;
-  QAction *exitSeparator = nullptr; // what the File menu's late items go before
-  QAction *exitAction = nullptr;
+  QAction *joinAction = nullptr;             // what the File menu's list items go before
+  QAction *exitSeparator = nullptr;          // what the File menu's preview goes before
   QMenu *mnuOut = nullptr;                   // the Output menu, between File and Help
   std::array<QAction *, 4> newlineActions{}; // in the order of the setting NewLine
   QAction *finalNewlineAction = nullptr;

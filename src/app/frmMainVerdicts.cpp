@@ -112,7 +112,6 @@ void frmMain::CreateVerdictParts() {
   previewItem->setShortcut(QKeySequence(Qt::Key_F6));
   mnuFile->insertAction(exitSeparator, previewItem);
   connect(previewItem, &QAction::triggered, this, [this] { ShowPreview(); });
-  previewAction = previewItem;
 
   // The pop-up menu's "文字コードの指定", for the row it was opened on.
   mnuPop->addSeparator()->setObjectName(QStringLiteral("beforeCharsetSeparator"));
