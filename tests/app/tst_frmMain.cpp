@@ -146,8 +146,7 @@ private slots:
     QTest::addColumn<int>("nextLeft"); // twips; the next control in its group, -1 for the last
     const QList<QStringList> rows = DesignTable(QStringLiteral("Control"));
     QVERIFY(rows.size() > 10);
-    static const QRegularExpression control(
-        QStringLiteral("^`(\\w+)(?:\\((\\d+)\\))?`( in `optionsPanel`)?$"));
+    static const QRegularExpression control(QStringLiteral("^`(\\w+)`( in `optionsPanel`)?$"));
     for (qsizetype r = 0; r < rows.size(); ++r) {
       const QStringList &row = rows[r];
       QCOMPARE(row.size(), 5);
@@ -161,9 +160,9 @@ private slots:
         for (qsizetype n = r + 1; n < rows.size() && nextLeft < 0; ++n)
           if (rows[n][1] == kind)
             nextLeft = TwipsPlace(rows[n][4]).x();
-      const QString name = m.captured(1) + m.captured(2);
+      const QString name = m.captured(1);
       QTest::newRow(qPrintable(name)) << name << Unquoted(row[2]) << Unquoted(row[3]) << TwipsPlace(row[4])
-                                      << m.hasCaptured(3) << nextLeft;
+                                      << m.hasCaptured(2) << nextLeft;
     }
   }
   void controls() {
