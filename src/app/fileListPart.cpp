@@ -132,7 +132,9 @@ void FileListPart::setUpGrid() {
 
 void FileListPart::applyColumnWidths() {
   const QWidget *window = fg->window();
-  fg->setColumnWidth(0, TwipsToPixelsX(window, design::FileGridColumn0Width));
+  // As designed, or wide enough for its heading in a larger font.
+  fg->setColumnWidth(0, std::max(TwipsToPixelsX(window, design::FileGridColumn0Width),
+                                 fg->horizontalHeader()->sectionSizeHint(0)));
   // Column 1 is measured from the width column 0 really got.
   const double col0 = PixelsToTwipsX(window, fg->columnWidth(0));
   const double width = PixelsToTwipsX(window, fg->width());
@@ -176,6 +178,17 @@ void FileListPart::widenButtons(int width) {
   // The grid's right edge stays: the layout keeps it so from the buttons' width on.
   fg->setGeometry(fg->geometry().adjusted(grow, 0, 0, 0));
   applyColumnWidths();
+}
+
+QWidget *FileListPart::frame() const { return box; }
+
+int FileListPart::captionOverlap() const {
+  return std::max(0, box->y() + box->captionHeight() - std::min(browse->y(), fg->y()));
+}
+
+void FileListPart::lowerControls(int by) {
+  for (QWidget *c : std::initializer_list<QWidget *>{browse, moveUp, moveDown, remove, clear, fg})
+    c->move(c->x(), c->y() + by);
 }
 
 void FileListPart::moveRowUp() {

@@ -11,6 +11,7 @@ class QWidget;
 namespace wyndle {
 
 class FileList;
+class FrameBox;
 
 // The file list as the window shows it: the grid, its buttons (参照, ↑, ↓,
 // 削除, クリア) and the frame 「結合するファイル」 around them. It runs the
@@ -28,7 +29,7 @@ public:
   QPushButton *moveDownButton() const { return moveDown; }
   QPushButton *deleteButton() const { return remove; }
   QPushButton *clearButton() const { return clear; }
-  QWidget *frame() const { return box; }
+  QWidget *frame() const;
 
   // Column 0 is 500 twips wide, column 1 the grid's width - column 0 - 300.
   void applyColumnWidths();
@@ -40,6 +41,10 @@ public:
   int neededButtonWidth() const;
   // The buttons' column grows to `width`; the grid's right edge stays.
   void widenButtons(int width);
+  // How far the frame's caption, in a larger font, reaches onto the controls below it.
+  int captionOverlap() const;
+  // The buttons and the grid move down.
+  void lowerControls(int by);
 
 public slots:
   void moveRowUp();
@@ -66,7 +71,7 @@ private:
   QPushButton *moveDown = nullptr;
   QPushButton *remove = nullptr;
   QPushButton *clear = nullptr;
-  QWidget *box = nullptr;
+  FrameBox *box = nullptr;
   bool gridRowsChanging = false;
 
   void setUpGrid();

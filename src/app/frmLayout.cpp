@@ -91,10 +91,11 @@ LayoutResult layoutWindow(const LayoutInput &in) {
   const double clearJointTop = scaleHeight - in.panelHeight - design::ClearJointAbovePanel;
   r.clearJointTop = clearJointTop;
   r.jointBoxTop = clearJointTop;
-  r.gridHeight = size(clearJointTop - design::FileGridAboveClearJoint);
+  // The grid ends as far above the joint row as designed, also when it starts lower.
+  r.gridHeight = size(clearJointTop - design::FileGridAboveClearJoint - (in.gridTop - design::FileGrid.top));
   r.gridWidth = size(scaleWidth - in.browseWidth - design::FileGridRightMargin);
   const double gridWidth = r.gridWidth.value_or(in.gridWidth);
-  r.gridColumn0Width = design::FileGridColumn0Width;
+  r.gridColumn0Width = std::max<double>(design::FileGridColumn0Width, in.gridColumn0Needed);
   const double colWidth1 = RoundHalfEven(gridWidth - *r.gridColumn0Width - design::FileGridColumn1Margin);
   r.gridColumn1Width = size(colWidth1);
   r.jointBoxWidth = size(gridWidth);
@@ -120,7 +121,8 @@ LayoutInput readLayoutInput(const LayoutWidgets &w) {
     // The frame counts only once the window manager has put it on; until then the window is judged
     // by its client area and menu bar alone.
     const double around = in.outerHeight - in.scaleHeight;
-    in.minimumOuterHeight = std::min(minimumWindowHeight, w.designedClientHeight + around);
+    in.minimumOuterHeight =
+        std::min(minimumWindowHeight, w.designedClientHeight + around) + std::max(0.0, w.extraHeight);
   }
   // A control not made yet keeps its design value.
   if (w.dockedPanel)
@@ -136,6 +138,9 @@ LayoutInput readLayoutInput(const LayoutWidgets &w) {
   if (w.clearListButton)
     in.listBottom = w.clearListButton->geometry().bottom() * tppY + tppY;
   if (w.grid) {
+    in.gridTop = w.grid->y() * tppY;
+    if (w.grid->horizontalHeader()->count() > 0)
+      in.gridColumn0Needed = w.grid->horizontalHeader()->sectionSizeHint(0) * tppX;
     in.gridWidth = w.grid->width() * tppX;
     in.gridColumn0Width = w.grid->columnWidth(0) * tppX;
   }

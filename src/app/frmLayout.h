@@ -36,10 +36,12 @@ struct LayoutInput {
   double joinLeft = design::JoinButton.left;
   double joinTop = design::JoinButton.top;
   double clearJointTop = design::ClearJointButton.top;
+  double gridTop = design::FileGrid.top;
   double listBottom =
       design::ClearListButton.top + design::ClearListButton.height; // the list's lowest button
   double gridWidth = design::FileGrid.width;
   double gridColumn0Width = design::FileGridColumn0Width;
+  double gridColumn0Needed = 0; // its heading's width in the font
   double minimumOuterHeight = minimumWindowHeight;
 
   bool operator==(const LayoutInput &) const = default;
@@ -94,6 +96,9 @@ struct LayoutWidgets {
   // The client height the window opens with, in twips; 0 for none. A frame and menu bar thinner than
   // those the minimum was made for would otherwise snap the designed window taller.
   double designedClientHeight = 0;
+  // How much lower the list's controls stand than designed, in twips, to clear their frame's caption in a
+  // larger font; the window's minimum height is as much more.
+  double extraHeight = 0;
 };
 
 // Reads the sizes from the widgets, in twips of the window's logical dpi.

@@ -181,8 +181,15 @@ void frmMain::FitCaptions() {
     jointPart->widenButton(column);
   }
   jointPart->keepBoxBesideButton();
+  // A larger font's caption on the list's frame needs more room above the list: its controls stand
+  // lower, and the window grows as much taller when it is laid out.
+  listLowered = fileListPart->captionOverlap();
+  if (listLowered > 0)
+    fileListPart->lowerControls(listLowered);
   if (optionsPart->fitCaptions())
     pic_Resize();
+  // Where 結合実行 moved down too far for its caption the panel is docked taller, when it is laid out.
+  panelGrown = optionsPart->neededGrowth();
   // Never narrower than where every group shows.
   setMinimumWidth(std::max(optionsPart->groupsRight(),
                            fileListPart->browseButton()->geometry().right() + design::MinimumGridWidth) +
@@ -190,7 +197,7 @@ void frmMain::FitCaptions() {
 }
 
 void frmMain::DockPanel() {
-  const int height = TwipsToPixelsY(this, design::PanelHeight);
+  const int height = TwipsToPixelsY(this, design::PanelHeight) + panelGrown;
   optionsPart->setGeometry(0, client->height() - height, client->width(), height);
 }
 

@@ -222,7 +222,9 @@ private:
   void Form_Load();
   void PrepareList(); // load step 1
   void DockPanel();
-  void FitCaptions(); // after the parts are made
+  void FitCaptions();  // after the parts are made
+  int listLowered = 0; // pixels the list's controls stand below their designed places
+  int panelGrown = 0;  // pixels the options panel is taller than designed
   void SetTabOrder();
   wyndle::LayoutWidgets LayoutWidgetsOf(); // the controls the layout moves (frmMainLayout.cpp)
   QTableView *grid() const override { return fg; }

@@ -6,6 +6,7 @@
 #include "app/frmLayout.h"
 #include "app/jointPart.h"
 #include "app/optionsPart.h"
+#include "app/twips.h"
 
 #include <QPushButton>
 
@@ -25,6 +26,7 @@ wyndle::LayoutWidgets frmMain::LayoutWidgetsOf() {
   widgets.filesFrame = fileListPart->frame();
   widgets.jointFrame = jointPart->frame();
   widgets.designedClientHeight = wyndle::design::ClientHeight;
+  widgets.extraHeight = wyndle::PixelsToTwipsY(this, listLowered + panelGrown);
   return widgets;
 }
 

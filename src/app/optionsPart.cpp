@@ -85,6 +85,13 @@ bool OptionsPart::fitCaptions() {
   };
   const auto widen = [](QWidget *w, int by) { w->resize(w->width() + by, w->height()); };
   const auto lacking = [](QAbstractButton *b, int room) { return std::max(0, b->sizeHint().width() - room); };
+  // The groups' captions, in a larger font, need more room above the row.
+  const int captions =
+      std::max(modeFrame->y() + modeFrame->captionHeight(), tocFrame->y() + tocFrame->captionHeight());
+  if (const int by = captions - std::min(plain->y(), toc->y()); by > 0)
+    for (QWidget *w : {static_cast<QWidget *>(plain), static_cast<QWidget *>(unifying),
+                       static_cast<QWidget *>(toc), static_cast<QWidget *>(names)})
+      w->move(w->x(), w->y() + by);
   if (const int by = lacking(plain, unifying->x() - plain->x()); by > 0) {
     moveRight({unifying, tocFrame, toc, names}, by);
     widen(modeFrame, by);
@@ -114,6 +121,13 @@ bool OptionsPart::fitCaptions() {
     return false;
   join->move(join->x(), join->y() + below);
   return true;
+}
+
+int OptionsPart::neededGrowth() const {
+  const QWidget *window = this->window();
+  const int room = TwipsToPixelsY(window, design::PanelHeight) - join->y() -
+                   TwipsToPixelsY(window, design::JoinButtonBottomMargin);
+  return std::max(0, join->sizeHint().height() - room);
 }
 
 int OptionsPart::groupsRight() const { return tocFrame->geometry().right(); }

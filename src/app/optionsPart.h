@@ -9,6 +9,8 @@ class QRadioButton;
 
 namespace wyndle {
 
+class FrameBox;
+
 // The panel docked at the bottom of the window: the mode (文字コードを意識せず結合
 // or 自動) in the frame 「文字コード」, the table of contents and headings in the
 // frame 「目次作成」 (shown in the automatic mode only), and 結合実行.
@@ -36,6 +38,8 @@ public:
   // a caption does not fit, its place grows and what stands to its right
   // moves over by as much. True when 結合実行 moved down below the groups.
   bool fitCaptions();
+  // How much taller than designed the panel must be for 結合実行 to keep the height its caption needs.
+  int neededGrowth() const;
   // The right edge of the last group: the window is never narrower.
   int groupsRight() const;
 
@@ -53,8 +57,8 @@ private:
   QCheckBox *toc = nullptr;
   QCheckBox *names = nullptr;
   QPushButton *join = nullptr;
-  QWidget *modeFrame = nullptr;
-  QWidget *tocFrame = nullptr;
+  FrameBox *modeFrame = nullptr;
+  FrameBox *tocFrame = nullptr;
 
   void applyMode();
 };

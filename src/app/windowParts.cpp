@@ -29,6 +29,8 @@ void widenToCaption(QAbstractButton *button, int limit) {
     button->resize(width, button->height());
 }
 
+int FrameBox::captionHeight() const { return QFontMetrics(font()).tightBoundingRect(title()).height() + 1; }
+
 void FrameBox::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   const QFontMetrics fm(font());

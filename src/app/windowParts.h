@@ -50,6 +50,8 @@ Button *makeButton(const char *caption, const char *tooltip, const design::Place
 class FrameBox : public QGroupBox {
 public:
   using QGroupBox::QGroupBox;
+  // The height of the caption's band at the frame's top.
+  int captionHeight() const;
 
 protected:
   void paintEvent(QPaintEvent *) override;

@@ -187,6 +187,15 @@ private slots:
     QVERIFY(std::abs(*r.panel.joinHeight - 525) <= tpp);
   }
 
+  // A grid that stands lower (its frame's caption in a larger font) ends where the designed one ends.
+  void lowerGridEndsAsDesigned() {
+    LayoutInput in = designed();
+    in.gridTop = 240 + 6 * 15;
+    const LayoutResult r = layoutWindow(in);
+    QCOMPARE(r.gridHeight, 1665.0 - 6 * 15);
+    QCOMPARE(r.clearJointTop, 2415.0);
+  }
+
   void skipsOnlyTheRefusedSteps() {
     LayoutInput in = designed();
     carry(layoutWindow(in), in);

@@ -314,6 +314,11 @@ private slots:
       }
     }
     QVERIFY(place(controls::optionsPanel(w)).contains(place(controls::joinButton(w))));
+    // The order column is as wide as its heading needs.
+    QVERIFY(controls::fileGrid(w)->columnWidth(0) >=
+            controls::fileGrid(w)->horizontalHeader()->sectionSizeHint(0));
+    // 結合実行 keeps the height its caption needs.
+    QTRY_VERIFY(controls::joinButton(w)->height() >= controls::joinButton(w)->sizeHint().height());
     QVERIFY(place(client).contains(place(controls::joinButton(w))));
     // The list's buttons are stacked as designed, each sharing its top pixel row with the one above.
     const QList<QWidget *> column{controls::browseButton(w), controls::moveUpButton(w),
@@ -334,6 +339,16 @@ private slots:
         QVERIFY2(!place(groups[i]).intersects(place(groups[j])),
                  qPrintable(groups[i]->objectName() + u' ' + groups[j]->objectName()));
     QVERIFY(!place(controls::modeFrame(w)).intersects(place(controls::tocFrame(w))));
+    // A frame's caption, on its top line, stays clear of the controls inside it.
+    for (const auto &[frame, inside] : frames) {
+      const auto *box = static_cast<const QGroupBox *>(frame);
+      const QFontMetrics fm(box->font());
+      const QRect caption(
+          place(box).topLeft() + QPoint(6, 0),
+          QSize(fm.horizontalAdvance(box->title()) + 4, fm.tightBoundingRect(box->title()).height() + 1));
+      for (const QWidget *c : inside)
+        QVERIFY2(!caption.intersects(place(c)), qPrintable(box->objectName() + u' ' + c->objectName()));
+    }
   }
 
   // The same at the screen scales 1.5 and 2, which a program takes when it starts: run in a child.
