@@ -31,7 +31,7 @@ public:
   QPushButton *clearButton() const { return clear; }
   QWidget *frame() const;
 
-  // Column 0 is 500 twips wide, column 1 the grid's width - column 0 - 300.
+  // Column 0 is 500 twips wide (or its heading's width), column 1 the grid's width - column 0 - 300.
   void applyColumnWidths();
   // The grid row under a screen point: 0 over the header, -1 where there is no row.
   int rowAt(const QPoint &globalPos) const;

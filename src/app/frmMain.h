@@ -75,7 +75,7 @@ public:
   // The grid's Redraw: turned off while many rows are added, then on again.
   void setGridRedraw(bool on) override;
   bool gridRedraw() const override;
-  // Column 0 is 500 twips wide, column 1 the grid's width - column 0 - 300.
+  // Column 0 is 500 twips wide (or its heading's width), column 1 the grid's width - column 0 - 300.
   void ApplyColumnWidths();
 
   // Verdicts and given charsets (frmMainVerdicts.cpp).
