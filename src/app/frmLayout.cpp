@@ -38,11 +38,11 @@ std::optional<double> size(double value) {
 
 int twipsToPixels(double twips, double twipsPerPixel) { return RoundHalfEven(twips / twipsPerPixel); }
 
-PanelResult layoutPanel(double picScaleWidth, double picScaleHeight, double cmd7Left, double cmd7Top) {
+PanelResult layoutPanel(double panelScaleWidth, double panelScaleHeight, double joinLeft, double joinTop) {
   PanelResult r;
-  r.cmd7Height = size(picScaleHeight - cmd7Top - 90);
+  r.joinHeight = size(panelScaleHeight - joinTop - design::JoinButtonBottomMargin);
   // Equal margins on both sides.
-  r.cmd7Width = size(picScaleWidth - 2 * cmd7Left);
+  r.joinWidth = size(panelScaleWidth - 2 * joinLeft);
   return r;
 }
 
@@ -63,35 +63,42 @@ LayoutResult layoutWindow(const LayoutInput &in) {
   }
 
   // The panel is docked to the bottom edge before the handlers run.
-  const int picHeightPx = twipsToPixels(in.picHeight, tppY);
+  const int panelHeightPx = twipsToPixels(in.panelHeight, tppY);
   const int clientWidthPx = twipsToPixels(scaleWidth, tppX);
   const int clientHeightPx = twipsToPixels(scaleHeight, tppY);
   if (!minimized) {
-    r.pic = QRect(0, clientHeightPx - picHeightPx, clientWidthPx, picHeightPx);
-    r.panel = layoutPanel(clientWidthPx * tppX, picHeightPx * tppY, in.cmd7Left, in.cmd7Top);
+    r.dockedPanel = QRect(0, clientHeightPx - panelHeightPx, clientWidthPx, panelHeightPx);
+    r.panel = layoutPanel(clientWidthPx * tppX, panelHeightPx * tppY, in.joinLeft, in.joinTop);
   }
 
   // 2. to 4. The frames, in pixels.
-  const int frameW = RoundHalfEven(scaleWidth / tppX - 6 * designTwipsPerPixel / tppX);
-  const int frameH = RoundHalfEven((scaleHeight - in.picHeight) / tppY - 120 * designTwipsPerPixel / tppY);
-  const int frameLeft = scaled(3, tppX);
-  const int frame0Height = frameH - scaled(10, tppY);
-  if (frameW >= 0 && frame0Height >= 0)
-    r.frame0 = QRect(frameLeft, scaled(2, tppY), frameW, frame0Height);
+  const int frameW =
+      RoundHalfEven(scaleWidth / tppX - design::FramesWidthMargin * designTwipsPerPixel / tppX);
+  const int frameH = RoundHalfEven((scaleHeight - in.panelHeight) / tppY -
+                                   design::JointFrameAbovePanel * designTwipsPerPixel / tppY);
+  const int frameLeft = scaled(design::FramesLeft, tppX);
+  const int filesFrameTop = scaled(design::FilesFrameTop, tppY);
+  // The list's frame reaches below its lowest button, though never onto the joint's frame.
+  const int listBottom = twipsToPixels(in.listBottom, tppY) + scaled(design::FrameBottomPadding, tppY);
+  const int filesFrameHeight =
+      std::max(frameH - scaled(design::FilesFrameGap, tppY), std::min(listBottom, frameH) - filesFrameTop);
+  if (frameW >= 0 && filesFrameHeight >= 0)
+    r.filesFrame = QRect(frameLeft, filesFrameTop, frameW, filesFrameHeight);
   if (frameW >= 0)
-    r.frame1 = QRect(frameLeft, frameH, frameW, scaled(107, tppY));
+    r.jointFrame = QRect(frameLeft, frameH, frameW, scaled(design::JointFrameHeight, tppY));
 
   // 5. to 11. The controls, in twips; each step reads what the earlier ones left in place.
-  const double cmd6Top = scaleHeight - in.picHeight - 1500;
-  r.cmd6Top = cmd6Top;
-  r.txtW0Top = cmd6Top;
-  r.fgHeight = size(cmd6Top - 750);
-  r.fgWidth = size(scaleWidth - in.cmd0Width - 250);
-  const double fgWidth = r.fgWidth.value_or(in.fgWidth);
-  r.fgColWidth0 = design::FgColumn0Width;
-  const double colWidth1 = RoundHalfEven(fgWidth - *r.fgColWidth0 - design::FgColumn1Margin);
-  r.fgColWidth1 = size(colWidth1);
-  r.txtW0Width = size(fgWidth);
+  const double clearJointTop = scaleHeight - in.panelHeight - design::ClearJointAbovePanel;
+  r.clearJointTop = clearJointTop;
+  r.jointBoxTop = clearJointTop;
+  // The grid ends as far above the joint row as designed, also when it starts lower.
+  r.gridHeight = size(clearJointTop - design::FileGridAboveClearJoint - (in.gridTop - design::FileGrid.top));
+  r.gridWidth = size(scaleWidth - in.browseWidth - design::FileGridRightMargin);
+  const double gridWidth = r.gridWidth.value_or(in.gridWidth);
+  r.gridColumn0Width = std::max<double>(design::FileGridColumn0Width, in.gridColumn0Needed);
+  const double colWidth1 = RoundHalfEven(gridWidth - *r.gridColumn0Width - design::FileGridColumn1Margin);
+  r.gridColumn1Width = size(colWidth1);
+  r.jointBoxWidth = size(gridWidth);
   return r;
 }
 
@@ -114,22 +121,28 @@ LayoutInput readLayoutInput(const LayoutWidgets &w) {
     // The frame counts only once the window manager has put it on; until then the window is judged
     // by its client area and menu bar alone.
     const double around = in.outerHeight - in.scaleHeight;
-    in.minimumOuterHeight = std::min(minimumWindowHeight, w.designedClientHeight + around);
+    in.minimumOuterHeight =
+        std::min(minimumWindowHeight, w.designedClientHeight + around) + std::max(0.0, w.extraHeight);
   }
   // A control not made yet keeps its design value.
-  if (w.pic)
-    in.picHeight = w.pic->height() * tppY;
-  if (w.cmd0)
-    in.cmd0Width = w.cmd0->width() * tppX;
-  if (w.cmd7) {
-    in.cmd7Left = w.cmd7->x() * tppX;
-    in.cmd7Top = w.cmd7->y() * tppY;
+  if (w.dockedPanel)
+    in.panelHeight = w.dockedPanel->height() * tppY;
+  if (w.browseButton)
+    in.browseWidth = w.browseButton->width() * tppX;
+  if (w.joinButton) {
+    in.joinLeft = w.joinButton->x() * tppX;
+    in.joinTop = w.joinButton->y() * tppY;
   }
-  if (w.cmd6)
-    in.cmd6Top = w.cmd6->y() * tppY;
-  if (w.fg) {
-    in.fgWidth = w.fg->width() * tppX;
-    in.fgColWidth0 = w.fg->columnWidth(0) * tppX;
+  if (w.clearJointButton)
+    in.clearJointTop = w.clearJointButton->y() * tppY;
+  if (w.clearListButton)
+    in.listBottom = w.clearListButton->geometry().bottom() * tppY + tppY;
+  if (w.grid) {
+    in.gridTop = w.grid->y() * tppY;
+    if (w.grid->horizontalHeader()->count() > 0)
+      in.gridColumn0Needed = w.grid->horizontalHeader()->sectionSizeHint(0) * tppX;
+    in.gridWidth = w.grid->width() * tppX;
+    in.gridColumn0Width = w.grid->columnWidth(0) * tppX;
   }
   return in;
 }
@@ -158,33 +171,33 @@ void applyLayout(const LayoutResult &r, const LayoutWidgets &w) {
         },
         Qt::QueuedConnection);
   }
-  if (r.pic && w.pic)
-    w.pic->setGeometry(*r.pic);
-  if (r.frame0 && w.frame0)
-    w.frame0->setGeometry(*r.frame0);
-  if (r.frame1 && w.frame1)
-    w.frame1->setGeometry(*r.frame1);
-  if (r.cmd6Top && w.cmd6)
-    w.cmd6->move(w.cmd6->x(), pxY(*r.cmd6Top));
-  if (r.txtW0Top && w.txtW0)
-    w.txtW0->move(w.txtW0->x(), pxY(*r.txtW0Top));
-  if (w.fg) {
-    if (r.fgHeight)
-      w.fg->resize(w.fg->width(), pxY(*r.fgHeight));
-    if (r.fgWidth)
-      w.fg->resize(pxX(*r.fgWidth), w.fg->height());
-    const int columns = w.fg->horizontalHeader()->count();
-    if (r.fgColWidth0 && columns > 0)
-      w.fg->setColumnWidth(0, pxX(*r.fgColWidth0));
-    if (r.fgColWidth1 && columns > 1)
-      w.fg->setColumnWidth(1, pxX(*r.fgColWidth1));
+  if (r.dockedPanel && w.dockedPanel)
+    w.dockedPanel->setGeometry(*r.dockedPanel);
+  if (r.filesFrame && w.filesFrame)
+    w.filesFrame->setGeometry(*r.filesFrame);
+  if (r.jointFrame && w.jointFrame)
+    w.jointFrame->setGeometry(*r.jointFrame);
+  if (r.clearJointTop && w.clearJointButton)
+    w.clearJointButton->move(w.clearJointButton->x(), pxY(*r.clearJointTop));
+  if (r.jointBoxTop && w.jointBox)
+    w.jointBox->move(w.jointBox->x(), pxY(*r.jointBoxTop));
+  if (w.grid) {
+    if (r.gridHeight)
+      w.grid->resize(w.grid->width(), pxY(*r.gridHeight));
+    if (r.gridWidth)
+      w.grid->resize(pxX(*r.gridWidth), w.grid->height());
+    const int columns = w.grid->horizontalHeader()->count();
+    if (r.gridColumn0Width && columns > 0)
+      w.grid->setColumnWidth(0, pxX(*r.gridColumn0Width));
+    if (r.gridColumn1Width && columns > 1)
+      w.grid->setColumnWidth(1, pxX(*r.gridColumn1Width));
   }
-  if (r.txtW0Width && w.txtW0)
-    w.txtW0->resize(pxX(*r.txtW0Width), w.txtW0->height());
-  if (r.panel.cmd7Height && w.cmd7)
-    w.cmd7->resize(w.cmd7->width(), pxY(*r.panel.cmd7Height));
-  if (r.panel.cmd7Width && w.cmd7)
-    w.cmd7->resize(pxX(*r.panel.cmd7Width), w.cmd7->height());
+  if (r.jointBoxWidth && w.jointBox)
+    w.jointBox->resize(pxX(*r.jointBoxWidth), w.jointBox->height());
+  if (r.panel.joinHeight && w.joinButton)
+    w.joinButton->resize(w.joinButton->width(), pxY(*r.panel.joinHeight));
+  if (r.panel.joinWidth && w.joinButton)
+    w.joinButton->resize(pxX(*r.panel.joinWidth), w.joinButton->height());
 }
 
 void runLayout(const LayoutWidgets &w) {
@@ -203,12 +216,12 @@ void runLayout(const LayoutWidgets &w) {
 }
 
 void runPanelLayout(const LayoutWidgets &w) {
-  if (!w.window || !w.pic)
+  if (!w.window || !w.dockedPanel)
     return;
   const LayoutInput in = readLayoutInput(w);
   LayoutResult r;
-  r.panel = layoutPanel(w.pic->width() * in.twipsPerPixelX, w.pic->height() * in.twipsPerPixelY, in.cmd7Left,
-                        in.cmd7Top);
+  r.panel = layoutPanel(w.dockedPanel->width() * in.twipsPerPixelX,
+                        w.dockedPanel->height() * in.twipsPerPixelY, in.joinLeft, in.joinTop);
   applyLayout(r, w);
 }
 

@@ -31,13 +31,17 @@ struct LayoutInput {
   double outerHeight = 0; // the window with its frame and menu bar
   double scaleWidth = 0;  // the client area below the menu bar; empty while minimized
   double scaleHeight = 0;
-  double picHeight = design::PanelHeight; // the bottom panel, no border
-  double cmd0Width = design::Cmd0.width;
-  double cmd7Left = design::Cmd7.left;
-  double cmd7Top = design::Cmd7.top;
-  double cmd6Top = design::Cmd6.top;
-  double fgWidth = design::Fg.width;
-  double fgColWidth0 = design::FgColumn0Width;
+  double panelHeight = design::PanelHeight; // the bottom panel, no border
+  double browseWidth = design::BrowseButton.width;
+  double joinLeft = design::JoinButton.left;
+  double joinTop = design::JoinButton.top;
+  double clearJointTop = design::ClearJointButton.top;
+  double gridTop = design::FileGrid.top;
+  double listBottom =
+      design::ClearListButton.top + design::ClearListButton.height; // the list's lowest button
+  double gridWidth = design::FileGrid.width;
+  double gridColumn0Width = design::FileGridColumn0Width;
+  double gridColumn0Needed = 0; // its heading's width in the font
   double minimumOuterHeight = minimumWindowHeight;
 
   bool operator==(const LayoutInput &) const = default;
@@ -46,31 +50,31 @@ struct LayoutInput {
 // An empty value is a step that does not run: refused (a negative size) or, for the minimum height,
 // not needed.
 struct PanelResult {
-  std::optional<double> cmd7Height;
-  std::optional<double> cmd7Width;
+  std::optional<double> joinHeight;
+  std::optional<double> joinWidth;
 
   bool operator==(const PanelResult &) const = default;
 };
 
 struct LayoutResult {
   std::optional<double> outerHeight; // raised to the minimum
-  std::optional<QRect> pic;          // docked to the bottom edge at the full width
-  std::optional<QRect> frame0;
-  std::optional<QRect> frame1;
-  std::optional<double> cmd6Top;
-  std::optional<double> txtW0Top;
-  std::optional<double> fgHeight;
-  std::optional<double> fgWidth;
-  std::optional<double> fgColWidth0;
-  std::optional<double> fgColWidth1;
-  std::optional<double> txtW0Width;
+  std::optional<QRect> dockedPanel;  // docked to the bottom edge at the full width
+  std::optional<QRect> filesFrame;
+  std::optional<QRect> jointFrame;
+  std::optional<double> clearJointTop;
+  std::optional<double> jointBoxTop;
+  std::optional<double> gridHeight;
+  std::optional<double> gridWidth;
+  std::optional<double> gridColumn0Width;
+  std::optional<double> gridColumn1Width;
+  std::optional<double> jointBoxWidth;
   PanelResult panel; // the panel's own handler, run for the docked panel
 
   bool operator==(const LayoutResult &) const = default;
 };
 
 // The panel's resize handler.
-PanelResult layoutPanel(double picScaleWidth, double picScaleHeight, double cmd7Left, double cmd7Top);
+PanelResult layoutPanel(double panelScaleWidth, double panelScaleHeight, double joinLeft, double joinTop);
 
 // The window's resize handler, followed by the docking of the panel and the panel's handler.
 LayoutResult layoutWindow(const LayoutInput &in);
@@ -80,17 +84,21 @@ LayoutResult layoutWindow(const LayoutInput &in);
 struct LayoutWidgets {
   QWidget *window = nullptr; // the top-level window: its outer height and state
   QWidget *client = nullptr; // the area below the menu bar that holds the controls
-  QWidget *pic = nullptr;
-  QWidget *cmd0 = nullptr;
-  QWidget *cmd6 = nullptr;
-  QWidget *cmd7 = nullptr; // a child of pic
-  QWidget *txtW0 = nullptr;
-  QTableView *fg = nullptr;
-  QWidget *frame0 = nullptr; // hFrame(0)
-  QWidget *frame1 = nullptr; // hFrame(1)
+  QWidget *dockedPanel = nullptr;
+  QWidget *browseButton = nullptr;
+  QWidget *clearListButton = nullptr; // the list's lowest button
+  QWidget *clearJointButton = nullptr;
+  QWidget *joinButton = nullptr; // a child of dockedPanel
+  QWidget *jointBox = nullptr;
+  QTableView *grid = nullptr;
+  QWidget *filesFrame = nullptr; // 結合するファイル
+  QWidget *jointFrame = nullptr; // ファイルの繋ぎ目に文字列挿入
   // The client height the window opens with, in twips; 0 for none. A frame and menu bar thinner than
   // those the minimum was made for would otherwise snap the designed window taller.
   double designedClientHeight = 0;
+  // How much lower the list's controls stand than designed, in twips, to clear their frame's caption in a
+  // larger font; the window's minimum height is as much more.
+  double extraHeight = 0;
 };
 
 // Reads the sizes from the widgets, in twips of the window's logical dpi.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/gridHost.h"
 #include "app/joinFindings.h"
 #include "app/joinRunner.h"
+#include "app/listHost.h"
 #include "filelist/fileList.h"
 #include "support/fileDialogs.h"
 
@@ -17,34 +17,35 @@
 #include <thread>
 
 class QAction;
-class QCheckBox;
-class QGroupBox;
 class QKeyEvent;
 class QMenu;
-class QPushButton;
-class QRadioButton;
 class QTableView;
 class QTimer;
-class JointTextBox;
 
 namespace wyndle {
-class GridWndProc;
+class FileListPart;
 class HelpMenu;
+class JointPart;
+enum class Language;
+class ListEventFilter;
 struct LayoutWidgets;
+class OptionsPart;
 class PreviewDialog;
 class RowMover;
 class VerdictCache;
 } // namespace wyndle
 
-// The main window: the file list, its buttons, the joint string, the joining
-// options and the menus. Every list command goes through mnuPopItem_Click
-// with its number, the join through mnuFileItem_Click(7).
+// The main window: the menus, and three parts that own their controls: the
+// file list with its buttons, the joint box with its button, and the options
+// panel with the join button. The parts tell the window through signals; the
+// window's named actions run the same commands from the menus.
 //
-// The controls are the window's own. Each has its design name as its
-// objectName ("cmd7", "opt1", "txtW0", "fg", "pic", "hFrame0", "mnuFile",
-// "mnuFileItem7", "mnuPopItem4", "mnuOutItem5", "mnuHelpItem0"…), which is how a test finds
-// one; the grid's filter reaches the window through GridHost.
-class frmMain : public QMainWindow, public wyndle::GridHost {
+// Every control and action has the name of its role as its objectName
+// ("joinButton", "tocCheck", "jointBox", "fileGrid", "optionsPanel",
+// "joinAction", "deleteRowAction", "crlfNewlinesAction", "readMeAction"…),
+// which is how a test finds one; the list's filter reaches the window
+// through ListHost.
+class frmMain : public QMainWindow, public wyndle::ListHost {
   Q_OBJECT
 public:
   explicit frmMain(QWidget *parent = nullptr);
@@ -73,10 +74,8 @@ public:
   // The grid's Redraw: turned off while many rows are added, then on again.
   void setGridRedraw(bool on) override;
   bool gridRedraw() const override;
-  // Column 0 is 500 twips wide, column 1 the grid's width - column 0 - 300.
+  // Column 0 is 500 twips wide (or its heading's width), column 1 the grid's width - column 0 - 300.
   void ApplyColumnWidths();
-  // The grid row under a screen point: 0 over the header, -1 where there is no row.
-  int MouseRow(const QPoint &globalPos) const;
 
   // Verdicts and given charsets (frmMainVerdicts.cpp).
   wyndle::VerdictCache &verdictCache() const { return *verdicts; }
@@ -84,7 +83,7 @@ public:
   QString RowTooltip(int row) const;
   // Column 1 of a list row as the grid draws it: a given charset in front.
   QString RowText(int row) const;
-  // Opens "結合のプレビュー" (mnuFileItem(8)), or raises it when it is open.
+  // Opens "結合のプレビュー", or raises it when it is open.
   void ShowPreview();
   wyndle::PreviewDialog *preview() const;
 
@@ -100,12 +99,12 @@ public:
   bool JoinRunning() const { return joinRunning; }
 
 public slots:
-  void cmd_Click(int index);
-  void opt_Click(int index);
-  void fg_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
+  // 結合実行, "結合(&U)" and F5.
+  void join();
+  // 参照 and "ファイル参照(&O)": the open dialog's files go at the end of the list.
+  void addFiles();
+  // The right button let go over the list: its row becomes current and the pop-up menu opens there.
   void fg_MouseUp(Qt::MouseButton button, const QPoint &globalPos);
-  void mnuFileItem_Click(int index);
-  void mnuPopItem_Click(int index);
 
 signals:
   // The close sequence has run; the window is closing.
@@ -136,7 +135,7 @@ protected:
   void CreateHelpMenu(); // fills mnuHelp (frmMainHelp.cpp)
   // Fills mnuLang: 日本語 and English, remembered for the next start (frmMainLanguage.cpp).
   void CreateLanguageMenu();
-  void mnuLangItem_Click(int index);
+  void ChooseLanguage(wyndle::Language language);
   // Fills mnuOut; its choices and the options they give (frmMainOutput.cpp).
   void CreateOutputMenu();
   void SetOutputChoices(int newLine, bool finalNewLine, int tocStyle, bool tocPath);
@@ -164,54 +163,53 @@ protected:
   // A short word in the title that goes after a while; empty: the plain title.
   void ShowStatus(const QString &text);
 
-  // Shows chk(0) and chk(1) exactly when opt(1) is selected.
-  void ApplyCheckBoxVisibility();
+  // The line-break forms and the table's form are the automatic join's; the final break is both joins'.
+  void EnableAutomaticChoices(bool automatic);
 
 private:
-  // Controls, by their design names; arrays are indexed as designed and the
-  // unused slots are null.
-  std::array<QPushButton *, 8> cmd{}; // 0-4 list buttons, 6 clears the joint string, 7 joins
-  std::array<QRadioButton *, 2> opt{};
-  std::array<QCheckBox *, 2> chk{};
-  std::array<JointTextBox *, 1> txtW{};
-  QWidget *pic = nullptr; // the panel docked at the bottom
-  QTableView *fg = nullptr;
-  std::array<QGroupBox *, 4> hFrame{};
+  // The parts and the controls the window reaches through them.
+  wyndle::FileListPart *fileListPart = nullptr;
+  wyndle::JointPart *jointPart = nullptr;
+  wyndle::OptionsPart *optionsPart = nullptr; // the panel docked at the bottom
+  QTableView *fg = nullptr;                   // the file list's grid
   QMenu *mnuFile = nullptr;
-  std::array<QAction *, 100> mnuFileItem{}; // 1, 7, 98 (separator), 99
-  QMenu *mnuOut = nullptr;                  // the Output menu, between File and Help
-  std::array<QAction *, 14> mnuOutItem{};   // 0-3 line breaks, 5 final break, 7 sort, 9-10 table style,
-                                            // 11 full path, 13 doubtful inputs read with the suggestion
-  QMenu *mnuLang = nullptr;                 // "表示言語 / Language", between Output and Help
-  std::array<QAction *, 2> mnuLangItem{};   // 0 Japanese, 1 English
+  QAction *joinAction = nullptr;             // what the File menu's list items go before
+  QAction *exitSeparator = nullptr;          // what the File menu's preview goes before
+  QMenu *mnuOut = nullptr;                   // the Output menu, between File and Help
+  std::array<QAction *, 4> newlineActions{}; // in the order of the setting NewLine
+  QAction *finalNewlineAction = nullptr;
+  QAction *sortByNameAction = nullptr;
+  QAction *tagTocAction = nullptr;
+  QAction *grepTocAction = nullptr;
+  QAction *tocFullPathAction = nullptr;
+  QAction *readSuggestedAction = nullptr; // doubtful inputs read with the suggestion
+  QMenu *mnuLang = nullptr;               // "表示言語 / Language", between Output and Help
   QMenu *mnuHelp = nullptr;
-  std::array<QAction *, 3> mnuHelpItem{};
-  wyndle::HelpMenu *helpMenu = nullptr;   // the Help menu's handlers
-  QMenu *mnuPop = nullptr;                // hidden; its items are the list's pop-up menu
-  std::array<QAction *, 10> mnuPopItem{}; // 1, 3 (separator), 4, 5, 9 (natural order), 6 (separator), 7, 8
+  wyndle::HelpMenu *helpMenu = nullptr;     // the Help menu's handlers
+  QMenu *mnuPop = nullptr;                  // hidden; its items are the list's pop-up menu
+  QAction *beforeDeleteSeparator = nullptr; // what the pop-up menu's moves go before
 
   QString IniFilePath;
   QWidget *client = nullptr; // the client area
   wyndle::FileList *list = nullptr;
   std::unique_ptr<wyndle::FileDialogs> dialogs;
-  bool gridRowsChanging = false;
   bool joinRunning = false;    // one join at a time
   bool closeAfterJoin = false; // a close asked for while a join ran
   wyndle::JoinRunner *joinRunner = nullptr;
   std::optional<wyndle::JoinRequest> runningJoin; // what the running join was asked
-  wyndle::GridWndProc *gridProc = nullptr;        // the grid's drop and wheel filter; null when not installed
+  wyndle::ListEventFilter *gridProc = nullptr;    // the grid's drop and wheel filter; null when not installed
 
   // Given charsets and verdicts (frmMainVerdicts.cpp).
   wyndle::VerdictCache *verdicts = nullptr;
-  QMenu *mnuCode = nullptr; // "文字コードの指定": mnuCodeItem0 (自動判定), 1-7 the names
+  QMenu *mnuCode = nullptr; // "文字コードの指定": 自動判定, the names, その他
   QPointer<wyndle::PreviewDialog> previewWindow;
   QString messageDetails;
   std::jthread reportThread;  // reads the inputs again for a join's message
   bool reportPending = false; // that message is still to come
   QTimer *statusTimer = nullptr;
   void CreateVerdictParts();
-  void GiveCurrentRow(int item); // mnuCodeItem(item)
-  void MarkSuggestedCharset();   // the current row's captions in mnuCode
+  void GiveCurrentRow(std::optional<wyndle::Charset> charset);
+  void MarkSuggestedCharset(); // the current row's captions in mnuCode
 
   // Saved lists and rows moved as a block (frmMainLists.cpp).
   wyndle::RowMover *rowMover = nullptr; // with the grid's filter, while it is installed
@@ -226,15 +224,14 @@ private:
 
   void CreateControls();
   void CreateMenus();
-  void ConnectGrid();
+  void CreatePopupMenu();
   void Form_Load();
-  void PrepareList();  // load step 1
-  void CreateFrames(); // load step 3
+  void PrepareList(); // load step 1
   void DockPanel();
-  void FitCaptions(); // after the frames are made
-  void SelectGridRow(int row);
+  void FitCaptions();  // after the parts are made
+  int listLowered = 0; // pixels the list's controls stand below their designed places
+  int panelGrown = 0;  // pixels the options panel is taller than designed
   void SetTabOrder();
-  void PopupMenuAtCurrentRow();            // the Menu key, Shift+F10
   wyndle::LayoutWidgets LayoutWidgetsOf(); // the controls the layout moves (frmMainLayout.cpp)
   QTableView *grid() const override { return fg; }
 };

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
-#include "app/gridWndProc.h"
+#include "app/listEventFilter.h"
 #include "app/rowMover.h"
 #include "filelist/folderSearch.h"
 
@@ -13,7 +13,7 @@ using namespace wyndle;
 void frmMain::InstallGridProc() {
   if (gridProc)
     return;
-  gridProc = new GridWndProc(*this, this);
+  gridProc = new ListEventFilter(*this, this);
   for (QWidget *widget : gridProc->watchedWidgets()) {
     widget->setAcceptDrops(true);
     widget->installEventFilter(gridProc);
@@ -33,7 +33,7 @@ void frmMain::RemoveGridProc() {
 }
 
 void frmMain::sSearchFile(const QString &strPath, const QString &strWildCard) {
-  const GridSearchGuard busy(*this);
+  const ListSearchGuard busy(*this);
   // A subfolder whose name matches goes in like a file.
   InputRule rule;
   rule.wildCard = strWildCard;

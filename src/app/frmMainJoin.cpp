@@ -3,7 +3,9 @@
 
 #include "app/errorText.h"
 #include "app/joinFindings.h"
+#include "app/jointPart.h"
 #include "app/language.h"
+#include "app/optionsPart.h"
 #include "app/verdictCache.h"
 #include "app/verdictText.h"
 #include "encoding/charsets.h"
@@ -11,12 +13,8 @@
 #include "support/pathCodec.h"
 #include "support/pathHelpers.h"
 
-#include "textbox/jointTextBox.h"
-
+#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 
 #include <memory>
@@ -69,7 +67,7 @@ void frmMain::sJoin() {
 
   joinRunning = true;
   messageDetails.clear();
-  cmd[7]->setEnabled(false);
+  optionsPart->setJoinEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   StopJoinReport(); // an earlier join's report is of no use now
 
@@ -87,12 +85,12 @@ std::optional<JoinRequest> frmMain::AskJoinRequest() {
   // Row 1's folder, also when its file has gone.
   const QString initialName = GetFolderPart(list->path(0)) + FolderSeparator + QStringLiteral("Result.txt");
   JoinRequest request;
-  if (opt[0]->isChecked()) {
+  if (!optionsPart->unify()) {
     int index = 0; // names no pair: the dialog starts on the first
     request.target = AskOutputPath(*dialogs, initialName, PlainFilterList(), index);
     request.mode = JoinMode::Plain;
     request.options = OutputOptions();
-  } else if (opt[1]->isChecked()) {
+  } else if (optionsPart->unify()) {
     int index = ReadExtIndex(IniFilePath);
     request.target = AskOutputPath(*dialogs, initialName, AutomaticFilterList(), index);
     WriteExtIndex(index, IniFilePath); // also after a cancel; a failed write is ignored
@@ -103,18 +101,18 @@ std::optional<JoinRequest> frmMain::AskJoinRequest() {
     request.mode = JoinMode::Unify;
     request.output = *charset;
     request.options = OutputOptions();
-    request.options.headings = chk[1]->isChecked();
-    request.options.tableOfContents = chk[0]->isChecked();
+    request.options.headings = optionsPart->headings();
+    request.options.tableOfContents = optionsPart->tableOfContents();
     // Doubtful inputs are read with their suggestion: the report then
     // speaks of the charsets the join used.
-    request.readDoubtfulAsSuggested = mnuOutItem[13]->isChecked();
+    request.readDoubtfulAsSuggested = readSuggestedAction->isChecked();
   } else {
     return std::nullopt;
   }
   if (request.target.path.isEmpty())
     return std::nullopt;
   request.entries = list->entries();
-  request.joint = txtW[0]->text();
+  request.joint = jointPart->text();
   return request;
 }
 
@@ -123,7 +121,7 @@ void frmMain::JoinEnded(const JoinResult &result) {
   if (request)
     QApplication::beep(); // every join ends with one
   QApplication::restoreOverrideCursor();
-  cmd[7]->setEnabled(true);
+  optionsPart->setJoinEnabled(true);
   joinRunning = false;
 
   if (request) {

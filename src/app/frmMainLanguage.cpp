@@ -13,29 +13,27 @@
 
 using namespace wyndle;
 
-namespace {
-
-constexpr Language MenuLanguages[] = {Language::Japanese, Language::English};
-
-} // namespace
-
 void frmMain::CreateLanguageMenu() {
   // Named in their own words in the Japanese window, so that an English reader finds English.
-  const char *const captions[] = {QT_TR_NOOP("日本語(&J)"), QT_TR_NOOP("English(&E)")};
+  const struct {
+    const char *caption;
+    const char *name;
+    Language language;
+  } items[] = {{QT_TR_NOOP("日本語(&J)"), "japaneseAction", Language::Japanese},
+               {QT_TR_NOOP("English(&E)"), "englishAction", Language::English}};
   auto *group = new QActionGroup(mnuLang);
-  for (int i = 0; i < 2; ++i) {
-    QAction *action = mnuLang->addAction(tr(captions[i]));
-    action->setObjectName(QStringLiteral("mnuLangItem%1").arg(i));
+  for (const auto &item : items) {
+    QAction *action = mnuLang->addAction(tr(item.caption));
+    action->setObjectName(QLatin1String(item.name));
     action->setCheckable(true);
-    action->setChecked(MenuLanguages[i] == CurrentLanguage());
+    action->setChecked(item.language == CurrentLanguage());
     group->addAction(action);
-    connect(action, &QAction::triggered, this, [this, i] { mnuLangItem_Click(i); });
-    mnuLangItem[std::size_t(i)] = action;
+    const Language language = item.language;
+    connect(action, &QAction::triggered, this, [this, language] { ChooseLanguage(language); });
   }
 }
 
-void frmMain::mnuLangItem_Click(int index) {
-  const Language chosen = MenuLanguages[index];
+void frmMain::ChooseLanguage(Language chosen) {
   if (LanguageNamed(ReadLanguage(IniFilePath)).value_or(Language::Japanese) != chosen)
     WriteLanguage(LanguageCode(chosen), IniFilePath);
   if (chosen != CurrentLanguage())

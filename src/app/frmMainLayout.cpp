@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
 
+#include "app/fileListPart.h"
 #include "app/frmDesign.h"
 #include "app/frmLayout.h"
-#include "textbox/jointTextBox.h"
+#include "app/jointPart.h"
+#include "app/optionsPart.h"
+#include "app/twips.h"
 
-#include <QGroupBox>
 #include <QPushButton>
 
 // Places the controls again after a size change.
@@ -14,15 +16,17 @@ wyndle::LayoutWidgets frmMain::LayoutWidgetsOf() {
   wyndle::LayoutWidgets widgets;
   widgets.window = this;
   widgets.client = centralWidget();
-  widgets.pic = pic;
-  widgets.cmd0 = cmd[0];
-  widgets.cmd6 = cmd[6];
-  widgets.cmd7 = cmd[7];
-  widgets.txtW0 = txtW[0];
-  widgets.fg = fg;
-  widgets.frame0 = hFrame[0];
-  widgets.frame1 = hFrame[1];
+  widgets.dockedPanel = optionsPart;
+  widgets.browseButton = fileListPart->browseButton();
+  widgets.clearListButton = fileListPart->clearButton();
+  widgets.clearJointButton = jointPart->clearButton();
+  widgets.joinButton = optionsPart->joinButton();
+  widgets.jointBox = jointPart->box();
+  widgets.grid = fg;
+  widgets.filesFrame = fileListPart->frame();
+  widgets.jointFrame = jointPart->frame();
   widgets.designedClientHeight = wyndle::design::ClientHeight;
+  widgets.extraHeight = wyndle::PixelsToTwipsY(this, listLowered + panelGrown);
   return widgets;
 }
 

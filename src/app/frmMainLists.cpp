@@ -2,6 +2,8 @@
 #include "app/frmMain.h"
 
 #include "app/errorText.h"
+#include "app/jointPart.h"
+#include "app/optionsPart.h"
 #include "app/rowMover.h"
 #include "app/verdictCache.h"
 #include "encoding/charsets.h"
@@ -10,12 +12,9 @@
 #include "support/atomicFile.h"
 #include "support/pathCodec.h"
 #include "support/pathHelpers.h"
-#include "textbox/jointTextBox.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QMenu>
-#include <QRadioButton>
 
 // Lists kept as files: the File menu's "リストを開く..." and "リストを保存...",
 // the recent lists, and the pop-up menu's moves to the top and the bottom.
@@ -34,37 +33,37 @@ QString CannotOpen() { return frmMain::tr("リストを開けませんでした�
 } // namespace
 
 void frmMain::CreateListItems() {
-  QAction *join = mnuFileItem[7];
-  const auto add = [&](int index, const QString &caption, const QKeySequence &shortcut, auto handler) {
+  QAction *join = joinAction;
+  const auto add = [&](const char *name, const QString &caption, const QKeySequence &shortcut, auto handler) {
     auto *item = new QAction(caption, mnuFile);
-    item->setObjectName(QStringLiteral("mnuFileItem%1").arg(index));
+    item->setObjectName(QLatin1String(name));
     item->setShortcut(shortcut);
     connect(item, &QAction::triggered, this, handler);
     mnuFile->insertAction(join, item);
   };
   // Ctrl+O is "ファイル参照(&O)"'s already.
-  add(10, frmMain::tr("リストを開く(&L)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+  add("openListAction", frmMain::tr("リストを開く(&L)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
       [this] { OpenListThroughDialog(); });
-  add(11, frmMain::tr("リストを保存(&S)..."), QKeySequence(Qt::CTRL | Qt::Key_S),
+  add("saveListAction", frmMain::tr("リストを保存(&S)..."), QKeySequence(Qt::CTRL | Qt::Key_S),
       [this] { SaveListThroughDialog(); });
   mnuRecent = new QMenu(frmMain::tr("最近使ったリスト(&R)"), mnuFile);
-  mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
-  mnuFile->insertMenu(join, mnuRecent)->setObjectName(QStringLiteral("mnuFileItem12"));
-  mnuFile->insertSeparator(join)->setObjectName(QStringLiteral("mnuFileItem13"));
+  mnuRecent->setObjectName(QStringLiteral("recentListsMenu"));
+  mnuFile->insertMenu(join, mnuRecent)->setObjectName(QStringLiteral("recentListsAction"));
+  mnuFile->insertSeparator(join)->setObjectName(QStringLiteral("beforeJoinSeparator"));
   FillRecentMenu();
 
-  QAction *afterSort = mnuPopItem[6];
-  const auto addMove = [&](int index, const QString &caption, bool top) {
+  QAction *afterSort = beforeDeleteSeparator;
+  const auto addMove = [&](const char *name, const QString &caption, bool top) {
     auto *item = new QAction(caption, mnuPop);
-    item->setObjectName(QStringLiteral("mnuPopItem%1").arg(index));
+    item->setObjectName(QLatin1String(name));
     connect(item, &QAction::triggered, this, [this, top] {
       if (rowMover)
         rowMover->MoveSelectedTo(top ? 0 : list->count());
     });
     mnuPop->insertAction(afterSort, item);
   };
-  addMove(10, frmMain::tr("選択ファイルを先頭に移動(&T)"), true);
-  addMove(11, frmMain::tr("選択ファイルを末尾に移動(&B)"), false);
+  addMove("moveRowsToTopAction", frmMain::tr("選択ファイルを先頭に移動(&T)"), true);
+  addMove("moveRowsToBottomAction", frmMain::tr("選択ファイルを末尾に移動(&B)"), false);
 }
 
 void frmMain::FillRecentMenu() {
@@ -76,7 +75,7 @@ void frmMain::FillRecentMenu() {
     QString shown = path;
     shown.replace(u'&', QStringLiteral("&&"));
     QAction *item = mnuRecent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
-    item->setObjectName(QStringLiteral("mnuRecentItem%1").arg(i));
+    item->setObjectName(QStringLiteral("recentListAction%1").arg(i));
     connect(item, &QAction::triggered, this, [this, path] { OpenList(path); });
   }
   mnuRecent->menuAction()->setEnabled(!recentLists.isEmpty());
@@ -112,11 +111,10 @@ bool frmMain::OpenList(const QString &given) {
     entries.append({entry.path, entry.charset});
   list->setEntries(entries);
   if (const std::optional<ListSettings> &s = read->settings) {
-    opt[s->unify ? 1 : 0]->setChecked(true);
-    ApplyCheckBoxVisibility();
-    chk[0]->setChecked(s->tableOfContents);
-    chk[1]->setChecked(s->headings);
-    txtW[0]->setText(s->joint);
+    optionsPart->setUnify(s->unify);
+    optionsPart->setTableOfContents(s->tableOfContents);
+    optionsPart->setHeadings(s->headings);
+    jointPart->setText(s->joint);
     SetOutputChoices(s->newline, s->finalNewline, s->tocStyle, s->tocPath != 0);
     // The save dialog of the next join starts on the list's output type.
     const int extIndex = charsetInfo(s->charset).extIndex;
@@ -132,15 +130,15 @@ bool frmMain::OpenList(const QString &given) {
 bool frmMain::SaveList(const QString &given) {
   const QString path = absolutePath(given);
   ListSettings s;
-  s.unify = opt[1]->isChecked();
+  s.unify = optionsPart->unify();
   s.charset = charsetFromExtIndex(ReadExtIndex(IniFilePath)).value_or(Charset::Utf16Le);
-  s.tableOfContents = chk[0]->isChecked();
-  s.headings = chk[1]->isChecked();
+  s.tableOfContents = optionsPart->tableOfContents();
+  s.headings = optionsPart->headings();
   s.newline = NewLineChoice();
-  s.finalNewline = mnuOutItem[5]->isChecked();
-  s.tocStyle = mnuOutItem[10]->isChecked() ? 1 : 0;
-  s.tocPath = mnuOutItem[11]->isChecked() ? 1 : 0;
-  s.joint = txtW[0]->text();
+  s.finalNewline = finalNewlineAction->isChecked();
+  s.tocStyle = grepTocAction->isChecked() ? 1 : 0;
+  s.tocPath = tocFullPathAction->isChecked() ? 1 : 0;
+  s.joint = jointPart->text();
   QList<EncodingListEntry> entries;
   for (const FileEntry &entry : list->entries())
     entries.append({entry.given, entry.path});

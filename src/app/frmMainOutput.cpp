@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
 
+#include "app/fileListPart.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
@@ -13,77 +15,71 @@ using namespace wyndle;
 
 namespace {
 
-struct OutputItem {
-  int index;
-  const char *caption;
-  enum Kind { Command, Check, NewlineRadio, TocStyleRadio, Separator } kind;
-};
-
-// Items 0-3 are the line-break forms in NewLine's order, 9-10 the table's
-// styles in TocStyle's order.
-constexpr OutputItem OutputItems[] = {
-    {0, QT_TRANSLATE_NOOP("frmMain", "改行コードをそのまま(&K)"), OutputItem::NewlineRadio},
-    {1, QT_TRANSLATE_NOOP("frmMain", "改行を CR LF に統一(&W)"), OutputItem::NewlineRadio},
-    {2, QT_TRANSLATE_NOOP("frmMain", "改行を LF に統一(&L)"), OutputItem::NewlineRadio},
-    {3, QT_TRANSLATE_NOOP("frmMain", "改行を CR に統一(&M)"), OutputItem::NewlineRadio},
-    {4, "-", OutputItem::Separator},
-    {5, QT_TRANSLATE_NOOP("frmMain", "各ファイルの末尾に改行を補う(&E)"), OutputItem::Check},
-    {6, "-", OutputItem::Separator},
-    {7, QT_TRANSLATE_NOOP("frmMain", "名前順に並べ替え(&S)"), OutputItem::Command},
-    {8, "-", OutputItem::Separator},
-    {9, QT_TRANSLATE_NOOP("frmMain", "目次をタグジャンプ形式で (出力(行): 入力)(&T)"),
-     OutputItem::TocStyleRadio},
-    {10, QT_TRANSLATE_NOOP("frmMain", "目次を grep 形式で (出力:行: 入力)(&G)"), OutputItem::TocStyleRadio},
-    {11, QT_TRANSLATE_NOOP("frmMain", "目次に出力のフルパスを書く(&P)"), OutputItem::Check},
-    {12, "-", OutputItem::Separator},
-    {13, QT_TRANSLATE_NOOP("frmMain", "疑わしい判定は候補で読む(&D)"), OutputItem::Check},
-};
-
 constexpr NewlineMode NewlineModes[] = {NewlineMode::Keep, NewlineMode::CrLf, NewlineMode::Lf,
                                         NewlineMode::Cr};
 
 } // namespace
 
 void frmMain::CreateOutputMenu() {
+  const auto add = [this](const char *caption, const char *name, QActionGroup *group = nullptr) {
+    QAction *action = mnuOut->addAction(tr(caption));
+    action->setObjectName(QLatin1String(name));
+    action->setCheckable(true);
+    if (group)
+      group->addAction(action);
+    return action;
+  };
+  const auto separate = [this](const char *name) {
+    mnuOut->addSeparator()->setObjectName(QLatin1String(name));
+  };
+  // The line-break forms, in NewLine's order.
   auto *newlines = new QActionGroup(mnuOut);
+  newlineActions = {
+      add(QT_TRANSLATE_NOOP("frmMain", "改行コードをそのまま(&K)"), "keepNewlinesAction", newlines),
+      add(QT_TRANSLATE_NOOP("frmMain", "改行を CR LF に統一(&W)"), "crlfNewlinesAction", newlines),
+      add(QT_TRANSLATE_NOOP("frmMain", "改行を LF に統一(&L)"), "lfNewlinesAction", newlines),
+      add(QT_TRANSLATE_NOOP("frmMain", "改行を CR に統一(&M)"), "crNewlinesAction", newlines)};
+  separate("afterNewlinesSeparator");
+  finalNewlineAction =
+      add(QT_TRANSLATE_NOOP("frmMain", "各ファイルの末尾に改行を補う(&E)"), "finalNewlineAction");
+  separate("afterFinalNewlineSeparator");
+  sortByNameAction = mnuOut->addAction(tr("名前順に並べ替え(&S)"));
+  sortByNameAction->setObjectName(QStringLiteral("sortByNameAction"));
+  connect(sortByNameAction, &QAction::triggered, this, [this] { fileListPart->sortByName(); });
+  separate("afterSortSeparator");
+  // The table's styles, in TocStyle's order.
   auto *tocStyles = new QActionGroup(mnuOut);
-  for (const OutputItem &item : OutputItems) {
-    const QString caption = tr(item.caption);
-    QAction *action =
-        item.kind == OutputItem::Separator ? mnuOut->addSeparator() : mnuOut->addAction(caption);
-    action->setObjectName(QStringLiteral("mnuOutItem%1").arg(item.index));
-    if (item.kind != OutputItem::Command && item.kind != OutputItem::Separator)
-      action->setCheckable(true);
-    if (item.kind == OutputItem::NewlineRadio)
-      newlines->addAction(action);
-    else if (item.kind == OutputItem::TocStyleRadio)
-      tocStyles->addAction(action);
-    if (item.kind == OutputItem::Command)
-      connect(action, &QAction::triggered, this, [this] { mnuPopItem_Click(9); });
-    mnuOutItem[item.index] = action;
-  }
+  tagTocAction = add(QT_TRANSLATE_NOOP("frmMain", "目次をタグジャンプ形式で (出力(行): 入力)(&T)"),
+                     "tagTocAction", tocStyles);
+  grepTocAction =
+      add(QT_TRANSLATE_NOOP("frmMain", "目次を grep 形式で (出力:行: 入力)(&G)"), "grepTocAction", tocStyles);
+  tocFullPathAction =
+      add(QT_TRANSLATE_NOOP("frmMain", "目次に出力のフルパスを書く(&P)"), "tocFullPathAction");
+  separate("afterTocSeparator");
+  readSuggestedAction =
+      add(QT_TRANSLATE_NOOP("frmMain", "疑わしい判定は候補で読む(&D)"), "readSuggestedAction");
   SetOutputChoices(0, false, 0, false);
 }
 
 void frmMain::SetOutputChoices(int newLine, bool finalNewLine, int tocStyle, bool tocPath) {
-  mnuOutItem[std::size_t(qBound(0, newLine, 3))]->setChecked(true);
-  mnuOutItem[5]->setChecked(finalNewLine);
-  mnuOutItem[tocStyle == 1 ? 10 : 9]->setChecked(true);
-  mnuOutItem[11]->setChecked(tocPath);
+  newlineActions[std::size_t(qBound(0, newLine, 3))]->setChecked(true);
+  finalNewlineAction->setChecked(finalNewLine);
+  (tocStyle == 1 ? grepTocAction : tagTocAction)->setChecked(true);
+  tocFullPathAction->setChecked(tocPath);
 }
 
 int frmMain::NewLineChoice() const {
-  for (int i = 0; i < 4; ++i)
-    if (mnuOutItem[std::size_t(i)]->isChecked())
-      return i;
+  for (std::size_t i = 0; i < newlineActions.size(); ++i)
+    if (newlineActions[i]->isChecked())
+      return int(i);
   return 0;
 }
 
 UniteOptions frmMain::OutputOptions() const {
   UniteOptions options;
   options.newline = NewlineModes[NewLineChoice()];
-  options.finalNewline = mnuOutItem[5]->isChecked();
-  options.tocStyle = mnuOutItem[10]->isChecked() ? TocStyle::Grep : TocStyle::Tag;
-  options.tocPath = mnuOutItem[11]->isChecked() ? TocPath::Full : TocPath::Name;
+  options.finalNewline = finalNewlineAction->isChecked();
+  options.tocStyle = grepTocAction->isChecked() ? TocStyle::Grep : TocStyle::Tag;
+  options.tocPath = tocFullPathAction->isChecked() ? TocPath::Full : TocPath::Name;
   return options;
 }

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
 
+#include "app/jointPart.h"
+#include "app/optionsPart.h"
 #include "settings/mod_ini.h"
 #include "settings/placement.h"
 #include "settings/windowSettings.h"
 #include "support/twips.h"
-#include "textbox/jointTextBox.h"
 
-#include <QCheckBox>
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -193,13 +193,12 @@ void frmMain::LoadSettings() {
     new RestorePlacementKeeper(this, place);
   }
 
-  opt[s.code]->setChecked(true);
-  ApplyCheckBoxVisibility();
-  chk[0]->setChecked(s.tag != 0);
-  chk[1]->setChecked(s.name != 0);
-  txtW[0]->setText(s.text);
+  optionsPart->setUnify(s.code == 1);
+  optionsPart->setTableOfContents(s.tag != 0);
+  optionsPart->setHeadings(s.name != 0);
+  jointPart->setText(s.text);
   SetOutputChoices(s.newLine, s.finalNewLine != 0, s.tocStyle, s.tocPath != 0);
-  mnuOutItem[13]->setChecked(s.detectBest != 0);
+  readSuggestedAction->setChecked(s.detectBest != 0);
   recentLists = s.recentLists;
   FillRecentMenu();
 }
@@ -213,15 +212,15 @@ void frmMain::SaveSettings() {
     s.winState = 2;
   // Written only in the normal state: the file keeps the last normal placement.
   s.frame = PixelsToTwips(frameGeometry(), logicalDpiX());
-  s.code = opt[0]->isChecked() ? 0 : 1;
-  s.tag = chk[0]->isChecked() ? 1 : 0;
-  s.name = chk[1]->isChecked() ? 1 : 0;
-  s.text = txtW[0]->text();
+  s.code = optionsPart->unify() ? 1 : 0;
+  s.tag = optionsPart->tableOfContents() ? 1 : 0;
+  s.name = optionsPart->headings() ? 1 : 0;
+  s.text = jointPart->text();
   s.newLine = NewLineChoice();
-  s.finalNewLine = mnuOutItem[5]->isChecked() ? 1 : 0;
-  s.tocStyle = mnuOutItem[10]->isChecked() ? 1 : 0;
-  s.tocPath = mnuOutItem[11]->isChecked() ? 1 : 0;
-  s.detectBest = mnuOutItem[13]->isChecked() ? 1 : 0;
+  s.finalNewLine = finalNewlineAction->isChecked() ? 1 : 0;
+  s.tocStyle = grepTocAction->isChecked() ? 1 : 0;
+  s.tocPath = tocFullPathAction->isChecked() ? 1 : 0;
+  s.detectBest = readSuggestedAction->isChecked() ? 1 : 0;
   s.recentLists = recentLists;
   s.save(IniFilePath); // a write that fails loses this run's settings, silently
 }

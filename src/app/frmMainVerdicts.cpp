@@ -108,32 +108,33 @@ void frmMain::CreateVerdictParts() {
 
   // The File menu's preview, before its separator.
   QAction *previewItem = new QAction(frmMain::tr("結合のプレビュー(&P)"), mnuFile);
-  previewItem->setObjectName(QStringLiteral("mnuFileItem8"));
+  previewItem->setObjectName(QStringLiteral("previewAction"));
   previewItem->setShortcut(QKeySequence(Qt::Key_F6));
-  mnuFile->insertAction(mnuFileItem[98], previewItem);
+  mnuFile->insertAction(exitSeparator, previewItem);
   connect(previewItem, &QAction::triggered, this, [this] { ShowPreview(); });
-  mnuFileItem[8] = previewItem;
 
   // The pop-up menu's "文字コードの指定", for the row it was opened on.
-  mnuPop->addSeparator()->setObjectName(QStringLiteral("mnuPopItem20"));
+  mnuPop->addSeparator()->setObjectName(QStringLiteral("beforeCharsetSeparator"));
   mnuCode = new QMenu(frmMain::tr("文字コードの指定(&E)"), mnuPop);
-  mnuCode->setObjectName(QStringLiteral("mnuCode"));
-  mnuCode->menuAction()->setObjectName(QStringLiteral("mnuPopItem21"));
+  mnuCode->setObjectName(QStringLiteral("charsetMenu"));
+  mnuCode->menuAction()->setObjectName(QStringLiteral("charsetMenuAction"));
   mnuPop->addMenu(mnuCode);
   auto *group = new QActionGroup(mnuCode);
-  QStringList captions{frmMain::tr("自動判定")};
-  for (const QString &name : verdicttext::GivenNames())
-    captions << verdicttext::DisplayName(name);
-  for (int i = 0; i < captions.size(); ++i) {
-    QAction *item = mnuCode->addAction(captions[i]);
-    item->setObjectName(QStringLiteral("mnuCodeItem%1").arg(i));
+  const auto addGiven = [this, group](const QString &caption, const QString &name,
+                                      std::optional<Charset> charset) {
+    QAction *item = mnuCode->addAction(caption);
+    item->setObjectName(name);
     item->setCheckable(true);
     group->addAction(item);
-    connect(item, &QAction::triggered, this, [this, i] { GiveCurrentRow(i); });
-  }
+    connect(item, &QAction::triggered, this, [this, charset] { GiveCurrentRow(charset); });
+  };
+  addGiven(frmMain::tr("自動判定"), QStringLiteral("autoCharsetAction"), std::nullopt);
+  for (const QString &name : verdicttext::GivenNames())
+    addGiven(verdicttext::DisplayName(name), QStringLiteral("charset%1Action").arg(name),
+             charsetFromName(name));
   // Any other charset ICU reads, from a list with a filter box.
   QAction *other = mnuCode->addAction(frmMain::tr("その他…(&O)"));
-  other->setObjectName(QStringLiteral("mnuCodeOther"));
+  other->setObjectName(QStringLiteral("otherCharsetAction"));
   other->setCheckable(true);
   group->addAction(other);
   connect(other, &QAction::triggered, this, [this] {
@@ -172,12 +173,10 @@ void frmMain::MarkSuggestedCharset() {
   }
 }
 
-void frmMain::GiveCurrentRow(int item) {
+void frmMain::GiveCurrentRow(std::optional<Charset> charset) {
   if (list->isEmpty())
     return;
-  const QStringList &names = verdicttext::GivenNames();
-  list->setGivenCharset(list->currentRow(),
-                        item >= 1 && item <= names.size() ? charsetFromName(names[item - 1]) : std::nullopt);
+  list->setGivenCharset(list->currentRow(), charset);
 }
 
 QString frmMain::RowTooltip(int row) const {

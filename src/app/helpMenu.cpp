@@ -134,14 +134,17 @@ QString cannotOpenHomePageText(const QString &address) {
 
 HelpMenu::HelpMenu(QMenu *mnuHelp, QWidget *ownerWidget)
     : QObject(mnuHelp), menu(mnuHelp), owner(ownerWidget), folders_(defaultReadMeFolders()) {
-  const std::array<QString, 3> captions{HelpMenu::tr("ReadMeを開く(&R)..."), HelpMenu::tr("作者のHPへ(&H)"),
-                                        HelpMenu::tr("バージョン情報(&V)...")};
-  for (int i = 0; i < 3; ++i) {
-    items[i] = menu->addAction(captions[i]);
-    connect(items[i], &QAction::triggered, this, [this, i] { mnuHelpItemClick(i); });
-  }
+  const auto add = [this](const QString &caption, const char *name, void (HelpMenu::*slot)()) {
+    QAction *item = menu->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    connect(item, &QAction::triggered, this, slot);
+    return item;
+  };
+  readMe = add(HelpMenu::tr("ReadMeを開く(&R)..."), "readMeAction", &HelpMenu::openReadMe);
+  homePage = add(HelpMenu::tr("作者のHPへ(&H)"), "homePageAction", &HelpMenu::openHomePage);
+  version = add(HelpMenu::tr("バージョン情報(&V)..."), "versionAction", &HelpMenu::showVersion);
   menu->setToolTipsVisible(true);
-  connect(menu, &QMenu::aboutToShow, this, &HelpMenu::mnuHelpClick);
+  connect(menu, &QMenu::aboutToShow, this, &HelpMenu::updateReadMeItem);
 }
 
 HelpMenu *HelpMenu::addTo(QMenuBar *menuBar, QWidget *owner) {
@@ -149,32 +152,26 @@ HelpMenu *HelpMenu::addTo(QMenuBar *menuBar, QWidget *owner) {
 }
 
 // Disabled when ReadMe.txt is missing, its tooltip saying where it was looked for.
-void HelpMenu::mnuHelpClick() {
+void HelpMenu::updateReadMeItem() {
   const bool found = !findReadMe(folders_).isEmpty();
-  items[0]->setEnabled(found);
-  items[0]->setToolTip(found ? QString() : readMeMissingText(folders_));
+  readMe->setEnabled(found);
+  readMe->setToolTip(found ? QString() : readMeMissingText(folders_));
 }
 
-void HelpMenu::mnuHelpItemClick(int index) {
-  switch (index) {
-  case 0: {
-    // It may have gone since the menu opened.
-    const QString readMe = findReadMe(folders_);
-    if (!readMe.isEmpty())
-      open(readMe, cannotOpenReadMeText(readMe));
-    break;
-  }
-  case 1:
-    open(QLatin1String(homePageAddress), cannotOpenHomePageText(QLatin1String(homePageAddress)));
-    break;
-  case 2: {
-    const auto box = makeVersionBox(owner);
-    showBox(*box);
-    break;
-  }
-  default:
-    break;
-  }
+void HelpMenu::openReadMe() {
+  // It may have gone since the menu opened.
+  const QString path = findReadMe(folders_);
+  if (!path.isEmpty())
+    open(path, cannotOpenReadMeText(path));
+}
+
+void HelpMenu::openHomePage() {
+  open(QLatin1String(homePageAddress), cannotOpenHomePageText(QLatin1String(homePageAddress)));
+}
+
+void HelpMenu::showVersion() {
+  const auto box = makeVersionBox(owner);
+  showBox(*box);
 }
 
 void HelpMenu::open(const QString &fileOrAddress, const QString &failureText) {

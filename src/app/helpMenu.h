@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QStringList>
 
-#include <array>
 #include <functional>
 #include <memory>
 
@@ -61,7 +60,9 @@ public:
   static HelpMenu *addTo(QMenuBar *menuBar, QWidget *owner);
 
   QMenu *mnuHelp() const { return menu; }
-  QAction *mnuHelpItem(int index) const { return items.at(index); }
+  QAction *readMeAction() const { return readMe; }
+  QAction *homePageAction() const { return homePage; }
+  QAction *versionAction() const { return version; }
 
   void setReadMeFolders(const QStringList &folders) { folders_ = folders; }
   QStringList readMeFolders() const { return folders_; }
@@ -70,14 +71,18 @@ public:
   void setOpener(UrlOpener opener) { opener_ = std::move(opener); }
   void setBoxShower(std::function<void(QMessageBox &)> shower) { boxShower = std::move(shower); }
 
-  // Each time the menu opens: item 0 is enabled exactly when ReadMe.txt is there.
-  void mnuHelpClick();
-  void mnuHelpItemClick(int index);
+  // Each time the menu opens: "ReadMeを開く" is enabled exactly when ReadMe.txt is there.
+  void updateReadMeItem();
+  void openReadMe();
+  void openHomePage();
+  void showVersion();
 
 private:
   QMenu *menu;
   QWidget *owner;
-  std::array<QAction *, 3> items{};
+  QAction *readMe = nullptr;
+  QAction *homePage = nullptr;
+  QAction *version = nullptr;
   QStringList folders_;
   UrlOpener opener_;
   std::function<void(QMessageBox &)> boxShower;

@@ -50,9 +50,9 @@ private:
 
 // What a run leaves in place for the next one to read.
 void carry(const LayoutResult &r, LayoutInput &in) {
-  in.cmd6Top = r.cmd6Top.value_or(in.cmd6Top);
-  in.fgWidth = r.fgWidth.value_or(in.fgWidth);
-  in.fgColWidth0 = r.fgColWidth0.value_or(in.fgColWidth0);
+  in.clearJointTop = r.clearJointTop.value_or(in.clearJointTop);
+  in.gridWidth = r.gridWidth.value_or(in.gridWidth);
+  in.gridColumn0Width = r.gridColumn0Width.value_or(in.gridColumn0Width);
 }
 
 QRect pixels(double left, double top, double width, double height, double tpp) {
@@ -68,18 +68,19 @@ private slots:
   void designedSizeAt96Dpi() {
     const LayoutResult r = layoutWindow(designed());
     QVERIFY(!r.outerHeight);
-    QCOMPARE(r.frame0, QRect(3, 2, 523, 131));
-    QCOMPARE(r.frame1, QRect(3, 141, 523, 107));
-    QCOMPARE(r.cmd6Top, 2415.0);
-    QCOMPARE(r.txtW0Top, 2415.0);
-    QCOMPARE(r.fgHeight, 1665.0);
-    QCOMPARE(r.fgWidth, 6950.0);
-    QCOMPARE(r.fgColWidth0, 500.0);
-    QCOMPARE(r.fgColWidth1, 6150.0);
-    QCOMPARE(r.txtW0Width, 6950.0);
-    QCOMPARE(r.pic, QRect(0, 261, 529, 89));
-    QCOMPARE(r.panel.cmd7Height, 525.0);
-    QCOMPARE(r.panel.cmd7Width, 7935.0 - 240);
+    // Below クリア, the list's lowest button (112 + 25), by 4 pixels: just above the joint's frame.
+    QCOMPARE(r.filesFrame, QRect(3, 2, 523, 139));
+    QCOMPARE(r.jointFrame, QRect(3, 141, 523, 107));
+    QCOMPARE(r.clearJointTop, 2415.0);
+    QCOMPARE(r.jointBoxTop, 2415.0);
+    QCOMPARE(r.gridHeight, 1665.0);
+    QCOMPARE(r.gridWidth, 6950.0);
+    QCOMPARE(r.gridColumn0Width, 500.0);
+    QCOMPARE(r.gridColumn1Width, 6150.0);
+    QCOMPARE(r.jointBoxWidth, 6950.0);
+    QCOMPARE(r.dockedPanel, QRect(0, 261, 529, 89));
+    QCOMPARE(r.panel.joinHeight, 525.0);
+    QCOMPARE(r.panel.joinWidth, 7935.0 - 240);
   }
 
   void panelKeepsItsMargins_data() {
@@ -94,8 +95,8 @@ private slots:
     QFETCH(double, width);
     QFETCH(std::optional<double>, expectedWidth);
     const PanelResult p = layoutPanel(width, 1335, 120, 720);
-    QCOMPARE(p.cmd7Width, expectedWidth);
-    QCOMPARE(p.cmd7Height, 525.0);
+    QCOMPARE(p.joinWidth, expectedWidth);
+    QCOMPARE(p.joinHeight, 525.0);
   }
 
   void minimumHeight_data() {
@@ -147,8 +148,8 @@ private slots:
     in.scaleWidth = RoundHalfEven(530 * k) * tpp;
     in.scaleHeight = RoundHalfEven(350 * k) * tpp;
     in.outerHeight = in.scaleHeight + RoundHalfEven(60 * k) * tpp;
-    in.picHeight = twipsToPixels(1335, tpp) * tpp;
-    in.cmd0Width = twipsToPixels(735, tpp) * tpp;
+    in.panelHeight = twipsToPixels(1335, tpp) * tpp;
+    in.browseWidth = twipsToPixels(735, tpp) * tpp;
     const LayoutResult r = layoutWindow(in);
     const LayoutResult at96 = [] {
       LayoutInput base = designed();
@@ -157,31 +158,42 @@ private slots:
     }();
 
     QVERIFY(!r.outerHeight);
-    QVERIFY(r.frame0 && r.frame1 && r.fgHeight && r.fgWidth);
+    QVERIFY(r.filesFrame && r.jointFrame && r.gridHeight && r.gridWidth);
     const auto near = [k](const QRect &got, const QRect &base) {
       // Each figure is rounded on its own: allow two pixels.
       return std::abs(got.left() - base.left() * k) <= 2 && std::abs(got.top() - base.top() * k) <= 2 &&
              std::abs(got.width() - base.width() * k) <= 2 && std::abs(got.height() - base.height() * k) <= 2;
     };
-    QVERIFY2(near(*r.frame0, *at96.frame0), qPrintable(QString::number(r.frame0->height())));
-    QVERIFY2(near(*r.frame1, *at96.frame1), qPrintable(QString::number(r.frame1->top())));
-    QVERIFY(near(*r.pic, *at96.pic));
+    QVERIFY2(near(*r.filesFrame, *at96.filesFrame), qPrintable(QString::number(r.filesFrame->height())));
+    QVERIFY2(near(*r.jointFrame, *at96.jointFrame), qPrintable(QString::number(r.jointFrame->top())));
+    QVERIFY(near(*r.dockedPanel, *at96.dockedPanel));
 
-    const QRect fg = pixels(855, 240, *r.fgWidth, *r.fgHeight, tpp);
-    const QRect cmd0 = pixels(120, 240, 735, 375, tpp);
+    const QRect grid = pixels(855, 240, *r.gridWidth, *r.gridHeight, tpp);
+    const QRect browseButton = pixels(120, 240, 735, 375, tpp);
     const QRect cmd3 = pixels(120, 1320, 735, 375, tpp);
-    const QRect txtW = pixels(840, *r.txtW0Top, *r.txtW0Width, 1215, tpp);
-    const QRect cmd6 = pixels(120, *r.cmd6Top, 735, 375, tpp);
-    QVERIFY(r.frame0->contains(fg));
-    QVERIFY(r.frame0->contains(cmd0));
-    QVERIFY(r.frame0->contains(cmd3));
-    QVERIFY2(r.frame1->contains(txtW),
-             qPrintable(QStringLiteral("frame 1 at %1, box at %2").arg(r.frame1->top()).arg(txtW.top())));
-    QVERIFY(r.frame1->contains(cmd6));
-    QVERIFY(r.frame0->bottom() < r.frame1->top());
-    QVERIFY(r.frame1->bottom() < r.pic->top());
-    QCOMPARE(r.panel.cmd7Height.has_value(), true);
-    QVERIFY(std::abs(*r.panel.cmd7Height - 525) <= tpp);
+    const QRect clearListButton = pixels(120, 1680, 735, 375, tpp);
+    const QRect txtW = pixels(840, *r.jointBoxTop, *r.jointBoxWidth, 1215, tpp);
+    const QRect clearJointButton = pixels(120, *r.clearJointTop, 735, 375, tpp);
+    QVERIFY(r.filesFrame->contains(grid));
+    QVERIFY(r.filesFrame->contains(browseButton));
+    QVERIFY(r.filesFrame->contains(cmd3));
+    QVERIFY(r.filesFrame->contains(clearListButton));
+    QVERIFY2(r.jointFrame->contains(txtW),
+             qPrintable(QStringLiteral("frame 1 at %1, box at %2").arg(r.jointFrame->top()).arg(txtW.top())));
+    QVERIFY(r.jointFrame->contains(clearJointButton));
+    QVERIFY(r.filesFrame->bottom() < r.jointFrame->top());
+    QVERIFY(r.jointFrame->bottom() < r.dockedPanel->top());
+    QCOMPARE(r.panel.joinHeight.has_value(), true);
+    QVERIFY(std::abs(*r.panel.joinHeight - 525) <= tpp);
+  }
+
+  // A grid that stands lower (its frame's caption in a larger font) ends where the designed one ends.
+  void lowerGridEndsAsDesigned() {
+    LayoutInput in = designed();
+    in.gridTop = 240 + 6 * 15;
+    const LayoutResult r = layoutWindow(in);
+    QCOMPARE(r.gridHeight, 1665.0 - 6 * 15);
+    QCOMPARE(r.clearJointTop, 2415.0);
   }
 
   void skipsOnlyTheRefusedSteps() {
@@ -190,19 +202,19 @@ private slots:
     in.state = WindowState::Minimized;
     const LayoutResult r = layoutWindow(in);
     QVERIFY(!r.outerHeight);
-    QVERIFY(!r.pic);
-    QVERIFY(!r.frame0);
-    QVERIFY(!r.frame1);
-    QVERIFY(!r.fgHeight);
-    QVERIFY(!r.fgWidth);
-    QVERIFY(!r.panel.cmd7Height && !r.panel.cmd7Width);
+    QVERIFY(!r.dockedPanel);
+    QVERIFY(!r.filesFrame);
+    QVERIFY(!r.jointFrame);
+    QVERIFY(!r.gridHeight);
+    QVERIFY(!r.gridWidth);
+    QVERIFY(!r.panel.joinHeight && !r.panel.joinWidth);
     // The empty client area puts the joint row above the window; a top may be negative.
-    QCOMPARE(r.cmd6Top, -1335.0 - 1500);
-    QCOMPARE(r.txtW0Top, -1335.0 - 1500);
+    QCOMPARE(r.clearJointTop, -1335.0 - 1500);
+    QCOMPARE(r.jointBoxTop, -1335.0 - 1500);
     // The later steps run with the grid width that is in place.
-    QCOMPARE(r.fgColWidth0, 500.0);
-    QCOMPARE(r.fgColWidth1, 6150.0);
-    QCOMPARE(r.txtW0Width, 6950.0);
+    QCOMPARE(r.gridColumn0Width, 500.0);
+    QCOMPARE(r.gridColumn1Width, 6150.0);
+    QCOMPARE(r.jointBoxWidth, 6950.0);
   }
 
   void narrowWindowLeavesTheGridAtItsLastWidth() {
@@ -210,12 +222,12 @@ private slots:
     carry(layoutWindow(in), in);
     in.scaleWidth = 900; // less than the button column and the allowance
     const LayoutResult r = layoutWindow(in);
-    QVERIFY(!r.fgWidth);
-    QCOMPARE(r.fgColWidth1, 6150.0);
-    QCOMPARE(r.txtW0Width, 6950.0);
-    QCOMPARE(r.frame0->width(), 54);
-    QCOMPARE(r.panel.cmd7Width, 900.0 - 240);
-    QCOMPARE(r.fgHeight, 1665.0);
+    QVERIFY(!r.gridWidth);
+    QCOMPARE(r.gridColumn1Width, 6150.0);
+    QCOMPARE(r.jointBoxWidth, 6950.0);
+    QCOMPARE(r.filesFrame->width(), 54);
+    QCOMPARE(r.panel.joinWidth, 900.0 - 240);
+    QCOMPARE(r.gridHeight, 1665.0);
   }
 
   void maximizeMinimizeRestoreGivesTheSameLayout() {
@@ -230,8 +242,8 @@ private slots:
     maximized.scaleHeight = 1000 * 15;
     maximized.outerHeight = 1050 * 15;
     const LayoutResult big = layoutWindow(maximized);
-    QCOMPARE(big.fgWidth, 1920 * 15 - 985.0);
-    QCOMPARE(big.frame1, QRect(3, 1000 - 89 - 120, 1914, 107));
+    QCOMPARE(big.gridWidth, 1920 * 15 - 985.0);
+    QCOMPARE(big.jointFrame, QRect(3, 1000 - 89 - 120, 1914, 107));
     carry(big, in);
     QVERIFY(in != restored);
 
@@ -256,21 +268,21 @@ private slots:
     const LayoutWidgets &w = rig.widgets;
     QCOMPARE(w.client->size(), QSize(529, 400));
     // 6000 twips high: H = 400 - 89 - 120 = 191.
-    QCOMPARE(w.frame0->geometry(), QRect(3, 2, 523, 181));
-    QCOMPARE(w.frame1->geometry(), QRect(3, 191, 523, 107));
-    QCOMPARE(w.pic->geometry(), QRect(0, 311, 529, 89));
-    QCOMPARE(w.cmd6->pos(), QPoint(8, 211));
-    QCOMPARE(w.txtW0->pos(), QPoint(56, 211));
-    QCOMPARE(w.fg->geometry(), QRect(57, 16, 463, 161));
-    QCOMPARE(w.fg->columnWidth(0), 33);
-    QCOMPARE(w.fg->columnWidth(1), 410);
-    QCOMPARE(w.txtW0->size(), QSize(463, 81));
-    QCOMPARE(w.cmd7->geometry(), QRect(8, 48, 513, 35));
+    QCOMPARE(w.filesFrame->geometry(), QRect(3, 2, 523, 181));
+    QCOMPARE(w.jointFrame->geometry(), QRect(3, 191, 523, 107));
+    QCOMPARE(w.dockedPanel->geometry(), QRect(0, 311, 529, 89));
+    QCOMPARE(w.clearJointButton->pos(), QPoint(8, 211));
+    QCOMPARE(w.jointBox->pos(), QPoint(56, 211));
+    QCOMPARE(w.grid->geometry(), QRect(57, 16, 463, 161));
+    QCOMPARE(w.grid->columnWidth(0), 33);
+    QCOMPARE(w.grid->columnWidth(1), 410);
+    QCOMPARE(w.jointBox->size(), QSize(463, 81));
+    QCOMPARE(w.joinButton->geometry(), QRect(8, 48, 513, 35));
 
     // The panel's own handler: the button keeps its margins and its height.
-    w.pic->resize(700, 89);
+    w.dockedPanel->resize(700, 89);
     runPanelLayout(w);
-    QCOMPARE(w.cmd7->geometry(), QRect(8, 48, 684, 35));
+    QCOMPARE(w.joinButton->geometry(), QRect(8, 48, 684, 35));
   }
 
   // The window lays itself out before its frames are made: the steps for them are left out.
@@ -279,16 +291,16 @@ private slots:
     if (rig.win.logicalDpiY() != 96)
       QSKIP("the pixel figures below are for 96 dpi");
     LayoutWidgets partial = rig.widgets;
-    partial.frame0 = nullptr;
-    partial.frame1 = nullptr;
-    partial.cmd7 = nullptr;
+    partial.filesFrame = nullptr;
+    partial.jointFrame = nullptr;
+    partial.joinButton = nullptr;
     rig.widgets.client->resize(529, 400);
     runLayout(partial);
     runPanelLayout(partial);
-    QCOMPARE(rig.widgets.fg->geometry(), QRect(57, 16, 463, 161));
-    QCOMPARE(rig.widgets.pic->geometry(), QRect(0, 311, 529, 89));
-    QCOMPARE(rig.widgets.cmd7->geometry(), QRect(8, 48, 49, 33));
-    QVERIFY(rig.widgets.frame0->geometry() != QRect(3, 2, 523, 181));
+    QCOMPARE(rig.widgets.grid->geometry(), QRect(57, 16, 463, 161));
+    QCOMPARE(rig.widgets.dockedPanel->geometry(), QRect(0, 311, 529, 89));
+    QCOMPARE(rig.widgets.joinButton->geometry(), QRect(8, 48, 49, 33));
+    QVERIFY(rig.widgets.filesFrame->geometry() != QRect(3, 2, 523, 181));
   }
 
   void widgetsSnapToTheMinimumHeight() {
@@ -299,7 +311,7 @@ private slots:
     QTRY_VERIFY(rig.win.frameGeometry().height() * tpp >= minimumWindowHeight);
     QVERIFY((rig.win.frameGeometry().height() - 1) * tpp < minimumWindowHeight);
     // The layout ran for the corrected height: the panel is docked at the bottom.
-    QTRY_COMPARE(rig.widgets.pic->geometry().bottom(), rig.widgets.client->height() - 1);
+    QTRY_COMPARE(rig.widgets.dockedPanel->geometry().bottom(), rig.widgets.client->height() - 1);
     QCOMPARE(rig.widgets.client->width(), 529);
   }
 
@@ -309,9 +321,9 @@ private slots:
     rig.win.resize(529, 200);
     rig.widgets.client->setGeometry(0, 20, 529, 180);
     runLayout(rig.widgets);
-    QCOMPARE(rig.widgets.pic->geometry().bottom(), 179);
-    QCOMPARE(rig.widgets.pic->width(), 529);
-    QVERIFY(rig.widgets.frame1->geometry().bottom() < rig.widgets.pic->y());
+    QCOMPARE(rig.widgets.dockedPanel->geometry().bottom(), 179);
+    QCOMPARE(rig.widgets.dockedPanel->width(), 529);
+    QVERIFY(rig.widgets.jointFrame->geometry().bottom() < rig.widgets.dockedPanel->y());
   }
 
   void widgetsComeBackAfterMaximizing() {
@@ -320,7 +332,7 @@ private slots:
     const QList<QRect> before = rig.places();
     rig.win.showMaximized();
     QTRY_VERIFY(rig.widgets.client->width() > 600);
-    QTRY_COMPARE(rig.widgets.pic->width(), rig.widgets.client->width());
+    QTRY_COMPARE(rig.widgets.dockedPanel->width(), rig.widgets.client->width());
     QVERIFY(rig.places() != before);
     rig.win.showNormal();
     QTRY_COMPARE(rig.widgets.client->size(), QSize(600, 420));
@@ -332,7 +344,7 @@ private slots:
     rig.showWithClient(600, 420);
     const QList<QRect> before = rig.places();
     rig.win.setWindowState(Qt::WindowMinimized);
-    QTRY_VERIFY(rig.widgets.cmd6->y() < 0); // the minimized run moved the joint row
+    QTRY_VERIFY(rig.widgets.clearJointButton->y() < 0); // the minimized run moved the joint row
     rig.win.setWindowState(Qt::WindowNoState);
     QTRY_COMPARE(rig.places(), before);
   }
@@ -349,21 +361,21 @@ private:
       win.menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
       widgets.window = &win;
       widgets.client = client;
-      widgets.frame0 = new QGroupBox(QStringLiteral("結合するファイル"), client);
-      widgets.frame1 = new QGroupBox(QStringLiteral("ファイルの繋ぎ目に文字列挿入"), client);
-      widgets.cmd0 = new QPushButton(QStringLiteral("参照"), client);
-      widgets.cmd0->setGeometry(8, 16, 49, 25);
-      widgets.fg = new QTableView(client);
-      widgets.fg->setModel(&model);
-      widgets.fg->setGeometry(57, 16, 289, 123);
-      widgets.cmd6 = new QPushButton(QStringLiteral("クリア"), client);
-      widgets.cmd6->setGeometry(8, 168, 49, 25);
-      widgets.txtW0 = new QWidget(client);
-      widgets.txtW0->setGeometry(56, 168, 297, 81);
-      widgets.pic = new QWidget(client);
-      widgets.pic->setGeometry(0, 261, 529, 89);
-      widgets.cmd7 = new QPushButton(QStringLiteral("結合実行"), widgets.pic);
-      widgets.cmd7->setGeometry(8, 48, 49, 33);
+      widgets.filesFrame = new QGroupBox(QStringLiteral("結合するファイル"), client);
+      widgets.jointFrame = new QGroupBox(QStringLiteral("ファイルの繋ぎ目に文字列挿入"), client);
+      widgets.browseButton = new QPushButton(QStringLiteral("参照"), client);
+      widgets.browseButton->setGeometry(8, 16, 49, 25);
+      widgets.grid = new QTableView(client);
+      widgets.grid->setModel(&model);
+      widgets.grid->setGeometry(57, 16, 289, 123);
+      widgets.clearJointButton = new QPushButton(QStringLiteral("クリア"), client);
+      widgets.clearJointButton->setGeometry(8, 168, 49, 25);
+      widgets.jointBox = new QWidget(client);
+      widgets.jointBox->setGeometry(56, 168, 297, 81);
+      widgets.dockedPanel = new QWidget(client);
+      widgets.dockedPanel->setGeometry(0, 261, 529, 89);
+      widgets.joinButton = new QPushButton(QStringLiteral("結合実行"), widgets.dockedPanel);
+      widgets.joinButton->setGeometry(8, 48, 49, 33);
       new LayoutRunner(widgets, &win);
     }
 
@@ -376,11 +388,14 @@ private:
     }
 
     QList<QRect> places() const {
-      return {
-          widgets.frame0->geometry(), widgets.frame1->geometry(),
-          widgets.pic->geometry(),    widgets.cmd6->geometry(),
-          widgets.txtW0->geometry(),  widgets.fg->geometry(),
-          widgets.cmd7->geometry(),   QRect(widgets.fg->columnWidth(0), widgets.fg->columnWidth(1), 0, 0)};
+      return {widgets.filesFrame->geometry(),
+              widgets.jointFrame->geometry(),
+              widgets.dockedPanel->geometry(),
+              widgets.clearJointButton->geometry(),
+              widgets.jointBox->geometry(),
+              widgets.grid->geometry(),
+              widgets.joinButton->geometry(),
+              QRect(widgets.grid->columnWidth(0), widgets.grid->columnWidth(1), 0, 0)};
     }
   };
 };

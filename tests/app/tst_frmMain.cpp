@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -42,7 +43,7 @@ public:
 class TestableMain : public frmMain {
 public:
   QList<QPoint> popups;
-  int popupChoice = 0; // the mnuPopItem the user picks; 0 picks nothing
+  const char *popupChoice = nullptr; // the pop-up menu's action the user picks; null picks nothing
   int joins = 0;
   int dialogCalls = 0;
   ScriptedDialogs *dialogs;
@@ -55,10 +56,10 @@ public:
 
 protected:
   void PopupMenu(QMenu *menu, const QPoint &globalPos) override {
-    QCOMPARE(menu, controls::mnuPop(*this));
+    QCOMPARE(menu, controls::listMenu(*this));
     popups << globalPos;
     if (popupChoice)
-      controls::mnuPopItem(*this, popupChoice)->trigger();
+      controls::action(*this, popupChoice)->trigger();
   }
   void sJoin() override { ++joins; }
 };
@@ -117,6 +118,14 @@ class TestFrmMain : public QObject {
       w.sAddFG(P(i));
     QVERIFY(w.fileList().setCurrentRow(row - 1));
   }
+  // The application's font at so many points until the guard goes.
+  static auto withFontSize(int points) {
+    const QFont before = QApplication::font();
+    QFont font = before;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    return qScopeGuard([before] { QApplication::setFont(before); });
+  }
   static QWidget *control(frmMain &w, const QString &name) { return controls::named<QWidget>(w, name); }
   static void show(frmMain &w) {
     w.show();
@@ -138,7 +147,7 @@ private slots:
     QTest::addColumn<int>("nextLeft"); // twips; the next control in its group, -1 for the last
     const QList<QStringList> rows = DesignTable(QStringLiteral("Control"));
     QVERIFY(rows.size() > 10);
-    static const QRegularExpression control(QStringLiteral("^`(\\w+)(?:\\((\\d+)\\))?`( in `pic`)?$"));
+    static const QRegularExpression control(QStringLiteral("^`(\\w+)`( in `optionsPanel`)?$"));
     for (qsizetype r = 0; r < rows.size(); ++r) {
       const QStringList &row = rows[r];
       QCOMPARE(row.size(), 5);
@@ -152,9 +161,9 @@ private slots:
         for (qsizetype n = r + 1; n < rows.size() && nextLeft < 0; ++n)
           if (rows[n][1] == kind)
             nextLeft = TwipsPlace(rows[n][4]).x();
-      const QString name = m.captured(1) + m.captured(2);
+      const QString name = m.captured(1);
       QTest::newRow(qPrintable(name)) << name << Unquoted(row[2]) << Unquoted(row[3]) << TwipsPlace(row[4])
-                                      << m.hasCaptured(3) << nextLeft;
+                                      << m.hasCaptured(2) << nextLeft;
     }
   }
   void controls() {
@@ -175,7 +184,7 @@ private slots:
     }
     QCOMPARE(c->toolTip(), tooltip);
     const QRect designed = TwipsToPixels(&w, place.x(), place.y(), place.width(), place.height());
-    const int grown = controls::cmd(w, 0)->width() - TwipsToPixelsX(&w, 735); // the list's buttons
+    const int grown = controls::browseButton(w)->width() - TwipsToPixelsX(&w, 735); // the list's buttons
     if (qobject_cast<QRadioButton *>(c) || qobject_cast<QCheckBox *>(c)) {
       // At its designed top, moved right only as far as the captions before
       // it needed, widened only as far as its own caption needs.
@@ -193,21 +202,21 @@ private slots:
       QCOMPARE(c->width(), designed.width() + qMax(0, grown));
       const QString text = QString(static_cast<QPushButton *>(c)->text()).remove(u'&');
       QVERIFY2(c->fontMetrics().horizontalAdvance(text) <= c->width() - 4, qPrintable(text));
-    } else if (name == QLatin1String("fg") || name == QLatin1String("txtW0")) {
+    } else if (name == QLatin1String("fileGrid") || name == QLatin1String("jointBox")) {
       // Moved right with the buttons' column, and never under the joint's button.
       int left = designed.x() + qMax(0, grown);
-      if (name == QLatin1String("txtW0"))
-        left = qMax(left, controls::cmd(w, 6)->geometry().right() + 1);
+      if (name == QLatin1String("jointBox"))
+        left = qMax(left, controls::clearJointButton(w)->geometry().right() + 1);
       QCOMPARE(c->pos(), QPoint(left, designed.y()));
-    } else if (name == QLatin1String("cmd7")) {
+    } else if (name == QLatin1String("joinButton")) {
       // Below the panel's groups, which may have grown taller; the panel's layout sizes it.
       QCOMPARE(c->x(), designed.x());
       QVERIFY(c->y() >= designed.y());
-      QVERIFY(c->y() > controls::hFrame(w, 2)->geometry().bottom());
+      QVERIFY(c->y() > controls::modeFrame(w)->geometry().bottom());
     } else {
       QCOMPARE(c->geometry(), designed);
     }
-    QCOMPARE(c->parentWidget() == controls::pic(w), inPanel);
+    QCOMPARE(c->parentWidget() == controls::optionsPanel(w), inPanel);
     QVERIFY(c->isEnabled());
   }
 
@@ -221,17 +230,13 @@ private slots:
   }
   void largerFonts() {
     QFETCH(int, points);
-    const QFont before = QApplication::font();
-    QFont font = before;
-    font.setPointSize(points);
-    QApplication::setFont(font);
-    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    const auto restore = withFontSize(points);
     frmMain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    controls::opt(w, 1)->click(); // the options show
+    controls::unifyModeRadio(w)->click(); // the options show
     for (QAbstractButton *b : w.findChildren<QAbstractButton *>()) {
-      if (!b->objectName().contains(QRegularExpression(QStringLiteral("^(cmd|opt|chk)\\d$"))))
+      if (!b->objectName().contains(QRegularExpression(QStringLiteral("(Button|Radio|Check)$"))))
         continue;
       const int room = qobject_cast<QPushButton *>(b) ? b->width() - 4 : b->width();
       const int needed = qobject_cast<QPushButton *>(b)
@@ -244,25 +249,137 @@ private slots:
       QWidget *c = control(w, QString::fromLatin1(name));
       return QRect(c->mapTo(&w, QPoint(0, 0)), c->size());
     };
-    for (const char *button : {"cmd0", "cmd1", "cmd2", "cmd3", "cmd4", "cmd6"}) {
-      QVERIFY2(!place(button).intersects(place("fg")), button);
-      QVERIFY2(!place(button).intersects(place("txtW0")), button);
+    for (const char *button : {"browseButton", "moveUpButton", "moveDownButton", "deleteButton",
+                               "clearListButton", "clearJointButton"}) {
+      QVERIFY2(!place(button).intersects(place("fileGrid")), button);
+      QVERIFY2(!place(button).intersects(place("jointBox")), button);
     }
-    const QList<const char *> row{"opt0", "opt1", "chk0", "chk1"};
+    const QList<const char *> row{"plainModeRadio", "unifyModeRadio", "tocCheck", "headingsCheck"};
     for (qsizetype i = 0; i + 1 < row.size(); ++i)
       QVERIFY2(!place(row[i]).intersects(place(row[i + 1])), row[i]);
-    QVERIFY(place("hFrame2").contains(place("opt0")) && place("hFrame2").contains(place("opt1")));
-    QVERIFY(place("hFrame3").contains(place("chk0")) && place("hFrame3").contains(place("chk1")));
-    QVERIFY(!place("hFrame2").intersects(place("hFrame3")));
-    QVERIFY(w.minimumWidth() > place("hFrame3").right());
-    QVERIFY(place("cmd7").top() > place("hFrame2").bottom());
-    QVERIFY(place("cmd7").top() > place("hFrame3").bottom());
+    QVERIFY(place("modeFrame").contains(place("plainModeRadio")) &&
+            place("modeFrame").contains(place("unifyModeRadio")));
+    QVERIFY(place("tocFrame").contains(place("tocCheck")) &&
+            place("tocFrame").contains(place("headingsCheck")));
+    QVERIFY(!place("modeFrame").intersects(place("tocFrame")));
+    QVERIFY(w.minimumWidth() > place("tocFrame").right());
+    QVERIFY(place("joinButton").top() > place("modeFrame").bottom());
+    QVERIFY(place("joinButton").top() > place("tocFrame").bottom());
+  }
+
+  // At the designed size and at the minimum width, from 9 to 14 points:
+  // each control stays inside its frame, each frame inside the window, and
+  // no two controls or frames overlap.
+  void controlsStayInTheirFrames_data() {
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("narrowest");
+    for (int points = 9; points <= 14; ++points) {
+      QTest::addRow("%d pt", points) << points << false;
+      QTest::addRow("%d pt, minimum width", points) << points << true;
+    }
+  }
+  void controlsStayInTheirFrames() {
+    QFETCH(int, points);
+    QFETCH(bool, narrowest);
+    const auto restore = withFontSize(points);
+    frmMain w;
+    show(w);
+    controls::unifyModeRadio(w)->click(); // the options show
+    if (narrowest) {
+      w.resize(w.minimumWidth(), w.height());
+      QTRY_COMPARE(w.width(), w.minimumWidth());
+    }
+    QTRY_COMPARE(controls::optionsPanel(w)->width(), w.centralWidget()->width());
+    const auto place = [&w](const QWidget *c) { return QRect(c->mapTo(&w, QPoint(0, 0)), c->size()); };
+    const QWidget *client = w.centralWidget();
+    const QList<QPair<QWidget *, QList<QWidget *>>> frames{
+        {controls::filesFrame(w),
+         {controls::browseButton(w), controls::moveUpButton(w), controls::moveDownButton(w),
+          controls::deleteButton(w), controls::clearListButton(w), controls::fileGrid(w)}},
+        {controls::jointFrame(w), {controls::clearJointButton(w), controls::jointBox(w)}},
+        {controls::modeFrame(w), {controls::plainModeRadio(w), controls::unifyModeRadio(w)}},
+        {controls::tocFrame(w), {controls::tocCheck(w), controls::headingsCheck(w)}},
+    };
+    QList<QWidget *> all{controls::joinButton(w)};
+    for (const auto &[frame, inside] : frames) {
+      QVERIFY2(place(client).contains(place(frame)), qPrintable(frame->objectName()));
+      for (QWidget *c : inside) {
+        QVERIFY2(c->isVisible(), qPrintable(c->objectName()));
+        QVERIFY2(place(frame).contains(place(c)), qPrintable(QStringLiteral("%1 leaves %2: %3,%4 %5x%6")
+                                                                 .arg(c->objectName(), frame->objectName())
+                                                                 .arg(place(c).x())
+                                                                 .arg(place(c).y())
+                                                                 .arg(place(c).width())
+                                                                 .arg(place(c).height())));
+        all << c;
+      }
+    }
+    QVERIFY(place(controls::optionsPanel(w)).contains(place(controls::joinButton(w))));
+    // The order column is as wide as its heading needs.
+    QVERIFY(controls::fileGrid(w)->columnWidth(0) >=
+            controls::fileGrid(w)->horizontalHeader()->sectionSizeHint(0));
+    // 結合実行 keeps the height its caption needs.
+    QTRY_VERIFY(controls::joinButton(w)->height() >= controls::joinButton(w)->sizeHint().height());
+    QVERIFY(place(client).contains(place(controls::joinButton(w))));
+    // The list's buttons are stacked as designed, each sharing its top pixel row with the one above.
+    const QList<QWidget *> column{controls::browseButton(w), controls::moveUpButton(w),
+                                  controls::moveDownButton(w), controls::deleteButton(w),
+                                  controls::clearListButton(w)};
+    for (qsizetype i = 0; i + 1 < column.size(); ++i)
+      QVERIFY(place(column[i]).intersected(place(column[i + 1])).height() <= 1);
+    for (qsizetype i = 0; i < all.size(); ++i)
+      for (qsizetype j = i + 1; j < all.size(); ++j)
+        QVERIFY2((column.contains(all[i]) && column.contains(all[j])) ||
+                     !place(all[i]).intersects(place(all[j])),
+                 qPrintable(all[i]->objectName() + u' ' + all[j]->objectName()));
+    // The frames beside each other: the list's and the joint's above the panel, the panel's two side by side.
+    const QList<QWidget *> groups{controls::filesFrame(w), controls::jointFrame(w),
+                                  controls::optionsPanel(w)};
+    for (qsizetype i = 0; i < groups.size(); ++i)
+      for (qsizetype j = i + 1; j < groups.size(); ++j)
+        QVERIFY2(!place(groups[i]).intersects(place(groups[j])),
+                 qPrintable(groups[i]->objectName() + u' ' + groups[j]->objectName()));
+    QVERIFY(!place(controls::modeFrame(w)).intersects(place(controls::tocFrame(w))));
+    // A frame's caption, on its top line, stays clear of the controls inside it.
+    for (const auto &[frame, inside] : frames) {
+      const auto *box = static_cast<const QGroupBox *>(frame);
+      const QFontMetrics fm(box->font());
+      const QRect caption(
+          place(box).topLeft() + QPoint(6, 0),
+          QSize(fm.horizontalAdvance(box->title()) + 4, fm.tightBoundingRect(box->title()).height() + 1));
+      for (const QWidget *c : inside)
+        QVERIFY2(!caption.intersects(place(c)), qPrintable(box->objectName() + u' ' + c->objectName()));
+    }
+  }
+
+  // The same at the screen scales 1.5 and 2, which a program takes when it starts: run in a child.
+  void controlsStayInTheirFramesWhenScaled_data() {
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("1.5") << "1.5";
+    QTest::newRow("2") << "2";
+  }
+  void controlsStayInTheirFramesWhenScaled() {
+    QFETCH(QString, scale);
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+      QSKIP("scaled already");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("controlsStayInTheirFrames"), QStringLiteral("largerFonts")});
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             output.right(3000).constData());
+    QVERIFY2(output.contains(", 0 failed, 0 skipped"), output.right(3000).constData());
   }
 
   void panelControlsDoNotOverlap() {
     frmMain w;
     QList<QWidget *> children;
-    for (const char *name : {"opt0", "opt1", "chk0", "chk1", "cmd7"}) {
+    for (const char *name : {"plainModeRadio", "unifyModeRadio", "tocCheck", "headingsCheck", "joinButton"}) {
       children << control(w, QString::fromLatin1(name));
       QVERIFY(children.last());
     }
@@ -276,25 +393,27 @@ private slots:
     frmMain w;
     show(w);
     QCOMPARE(w.windowTitle(), QStringLiteral("Wyndle"));
-    QVERIFY(controls::opt(w, 0)->isChecked());
-    QVERIFY(!controls::opt(w, 1)->isChecked());
-    for (QCheckBox *c : {controls::chk(w, 0), controls::chk(w, 1)}) {
+    QVERIFY(controls::plainModeRadio(w)->isChecked());
+    QVERIFY(!controls::unifyModeRadio(w)->isChecked());
+    for (QCheckBox *c : {controls::tocCheck(w), controls::headingsCheck(w)}) {
       QVERIFY(!c->isChecked());
       QVERIFY(!c->isVisible()); // shown only in the automatic mode
     }
-    QVERIFY(controls::cmd(w, 7)->isEnabled());
+    QVERIFY(controls::joinButton(w)->isEnabled());
     QVERIFY(w.fileList().isEmpty());
     QCOMPARE(w.fileList().currentRow(), -1);
-    QCOMPARE(controls::txtW(w, 0)->text(), QString());
-    QCOMPARE(qobject_cast<QAbstractProxyModel *>(controls::fg(w)->model())->sourceModel(), &w.fileList());
-    QCOMPARE(controls::fg(w)->model()->rowCount(), 1); // one blank row under the header
-    QCOMPARE(controls::fg(w)->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("順番"));
-    QCOMPARE(controls::fg(w)->model()->headerData(1, Qt::Horizontal).toString(),
+    QCOMPARE(controls::jointBox(w)->text(), QString());
+    QCOMPARE(qobject_cast<QAbstractProxyModel *>(controls::fileGrid(w)->model())->sourceModel(),
+             &w.fileList());
+    QCOMPARE(controls::fileGrid(w)->model()->rowCount(), 1); // one blank row under the header
+    QCOMPARE(controls::fileGrid(w)->model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("順番"));
+    QCOMPARE(controls::fileGrid(w)->model()->headerData(1, Qt::Horizontal).toString(),
              QStringLiteral("ファイルパス"));
-    QVERIFY(controls::fg(w)->horizontalHeader()->isVisible());
-    QVERIFY(!controls::fg(w)->verticalHeader()->isVisible());
-    QCOMPARE(controls::fg(w)->selectionBehavior(), QAbstractItemView::SelectRows);
-    QCOMPARE(controls::fg(w)->currentIndex().row(), 0); // grid row 1
+    QVERIFY(controls::fileGrid(w)->horizontalHeader()->isVisible());
+    QVERIFY(!controls::fileGrid(w)->verticalHeader()->isVisible());
+    QCOMPARE(controls::fileGrid(w)->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(controls::fileGrid(w)->currentIndex().row(), 0); // grid row 1
   }
 
   void designedSize() {
@@ -309,25 +428,27 @@ private slots:
     show(w);
     const QWidget *client = w.centralWidget();
     const int panel = TwipsToPixelsY(&w, 1335);
-    QCOMPARE(controls::pic(w)->parentWidget(), client);
-    QCOMPARE(controls::pic(w)->geometry(), QRect(0, client->height() - panel, client->width(), panel));
+    QCOMPARE(controls::optionsPanel(w)->parentWidget(), client);
+    QCOMPARE(controls::optionsPanel(w)->geometry(),
+             QRect(0, client->height() - panel, client->width(), panel));
     w.resize(w.width() + 40, w.height() + 30);
-    QTRY_COMPARE(controls::pic(w)->geometry(), QRect(0, client->height() - panel, client->width(), panel));
+    QTRY_COMPARE(controls::optionsPanel(w)->geometry(),
+                 QRect(0, client->height() - panel, client->width(), panel));
   }
 
   void helpMenuItems() {
     frmMain w;
-    QCOMPARE(controls::mnuHelp(w)->actions().size(), 3);
-    for (int i = 0; i < 3; ++i)
-      QCOMPARE(controls::mnuHelpItem(w, i), controls::mnuHelp(w)->actions().at(i));
+    QCOMPARE(controls::helpMenu(w)->actions(),
+             (QList<QAction *>{controls::action(w, "readMeAction"), controls::action(w, "homePageAction"),
+                               controls::action(w, "versionAction")}));
   }
 
   void frames_data() {
-    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("inPanel");
     QTest::addColumn<QRect>("place"); // pixels
-    const QList<QStringList> rows = DesignTable(QStringLiteral("`hFrame`"));
+    const QList<QStringList> rows = DesignTable(QStringLiteral("Frame"));
     QCOMPARE(rows.size(), 4);
     for (const QStringList &row : rows) {
       QCOMPARE(row.size(), 5);
@@ -336,20 +457,20 @@ private slots:
       QCOMPARE(at.size(), 2);
       QCOMPARE(size.size(), 2);
       QTest::newRow(qPrintable(row[0]))
-          << row[0].toInt() << Unquoted(row[1]) << (row[2] == QStringLiteral("`pic`"))
+          << QString(row[0]).remove(u'`') << Unquoted(row[1]) << (row[2] == QStringLiteral("`optionsPanel`"))
           << QRect(at[0].toInt(), at[1].toInt(), size[0].toInt(), size[1].toInt());
     }
   }
   void frames() {
-    QFETCH(int, index);
+    QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(bool, inPanel);
     QFETCH(QRect, place);
     frmMain w;
-    QGroupBox *box = controls::hFrame(w, index);
+    QGroupBox *box = controls::named<QGroupBox>(w, name);
     QVERIFY(box);
     QCOMPARE(box->title(), caption);
-    QCOMPARE(box->parentWidget(), inPanel ? controls::pic(w) : w.centralWidget());
+    QCOMPARE(box->parentWidget(), inPanel ? controls::optionsPanel(w) : w.centralWidget());
     // As created, the panel's grown where its captions need more room; the layout moves boxes 0 and 1.
     const auto asCreated = [&] {
       if (!inPanel)
@@ -369,40 +490,44 @@ private slots:
     QVERIFY(box->isVisible());
     // Behind the controls it surrounds, and deaf to the mouse.
     const QObjectList siblings = box->parentWidget()->children();
-    QCOMPARE(siblings.indexOf(box) <
-                 siblings.indexOf(inPanel ? (QObject *)controls::opt(w, 0) : (QObject *)controls::fg(w)),
+    QCOMPARE(siblings.indexOf(box) < siblings.indexOf(inPanel ? (QObject *)controls::plainModeRadio(w)
+                                                              : (QObject *)controls::fileGrid(w)),
              true);
     QVERIFY(box->testAttribute(Qt::WA_TransparentForMouseEvents));
   }
 
   void menus_data() {
     QTest::addColumn<QString>("menu");
-    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption"); // empty for a separator
     QTest::addColumn<QKeySequence>("shortcut");
     const QList<QStringList> rows = DesignTable(QStringLiteral("Item"));
-    static const QRegularExpression item(QStringLiteral("^`mnu(File|Pop)Item\\((\\d+)\\)`$"));
+    // An item belongs to the menu above it.
+    static const QRegularExpression item(QStringLiteral("^`(\\w+(?:Action|Separator))`$"));
+    static const QRegularExpression menuRow(QStringLiteral("^`(file|help|list)Menu`$"));
     int items = 0;
+    QString menu;
     for (const QStringList &row : rows) {
       QCOMPARE(row.size(), 3);
+      if (const QRegularExpressionMatch m = menuRow.match(row[0]); m.hasMatch())
+        menu = m.captured(1) == QStringLiteral("list") ? QStringLiteral("pop") : m.captured(1);
       const QRegularExpressionMatch m = item.match(row[0]);
       if (!m.hasMatch())
         continue; // a menu, not an item
       ++items;
-      const QString menu = m.captured(1).toLower();
       const QString caption = Unquoted(row[1]) == QStringLiteral("-") ? QString() : Unquoted(row[1]);
-      QTest::newRow(qPrintable(menu + u' ' + m.captured(2)))
-          << menu << m.captured(2).toInt() << caption << QKeySequence(row[2], QKeySequence::PortableText);
+      QTest::newRow(qPrintable(menu + u' ' + m.captured(1)))
+          << menu << m.captured(1) << caption << QKeySequence(row[2], QKeySequence::PortableText);
     }
     QCOMPARE(items, 14);
   }
   void menus() {
     QFETCH(QString, menu);
-    QFETCH(int, index);
+    QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QKeySequence, shortcut);
     frmMain w;
-    QAction *item = menu == "file" ? controls::mnuFileItem(w, index) : controls::mnuPopItem(w, index);
+    QAction *item = controls::named<QAction>(w, name);
     QVERIFY(item);
     QCOMPARE(item->isSeparator(), caption.isEmpty());
     if (!caption.isEmpty())
@@ -410,7 +535,8 @@ private slots:
     QCOMPARE(item->shortcut(), shortcut);
     QVERIFY(item->isEnabled());
     QVERIFY(item->isVisible());
-    const QList<QAction *> actions = (menu == "file" ? controls::mnuFile(w) : controls::mnuPop(w))->actions();
+    const QList<QAction *> actions =
+        (menu == "file" ? controls::fileMenu(w) : controls::listMenu(w))->actions();
     QVERIFY(actions.contains(item));
   }
 
@@ -431,7 +557,8 @@ private slots:
       QVERIFY(f.open(QIODevice::WriteOnly));
       w.sAddFG(paths.last());
     }
-    QAction *item = menu == "pop" ? controls::mnuPopItem(w, 9) : controls::mnuOutItem(w, 7);
+    QAction *item =
+        menu == "pop" ? controls::action(w, "sortRowsAction") : controls::action(w, "sortByNameAction");
     QCOMPARE(item->text(),
              menu == "pop" ? QStringLiteral("名前順に並べ替え(&N)") : QStringLiteral("名前順に並べ替え(&S)"));
     item->trigger();
@@ -440,31 +567,35 @@ private slots:
 
   void menuBar() {
     frmMain w;
-    QCOMPARE(controls::mnuFile(w)->title(), QStringLiteral("ファイル(&F)"));
-    QCOMPARE(controls::mnuHelp(w)->title(), QStringLiteral("ヘルプ(&H)"));
-    QCOMPARE(controls::mnuPop(w)->title(), QStringLiteral("pop"));
+    QCOMPARE(controls::fileMenu(w)->title(), QStringLiteral("ファイル(&F)"));
+    QCOMPARE(controls::helpMenu(w)->title(), QStringLiteral("ヘルプ(&H)"));
+    QCOMPARE(controls::listMenu(w)->title(), QStringLiteral("pop"));
     QList<QAction *> shown;
     for (QAction *a : w.menuBar()->actions())
       if (a->isVisible())
         shown << a;
     // The Output and Language menus stand between File and Help.
-    QCOMPARE(controls::mnuOut(w)->title(), QStringLiteral("出力(&O)"));
-    QCOMPARE(controls::mnuLang(w)->title(), QStringLiteral("表示言語 / Language(&G)"));
-    QCOMPARE(shown,
-             (QList<QAction *>{controls::mnuFile(w)->menuAction(), controls::mnuOut(w)->menuAction(),
-                               controls::mnuLang(w)->menuAction(), controls::mnuHelp(w)->menuAction()}));
+    QCOMPARE(controls::outputMenu(w)->title(), QStringLiteral("出力(&O)"));
+    QCOMPARE(controls::languageMenu(w)->title(), QStringLiteral("表示言語 / Language(&G)"));
+    QCOMPARE(shown, (QList<QAction *>{
+                        controls::fileMenu(w)->menuAction(), controls::outputMenu(w)->menuAction(),
+                        controls::languageMenu(w)->menuAction(), controls::helpMenu(w)->menuAction()}));
     // The File menu in order: 1, the lists (10-12, separator 13), 7, 8, separator, 99.
-    QCOMPARE(controls::mnuFile(w)->actions(),
+    QCOMPARE(
+        controls::fileMenu(w)->actions(),
+        (QList<QAction *>{controls::action(w, "addFilesAction"), controls::action(w, "openListAction"),
+                          controls::action(w, "saveListAction"), controls::action(w, "recentListsAction"),
+                          controls::action(w, "beforeJoinSeparator"), controls::action(w, "joinAction"),
+                          controls::action(w, "previewAction"), controls::action(w, "exitSeparator"),
+                          controls::action(w, "exitAction")}));
+    QCOMPARE(controls::listMenu(w)->actions(),
              (QList<QAction *>{
-                 controls::mnuFileItem(w, 1), controls::mnuFileItem(w, 10), controls::mnuFileItem(w, 11),
-                 controls::mnuFileItem(w, 12), controls::mnuFileItem(w, 13), controls::mnuFileItem(w, 7),
-                 controls::mnuFileItem(w, 8), controls::mnuFileItem(w, 98), controls::mnuFileItem(w, 99)}));
-    QCOMPARE(controls::mnuPop(w)->actions(),
-             (QList<QAction *>{
-                 controls::mnuPopItem(w, 1), controls::mnuPopItem(w, 3), controls::mnuPopItem(w, 4),
-                 controls::mnuPopItem(w, 5), controls::mnuPopItem(w, 9), controls::mnuPopItem(w, 10),
-                 controls::mnuPopItem(w, 11), controls::mnuPopItem(w, 6), controls::mnuPopItem(w, 7),
-                 controls::mnuPopItem(w, 8), controls::mnuPopItem(w, 20), controls::mnuPopItem(w, 21)}));
+                 controls::action(w, "addRowsAction"), controls::action(w, "afterAddSeparator"),
+                 controls::action(w, "moveRowUpAction"), controls::action(w, "moveRowDownAction"),
+                 controls::action(w, "sortRowsAction"), controls::action(w, "moveRowsToTopAction"),
+                 controls::action(w, "moveRowsToBottomAction"), controls::action(w, "beforeDeleteSeparator"),
+                 controls::action(w, "deleteRowAction"), controls::action(w, "clearRowsAction"),
+                 controls::action(w, "beforeCharsetSeparator"), controls::action(w, "charsetMenuAction")}));
   }
 
   // From P1, P2, P3 with row 2 current and the open dialog answering P4.
@@ -477,19 +608,19 @@ private slots:
     const QStringList same{"P1", "P2", "P3"};
     const QStringList added{"P1", "P2", "P3", "P4"};
     const QStringList up{"P2", "P1", "P3"}, down{"P1", "P3", "P2"}, deleted{"P1", "P3"}, cleared{};
-    QTest::newRow("cmd0") << "cmd0" << added << 2 << 1 << 0;
-    QTest::newRow("cmd1") << "cmd1" << up << 1 << 0 << 0;
-    QTest::newRow("cmd2") << "cmd2" << down << 3 << 0 << 0;
-    QTest::newRow("cmd3") << "cmd3" << deleted << 2 << 0 << 0;
-    QTest::newRow("cmd4") << "cmd4" << cleared << 1 << 0 << 0;
-    QTest::newRow("cmd7") << "cmd7" << same << 2 << 0 << 1;
-    QTest::newRow("pop1") << "pop1" << added << 2 << 1 << 0;
-    QTest::newRow("pop4") << "pop4" << up << 1 << 0 << 0;
-    QTest::newRow("pop5") << "pop5" << down << 3 << 0 << 0;
-    QTest::newRow("pop7") << "pop7" << deleted << 2 << 0 << 0;
-    QTest::newRow("pop8") << "pop8" << cleared << 1 << 0 << 0;
-    QTest::newRow("file1") << "file1" << added << 2 << 1 << 0;
-    QTest::newRow("file7") << "file7" << same << 2 << 0 << 1;
+    QTest::newRow("browseButton") << "browseButton" << added << 2 << 1 << 0;
+    QTest::newRow("moveUpButton") << "moveUpButton" << up << 1 << 0 << 0;
+    QTest::newRow("moveDownButton") << "moveDownButton" << down << 3 << 0 << 0;
+    QTest::newRow("deleteButton") << "deleteButton" << deleted << 2 << 0 << 0;
+    QTest::newRow("clearListButton") << "clearListButton" << cleared << 1 << 0 << 0;
+    QTest::newRow("joinButton") << "joinButton" << same << 2 << 0 << 1;
+    QTest::newRow("addRowsAction") << "addRowsAction" << added << 2 << 1 << 0;
+    QTest::newRow("moveRowUpAction") << "moveRowUpAction" << up << 1 << 0 << 0;
+    QTest::newRow("moveRowDownAction") << "moveRowDownAction" << down << 3 << 0 << 0;
+    QTest::newRow("deleteRowAction") << "deleteRowAction" << deleted << 2 << 0 << 0;
+    QTest::newRow("clearRowsAction") << "clearRowsAction" << cleared << 1 << 0 << 0;
+    QTest::newRow("addFilesAction") << "addFilesAction" << added << 2 << 1 << 0;
+    QTest::newRow("joinAction") << "joinAction" << same << 2 << 0 << 1;
     QTest::newRow("Ctrl+O") << "Ctrl+O" << added << 2 << 1 << 0;
     QTest::newRow("F5") << "F5" << same << 2 << 0 << 1;
     QTest::newRow("Delete") << "Delete" << deleted << 2 << 0 << 0;
@@ -497,8 +628,9 @@ private slots:
     QTest::newRow("Ctrl+Delete") << "Ctrl+Delete" << deleted << 2 << 0 << 0;
     QTest::newRow("Alt+Delete") << "Alt+Delete" << deleted << 2 << 0 << 0;
     QTest::newRow("Ctrl+Shift+Alt+Delete") << "Ctrl+Shift+Alt+Delete" << deleted << 2 << 0 << 0;
-    for (int other : {0, 2, 3, 6, 9, 99})
-      QTest::addRow("pop handler %d", other) << QStringLiteral("handler%1").arg(other) << same << 2 << 0 << 0;
+    // The pop-up menu's other items leave P1, P2, P3 as they are.
+    for (const char *other : {"afterAddSeparator", "beforeDeleteSeparator", "sortRowsAction"})
+      QTest::newRow(other) << QString::fromLatin1(other) << same << 2 << 0 << 0;
   }
   void routing() {
     QFETCH(QString, source);
@@ -512,49 +644,44 @@ private slots:
     QVERIFY(QTest::qWaitForWindowActive(&w));
     fill(w, 3, 2);
     w.dialogs->answer = {true, P(4), QStringLiteral("P4.txt"), 1};
-    controls::txtW(w, 0)->setText(QStringLiteral("joint"));
+    controls::jointBox(w)->setText(QStringLiteral("joint"));
 
-    const int n = source.back().digitValue();
-    if (source.startsWith("cmd"))
-      QTest::mouseClick(controls::cmd(w, n), Qt::LeftButton);
-    else if (source.startsWith("pop"))
-      controls::mnuPopItem(w, n)->trigger();
-    else if (source.startsWith("file"))
-      controls::mnuFileItem(w, n)->trigger();
-    else if (source.startsWith("handler"))
-      w.mnuPopItem_Click(source.mid(7).toInt());
+    if (source.endsWith(QStringLiteral("Button")))
+      QTest::mouseClick(controls::named<QPushButton>(w, source), Qt::LeftButton);
+    else if (source.endsWith(QStringLiteral("Action")) || source.endsWith(QStringLiteral("Separator")))
+      controls::named<QAction>(w, source)->trigger();
     else {
       const QKeySequence keys(source);
       const QKeyCombination combination = keys[0];
-      controls::fg(w)->setFocus();
-      QTest::keyClick(controls::fg(w), combination.key(), combination.keyboardModifiers());
+      controls::fileGrid(w)->setFocus();
+      QTest::keyClick(controls::fileGrid(w), combination.key(), combination.keyboardModifiers());
     }
     QCOMPARE(w.fileList().paths(), Ps(expected));
     QCOMPARE(w.fileList().currentRow(), expected.isEmpty() ? -1 : row - 1);
-    QCOMPARE(controls::fg(w)->currentIndex().row(), row - 1);
+    QCOMPARE(controls::fileGrid(w)->currentIndex().row(), row - 1);
     QCOMPARE(w.dialogCalls, dialogs);
     QCOMPARE(w.joins, joins);
-    QCOMPARE(controls::txtW(w, 0)->text(), QStringLiteral("joint"));
+    QCOMPARE(controls::jointBox(w)->text(), QStringLiteral("joint"));
   }
 
   void deleteKeyOnTheEmptyList() {
     TestableMain w;
     show(w);
-    QTest::keyClick(controls::fg(w), Qt::Key_Delete, Qt::ShiftModifier);
+    QTest::keyClick(controls::fileGrid(w), Qt::Key_Delete, Qt::ShiftModifier);
     QVERIFY(w.fileList().isEmpty());
   }
 
   void movesGiveTheListFocus_data() {
-    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("button");
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("focused");
-    QTest::newRow("up moves") << 1 << 2 << true;
-    QTest::newRow("down moves") << 2 << 2 << true;
-    QTest::newRow("up on first") << 1 << 1 << false;
-    QTest::newRow("down on last") << 2 << 3 << false;
+    QTest::newRow("up moves") << "moveUpButton" << 2 << true;
+    QTest::newRow("down moves") << "moveDownButton" << 2 << true;
+    QTest::newRow("up on first") << "moveUpButton" << 1 << false;
+    QTest::newRow("down on last") << "moveDownButton" << 3 << false;
   }
   void movesGiveTheListFocus() {
-    QFETCH(int, button);
+    QFETCH(QString, button);
     QFETCH(int, row);
     QFETCH(bool, focused);
     TestableMain w;
@@ -562,9 +689,9 @@ private slots:
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     fill(w, 3, row);
-    controls::cmd(w, 6)->setFocus();
-    w.cmd_Click(button);
-    QCOMPARE(QApplication::focusWidget() == controls::fg(w), focused);
+    controls::clearJointButton(w)->setFocus();
+    controls::named<QPushButton>(w, button)->click();
+    QCOMPARE(QApplication::focusWidget() == controls::fileGrid(w), focused);
   }
 
   // From P1, P2, P3 with row 1 current.
@@ -588,17 +715,17 @@ private slots:
     TestableMain w;
     show(w);
     fill(w, 3, 1);
-    QWidget *target = controls::fg(w)->viewport();
+    QWidget *target = controls::fileGrid(w)->viewport();
     QPoint pos;
     if (where == "header") {
-      target = controls::fg(w)->horizontalHeader()->viewport();
-      pos = QPoint(controls::fg(w)->columnWidth(0) + 10, target->height() / 2);
+      target = controls::fileGrid(w)->horizontalHeader()->viewport();
+      pos = QPoint(controls::fileGrid(w)->columnWidth(0) + 10, target->height() / 2);
     } else if (where == "below") {
       pos = QPoint(40, target->height() - 3);
-      QVERIFY(controls::fg(w)->rowAt(pos.y()) < 0);
+      QVERIFY(controls::fileGrid(w)->rowAt(pos.y()) < 0);
     } else {
-      pos = controls::fg(w)
-                ->visualRect(controls::fg(w)->model()->index(where.back().digitValue() - 1, 1))
+      pos = controls::fileGrid(w)
+                ->visualRect(controls::fileGrid(w)->model()->index(where.back().digitValue() - 1, 1))
                 .center();
     }
     QTest::mouseClick(target, Qt::MouseButton(button), {}, pos);
@@ -621,12 +748,13 @@ private slots:
     TestableMain w;
     show(w);
     fill(w, 3, 1);
-    w.popupChoice = 7;
-    QTest::mouseClick(controls::fg(w)->viewport(), Qt::RightButton, {},
-                      controls::fg(w)->visualRect(controls::fg(w)->model()->index(clicked - 1, 1)).center());
+    w.popupChoice = "deleteRowAction";
+    QTest::mouseClick(
+        controls::fileGrid(w)->viewport(), Qt::RightButton, {},
+        controls::fileGrid(w)->visualRect(controls::fileGrid(w)->model()->index(clicked - 1, 1)).center());
     QCOMPARE(w.fileList().paths(), Ps(expected));
     for (int i = 0; i < w.fileList().count(); ++i)
-      QCOMPARE(controls::fg(w)->model()->index(i, 0).data().toString(), QString::number(i + 1));
+      QCOMPARE(controls::fileGrid(w)->model()->index(i, 0).data().toString(), QString::number(i + 1));
   }
 
   void optionButtons_data() {
@@ -644,12 +772,12 @@ private slots:
     frmMain w;
     show(w);
     for (int i : clicks)
-      QTest::mouseClick(controls::opt(w, i), Qt::LeftButton, {},
-                        QPoint(8, controls::opt(w, i)->height() / 2));
-    QCOMPARE(controls::opt(w, 1)->isChecked(), clicks.last() == 1);
-    QCOMPARE(controls::opt(w, 0)->isChecked(), clicks.last() == 0);
-    QCOMPARE(controls::chk(w, 0)->isVisible(), visible);
-    QCOMPARE(controls::chk(w, 1)->isVisible(), visible);
+      QTest::mouseClick(controls::modeRadio(w, i == 1), Qt::LeftButton, {},
+                        QPoint(8, controls::modeRadio(w, i == 1)->height() / 2));
+    QCOMPARE(controls::unifyModeRadio(w)->isChecked(), clicks.last() == 1);
+    QCOMPARE(controls::plainModeRadio(w)->isChecked(), clicks.last() == 0);
+    QCOMPARE(controls::tocCheck(w)->isVisible(), visible);
+    QCOMPARE(controls::headingsCheck(w)->isVisible(), visible);
   }
 
   // The plain join ignores the line-break and table forms: they are
@@ -658,52 +786,54 @@ private slots:
     frmMain w;
     const auto enabled = [&w] {
       QList<bool> states;
-      for (int i : {0, 1, 2, 3, 5, 7, 9, 10, 11})
-        states << controls::mnuOutItem(w, i)->isEnabled();
+      for (const char *item :
+           {"keepNewlinesAction", "crlfNewlinesAction", "lfNewlinesAction", "crNewlinesAction",
+            "finalNewlineAction", "sortByNameAction", "tagTocAction", "grepTocAction", "tocFullPathAction"})
+        states << controls::action(w, item)->isEnabled();
       return states;
     };
-    controls::opt(w, 0)->click();
+    controls::plainModeRadio(w)->click();
     QCOMPARE(enabled(), (QList<bool>{false, false, false, false, true, true, false, false, false}));
-    controls::opt(w, 1)->click();
+    controls::unifyModeRadio(w)->click();
     QCOMPARE(enabled(), (QList<bool>{true, true, true, true, true, true, true, true, true}));
   }
 
   void hiddenCheckBoxKeepsItsValue() {
     frmMain w;
     show(w);
-    controls::opt(w, 1)->click();
-    QVERIFY(controls::chk(w, 0)->isVisible());
-    controls::chk(w, 0)->click();
-    QVERIFY(controls::chk(w, 0)->isChecked());
-    controls::opt(w, 0)->click();
-    QVERIFY(!controls::chk(w, 0)->isVisible());
-    QVERIFY(controls::chk(w, 0)->isChecked());
-    QVERIFY(!controls::chk(w, 1)->isChecked());
-    controls::opt(w, 1)->click();
-    QVERIFY(controls::chk(w, 0)->isVisible());
-    QVERIFY(controls::chk(w, 0)->isChecked());
-    QVERIFY(!controls::chk(w, 1)->isChecked());
+    controls::unifyModeRadio(w)->click();
+    QVERIFY(controls::tocCheck(w)->isVisible());
+    controls::tocCheck(w)->click();
+    QVERIFY(controls::tocCheck(w)->isChecked());
+    controls::plainModeRadio(w)->click();
+    QVERIFY(!controls::tocCheck(w)->isVisible());
+    QVERIFY(controls::tocCheck(w)->isChecked());
+    QVERIFY(!controls::headingsCheck(w)->isChecked());
+    controls::unifyModeRadio(w)->click();
+    QVERIFY(controls::tocCheck(w)->isVisible());
+    QVERIFY(controls::tocCheck(w)->isChecked());
+    QVERIFY(!controls::headingsCheck(w)->isChecked());
   }
 
   void theTwoClearButtons_data() {
-    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("listCleared");
     QTest::addColumn<bool>("textCleared");
-    QTest::newRow("cmd4") << 4 << true << false;
-    QTest::newRow("cmd6") << 6 << false << true;
+    QTest::newRow("clearListButton") << "clearListButton" << true << false;
+    QTest::newRow("clearJointButton") << "clearJointButton" << false << true;
   }
   void theTwoClearButtons() {
-    QFETCH(int, button);
+    QFETCH(QString, button);
     QFETCH(bool, listCleared);
     QFETCH(bool, textCleared);
     TestableMain w;
     show(w);
     fill(w, 2, 1);
-    controls::txtW(w, 0)->setText(QStringLiteral("---\n"));
-    QTest::mouseClick(controls::cmd(w, button), Qt::LeftButton);
+    controls::jointBox(w)->setText(QStringLiteral("---\n"));
+    QTest::mouseClick(controls::named<QPushButton>(w, button), Qt::LeftButton);
     QCOMPARE(w.fileList().isEmpty(), listCleared);
     QCOMPARE(w.fileList().paths(), listCleared ? QStringList() : Ps({"P1", "P2"}));
-    QCOMPARE(controls::txtW(w, 0)->text(), textCleared ? QString() : QStringLiteral("---\n"));
+    QCOMPARE(controls::jointBox(w)->text(), textCleared ? QString() : QStringLiteral("---\n"));
   }
 
   void closing_data() {
@@ -717,7 +847,7 @@ private slots:
     show(w);
     QSignalSpy unloaded(&w, &frmMain::unloaded);
     if (throughMenu)
-      controls::mnuFileItem(w, 99)->trigger();
+      controls::action(w, "exitAction")->trigger();
     else
       w.windowHandle()->close();
     QTRY_VERIFY(!w.isVisible());
@@ -739,19 +869,19 @@ private slots:
     frmMain w;
     if (w.logicalDpiX() != 96)
       QSKIP("the figures are for 96 dpi");
-    controls::fg(w)->resize(gridWidth, controls::fg(w)->height());
+    controls::fileGrid(w)->resize(gridWidth, controls::fileGrid(w)->height());
     w.ApplyColumnWidths();
-    QCOMPARE(controls::fg(w)->columnWidth(0), col0);
-    QCOMPARE(controls::fg(w)->columnWidth(1), col1);
+    QCOMPARE(controls::fileGrid(w)->columnWidth(0), col0);
+    QCOMPARE(controls::fileGrid(w)->columnWidth(1), col1);
   }
 
   void designedColumnWidths() {
     frmMain w;
     const double tpp = TwipsPerPixelX(&w);
-    QCOMPARE(controls::fg(w)->columnWidth(0), TwipsToPixelsX(&w, 500));
-    const int col1 =
-        RoundHalfEven(controls::fg(w)->width() * tpp - controls::fg(w)->columnWidth(0) * tpp - 300);
-    QCOMPARE(controls::fg(w)->columnWidth(1), TwipsToPixelsX(&w, col1));
+    QCOMPARE(controls::fileGrid(w)->columnWidth(0), TwipsToPixelsX(&w, 500));
+    const int col1 = RoundHalfEven(controls::fileGrid(w)->width() * tpp -
+                                   controls::fileGrid(w)->columnWidth(0) * tpp - 300);
+    QCOMPARE(controls::fileGrid(w)->columnWidth(1), TwipsToPixelsX(&w, col1));
   }
 
   void gridRedraw() {
@@ -760,11 +890,11 @@ private slots:
     QVERIFY(w.gridRedraw());
     w.setGridRedraw(false);
     QVERIFY(!w.gridRedraw());
-    QVERIFY(!controls::fg(w)->viewport()->updatesEnabled());
+    QVERIFY(!controls::fileGrid(w)->viewport()->updatesEnabled());
     w.fileList().addPaths(Ps({"P1", "P2", "P3"}));
     w.setGridRedraw(true);
-    QVERIFY(controls::fg(w)->viewport()->updatesEnabled());
-    QCOMPARE(controls::fg(w)->model()->rowCount(), 3);
+    QVERIFY(controls::fileGrid(w)->viewport()->updatesEnabled());
+    QCOMPARE(controls::fileGrid(w)->model()->rowCount(), 3);
   }
 
   // Both cells of a row are drawn: the number as a fixed cell, the path as text.
@@ -780,9 +910,10 @@ private slots:
     w.sAddFG(P(1));
     w.sAddFG(P(2));
     const auto inked = [&](int row) {
-      const QRect cell =
-          controls::fg(w)->visualRect(controls::fg(w)->model()->index(row, col)).adjusted(2, 2, -2, -2);
-      const QImage image = controls::fg(w)->viewport()->grab().toImage().copy(cell);
+      const QRect cell = controls::fileGrid(w)
+                             ->visualRect(controls::fileGrid(w)->model()->index(row, col))
+                             .adjusted(2, 2, -2, -2);
+      const QImage image = controls::fileGrid(w)->viewport()->grab().toImage().copy(cell);
       const QRgb background = image.pixel(image.width() - 1, image.height() / 2);
       int count = 0;
       for (int y = 0; y < image.height(); ++y)
@@ -798,18 +929,18 @@ private slots:
     TestableMain w;
     show(w);
     fill(w, 4, 4);
-    QCOMPARE(controls::fg(w)->currentIndex().row(), 3);
-    w.cmd_Click(3); // delete the last row: the new last row is current
+    QCOMPARE(controls::fileGrid(w)->currentIndex().row(), 3);
+    controls::deleteButton(w)->click(); // delete the last row: the new last row is current
     QCOMPARE(w.fileList().currentRow(), 2);
-    QCOMPARE(controls::fg(w)->currentIndex().row(), 2);
+    QCOMPARE(controls::fileGrid(w)->currentIndex().row(), 2);
     QVERIFY(w.fileList().setCurrentRow(0));
-    w.cmd_Click(3); // delete the first row: row 1 stays current
+    controls::deleteButton(w)->click(); // delete the first row: row 1 stays current
     QCOMPARE(w.fileList().currentRow(), 0);
-    QCOMPARE(controls::fg(w)->currentIndex().row(), 0);
+    QCOMPARE(controls::fileGrid(w)->currentIndex().row(), 0);
     QCOMPARE(w.fileList().paths(), Ps({"P2", "P3"}));
     // Keyboard navigation in the grid moves the list's current row.
-    controls::fg(w)->setFocus();
-    QTest::keyClick(controls::fg(w), Qt::Key_Down);
+    controls::fileGrid(w)->setFocus();
+    QTest::keyClick(controls::fileGrid(w), Qt::Key_Down);
     QCOMPARE(w.fileList().currentRow(), 1);
   }
 };

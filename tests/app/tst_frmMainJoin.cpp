@@ -82,7 +82,7 @@ public:
   TestableMain() {
     auto scripted = std::make_unique<ScriptedDialogs>();
     dialogs = scripted.get();
-    dialogs->joinButton = controls::cmd(*this, 7);
+    dialogs->joinButton = controls::joinButton(*this);
     setFileDialogs(std::move(scripted));
   }
   void answer(const QString &path, int filterIndex) {
@@ -93,7 +93,7 @@ protected:
   void RunMerge(const MergeJob &job) override {
     ++merges;
     cursorDuringMerge = OverrideShape();
-    buttonDuringMerge = controls::cmd(*this, 7)->isEnabled();
+    buttonDuringMerge = controls::joinButton(*this)->isEnabled();
     if (runner)
       JoinEnded(runner(*this, [job](const MergeProgressCallback &progress) { return job(progress, {}); }));
     else
@@ -171,7 +171,7 @@ private slots:
 
   void triggers_data() {
     QTest::addColumn<QString>("how");
-    QTest::newRow("cmd(7)") << "button";
+    QTest::newRow("結合実行(&J)") << "button";
     QTest::newRow("F5") << "F5";
     QTest::newRow("結合(&U)") << "menu";
   }
@@ -180,18 +180,18 @@ private slots:
     TestableMain w;
     show(w);
     addTwoFiles(w);
-    controls::txtW(w, 0)->setText(QStringLiteral("--"));
+    controls::jointBox(w)->setText(QStringLiteral("--"));
     const QString out = path(QStringLiteral("out.txt"));
     w.answer(out, 1);
     if (how == "button") {
-      QTest::mouseClick(controls::cmd(w, 7), Qt::LeftButton);
+      QTest::mouseClick(controls::joinButton(w), Qt::LeftButton);
     } else if (how == "F5") {
       w.activateWindow();
       QVERIFY(QTest::qWaitForWindowActive(&w));
       QTest::keyClick(&w, Qt::Key_F5);
     } else {
-      QCOMPARE(controls::mnuFileItem(w, 7)->text(), QStringLiteral("結合(&U)"));
-      controls::mnuFileItem(w, 7)->trigger();
+      QCOMPARE(controls::action(w, "joinAction")->text(), QStringLiteral("結合(&U)"));
+      controls::action(w, "joinAction")->trigger();
     }
     waitForJoin(w);
     QCOMPARE(w.dialogs->requests.size(), 1);
@@ -207,7 +207,7 @@ private slots:
     QCOMPARE(w.merges, 1);
     QCOMPARE(w.cursorDuringMerge, Qt::WaitCursor);
     QVERIFY(!w.buttonDuringMerge);
-    QVERIFY(controls::cmd(w, 7)->isEnabled());
+    QVERIFY(controls::joinButton(w)->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     // The plain join: the bytes as they are, the joint in the first file's encoding.
     QCOMPARE(read(out), Bytes({0x82, 0xA0, '-', '-', 0xE3, 0x81, 0x84}));
@@ -227,17 +227,17 @@ private slots:
     show(w);
     w.answer(path(QStringLiteral("out.txt")), 1);
     if (how == "button") {
-      QTest::mouseClick(controls::cmd(w, 7), Qt::LeftButton);
+      QTest::mouseClick(controls::joinButton(w), Qt::LeftButton);
     } else if (how == "F5") {
       w.activateWindow();
       QVERIFY(QTest::qWaitForWindowActive(&w));
       QTest::keyClick(&w, Qt::Key_F5);
     } else {
-      controls::mnuFileItem(w, 7)->trigger();
+      controls::action(w, "joinAction")->trigger();
     }
     QVERIFY(w.dialogs->requests.isEmpty());
     QCOMPARE(w.merges, 0);
-    QVERIFY(controls::cmd(w, 7)->isEnabled());
+    QVERIFY(controls::joinButton(w)->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(!QFile::exists(path(QStringLiteral("out.txt"))));
     QCOMPARE(w.messages.size(), 1);
@@ -258,7 +258,7 @@ private slots:
     w.sAddFG(write(QStringLiteral("b.txt"), "b")); // another folder, second
     if (!firstStillThere)
       QVERIFY(QFile::remove(first));
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
     QCOMPARE(w.dialogs->requests.size(), 1);
     QCOMPARE(w.dialogs->requests[0].initialName, path(QStringLiteral("d/Result.txt")));
@@ -275,18 +275,18 @@ private slots:
     QFETCH(bool, automatic);
     QFETCH(QByteArray, expected);
     TestableMain w;
-    controls::opt(w, automatic ? 1 : 0)->click();
-    controls::chk(w, 0)->setChecked(true);  // the table
-    controls::mnuOutItem(w, 2)->trigger();  // LF
-    controls::mnuOutItem(w, 5)->trigger();  // final break
-    controls::mnuOutItem(w, 10)->trigger(); // grep style
-    controls::mnuOutItem(w, 11)->trigger(); // full path
+    controls::modeRadio(w, automatic)->click();
+    controls::tocCheck(w)->setChecked(true);              // the table
+    controls::action(w, "lfNewlinesAction")->trigger();   // LF
+    controls::action(w, "finalNewlineAction")->trigger(); // final break
+    controls::action(w, "grepTocAction")->trigger();      // grep style
+    controls::action(w, "tocFullPathAction")->trigger();  // full path
     w.sAddFG(write(QStringLiteral("a.txt"), "A1\r\nA2"));
     w.sAddFG(write(QStringLiteral("b.txt"), "B1"));
-    controls::txtW(w, 0)->setText(QStringLiteral("--\r\n"));
+    controls::jointBox(w)->setText(QStringLiteral("--\r\n"));
     const QString out = path(QStringLiteral("out.txt"));
     w.answer(out, automatic ? 5 : 1); // UTF-8 without a mark; text files
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
     QCOMPARE(w.merges, 1);
     QCOMPARE(read(out), expected.replace("%OUT%", out.toUtf8()));
@@ -336,14 +336,14 @@ private slots:
     if (!stored.isEmpty())
       write(QFileInfo(ini).fileName(), "[Wyndle]\r\nExtIndex=" + stored + "\r\n");
     TestableMain w;
-    controls::opt(w, 1)->click();
+    controls::unifyModeRadio(w)->click();
     w.sAddFG(write(QStringLiteral("a.txt"), Bytes({0x82, 0xA0})));       // "あ" in Shift_JIS
     w.sAddFG(write(QStringLiteral("b.txt"), Bytes({0xE3, 0x81, 0x84}))); // "い" in UTF-8
-    controls::txtW(w, 0)->setText(QStringLiteral("-"));
+    controls::jointBox(w)->setText(QStringLiteral("-"));
     const QString out = path(QStringLiteral("out.txt"));
     if (confirm)
       w.answer(out, chosen);
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
 
     QCOMPARE(w.dialogs->requests.size(), 1);
@@ -352,7 +352,7 @@ private slots:
     QCOMPARE(read(ini), "[Wyndle]\r\nExtIndex=" + written + "\r\n");
     QCOMPARE(w.merges, output.isEmpty() ? 0 : 1);
     QCOMPARE(read(out), output.isEmpty() ? QByteArray("<missing>") : output);
-    QVERIFY(controls::cmd(w, 7)->isEnabled());
+    QVERIFY(controls::joinButton(w)->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(w.messages.isEmpty());
   }
@@ -386,14 +386,14 @@ private slots:
     QVERIFY(v.doubtful);
     QVERIFY(v.name != truth);
     TestableMain w;
-    controls::opt(w, 1)->click();
-    QVERIFY(!controls::mnuOutItem(w, 13)->isChecked()); // off by default
+    controls::unifyModeRadio(w)->click();
+    QVERIFY(!controls::action(w, "readSuggestedAction")->isChecked()); // off by default
     if (best)
-      controls::mnuOutItem(w, 13)->trigger();
+      controls::action(w, "readSuggestedAction")->trigger();
     w.sAddFG(in);
     const QString out = path(QStringLiteral("out.txt"));
     w.answer(out, 5); // UTF-8 without a mark
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
     QCOMPARE(read(out), verdict::decodeAny(best ? truth : v.name, bytes).toUtf8());
     QCOMPARE(w.messages.size(), 1);
@@ -410,12 +410,12 @@ private slots:
 
   void utf7Output() {
     TestableMain w;
-    controls::opt(w, 1)->click();
+    controls::unifyModeRadio(w)->click();
     addTwoFiles(w);
-    controls::txtW(w, 0)->setText(QStringLiteral("-"));
+    controls::jointBox(w)->setText(QStringLiteral("-"));
     const QString out = path(QStringLiteral("out.txt"));
     w.answer(out, 3);
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
     const QByteArray bytes = read(out);
     for (char c : bytes)
@@ -425,12 +425,12 @@ private slots:
 
   void nextDialogOpensOnTheLastType() {
     TestableMain w;
-    controls::opt(w, 1)->click();
+    controls::unifyModeRadio(w)->click();
     addTwoFiles(w);
     w.answer(path(QStringLiteral("out.txt")), 2);
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
-    w.cmd_Click(7); // cancelled
+    w.join(); // cancelled
     waitForJoin(w);
     QCOMPARE(w.dialogs->requests.size(), 2);
     QCOMPARE(w.dialogs->requests[0].filterIndex, 1);
@@ -450,7 +450,7 @@ private slots:
     addTwoFiles(w);
     if (confirm)
       w.answer(path(QStringLiteral("out.txt")), 1);
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
     QCOMPARE(w.dialogs->requests.size(), 1);
     QCOMPARE(w.dialogs->requests[0].filterIndex, 0);
@@ -477,7 +477,7 @@ private slots:
     TestableMain w;
     addTwoFiles(w);
     w.answer(folder + u'/' + typed, filterIndex);
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
   }
@@ -491,11 +491,11 @@ private slots:
     QFETCH(int, mode);
     const QString notAFolder = write(QStringLiteral("plainfile"), "x");
     TestableMain w;
-    controls::opt(w, mode)->click();
+    controls::modeRadio(w, mode == 1)->click();
     addTwoFiles(w);
     const QString out = notAFolder + QStringLiteral("/out.txt");
     w.answer(out, 2);
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
     QCOMPARE(w.merges, 1);
     QCOMPARE(w.messages.size(), 1);
@@ -505,7 +505,7 @@ private slots:
     QCOMPARE(lines[0], QStringLiteral("結合に失敗しました。"));
     // The file and the reason, in Japanese.
     QCOMPARE(lines[1], out + QStringLiteral(": パスの途中にフォルダでないものがあります"));
-    QVERIFY(controls::cmd(w, 7)->isEnabled());
+    QVERIFY(controls::joinButton(w)->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(read(notAFolder), QByteArray("x"));
   }
@@ -532,7 +532,7 @@ private slots:
       }
     });
     closer.start(10);
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
     closer.stop();
     QCOMPARE(caption, QStringLiteral("Wyndle"));
@@ -554,11 +554,11 @@ private slots:
     QFETCH(QByteArray, output);
     QFETCH(QString, message);
     TestableMain w;
-    controls::opt(w, 1)->click();
+    controls::unifyModeRadio(w)->click();
     w.sAddFG(write(QStringLiteral("hangul.txt"), "\xEF\xBB\xBFx\xED\x95\x9C\xEA\xB8\x80y")); // x한글y
     const QString out = path(QStringLiteral("replaced.txt"));
     w.answer(out, extIndex);
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
     QCOMPARE(read(out), output);
     QTRY_VERIFY(!w.JoinReportPending());
@@ -577,7 +577,7 @@ private slots:
     w.sAddFG(gone);
     QVERIFY(QFile::remove(gone));
     w.answer(path(QStringLiteral("none.txt")), 1);
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
     QCOMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages[0].text, QStringLiteral("リストのファイルが見つかりませんでした。"));
@@ -588,7 +588,7 @@ private slots:
   // closes when the file is in place.
   void reportReusesKnownVerdicts() {
     TestableMain w;
-    controls::opt(w, 1)->click();
+    controls::unifyModeRadio(w)->click();
     const QString in = write(QStringLiteral("known.txt"), "\xEF\xBB\xBFx\xED\x95\x9C\xEA\xB8\x80y"); // x한글y
     w.verdictCache().setOutputCharset(charsetInfo(Charset::ShiftJis).writerQName());
     w.sAddFG(in);
@@ -601,7 +601,7 @@ private slots:
         return true;
       });
     };
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
     QVERIFY(!QFile::exists(in));
     QVERIFY(!w.JoinReportPending());
@@ -617,13 +617,13 @@ private slots:
   void reportReadsOffTheWindowThread() {
     TestableMain w;
     show(w);
-    controls::opt(w, 1)->click();
+    controls::unifyModeRadio(w)->click();
     w.sAddFG(write(QStringLiteral("later.txt"), "\xEF\xBB\xBFx\xED\x95\x9Cy"));
     w.verdictCache().setOutputCharset(charsetInfo(Charset::Utf8).writerQName()); // not the join's
     w.answer(path(QStringLiteral("out.txt")), 4);
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
-    QVERIFY(controls::cmd(w, 7)->isEnabled());
+    QVERIFY(controls::joinButton(w)->isEnabled());
     QTRY_COMPARE(w.messages.size(), 1);
     QVERIFY(!w.JoinReportPending());
     QCOMPARE(w.messages[0].text,
@@ -636,13 +636,13 @@ private slots:
   void skippedFilesAreNamed() {
     QFETCH(int, mode);
     TestableMain w;
-    controls::opt(w, mode)->click();
+    controls::modeRadio(w, mode == 1)->click();
     const QString gone = write(QStringLiteral("gone.txt"), "g");
     w.sAddFG(write(QStringLiteral("here.txt"), "h"));
     w.sAddFG(gone);
     QVERIFY(QFile::remove(gone));
     w.answer(path(QStringLiteral("out.txt")), 2);
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
     QTRY_COMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages[0].text, QStringLiteral("次のファイルは結合しませんでした:\n") + gone +
@@ -653,13 +653,13 @@ private slots:
   // counted as characters the output cannot hold.
   void undecodableNameIsNamedForWhatItIs() {
     TestableMain w;
-    controls::opt(w, 1)->click();
-    controls::chk(w, 1)->setChecked(true); // headings
+    controls::unifyModeRadio(w)->click();
+    controls::headingsCheck(w)->setChecked(true); // headings
     const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9.txt";
     QVERIFY(rawnames::writeRaw(raw, "text\r\n"));
     w.sAddFG(decodePath(raw));
     w.answer(path(QStringLiteral("out.txt")), 2); // UTF-8
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
     QTRY_COMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages[0].text,
@@ -674,9 +674,9 @@ private slots:
     TestableMain w;
     w.sAddFG(write(QStringLiteral("sjis.txt"), Bytes({0x82, 0xA0})));
     w.sAddFG(write(QStringLiteral("sjis2.txt"), Bytes({0x82, 0xA2})));
-    controls::txtW(w, 0)->setText(QStringLiteral("a\r\nb😀"));
+    controls::jointBox(w)->setText(QStringLiteral("a\r\nb😀"));
     w.answer(path(QStringLiteral("out.txt")), 1);
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
     QCOMPARE(w.messages.size(), 1);
     QCOMPARE(w.messages[0].text,
@@ -691,7 +691,7 @@ private slots:
     QFETCH(int, mode);
     const QString out = write(QStringLiteral("existing.txt"), "old output");
     TestableMain w;
-    controls::opt(w, mode)->click();
+    controls::modeRadio(w, mode == 1)->click();
     addTwoFiles(w);
     w.answer(out, 1);
     int reports = 0;
@@ -701,12 +701,12 @@ private slots:
         return false;
       });
     };
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
     QVERIFY(reports > 0);
     QCOMPARE(read(out), QByteArray("old output"));
     QVERIFY(w.messages.isEmpty());
-    QVERIFY(controls::cmd(w, 7)->isEnabled());
+    QVERIFY(controls::joinButton(w)->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
   }
 
@@ -720,12 +720,12 @@ private slots:
     QSignalSpy unloaded(&w, &frmMain::unloaded);
     bool visibleAfterClose = false;
     w.runner = [&](TestableMain &self, const TestableMain::TestJob &job) {
-      controls::mnuFileItem(self, 7)->trigger();
+      controls::action(self, "joinAction")->trigger();
       self.close();
       visibleAfterClose = self.isVisible();
       return job({});
     };
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
     QCOMPARE(w.dialogs->requests.size(), 1);
     QVERIFY(visibleAfterClose);
@@ -764,17 +764,17 @@ private slots:
       if (key)
         QTest::keyClick(&w, Qt::Key_F5);
       else
-        QTest::mouseClick(controls::cmd(w, 7), Qt::LeftButton);
+        QTest::mouseClick(controls::joinButton(w), Qt::LeftButton);
       delivered = true;
     });
-    w.cmd_Click(7);
+    w.join();
     waitForJoin(w);
     QVERIFY(delivered);
     QCOMPARE(w.dialogs->requests.size(), 1);
     QCOMPARE(w.merges, 1);
     QVERIFY(QFile::exists(path(QStringLiteral("first.txt"))));
     QVERIFY(!QFile::exists(path(QStringLiteral("second.txt"))));
-    QVERIFY(controls::cmd(w, 7)->isEnabled());
+    QVERIFY(controls::joinButton(w)->isEnabled());
   }
 
   // A close while a long join runs stops the join: the window goes at once, the old output stays.
@@ -788,7 +788,7 @@ private slots:
     }
     TestableMain w;
     show(w);
-    controls::opt(w, 1)->click(); // every chunk is decoded and encoded
+    controls::unifyModeRadio(w)->click(); // every chunk is decoded and encoded
     w.sAddFG(big);
     w.answer(out, 2);
     QSignalSpy unloaded(&w, &frmMain::unloaded);
@@ -799,7 +799,7 @@ private slots:
       clock.start();
       w.close();
     });
-    w.cmd_Click(7);
+    w.join();
     QTRY_VERIFY_WITH_TIMEOUT(unloaded.size() == 1, 300000);
     QFile::remove(big);
     QVERIFY2(closedAfter >= 0 && closedAfter < 1000, qPrintable(QString::number(closedAfter)));

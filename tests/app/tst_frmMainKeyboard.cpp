@@ -55,19 +55,19 @@ private slots:
   void tabLeavesTheList() {
     TestableMain w;
     showActive(w);
-    controls::opt(w, 1)->setChecked(true);
-    w.opt_Click(1);
+    controls::unifyModeRadio(w)->click();
     w.AddStartPaths({write(QStringLiteral("a.txt")), write(QStringLiteral("b.txt"))});
-    controls::fg(w)->setFocus();
-    QCOMPARE(focused(), controls::fg(w));
+    controls::fileGrid(w)->setFocus();
+    QCOMPARE(focused(), controls::fileGrid(w));
     const int row = w.fileList().currentRow();
     // After the joint box Ctrl+Tab: Tab there is text.
-    const QList<QWidget *> order{controls::cmd(w, 1), controls::cmd(w, 2),  controls::cmd(w, 3),
-                                 controls::cmd(w, 4), controls::txtW(w, 0), controls::cmd(w, 6),
-                                 controls::opt(w, 0), controls::opt(w, 1),  controls::chk(w, 0),
-                                 controls::chk(w, 1), controls::cmd(w, 7)};
+    const QList<QWidget *> order{
+        controls::moveUpButton(w),    controls::moveDownButton(w), controls::deleteButton(w),
+        controls::clearListButton(w), controls::jointBox(w),       controls::clearJointButton(w),
+        controls::plainModeRadio(w),  controls::unifyModeRadio(w), controls::tocCheck(w),
+        controls::headingsCheck(w),   controls::joinButton(w)};
     for (QWidget *next : order) {
-      const bool leavesJoint = next == controls::cmd(w, 6);
+      const bool leavesJoint = next == controls::clearJointButton(w);
       QTest::keyClick(focused(), Qt::Key_Tab, leavesJoint ? Qt::ControlModifier : Qt::NoModifier);
       QTRY_VERIFY(focused() == next ||
                   next->isAncestorOf(focused())); // the mode's focus settles after a turn
@@ -77,17 +77,17 @@ private slots:
                qPrintable(now->objectName() + QStringLiteral(" instead of ") + next->objectName()));
     }
     QCOMPARE(w.fileList().currentRow(), row); // Tab moved no row
-    controls::cmd(w, 1)->setFocus();
+    controls::moveUpButton(w)->setFocus();
     QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(focused(), controls::fg(w));
+    QCOMPARE(focused(), controls::fileGrid(w));
     QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(focused(), controls::cmd(w, 0));
+    QCOMPARE(focused(), controls::browseButton(w));
   }
 
   void jointBoxTakesTabAsText() {
     TestableMain w;
     showActive(w);
-    JointTextBox *box = controls::txtW(w, 0);
+    JointTextBox *box = controls::jointBox(w);
     box->setFocus();
     QWidget *edit = focused();
     QVERIFY(box->isAncestorOf(edit));
@@ -95,7 +95,7 @@ private slots:
     QCOMPARE(box->text(), QStringLiteral("\t"));
     QCOMPARE(focused(), edit);
     QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(focused(), controls::cmd(w, 6));
+    QCOMPARE(focused(), controls::clearJointButton(w));
     QCOMPARE(box->text(), QStringLiteral("\t"));
   }
 
@@ -111,7 +111,7 @@ private slots:
     TestableMain w;
     showActive(w);
     w.AddStartPaths({write(QStringLiteral("a.txt")), write(QStringLiteral("b.txt"))});
-    QTableView *fg = controls::fg(w);
+    QTableView *fg = controls::fileGrid(w);
     fg->setFocus();
     QVERIFY(w.fileList().setCurrentRow(1));
     QTest::keyClick(fg, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -132,7 +132,7 @@ private slots:
     const QString a = write(QStringLiteral("a.txt")), b = write(QStringLiteral("b.txt")),
                   c = write(QStringLiteral("c.txt"));
     w.AddStartPaths({a, b, c});
-    QTableView *fg = controls::fg(w);
+    QTableView *fg = controls::fileGrid(w);
     fg->setFocus();
     QVERIFY(w.fileList().setCurrentRow(0));
     QTest::keyClick(fg, Qt::Key_Down, Qt::KeyboardModifiers(modifier));
@@ -152,7 +152,7 @@ private slots:
     TestableMain w;
     QStringList keys;
     for (QAbstractButton *button : w.findChildren<QAbstractButton *>()) {
-      if (!button->objectName().contains(QRegularExpression(QStringLiteral("^(cmd|opt|chk)\\d$"))))
+      if (!button->objectName().contains(QRegularExpression(QStringLiteral("(Button|Radio|Check)$"))))
         continue;
       const QRegularExpressionMatch m =
           QRegularExpression(QStringLiteral("\\(&([A-Z0-9])\\)$")).match(button->text());

@@ -54,7 +54,7 @@ QByteArray Euc(const QString &text) {
   return modADOS::EncodeText(Charset::EucJp, text).value_or(QByteArray());
 }
 
-void triggerFileItem(const frmMain &w, int index) { controls::mnuFileItem(w, index)->trigger(); }
+void triggerFileItem(const frmMain &w, const char *name) { controls::action(w, name)->trigger(); }
 
 } // namespace
 
@@ -97,16 +97,16 @@ private slots:
         w.sAddFG(file);
       QVERIFY(QFile::remove(gone)); // a row whose file has gone is saved as it is
       w.fileList().setGivenCharset(1, Charset::EucJp);
-      controls::opt(w, 1)->click();
-      controls::chk(w, 0)->setChecked(true);
-      controls::chk(w, 1)->setChecked(true);
-      controls::txtW(w, 0)->setText(joint);
-      controls::mnuOutItem(w, 2)->trigger(); // LF
-      controls::mnuOutItem(w, 5)->trigger(); // a final break
-      QVERIFY(WriteExtIndex(2, ini).ok);     // UTF-8
+      controls::unifyModeRadio(w)->click();
+      controls::tocCheck(w)->setChecked(true);
+      controls::headingsCheck(w)->setChecked(true);
+      controls::jointBox(w)->setText(joint);
+      controls::newlineAction(w, 2)->trigger();             // LF
+      controls::action(w, "finalNewlineAction")->trigger(); // a final break
+      QVERIFY(WriteExtIndex(2, ini).ok);                    // UTF-8
       // The dialog proposes the folder's name in the first file's folder.
       w.answer(listFile);
-      triggerFileItem(w, 11);
+      triggerFileItem(w, "saveListAction");
       QCOMPARE(w.dialogs->requests.size(), 1);
       QCOMPARE(w.dialogs->requests[0].initialName, listFile);
       QVERIFY(w.messages.isEmpty());
@@ -126,25 +126,25 @@ private slots:
     QFile::remove(ini); // a window with the default settings
     ListWindow w;
     w.answer(movedList);
-    triggerFileItem(w, 10);
+    triggerFileItem(w, "openListAction");
     QVERIFY2(w.messages.isEmpty(), qPrintable(w.messages.join(u'\n')));
     QCOMPARE(w.fileList().paths(), (QStringList{path(QStringLiteral("moved/novel/ch1.txt")),
                                                 path(QStringLiteral("moved/novel/sub/ch2.txt")),
                                                 path(QStringLiteral("moved/novel/ch3.txt")), outside}));
     QCOMPARE(w.fileList().givenCharsets(),
              (QList<std::optional<Charset>>{std::nullopt, Charset::EucJp, std::nullopt, std::nullopt}));
-    QVERIFY(controls::opt(w, 1)->isChecked());
-    QVERIFY(controls::chk(w, 0)->isChecked());
-    QVERIFY(controls::chk(w, 1)->isChecked());
-    QCOMPARE(controls::txtW(w, 0)->text(), joint);
-    QVERIFY(controls::mnuOutItem(w, 2)->isChecked());
-    QVERIFY(controls::mnuOutItem(w, 5)->isChecked());
+    QVERIFY(controls::unifyModeRadio(w)->isChecked());
+    QVERIFY(controls::tocCheck(w)->isChecked());
+    QVERIFY(controls::headingsCheck(w)->isChecked());
+    QCOMPARE(controls::jointBox(w)->text(), joint);
+    QVERIFY(controls::newlineAction(w, 2)->isChecked());
+    QVERIFY(controls::action(w, "finalNewlineAction")->isChecked());
     QCOMPARE(ReadExtIndex(ini), 2);
 
     // The window's join into the list's folder, taking the type the list gave.
     const QString byWindow = path(QStringLiteral("moved/novel/all.txt"));
     w.answer(byWindow, ReadExtIndex(ini));
-    triggerFileItem(w, 7);
+    triggerFileItem(w, "joinAction");
     QTRY_VERIFY(!w.JoinRunning());
     const QByteArray windowBytes = testfiles::readBytes(byWindow);
     QVERIFY(windowBytes.startsWith("\xEF\xBB\xBF"
@@ -213,7 +213,7 @@ private slots:
     }
     {
       ListWindow w;
-      QVERIFY(!controls::named<QMenu>(w, QStringLiteral("mnuRecent"))->menuAction()->isEnabled());
+      QVERIFY(!controls::named<QMenu>(w, QStringLiteral("recentListsMenu"))->menuAction()->isEnabled());
       for (const QString &list : lists)
         QVERIFY(w.OpenList(list));
       QVERIFY(w.OpenList(lists[2])); // again: to the top
@@ -222,7 +222,7 @@ private slots:
     }
     ListWindow w;
     QCOMPARE(w.RecentLists(), (QStringList{lists[2], lists[4], lists[3], lists[1]}));
-    auto *recent = controls::named<QMenu>(w, QStringLiteral("mnuRecent"));
+    auto *recent = controls::named<QMenu>(w, QStringLiteral("recentListsMenu"));
     QVERIFY(recent->menuAction()->isEnabled());
     QCOMPARE(recent->actions().size(), 4);
     QCOMPARE(recent->actions()[1]->text(), QStringLiteral("&2 ") + lists[4]);
@@ -247,7 +247,7 @@ private slots:
     ListWindow w;
     w.AddStartPaths({listFile, b});
     QCOMPARE(w.fileList().paths(), (QStringList{a, b}));
-    QVERIFY(controls::opt(w, 1)->isChecked());
+    QVERIFY(controls::unifyModeRadio(w)->isChecked());
   }
 };
 

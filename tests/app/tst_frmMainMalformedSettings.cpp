@@ -125,14 +125,14 @@ private slots:
       const QRect frame = PixelsToTwips(w.frameGeometry(), dpi(w));
       QCOMPARE(frame, shown.frame.isNull() ? defaultFrame : shown.frame);
       QCOMPARE(w.windowState(), Qt::WindowNoState);
-      QVERIFY(controls::opt(w, shown.code)->isChecked());
-      QCOMPARE(controls::chk(w, 0)->isVisible(), shown.code == 1);
-      QCOMPARE(controls::chk(w, 0)->isChecked(), shown.tag);
-      QCOMPARE(controls::chk(w, 1)->isChecked(), shown.name);
-      QCOMPARE(controls::txtW(w, 0)->text(), shown.text);
+      QVERIFY(controls::modeRadio(w, shown.code == 1)->isChecked());
+      QCOMPARE(controls::tocCheck(w)->isVisible(), shown.code == 1);
+      QCOMPARE(controls::tocCheck(w)->isChecked(), shown.tag);
+      QCOMPARE(controls::headingsCheck(w)->isChecked(), shown.name);
+      QCOMPARE(controls::jointBox(w)->text(), shown.text);
       closedAt = frame;
       QSignalSpy unloaded(&w, &frmMain::unloaded);
-      controls::mnuFileItem(w, 99)->trigger();
+      controls::action(w, "exitAction")->trigger();
       QCOMPARE(unloaded.size(), 1);
     }
 

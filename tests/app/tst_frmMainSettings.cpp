@@ -48,7 +48,7 @@ class TestFrmMainSettings : public QObject {
   }
   static void closeWindow(frmMain &w) {
     QSignalSpy unloaded(&w, &frmMain::unloaded);
-    controls::mnuFileItem(w, 99)->trigger();
+    controls::action(w, "exitAction")->trigger();
     QCOMPARE(unloaded.size(), 1);
   }
   static double dpi(const QWidget &w) { return w.logicalDpiX(); }
@@ -81,7 +81,7 @@ private slots:
 
   void jointStringBox() {
     frmMain w;
-    JointTextBox *t = controls::txtW(w, 0);
+    JointTextBox *t = controls::jointBox(w);
     QVERIFY(t->isMultiLine());
     QCOMPARE(t->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(t->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -102,12 +102,12 @@ private slots:
       QCoreApplication::processEvents(); // a queued snap to the minimum height would run here
       QCOMPARE(w.centralWidget()->size(), QSize(529, 350)); // the designed 7935 x 5250 twips inside the frame
       QCOMPARE(w.windowState(), Qt::WindowNoState);
-      QVERIFY(controls::opt(w, 0)->isChecked());
-      for (QCheckBox *c : {controls::chk(w, 0), controls::chk(w, 1)}) {
+      QVERIFY(controls::plainModeRadio(w)->isChecked());
+      for (QCheckBox *c : {controls::tocCheck(w), controls::headingsCheck(w)}) {
         QVERIFY(!c->isChecked());
         QVERIFY(!c->isVisible());
       }
-      QCOMPARE(controls::txtW(w, 0)->text(), QString());
+      QCOMPARE(controls::jointBox(w)->text(), QString());
       QVERIFY(!QFile::exists(ini)); // reading creates nothing
       frame = PixelsToTwips(w.frameGeometry(), dpi(w));
       closeWindow(w);
@@ -145,35 +145,35 @@ private slots:
       w.move(px.topLeft());                                        // the frame's place
       w.resize(px.size() - (w.frameGeometry().size() - w.size())); // the inside's size
       QCOMPARE(w.frameGeometry(), px);
-      controls::opt(w, code)->click();
+      controls::modeRadio(w, code == 1)->click();
       if (code == 0) { // set in the automatic mode, then hidden
-        controls::opt(w, 1)->click();
-        controls::chk(w, 0)->setChecked(tag);
-        controls::chk(w, 1)->setChecked(name);
-        controls::opt(w, 0)->click();
+        controls::unifyModeRadio(w)->click();
+        controls::tocCheck(w)->setChecked(tag);
+        controls::headingsCheck(w)->setChecked(name);
+        controls::plainModeRadio(w)->click();
       } else {
-        controls::chk(w, 0)->setChecked(tag);
-        controls::chk(w, 1)->setChecked(name);
+        controls::tocCheck(w)->setChecked(tag);
+        controls::headingsCheck(w)->setChecked(name);
       }
-      controls::txtW(w, 0)->setText(text);
+      controls::jointBox(w)->setText(text);
       closeWindow(w);
     }
     frmMain w;
     show(w);
     QCOMPARE(PixelsToTwips(w.frameGeometry(), dpi(w)), place);
-    QVERIFY(controls::opt(w, code)->isChecked());
-    QCOMPARE(controls::chk(w, 0)->isVisible(), code == 1);
-    QCOMPARE(controls::chk(w, 1)->isVisible(), code == 1);
-    QCOMPARE(controls::chk(w, 0)->isChecked(), tag);
-    QCOMPARE(controls::chk(w, 1)->isChecked(), name);
-    QCOMPARE(controls::txtW(w, 0)->text(), text);
+    QVERIFY(controls::modeRadio(w, code == 1)->isChecked());
+    QCOMPARE(controls::tocCheck(w)->isVisible(), code == 1);
+    QCOMPARE(controls::headingsCheck(w)->isVisible(), code == 1);
+    QCOMPARE(controls::tocCheck(w)->isChecked(), tag);
+    QCOMPARE(controls::headingsCheck(w)->isChecked(), name);
+    QCOMPARE(controls::jointBox(w)->text(), text);
     QCOMPARE(SectionLines(readIni()).filter(QRegularExpression("^Text=")).size(), text.isEmpty() ? 0 : 1);
   }
 
   // The Output menu's choices come back at the next start; at their
   // defaults no key is written.
   void outputMenuRoundTrip_data() {
-    QTest::addColumn<int>("newLine"); // mnuOutItem 0-3
+    QTest::addColumn<int>("newLine"); // the setting NewLine, 0-3
     QTest::addColumn<bool>("finalNewLine");
     QTest::addColumn<bool>("grep");
     QTest::addColumn<bool>("fullPath");
@@ -198,15 +198,15 @@ private slots:
     {
       frmMain w;
       show(w);
-      controls::opt(w, 1)->click(); // the forms are the automatic join's
-      controls::mnuOutItem(w, newLine)->trigger();
+      controls::unifyModeRadio(w)->click(); // the forms are the automatic join's
+      controls::newlineAction(w, newLine)->trigger();
       if (finalNewLine)
-        controls::mnuOutItem(w, 5)->trigger();
-      controls::mnuOutItem(w, grep ? 10 : 9)->trigger();
+        controls::action(w, "finalNewlineAction")->trigger();
+      controls::action(w, grep ? "grepTocAction" : "tagTocAction")->trigger();
       if (fullPath)
-        controls::mnuOutItem(w, 11)->trigger();
+        controls::action(w, "tocFullPathAction")->trigger();
       if (detectBest)
-        controls::mnuOutItem(w, 13)->trigger();
+        controls::action(w, "readSuggestedAction")->trigger();
       closeWindow(w);
     }
     const QStringList lines = SectionLines(readIni());
@@ -215,22 +215,23 @@ private slots:
     frmMain w;
     show(w);
     for (int i = 0; i < 4; ++i)
-      QCOMPARE(controls::mnuOutItem(w, i)->isChecked(), i == newLine);
-    QCOMPARE(controls::mnuOutItem(w, 5)->isChecked(), finalNewLine);
-    QCOMPARE(controls::mnuOutItem(w, 9)->isChecked(), !grep);
-    QCOMPARE(controls::mnuOutItem(w, 10)->isChecked(), grep);
-    QCOMPARE(controls::mnuOutItem(w, 11)->isChecked(), fullPath);
-    QCOMPARE(controls::mnuOutItem(w, 13)->isChecked(), detectBest);
-    QCOMPARE(controls::mnuOutItem(w, 13)->text(), QStringLiteral("疑わしい判定は候補で読む(&D)"));
+      QCOMPARE(controls::newlineAction(w, i)->isChecked(), i == newLine);
+    QCOMPARE(controls::action(w, "finalNewlineAction")->isChecked(), finalNewLine);
+    QCOMPARE(controls::action(w, "tagTocAction")->isChecked(), !grep);
+    QCOMPARE(controls::action(w, "grepTocAction")->isChecked(), grep);
+    QCOMPARE(controls::action(w, "tocFullPathAction")->isChecked(), fullPath);
+    QCOMPARE(controls::action(w, "readSuggestedAction")->isChecked(), detectBest);
+    QCOMPARE(controls::action(w, "readSuggestedAction")->text(),
+             QStringLiteral("疑わしい判定は候補で読む(&D)"));
   }
 
   void outputMenuBadValues() {
     writeIni("[Wyndle]\r\nNewLine=7\r\nFinalNewLine=-1\r\nTocStyle=2\r\nTocPath=yes\r\n");
     frmMain w;
-    QVERIFY(controls::mnuOutItem(w, 0)->isChecked());
-    QVERIFY(!controls::mnuOutItem(w, 5)->isChecked());
-    QVERIFY(controls::mnuOutItem(w, 9)->isChecked());
-    QVERIFY(!controls::mnuOutItem(w, 11)->isChecked());
+    QVERIFY(controls::action(w, "keepNewlinesAction")->isChecked());
+    QVERIFY(!controls::action(w, "finalNewlineAction")->isChecked());
+    QVERIFY(controls::action(w, "tagTocAction")->isChecked());
+    QVERIFY(!controls::action(w, "tocFullPathAction")->isChecked());
   }
 
   void textRemovedWhenEmptied() {
@@ -238,14 +239,14 @@ private slots:
              "\r\nCode=1\r\n");
     {
       frmMain w;
-      QCOMPARE(controls::txtW(w, 0)->text(), QStringLiteral("abc"));
-      w.cmd_Click(6);
+      QCOMPARE(controls::jointBox(w)->text(), QStringLiteral("abc"));
+      controls::clearJointButton(w)->click();
       closeWindow(w);
     }
     QVERIFY(!readIni().contains("Text"));
     frmMain w;
-    QCOMPARE(controls::txtW(w, 0)->text(), QString());
-    QVERIFY(controls::opt(w, 1)->isChecked());
+    QCOMPARE(controls::jointBox(w)->text(), QString());
+    QVERIFY(controls::unifyModeRadio(w)->isChecked());
   }
 
   // Closed maximized or minimized: the state is kept, the normal placement
@@ -312,11 +313,11 @@ private slots:
     writeIni(file);
     const QSize designed = designedTwips();
     frmMain w;
-    QCOMPARE(controls::opt(w, 1)->isChecked(), check != "code");
+    QCOMPARE(controls::unifyModeRadio(w)->isChecked(), check != "code");
     QCOMPARE(w.windowState(), Qt::WindowNoState);
-    QCOMPARE(controls::chk(w, 0)->isChecked(), check != "tag");
-    QCOMPARE(controls::chk(w, 1)->isChecked(), check != "name");
-    QCOMPARE(controls::txtW(w, 0)->text(), QString());
+    QCOMPARE(controls::tocCheck(w)->isChecked(), check != "tag");
+    QCOMPARE(controls::headingsCheck(w)->isChecked(), check != "name");
+    QCOMPARE(controls::jointBox(w)->text(), QString());
     if (check == "size")
       QCOMPARE(PixelsToTwips(w.frameGeometry(), dpi(w)).size(), designed);
   }
@@ -324,8 +325,8 @@ private slots:
   void integerWithFraction() {
     writeIni("[Wyndle]\nCode=1.9\nTag=1abc\nX=1515.5\n");
     frmMain w;
-    QVERIFY(controls::opt(w, 1)->isChecked());
-    QVERIFY(controls::chk(w, 0)->isChecked());
+    QVERIFY(controls::unifyModeRadio(w)->isChecked());
+    QVERIFY(controls::tocCheck(w)->isChecked());
     QCOMPARE(w.frameGeometry().x(), TwipsToPixels(1515, dpi(w)));
   }
 
@@ -386,11 +387,11 @@ private slots:
     {
       frmMain w;
       QCOMPARE(PixelsToTwips(w.frameGeometry(), dpi(w)), QRect(1500, 750, 9000, 6000));
-      QVERIFY(controls::opt(w, 1)->isChecked());
-      QVERIFY(!controls::chk(w, 0)->isChecked());
-      QVERIFY(controls::chk(w, 1)->isChecked());
-      QCOMPARE(controls::txtW(w, 0)->text(), QStringLiteral("--\r\n"));
-      controls::chk(w, 0)->setChecked(true);
+      QVERIFY(controls::unifyModeRadio(w)->isChecked());
+      QVERIFY(!controls::tocCheck(w)->isChecked());
+      QVERIFY(controls::headingsCheck(w)->isChecked());
+      QCOMPARE(controls::jointBox(w)->text(), QStringLiteral("--\r\n"));
+      controls::tocCheck(w)->setChecked(true);
       closeWindow(w);
     }
     const QByteArray after = readIni();
@@ -407,8 +408,8 @@ private slots:
     QVERIFY(lines.filter(QRegularExpression("^tag=1$", QRegularExpression::CaseInsensitiveOption)).size() ==
             1);
     frmMain again;
-    QVERIFY(controls::chk(again, 0)->isChecked());
-    QCOMPARE(controls::txtW(again, 0)->text(), QStringLiteral("--\r\n"));
+    QVERIFY(controls::tocCheck(again)->isChecked());
+    QCOMPARE(controls::jointBox(again)->text(), QStringLiteral("--\r\n"));
   }
 
   // A file that cannot be written loses the settings quietly.

@@ -53,11 +53,11 @@ private slots:
       w.show();
       QVERIFY(QTest::qWaitForWindowExposed(&w));
       QCoreApplication::processEvents();
-      QCOMPARE(controls::opt(w, 1)->isChecked(), e.read);
+      QCOMPARE(controls::unifyModeRadio(w)->isChecked(), e.read);
       QCOMPARE(w.messages.size(), e.write ? 0 : 1);
-      controls::opt(w, e.read ? 0 : 1)->setChecked(true);
+      controls::modeRadio(w, !e.read)->setChecked(true);
       QSignalSpy unloaded(&w, &frmMain::unloaded);
-      controls::mnuFileItem(w, 99)->trigger();
+      controls::action(w, "exitAction")->trigger();
       QCOMPARE(unloaded.size(), 1);
       QCOMPARE(w.messages.size(), e.write ? 0 : 1);
     }

@@ -49,7 +49,7 @@ public:
 class TestableMain : public frmMain {
 public:
   ScriptedDialogs *dialogs;
-  QString popupChoice; // an object name under mnuPop, "mnuCodeItem3"
+  QString popupChoice; // an object name under mnuPop, "charsetEUCAction"
   QStringList messages;
   QStringList details;
 
@@ -122,7 +122,7 @@ private slots:
     tooltip = dir.filePath(QStringLiteral("hover.txt")) + u'\n' + tooltip;
     QCOMPARE(w.RowTooltip(1), tooltip);
     // Through the view, as the pointer resting on the row asks for it.
-    QTableView *fg = controls::fg(w);
+    QTableView *fg = controls::fileGrid(w);
     const QPoint at = rowCenter(fg, 2);
     QHelpEvent help(QEvent::ToolTip, fg->viewport()->mapFromGlobal(at), at);
     QApplication::sendEvent(fg->viewport(), &help);
@@ -134,10 +134,10 @@ private slots:
     QTest::addColumn<QString>("item");
     QTest::addColumn<Given>("given");
     QTest::addColumn<QString>("mark");
-    QTest::newRow("UTF-7") << "mnuCodeItem6" << Given(Charset::Utf7) << "[UTF-7] ";
-    QTest::newRow("UTF-16BE") << "mnuCodeItem7" << Given(Charset::Utf16Be) << "[UTF-16BE] ";
-    QTest::newRow("EUC-JP") << "mnuCodeItem3" << Given(Charset::EucJp) << "[EUC-JP] ";
-    QTest::newRow("自動判定") << "mnuCodeItem0" << Given() << "";
+    QTest::newRow("UTF-7") << "charsetUTF7Action" << Given(Charset::Utf7) << "[UTF-7] ";
+    QTest::newRow("UTF-16BE") << "charsetUTF16BEAction" << Given(Charset::Utf16Be) << "[UTF-16BE] ";
+    QTest::newRow("EUC-JP") << "charsetEUCAction" << Given(Charset::EucJp) << "[EUC-JP] ";
+    QTest::newRow("自動判定") << "autoCharsetAction" << Given() << "";
   }
   void popupGivesTheClickedRow() {
     QFETCH(QString, item);
@@ -149,8 +149,8 @@ private slots:
                   c = write(QStringLiteral("c.txt"), "c");
     w.AddStartPaths({a, b, c});
     w.fileList().setGivenCharset(1, Charset::ShiftJis); // replaced by the choice, "自動判定" too
-    QTableView *fg = controls::fg(w);
-    QCOMPARE(controls::named<QMenu>(w, "mnuCode")->title(), QStringLiteral("文字コードの指定(&E)"));
+    QTableView *fg = controls::fileGrid(w);
+    QCOMPARE(controls::named<QMenu>(w, "charsetMenu")->title(), QStringLiteral("文字コードの指定(&E)"));
     w.popupChoice = item;
     w.fg_MouseUp(Qt::RightButton, rowCenter(fg, 2));
     QCOMPARE(w.fileList().currentRow(), 1);
@@ -164,9 +164,9 @@ private slots:
     w.fg_MouseUp(Qt::RightButton, rowCenter(fg, 2));
     QVERIFY(controls::named<QAction>(w, item.toLatin1().constData())->isChecked());
     // It moves with its file and goes with its row; it is not saved.
-    w.mnuPopItem_Click(4);
+    controls::action(w, "moveRowUpAction")->trigger();
     QCOMPARE(w.fileList().givenCharset(0), given);
-    w.mnuPopItem_Click(7);
+    controls::action(w, "deleteRowAction")->trigger();
     QCOMPARE(w.fileList().givenCharsets(), (QList<Given>{Given(), Given()}));
   }
 
@@ -178,12 +178,12 @@ private slots:
     const QString b = write(QStringLiteral("p2.txt"), utf7Unclosed);
     const QString c = write(QStringLiteral("p3.txt"), "\xEF\xBB\xBF" + QStringLiteral("a€b€\r\nc").toUtf8());
     w.AddStartPaths({a, b, c});
-    QCOMPARE(controls::mnuFileItem(w, 8)->shortcut(), QKeySequence(Qt::Key_F6));
+    QCOMPARE(controls::action(w, "previewAction")->shortcut(), QKeySequence(Qt::Key_F6));
     // F6 is no other item's shortcut.
     for (QAction *other : w.findChildren<QAction *>())
-      if (other != controls::mnuFileItem(w, 8))
+      if (other != controls::action(w, "previewAction"))
         QVERIFY(other->shortcut() != QKeySequence(Qt::Key_F6));
-    controls::mnuFileItem(w, 8)->trigger();
+    controls::action(w, "previewAction")->trigger();
     PreviewDialog *p = w.preview();
     QVERIFY(p);
     QCOMPARE(p->windowTitle(), QStringLiteral("結合のプレビュー"));
@@ -236,7 +236,7 @@ private slots:
     const QString b = write(QStringLiteral("f2.txt"), "b\r\n");
     const QString c = write(QStringLiteral("f3.txt"), "c\r\n");
     w.AddStartPaths({a, b, c});
-    controls::mnuFileItem(w, 8)->trigger();
+    controls::action(w, "previewAction")->trigger();
     PreviewDialog *p = w.preview();
     QVERIFY(p);
     auto *table = controls::named<QTableWidget>(*p, "previewTable");
@@ -289,7 +289,7 @@ private slots:
     QCOMPARE(w.RowText(0), a);
     QCOMPARE(w.RowTooltip(1),
              gone + QStringLiteral("\n見つかりません（追加した後で削除されたか移動されました）"));
-    controls::mnuFileItem(w, 8)->trigger();
+    controls::action(w, "previewAction")->trigger();
     auto *table = controls::named<QTableWidget>(*w.preview(), "previewTable");
     auto *text = controls::named<QPlainTextEdit>(*w.preview(), "previewText");
     table->setCurrentCell(1, PreviewDialog::File);
@@ -304,7 +304,7 @@ private slots:
   // A long path is cut in the middle, so that the file name shows.
   void longPathsKeepTheName() {
     TestableMain w;
-    QCOMPARE(controls::fg(w)->textElideMode(), Qt::ElideMiddle);
+    QCOMPARE(controls::fileGrid(w)->textElideMode(), Qt::ElideMiddle);
   }
 
   // A name that is not UTF-8 shows its bytes, and the row keeps the real name.
@@ -326,7 +326,7 @@ private slots:
     show(w);
     const QString b = write(QStringLiteral("once.txt"), utf7Unclosed);
     w.AddStartPaths({b});
-    controls::mnuFileItem(w, 8)->trigger();
+    controls::action(w, "previewAction")->trigger();
     PreviewDialog *p = w.preview();
     QVERIFY(QTest::qWaitForWindowExposed(p));
     auto *table = controls::named<QTableWidget>(*p, "previewTable");
@@ -349,7 +349,7 @@ private slots:
     show(w);
     WriteExtIndex(2, w.iniFilePath()); // UTF-8: "€" fits
     w.AddStartPaths({write(QStringLiteral("euro.txt"), "\xEF\xBB\xBF" + QStringLiteral("a€b").toUtf8())});
-    controls::mnuFileItem(w, 8)->trigger();
+    controls::action(w, "previewAction")->trigger();
     QCOMPARE(w.preview()->markedCount(), 0);
     auto *choice = controls::named<QComboBox>(*w.preview(), "previewOutputChoice");
     const int sjis = choice->findData(charsetInfo(Charset::ShiftJis).writerQName());
@@ -362,7 +362,7 @@ private slots:
              charsetInfo(Charset::ShiftJis).writerQName() + QStringLiteral(" で表せない文字"));
     w.preview()->close();
     QTRY_VERIFY(!w.preview());
-    controls::mnuFileItem(w, 8)->trigger();
+    controls::action(w, "previewAction")->trigger();
     QCOMPARE(w.preview()->outputCharset(), charsetInfo(Charset::ShiftJis).writerQName());
     QCOMPARE(w.preview()->markedCount(), 1);
     w.preview()->close();
@@ -370,7 +370,7 @@ private slots:
     QCOMPARE(ReadPreviewOutput(w.iniFilePath()), charsetInfo(Charset::ShiftJis).writerQName());
     QCOMPARE(ReadExtIndex(w.iniFilePath()), 2);
     TestableMain again;
-    controls::mnuFileItem(again, 8)->trigger();
+    controls::action(again, "previewAction")->trigger();
     QCOMPARE(again.preview()->outputCharset(), charsetInfo(Charset::ShiftJis).writerQName());
     again.preview()->close();
   }
@@ -382,16 +382,16 @@ private slots:
     w.AddStartPaths(
         {write(QStringLiteral("plain.txt"), "a"), write(QStringLiteral("doubt.txt"), utf7Unclosed)});
     waitForVerdicts(w);
-    QTableView *fg = controls::fg(w);
+    QTableView *fg = controls::fileGrid(w);
     w.fg_MouseUp(Qt::RightButton, rowCenter(fg, 2));
     QStringList captions;
-    for (QAction *item : controls::named<QMenu>(w, "mnuCode")->actions())
+    for (QAction *item : controls::named<QMenu>(w, "charsetMenu")->actions())
       captions << item->text();
     QCOMPARE(captions,
              (QStringList{"自動判定(&A)", "Shift_JIS(&S)", "ISO-2022-JP(&J)", "EUC-JP(&E)", "UTF-16(&U)",
                           "UTF-8(&8)", "UTF-7（候補）(&7)", "UTF-16BE(&B)", "その他…(&O)"}));
     w.fg_MouseUp(Qt::RightButton, rowCenter(fg, 1));
-    QCOMPARE(controls::named<QAction>(w, "mnuCodeItem6")->text(), QStringLiteral("UTF-7(&7)"));
+    QCOMPARE(controls::named<QAction>(w, "charsetUTF7Action")->text(), QStringLiteral("UTF-7(&7)"));
   }
 
   void joinNamesDoubtsAndPlaces() {
@@ -403,10 +403,10 @@ private slots:
         write(QStringLiteral("euro.txt"), "\xEF\xBB\xBF" + QStringLiteral("x\r\nab€").toUtf8());
     w.AddStartPaths({doubtful, given, euro});
     w.fileList().setGivenCharset(1, Charset::Utf7);
-    controls::opt(w, 1)->setChecked(true);
+    controls::unifyModeRadio(w)->setChecked(true);
     const QString out = dir.filePath(QStringLiteral("joined.txt"));
     w.dialogs->answers << FileDialogResult{true, out, QStringLiteral("joined.txt"), 4}; // Shift_JIS
-    w.mnuFileItem_Click(7);
+    w.join();
     QTRY_COMPARE_WITH_TIMEOUT(w.messages.size(), 1, 10000); // the inputs may be read again first
     QVERIFY2(w.messages[0].startsWith(
                  QStringLiteral("出力の文字コードで表せない文字 1 個を「?」に置き換えました。")),
@@ -457,16 +457,16 @@ private slots:
       });
     };
     answer("GB18030");
-    w.popupChoice = QStringLiteral("mnuCodeOther");
-    w.fg_MouseUp(Qt::RightButton, rowCenter(controls::fg(w), 1));
+    w.popupChoice = QStringLiteral("otherCharsetAction");
+    w.fg_MouseUp(Qt::RightButton, rowCenter(controls::fileGrid(w), 1));
     QCOMPARE(w.fileList().givenCharset(0), gb);
     QCOMPARE(w.RowText(0), QStringLiteral("[GB18030] ") + a);
     w.popupChoice.clear();
-    w.fg_MouseUp(Qt::RightButton, rowCenter(controls::fg(w), 1));
-    QVERIFY(controls::named<QAction>(w, "mnuCodeOther")->isChecked());
+    w.fg_MouseUp(Qt::RightButton, rowCenter(controls::fileGrid(w), 1));
+    QVERIFY(controls::named<QAction>(w, "otherCharsetAction")->isChecked());
 
     // The preview's list offers it too.
-    controls::mnuFileItem(w, 8)->trigger();
+    controls::action(w, "previewAction")->trigger();
     PreviewDialog *p = w.preview();
     QVERIFY(p);
     auto *table = controls::named<QTableWidget>(*p, "previewTable");
@@ -494,10 +494,10 @@ private slots:
     p->close();
     QTRY_VERIFY(!w.preview());
 
-    controls::opt(w, 1)->setChecked(true);
+    controls::unifyModeRadio(w)->setChecked(true);
     const QString out = dir.filePath(QStringLiteral("gb-joined.txt"));
     w.dialogs->answers << FileDialogResult{true, out, QStringLiteral("gb-joined.txt"), 2}; // UTF-8
-    w.mnuFileItem_Click(7);
+    w.join();
     QTRY_VERIFY(!w.JoinRunning());
     QCOMPARE(testfiles::readBytes(out), "\xEF\xBB\xBF" + (chinese + chinese).toUtf8());
   }

@@ -48,7 +48,7 @@ struct Rig {
   QString docsReadMe() const { return docs.filePath(QStringLiteral("ReadMe.txt")); }
   bool readMeEnabledWhenOpened() {
     emit help->mnuHelp()->aboutToShow();
-    return help->mnuHelpItem(0)->isEnabled();
+    return help->readMeAction()->isEnabled();
   }
 };
 
@@ -70,8 +70,8 @@ private slots:
     QCOMPARE(actions[0]->text(), QStringLiteral("ReadMeを開く(&R)..."));
     QCOMPARE(actions[1]->text(), QStringLiteral("作者のHPへ(&H)"));
     QCOMPARE(actions[2]->text(), QStringLiteral("バージョン情報(&V)..."));
-    for (int i = 0; i < 3; ++i)
-      QCOMPARE(rig.help->mnuHelpItem(i), actions[i]);
+    QCOMPARE(actions, (QList<QAction *>{rig.help->readMeAction(), rig.help->homePageAction(),
+                                        rig.help->versionAction()}));
   }
 
   void readMeItemEnabled_data() {
@@ -98,22 +98,22 @@ private slots:
     if (folderNamedReadMe)
       QVERIFY(QDir().mkdir(rig.programReadMe()));
     QCOMPARE(rig.readMeEnabledWhenOpened(), enabled);
-    QVERIFY(rig.help->mnuHelpItem(1)->isEnabled());
-    QVERIFY(rig.help->mnuHelpItem(2)->isEnabled());
+    QVERIFY(rig.help->homePageAction()->isEnabled());
+    QVERIFY(rig.help->versionAction()->isEnabled());
   }
 
   // Disabled, the item says where ReadMe.txt was looked for.
   void missingReadMeSaysWhere() {
     Rig rig;
     QVERIFY(!rig.readMeEnabledWhenOpened());
-    const QString tip = rig.help->mnuHelpItem(0)->toolTip();
+    const QString tip = rig.help->readMeAction()->toolTip();
     QVERIFY2(tip.startsWith(QStringLiteral("ReadMe.txt が見つかりませんでした。探した場所:\n")),
              qPrintable(tip));
     QVERIFY2(tip.contains(rig.programReadMe()) && tip.contains(rig.docsReadMe()), qPrintable(tip));
     QVERIFY(rig.help->mnuHelp()->toolTipsVisible());
     writeFile(rig.programReadMe());
     QVERIFY(rig.readMeEnabledWhenOpened());
-    QVERIFY(!rig.help->mnuHelpItem(0)->toolTip().contains(QStringLiteral("見つかりません")));
+    QVERIFY(!rig.help->readMeAction()->toolTip().contains(QStringLiteral("見つかりません")));
   }
 
   void enablingFollowsTheFileAtEveryOpening() {
@@ -130,19 +130,19 @@ private slots:
     Rig rig;
     rig.win.show();
     QVERIFY(QTest::qWaitForWindowExposed(&rig.win));
-    rig.help->mnuHelpItem(0)->setEnabled(true);
+    rig.help->readMeAction()->setEnabled(true);
     rig.help->mnuHelp()->popup(rig.win.geometry().center());
     QTRY_VERIFY(rig.help->mnuHelp()->isVisible());
-    QVERIFY(!rig.help->mnuHelpItem(0)->isEnabled());
+    QVERIFY(!rig.help->readMeAction()->isEnabled());
     rig.help->mnuHelp()->hide();
   }
 
   void readMeOpensTheFirstFound() {
     Rig rig;
     writeFile(rig.docsReadMe());
-    rig.help->mnuHelpItem(0)->trigger();
+    rig.help->readMeAction()->trigger();
     writeFile(rig.programReadMe());
-    rig.help->mnuHelpItem(0)->trigger();
+    rig.help->readMeAction()->trigger();
     QCOMPARE(rig.opened,
              QList<QUrl>({QUrl::fromLocalFile(rig.docsReadMe()), QUrl::fromLocalFile(rig.programReadMe())}));
     QVERIFY(rig.boxes.isEmpty());
@@ -153,13 +153,13 @@ private slots:
     writeFile(rig.programReadMe());
     QVERIFY(rig.readMeEnabledWhenOpened());
     QVERIFY(QFile::remove(rig.programReadMe()));
-    rig.help->mnuHelpItem(0)->trigger();
+    rig.help->readMeAction()->trigger();
     QVERIFY(rig.opened.isEmpty());
   }
 
   void homePageOpensTheAddress() {
     Rig rig;
-    rig.help->mnuHelpItem(1)->trigger();
+    rig.help->homePageAction()->trigger();
     QCOMPARE(rig.opened.size(), 1);
     QCOMPARE(rig.opened[0], QUrl(QString::fromLatin1(homePageAddress)));
     QCOMPARE(rig.opened[0].scheme(), QStringLiteral("https"));
@@ -168,7 +168,7 @@ private slots:
 
   void versionBox() {
     Rig rig;
-    rig.help->mnuHelpItem(2)->trigger();
+    rig.help->versionAction()->trigger();
     QCOMPARE(rig.boxes,
              QStringList({QStringLiteral("Wyndle"), QStringLiteral("Wyndle Ver1.0.4\t作者 Quorvan")}));
     QCOMPARE(rig.icons, QList<QMessageBox::Icon>{QMessageBox::NoIcon});
@@ -210,7 +210,7 @@ private slots:
       QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
       qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
     }
-    rig.help->mnuHelpItem(item)->trigger();
+    (item == 0 ? rig.help->readMeAction() : rig.help->homePageAction())->trigger();
     const QString target = item == 0 ? rig.programReadMe() : QString::fromLatin1(homePageAddress);
     const QString text = item == 0 ? cannotOpenReadMeText(target) : cannotOpenHomePageText(target);
     if (how != QLatin1String("opener")) {

@@ -29,7 +29,7 @@ class TestRowMover : public QObject {
   }
   static QString selected(const frmMain &w) {
     QList<int> rows;
-    for (const QModelIndex &index : controls::fg(w)->selectionModel()->selectedRows())
+    for (const QModelIndex &index : controls::fileGrid(w)->selectionModel()->selectedRows())
       rows << index.row();
     std::sort(rows.begin(), rows.end());
     QString letters;
@@ -50,7 +50,7 @@ class TestRowMover : public QObject {
     return true;
   }
   static void select(frmMain &w, const QList<int> &rows) {
-    QTableView *fg = controls::fg(w);
+    QTableView *fg = controls::fileGrid(w);
     w.fileList().setCurrentRow(rows.first() - 1);
     for (const int row : rows)
       fg->selectionModel()->select(fg->model()->index(row - 1, 0),
@@ -58,7 +58,7 @@ class TestRowMover : public QObject {
   }
   // A point in the upper or lower half of a data row, in the viewport.
   static QPoint inRow(const frmMain &w, int row, bool lower) {
-    QTableView *fg = controls::fg(w);
+    QTableView *fg = controls::fileGrid(w);
     const int top = fg->rowViewportPosition(row - 1);
     return QPoint(20, top + (lower ? fg->rowHeight(row - 1) * 3 / 4 : fg->rowHeight(row - 1) / 4));
   }
@@ -117,7 +117,7 @@ private slots:
     w.fileList().setGivenCharset(rows.first() - 1, Charset::Utf7);
     const QString given = QFileInfo(w.fileList().path(rows.first() - 1)).baseName();
     select(w, rows);
-    QTest::keyClick(controls::fg(w), Qt::Key(key), Qt::ControlModifier);
+    QTest::keyClick(controls::fileGrid(w), Qt::Key(key), Qt::ControlModifier);
     QCOMPARE(TestRowMover::order(w), order);
     QCOMPARE(selected(w), selection);
     // The given charset went with its file, and so did the current row.
@@ -130,12 +130,14 @@ private slots:
     frmMain w;
     fill(w, QStringLiteral("ABCD"));
     select(w, {3});
-    controls::mnuPopItem(w, 10)->trigger();
+    controls::action(w, "moveRowsToTopAction")->trigger();
     QCOMPARE(order(w), QStringLiteral("CABD"));
-    controls::mnuPopItem(w, 11)->trigger();
+    controls::action(w, "moveRowsToBottomAction")->trigger();
     QCOMPARE(order(w), QStringLiteral("ABDC"));
-    QCOMPARE(controls::mnuPopItem(w, 10)->text(), QStringLiteral("選択ファイルを先頭に移動(&T)"));
-    QCOMPARE(controls::mnuPopItem(w, 11)->text(), QStringLiteral("選択ファイルを末尾に移動(&B)"));
+    QCOMPARE(controls::action(w, "moveRowsToTopAction")->text(),
+             QStringLiteral("選択ファイルを先頭に移動(&T)"));
+    QCOMPARE(controls::action(w, "moveRowsToBottomAction")->text(),
+             QStringLiteral("選択ファイルを末尾に移動(&B)"));
   }
 
   void dragInsideTheList_data() {
@@ -155,7 +157,7 @@ private slots:
     QFETCH(QString, order);
     frmMain w;
     QVERIFY(showWith(w, QStringLiteral("ABCDE")));
-    QTableView *fg = controls::fg(w);
+    QTableView *fg = controls::fileGrid(w);
     QCOMPARE(fg->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(fg->dragEnabled());
     select(w, rows);
@@ -177,7 +179,7 @@ private slots:
     QVERIFY(showWith(w, QStringLiteral("ABCDE")));
     for (int i = 1; i < 10; ++i)
       fill(w, QStringLiteral("ABCDE"));
-    QTableView *fg = controls::fg(w);
+    QTableView *fg = controls::fileGrid(w);
     QScrollBar *bar = fg->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
     const std::unique_ptr<QMimeData> mime(w.fileList().mimeData({w.fileList().index(0, 1)}));
@@ -202,7 +204,7 @@ private slots:
     fill(w, QStringLiteral("ABC"));
     fill(other, QStringLiteral("ABC"));
     const std::unique_ptr<QMimeData> mime(other.fileList().mimeData({other.fileList().index(0, 1)}));
-    QVERIFY(!drag(controls::fg(w)->viewport(), *mime, inRow(w, 3, true)).accepted);
+    QVERIFY(!drag(controls::fileGrid(w)->viewport(), *mime, inRow(w, 3, true)).accepted);
     QCOMPARE(order(w), QStringLiteral("ABC"));
   }
 
@@ -223,7 +225,7 @@ private slots:
     QFETCH(QString, order);
     frmMain w;
     QVERIFY(showWith(w, QStringLiteral("ABC")));
-    QTableView *fg = controls::fg(w);
+    QTableView *fg = controls::fileGrid(w);
     QMimeData mime;
     mime.setUrls(
         {QUrl::fromLocalFile(file(QStringLiteral("X"))), QUrl::fromLocalFile(file(QStringLiteral("Y")))});

@@ -191,14 +191,14 @@ class TestWindowTexts : public QObject {
     for (const QAction *menu : w.menuBar()->actions())
       if (menu->menu())
         texts.addMenu(menu->menu()->objectName(), menu->menu());
-    controls::opt(w, 1)->click();
-    texts.add(QStringLiteral("frmMain/chk0 shown"), controls::chk(w, 0)->text());
+    controls::unifyModeRadio(w)->click();
+    texts.add(QStringLiteral("frmMain/chk0 shown"), controls::tocCheck(w)->text());
 
     // Messages, in the order they are asked for.
-    w.mnuFileItem_Click(7); // nothing to join
+    w.join(); // nothing to join
     w.AddStartPaths({path(QStringLiteral("gone.txt"))});
     QTRY_COMPARE(w.messages.size(), 2);
-    w.mnuPopItem_Click(1); // the open dialog, cancelled
+    controls::action(w, "addRowsAction")->trigger(); // the open dialog, cancelled
     const QString sjis = write(QStringLiteral("a.txt"), QByteArray("\x82\xA0\r\n", 4));
     const QString utf8 = write(QStringLiteral("b.txt"), "\xF0\x9F\x98\x80\r\n");
     w.sAddFG(sjis);
@@ -207,15 +207,15 @@ class TestWindowTexts : public QObject {
     QFile::remove(path(QStringLiteral("c.txt")));
     QTRY_VERIFY(w.verdictCache().find(utf8) && w.verdictCache().find(sjis));
     for (int row = 0; row < 3; ++row) {
-      texts.add(QStringLiteral("frmMain/fg row tooltip"), w.RowTooltip(row));
-      texts.add(QStringLiteral("frmMain/fg row"), w.RowText(row));
+      texts.add(QStringLiteral("frmMain/fileGrid row tooltip"), w.RowTooltip(row));
+      texts.add(QStringLiteral("frmMain/fileGrid row"), w.RowText(row));
     }
     w.fileList().setGivenCharset(1, Charset::ShiftJis);
-    texts.add(QStringLiteral("frmMain/fg given row"), w.RowText(1));
+    texts.add(QStringLiteral("frmMain/fileGrid given row"), w.RowText(1));
     QTRY_VERIFY(w.verdictCache().find(utf8, QStringLiteral("SJIS")));
-    texts.add(QStringLiteral("frmMain/fg given row tooltip"), w.RowTooltip(1));
+    texts.add(QStringLiteral("frmMain/fileGrid given row tooltip"), w.RowTooltip(1));
     w.fileList().setGivenCharset(1, std::nullopt);
-    texts.addWidgets(QStringLiteral("frmMain/fg"), controls::fg(w));
+    texts.addWidgets(QStringLiteral("frmMain/fileGrid"), controls::fileGrid(w));
 
     w.ShowPreview();
     QTRY_VERIFY(w.preview() && w.preview()->isVisible());
@@ -230,26 +230,26 @@ class TestWindowTexts : public QObject {
     w.preview()->close();
 
     w.answer(path(QStringLiteral("none/out.txt")), 1); // a folder that is not there
-    w.mnuFileItem_Click(7);
+    w.join();
     QTRY_VERIFY(!w.JoinRunning());
-    controls::opt(w, 0)->click();
+    controls::plainModeRadio(w)->click();
     w.answer(path(QStringLiteral("plain.txt")), 1);
-    w.mnuFileItem_Click(7);
+    w.join();
     QTRY_VERIFY(!w.JoinRunning());
     QTRY_VERIFY(!w.JoinReportPending());
     texts.add(QStringLiteral("frmMain title after a join"), w.windowTitle());
-    controls::opt(w, 1)->click();
-    controls::chk(w, 0)->setChecked(true);
+    controls::unifyModeRadio(w)->click();
+    controls::tocCheck(w)->setChecked(true);
     w.answer(path(QStringLiteral("plain")), 4); // Shift_JIS, the ".txt" added to a file that exists
-    w.mnuFileItem_Click(7);
+    w.join();
     QTRY_VERIFY(!w.JoinRunning());
     QTRY_VERIFY(!w.JoinReportPending());
     QTest::qWait(50);
-    w.mnuPopItem_Click(8); // a list of files that have all gone
+    controls::action(w, "clearRowsAction")->trigger(); // a list of files that have all gone
     w.sAddFG(write(QStringLiteral("d.txt"), "d"));
     QFile::remove(path(QStringLiteral("d.txt")));
     w.answer(path(QStringLiteral("gone-out.txt")), 1);
-    w.mnuFileItem_Click(7);
+    w.join();
     QTRY_VERIFY(!w.JoinRunning());
     QTRY_VERIFY(!w.JoinReportPending());
     for (const FileDialogRequest &request : w.dialogs->requests)
@@ -345,7 +345,7 @@ private slots:
     // The joint box's own menu is Qt's, in English here.
     {
       frmMain w;
-      QPlainTextEdit *edit = controls::txtW(w, 0);
+      QPlainTextEdit *edit = controls::jointBox(w);
       const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
       Texts texts(dir.path());
       texts.addMenu(QStringLiteral("joint menu"), menu.get());
@@ -353,7 +353,7 @@ private slots:
       for (const QString &line : texts.lines)
         QVERIFY2(!HasJapanese(line), qPrintable(line));
     }
-    QVERIFY(lines.contains(QStringLiteral("mnuFile/mnuFileItem7\t&Join")));
+    QVERIFY(lines.contains(QStringLiteral("fileMenu/joinAction\t&Join")));
     QCOMPARE(readMeFileName(), QStringLiteral("ReadMe-en.txt"));
   }
 
@@ -407,17 +407,17 @@ private slots:
     frmMain::setIniFilePathOverride(ini);
     QVERIFY(testfiles::writeFile(ini, "[Wyndle]\r\nCode=1\r\n"));
     TestableMain w;
-    QMenu *menu = controls::mnuLang(w);
+    QMenu *menu = controls::languageMenu(w);
     QCOMPARE(menu->title(), QStringLiteral("表示言語 / Language(&G)"));
-    QAction *japanese = controls::named<QAction>(w, "mnuLangItem", 0);
-    QAction *english = controls::named<QAction>(w, "mnuLangItem", 1);
+    QAction *japanese = controls::action(w, "japaneseAction");
+    QAction *english = controls::action(w, "englishAction");
     QVERIFY(japanese->isChecked());
     english->trigger();
     QCOMPARE(ReadLanguage(ini), QStringLiteral("en"));
     QCOMPARE(frmMain::RememberedLanguage(), QStringLiteral("en"));
     QCOMPARE(w.messages.size(), 1);
     QVERIFY(w.messages[0].contains(QStringLiteral("The language changes when Wyndle starts next.")));
-    QCOMPARE(controls::cmd(w, 7)->text(), QStringLiteral("結合実行(&J)"));
+    QCOMPARE(controls::joinButton(w)->text(), QStringLiteral("結合実行(&J)"));
     japanese->trigger(); // back to the running language: the key goes, nothing to say
     QCOMPARE(w.messages.size(), 1);
     QCOMPARE(testfiles::readBytes(ini), QByteArray("[Wyndle]\r\nCode=1\r\n"));

@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-// The main window's controls as a test finds them: by their design names,
-// which the window gives them as object names. A name that is missing ends
-// the test program at once, naming the control.
+// The main window's controls as a test finds them: by their roles, which
+// the window gives them as object names. A name that is missing ends the
+// test program at once, naming the control.
 namespace controls {
 
 template <typename T> T *named(const QObject &window, const QString &name) {
@@ -29,25 +29,50 @@ template <typename T> T *named(const QObject &window, const QString &name) {
   return found;
 }
 
-template <typename T> T *named(const QObject &window, const char *array, int index) {
-  return named<T>(window, QLatin1String(array) + QString::number(index));
+template <typename T> T *named(const QObject &window, const char *name) {
+  return named<T>(window, QLatin1String(name));
 }
 
-inline QPushButton *cmd(const frmMain &w, int i) { return named<QPushButton>(w, "cmd", i); }
-inline QRadioButton *opt(const frmMain &w, int i) { return named<QRadioButton>(w, "opt", i); }
-inline QCheckBox *chk(const frmMain &w, int i) { return named<QCheckBox>(w, "chk", i); }
-inline JointTextBox *txtW(const frmMain &w, int i) { return named<JointTextBox>(w, "txtW", i); }
-inline QGroupBox *hFrame(const frmMain &w, int i) { return named<QGroupBox>(w, "hFrame", i); }
-inline QWidget *pic(const frmMain &w) { return named<QWidget>(w, QStringLiteral("pic")); }
-inline QTableView *fg(const frmMain &w) { return named<QTableView>(w, QStringLiteral("fg")); }
-inline QMenu *mnuFile(const frmMain &w) { return named<QMenu>(w, QStringLiteral("mnuFile")); }
-inline QMenu *mnuOut(const frmMain &w) { return named<QMenu>(w, QStringLiteral("mnuOut")); }
-inline QAction *mnuOutItem(const frmMain &w, int i) { return named<QAction>(w, "mnuOutItem", i); }
-inline QMenu *mnuLang(const frmMain &w) { return named<QMenu>(w, QStringLiteral("mnuLang")); }
-inline QMenu *mnuHelp(const frmMain &w) { return named<QMenu>(w, QStringLiteral("mnuHelp")); }
-inline QMenu *mnuPop(const frmMain &w) { return named<QMenu>(w, QStringLiteral("mnuPop")); }
-inline QAction *mnuFileItem(const frmMain &w, int i) { return named<QAction>(w, "mnuFileItem", i); }
-inline QAction *mnuHelpItem(const frmMain &w, int i) { return named<QAction>(w, "mnuHelpItem", i); }
-inline QAction *mnuPopItem(const frmMain &w, int i) { return named<QAction>(w, "mnuPopItem", i); }
+// The file list and its buttons.
+inline QTableView *fileGrid(const frmMain &w) { return named<QTableView>(w, "fileGrid"); }
+inline QPushButton *browseButton(const frmMain &w) { return named<QPushButton>(w, "browseButton"); }
+inline QPushButton *moveUpButton(const frmMain &w) { return named<QPushButton>(w, "moveUpButton"); }
+inline QPushButton *moveDownButton(const frmMain &w) { return named<QPushButton>(w, "moveDownButton"); }
+inline QPushButton *deleteButton(const frmMain &w) { return named<QPushButton>(w, "deleteButton"); }
+inline QPushButton *clearListButton(const frmMain &w) { return named<QPushButton>(w, "clearListButton"); }
+inline QGroupBox *filesFrame(const frmMain &w) { return named<QGroupBox>(w, "filesFrame"); }
+
+// The joint box and its button.
+inline JointTextBox *jointBox(const frmMain &w) { return named<JointTextBox>(w, "jointBox"); }
+inline QPushButton *clearJointButton(const frmMain &w) { return named<QPushButton>(w, "clearJointButton"); }
+inline QGroupBox *jointFrame(const frmMain &w) { return named<QGroupBox>(w, "jointFrame"); }
+
+// The options panel.
+inline QWidget *optionsPanel(const frmMain &w) { return named<QWidget>(w, "optionsPanel"); }
+inline QRadioButton *plainModeRadio(const frmMain &w) { return named<QRadioButton>(w, "plainModeRadio"); }
+inline QRadioButton *unifyModeRadio(const frmMain &w) { return named<QRadioButton>(w, "unifyModeRadio"); }
+inline QCheckBox *tocCheck(const frmMain &w) { return named<QCheckBox>(w, "tocCheck"); }
+inline QCheckBox *headingsCheck(const frmMain &w) { return named<QCheckBox>(w, "headingsCheck"); }
+inline QPushButton *joinButton(const frmMain &w) { return named<QPushButton>(w, "joinButton"); }
+inline QGroupBox *modeFrame(const frmMain &w) { return named<QGroupBox>(w, "modeFrame"); }
+inline QGroupBox *tocFrame(const frmMain &w) { return named<QGroupBox>(w, "tocFrame"); }
+
+// The menus; an action by its role ("joinAction", "deleteRowAction").
+inline QMenu *fileMenu(const frmMain &w) { return named<QMenu>(w, "fileMenu"); }
+inline QMenu *outputMenu(const frmMain &w) { return named<QMenu>(w, "outputMenu"); }
+inline QMenu *languageMenu(const frmMain &w) { return named<QMenu>(w, "languageMenu"); }
+inline QMenu *helpMenu(const frmMain &w) { return named<QMenu>(w, "helpMenu"); }
+inline QMenu *listMenu(const frmMain &w) { return named<QMenu>(w, "listMenu"); }
+inline QAction *action(const frmMain &w, const char *name) { return named<QAction>(w, name); }
+
+// By the values the settings keep: the mode "Code" (1 the automatic join) and the line breaks "NewLine".
+inline QRadioButton *modeRadio(const frmMain &w, bool unify) {
+  return unify ? unifyModeRadio(w) : plainModeRadio(w);
+}
+inline QAction *newlineAction(const frmMain &w, int newLine) {
+  static const char *const names[] = {"keepNewlinesAction", "crlfNewlinesAction", "lfNewlinesAction",
+                                      "crNewlinesAction"};
+  return action(w, names[newLine]);
+}
 
 } // namespace controls

@@ -264,8 +264,8 @@ private slots:
       QSignalSpy unloaded(&w, &frmMain::unloaded);
       w.show();
       QVERIFY(QTest::qWaitForWindowExposed(&w, Timeout));
-      QVERIFY(controls::opt(w, 0)->isChecked());
-      QVERIFY(!controls::chk(w, 0)->isVisible());
+      QVERIFY(controls::plainModeRadio(w)->isChecked());
+      QVERIFY(!controls::tocCheck(w)->isVisible());
 
       // Two files through Ctrl+O and the open dialog.
       for (const QString &path : {sjis, utf8}) {
@@ -276,10 +276,10 @@ private slots:
       }
       QCOMPARE(answerer.failures, QStringList());
       QCOMPARE(w.fileList().paths(), (QStringList{sjis, utf8}));
-      QCOMPARE(controls::fg(w)->model()->index(1, 1).data().toString(), utf8);
+      QCOMPARE(controls::fileGrid(w)->model()->index(1, 1).data().toString(), utf8);
 
       // The joint string, typed into the box.
-      JointTextBox *edit = controls::txtW(w, 0);
+      JointTextBox *edit = controls::jointBox(w);
       QVERIFY(edit);
       waitActive(&w);
       QTest::mouseClick(edit->viewport(), Qt::LeftButton);
@@ -290,17 +290,17 @@ private slots:
       QApplication::sendEvent(edit, &commit);
       QTest::keyClicks(edit, QStringLiteral(" --"));
       QTest::keyClick(edit, Qt::Key_Return);
-      QCOMPARE(controls::txtW(w, 0)->text(), Joint);
+      QCOMPARE(controls::jointBox(w)->text(), Joint);
 
       // 自動, then タグ, which only then shows.
-      QTest::mouseClick(controls::opt(w, 1), Qt::LeftButton, {},
-                        IndicatorCenter(controls::opt(w, 1), QStyle::SE_RadioButtonIndicator));
-      QTRY_VERIFY_WITH_TIMEOUT(controls::opt(w, 1)->isChecked(), Timeout);
-      QTRY_VERIFY_WITH_TIMEOUT(controls::chk(w, 0)->isVisible(), Timeout);
-      QTest::mouseClick(controls::chk(w, 0), Qt::LeftButton, {},
-                        IndicatorCenter(controls::chk(w, 0), QStyle::SE_CheckBoxIndicator));
-      QTRY_VERIFY_WITH_TIMEOUT(controls::chk(w, 0)->isChecked(), Timeout);
-      QVERIFY(!controls::chk(w, 1)->isChecked());
+      QTest::mouseClick(controls::unifyModeRadio(w), Qt::LeftButton, {},
+                        IndicatorCenter(controls::unifyModeRadio(w), QStyle::SE_RadioButtonIndicator));
+      QTRY_VERIFY_WITH_TIMEOUT(controls::unifyModeRadio(w)->isChecked(), Timeout);
+      QTRY_VERIFY_WITH_TIMEOUT(controls::tocCheck(w)->isVisible(), Timeout);
+      QTest::mouseClick(controls::tocCheck(w), Qt::LeftButton, {},
+                        IndicatorCenter(controls::tocCheck(w), QStyle::SE_CheckBoxIndicator));
+      QTRY_VERIFY_WITH_TIMEOUT(controls::tocCheck(w)->isChecked(), Timeout);
+      QVERIFY(!controls::headingsCheck(w)->isChecked());
 
       // F5; the save dialog gets the UTF-8 type and a name without its
       // extension, which the join adds.
@@ -309,7 +309,7 @@ private slots:
           TypeIntoFileDialog(root + QStringLiteral("/out"), &answerer.failures, QStringLiteral("UTF-8")));
       QTest::keyClick(&w, Qt::Key_F5);
       QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), Timeout);
-      QTRY_VERIFY_WITH_TIMEOUT(controls::cmd(w, 7)->isEnabled(), Timeout); // the join has ended
+      QTRY_VERIFY_WITH_TIMEOUT(controls::joinButton(w)->isEnabled(), Timeout); // the join has ended
       QVERIFY(QFile::exists(root + QStringLiteral("/out.txt")));
       QCOMPARE(answerer.failures, QStringList());
       QCOMPARE(answerer.messages, QStringList());
@@ -318,8 +318,8 @@ private slots:
       waitActive(&w);
       QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier);
       QTRY_COMPARE_WITH_TIMEOUT(QApplication::activePopupWidget(),
-                                static_cast<QWidget *>(controls::mnuFile(w)), Timeout);
-      QTest::keyClick(controls::mnuFile(w), Qt::Key_X);
+                                static_cast<QWidget *>(controls::fileMenu(w)), Timeout);
+      QTest::keyClick(controls::fileMenu(w), Qt::Key_X);
       QTRY_COMPARE_WITH_TIMEOUT(unloaded.size(), 1, Timeout);
       QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), Timeout);
     }
@@ -357,11 +357,11 @@ private slots:
       frmMain again;
       again.show();
       QVERIFY(QTest::qWaitForWindowExposed(&again, Timeout));
-      QVERIFY(controls::opt(again, 1)->isChecked());
-      QVERIFY(controls::chk(again, 0)->isVisible());
-      QVERIFY(controls::chk(again, 0)->isChecked());
-      QVERIFY(!controls::chk(again, 1)->isChecked());
-      QCOMPARE(controls::txtW(again, 0)->text(), Joint);
+      QVERIFY(controls::unifyModeRadio(again)->isChecked());
+      QVERIFY(controls::tocCheck(again)->isVisible());
+      QVERIFY(controls::tocCheck(again)->isChecked());
+      QVERIFY(!controls::headingsCheck(again)->isChecked());
+      QCOMPARE(controls::jointBox(again)->text(), Joint);
       again.close();
     }
     frmMain::setIniFilePathOverride(QString());
@@ -375,7 +375,7 @@ private slots:
     frmMain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w, Timeout));
-    JointTextBox *box = controls::txtW(w, 0);
+    JointTextBox *box = controls::jointBox(w);
     box->setText(QStringLiteral("one\r\ntwo\r\nthree"));
     box->setTextCursor(QTextCursor(box->document()->findBlockByNumber(1)));
     QWidget *gutter = box->gutterWidget();

@@ -154,12 +154,12 @@ private slots:
          [&] {
            keys(&w, {"Tab", "Tab", "Tab", "Tab", "Tab", "minus", "minus", "Return", "ctrl+Tab", "alt+a"});
          }},
-        {"自動", [&] { return controls::chk(w, 1)->isVisible(); }, [&] { keys(&w, {"alt+n"}); }},
+        {"自動", [&] { return controls::headingsCheck(w)->isVisible(); }, [&] { keys(&w, {"alt+n"}); }},
         // A file of the list removed meanwhile: the message will name it.
         {"the joint and the options",
          [&] {
-           return controls::txtW(w, 0)->text() == QStringLiteral("--\r\n") &&
-                  controls::opt(w, 1)->isChecked() && controls::chk(w, 1)->isChecked();
+           return controls::jointBox(w)->text() == QStringLiteral("--\r\n") &&
+                  controls::unifyModeRadio(w)->isChecked() && controls::headingsCheck(w)->isChecked();
          },
          [&] {
            QFile::remove(c);
@@ -177,9 +177,9 @@ private slots:
     QVERIFY2(script.failures.isEmpty(),
              qPrintable(script.failures.join(u'\n') +
                         QStringLiteral(" (joint \"%1\", 自動 %2, ファイル名 %3, focus %4)")
-                            .arg(QString::fromLatin1(controls::txtW(w, 0)->text().toUtf8().toHex()))
-                            .arg(controls::opt(w, 1)->isChecked())
-                            .arg(controls::chk(w, 1)->isChecked())
+                            .arg(QString::fromLatin1(controls::jointBox(w)->text().toUtf8().toHex()))
+                            .arg(controls::unifyModeRadio(w)->isChecked())
+                            .arg(controls::headingsCheck(w)->isChecked())
                             .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                                              : QString())));
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), Timeout);

@@ -48,7 +48,7 @@ class TestPlacement : public QObject {
 
   static void closeWindow(frmMain &w) {
     QSignalSpy unloaded(&w, &frmMain::unloaded);
-    controls::mnuFileItem(w, 99)->trigger();
+    controls::action(w, "exitAction")->trigger();
     QCOMPARE(unloaded.size(), 1);
   }
 

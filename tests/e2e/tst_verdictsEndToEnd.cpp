@@ -75,7 +75,7 @@ private slots:
     // The pointer rests on row 2 of the active window.
     w.activateWindow();
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(&w), Timeout);
-    QTableView *fg = controls::fg(w);
+    QTableView *fg = controls::fileGrid(w);
     const QPoint row2 = fg->visualRect(fg->model()->index(1, 1)).center();
     QTest::mouseMove(fg->viewport(), row2 + QPoint(1, 0));
     QTest::mouseMove(fg->viewport(), row2);
@@ -121,13 +121,13 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(!w.preview(), Timeout);
 
     // 自動 and F5: both files decoded right.
-    controls::opt(w, 1)->setChecked(true);
+    controls::unifyModeRadio(w)->setChecked(true);
     w.activateWindow();
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(&w), Timeout);
     QTest::keyClick(&w, Qt::Key_F5);
     const QString out = dir.filePath(QStringLiteral("out.txt"));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), Timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(controls::cmd(w, 7)->isEnabled(), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(controls::joinButton(w)->isEnabled(), Timeout);
     QCOMPARE(testfiles::readBytes(out), "\xEF\xBB\xBF" + (Japanese + Japanese).toUtf8());
     w.close();
   }

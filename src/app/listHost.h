@@ -6,10 +6,10 @@ class QTableView;
 
 namespace wyndle {
 
-// What the file list grid's filter (GridWndProc) needs of the window that
+// What the file list grid's filter (ListEventFilter) needs of the window that
 // holds the grid, and no more: the grid itself, the two ways of adding what
 // was dropped, and the grid's Redraw.
-class GridHost {
+class ListHost {
 public:
   virtual QTableView *grid() const = 0;
   // Adds one existing path as a new row.
@@ -20,10 +20,10 @@ public:
   virtual bool gridRedraw() const = 0;
 
 protected:
-  GridHost() = default;
-  ~GridHost() = default;
-  GridHost(const GridHost &) = default;
-  GridHost &operator=(const GridHost &) = default;
+  ListHost() = default;
+  ~ListHost() = default;
+  ListHost(const ListHost &) = default;
+  ListHost &operator=(const ListHost &) = default;
 };
 
 } // namespace wyndle

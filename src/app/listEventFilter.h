@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/gridHost.h"
+#include "app/listHost.h"
 
 #include <QObject>
 
@@ -15,13 +15,13 @@ namespace wyndle {
 // The file list grid's event filter: files and folders dropped from a file
 // manager, and the mouse wheel. Installed on the widgets of the grid that
 // receive these events (its viewport, its header and its vertical scroll bar).
-// It reaches the window only through GridHost.
-class GridWndProc : public QObject {
+// It reaches the window only through ListHost.
+class ListEventFilter : public QObject {
   Q_OBJECT
 public:
   static constexpr int WheelLines = 3;
 
-  explicit GridWndProc(GridHost &host, QObject *parent = nullptr);
+  explicit ListEventFilter(ListHost &host, QObject *parent = nullptr);
 
   // The grid's widgets this filter is put on; each of them takes drops.
   QList<QWidget *> watchedWidgets() const;
@@ -29,7 +29,7 @@ public:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  GridHost &host;
+  ListHost &host;
 
   void drop(QDropEvent *event);
   void wheel(const QWheelEvent *event);
@@ -37,15 +37,15 @@ private:
 
 // Turns the grid's repainting off and shows the busy cursor while it lives;
 // both go back to what they were on every way out.
-class GridSearchGuard {
+class ListSearchGuard {
 public:
-  explicit GridSearchGuard(GridHost &host);
-  ~GridSearchGuard();
-  GridSearchGuard(const GridSearchGuard &) = delete;
-  GridSearchGuard &operator=(const GridSearchGuard &) = delete;
+  explicit ListSearchGuard(ListHost &host);
+  ~ListSearchGuard();
+  ListSearchGuard(const ListSearchGuard &) = delete;
+  ListSearchGuard &operator=(const ListSearchGuard &) = delete;
 
 private:
-  GridHost &host;
+  ListHost &host;
   bool redraw;
 };
 

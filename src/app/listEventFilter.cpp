@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/gridWndProc.h"
+#include "app/listEventFilter.h"
 
 #include "support/pathCodec.h"
 
@@ -51,14 +51,14 @@ bool isVerticalWheel(const QWheelEvent &event) {
 
 } // namespace
 
-GridWndProc::GridWndProc(GridHost &gridHost, QObject *parent) : QObject(parent), host(gridHost) {}
+ListEventFilter::ListEventFilter(ListHost &listHost, QObject *parent) : QObject(parent), host(listHost) {}
 
-QList<QWidget *> GridWndProc::watchedWidgets() const {
+QList<QWidget *> ListEventFilter::watchedWidgets() const {
   QTableView *grid = host.grid();
   return {grid->viewport(), grid->horizontalHeader()->viewport(), grid->verticalScrollBar()};
 }
 
-bool GridWndProc::eventFilter(QObject *, QEvent *event) {
+bool ListEventFilter::eventFilter(QObject *, QEvent *event) {
   switch (event->type()) {
   case QEvent::DragEnter:
   case QEvent::DragMove:
@@ -85,7 +85,7 @@ bool GridWndProc::eventFilter(QObject *, QEvent *event) {
   }
 }
 
-void GridWndProc::drop(QDropEvent *event) {
+void ListEventFilter::drop(QDropEvent *event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   for (const QUrl &url : urls) {
     // Each item on its own: one that fails leaves the others to be added.
@@ -107,7 +107,7 @@ void GridWndProc::drop(QDropEvent *event) {
   }
 }
 
-void GridWndProc::wheel(const QWheelEvent *event) {
+void ListEventFilter::wheel(const QWheelEvent *event) {
   QTableView *grid = host.grid();
   QScrollBar *bar = grid->verticalScrollBar();
   if (!bar->isVisibleTo(grid) || bar->maximum() <= bar->minimum())
@@ -118,12 +118,12 @@ void GridWndProc::wheel(const QWheelEvent *event) {
     bar->triggerAction(step);
 }
 
-GridSearchGuard::GridSearchGuard(GridHost &gridHost) : host(gridHost), redraw(gridHost.gridRedraw()) {
+ListSearchGuard::ListSearchGuard(ListHost &listHost) : host(listHost), redraw(listHost.gridRedraw()) {
   host.setGridRedraw(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-GridSearchGuard::~GridSearchGuard() {
+ListSearchGuard::~ListSearchGuard() {
   QApplication::restoreOverrideCursor();
   host.setGridRedraw(redraw);
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/frmMain.h"
-#include "app/gridWndProc.h"
+#include "app/listEventFilter.h"
 #include "rawNames.h"
 #include "support/pathCodec.h"
 #include "testFiles.h"
@@ -32,8 +32,8 @@ public:
   using frmMain::RemoveGridProc;
 };
 
-// A grid with no window around it: the filter needs no more than GridHost.
-class RecordingHost : public GridHost {
+// A grid with no window around it: the filter needs no more than ListHost.
+class RecordingHost : public ListHost {
 public:
   QTableView view;
   QStringList calls;
@@ -83,7 +83,7 @@ void sendWheel(QWidget *target, QPoint angleDelta, Qt::ScrollPhase phase = Qt::N
 
 } // namespace
 
-class TestGridWndProc : public QObject {
+class TestListEventFilter : public QObject {
   Q_OBJECT
   QTemporaryDir dir;
 
@@ -107,7 +107,7 @@ class TestGridWndProc : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
   }
   static void verifyNumbers(frmMain &w) {
-    const QAbstractItemModel *shown = controls::fg(w)->model();
+    const QAbstractItemModel *shown = controls::fileGrid(w)->model();
     for (int row = 0; row < shown->rowCount(); ++row)
       QCOMPARE(shown->index(row, 0).data().toString(),
                w.fileList().isEmpty() ? QString() : QString::number(row + 1));
@@ -151,7 +151,7 @@ private slots:
     show(w);
     QMimeData mime;
     mime.setUrls(urls(dropped));
-    const DropResult result = dragAndDrop(controls::fg(w)->viewport(), mime);
+    const DropResult result = dragAndDrop(controls::fileGrid(w)->viewport(), mime);
     QVERIFY(result.enterAccepted);
     QVERIFY(result.dropAccepted);
     const QStringList want = paths(expected);
@@ -191,7 +191,7 @@ private slots:
     QMimeData mime;
     mime.setUrls({QUrl::fromEncoded("file://" + host + raw.raw(dropped).toPercentEncoding("/"))});
     QVERIFY(mime.urls().first().isLocalFile());
-    QVERIFY(dragAndDrop(controls::fg(w)->viewport(), mime).dropAccepted);
+    QVERIFY(dragAndDrop(controls::fileGrid(w)->viewport(), mime).dropAccepted);
     QByteArrayList listed;
     for (const QString &path : w.fileList().paths())
       listed << encodePath(path);
@@ -211,9 +211,10 @@ private slots:
     QFETCH(QString, target);
     TestableMain w;
     show(w);
-    QWidget *widget = target == "header"      ? controls::fg(w)->horizontalHeader()->viewport()
-                      : target == "scrollbar" ? static_cast<QWidget *>(controls::fg(w)->verticalScrollBar())
-                                              : controls::fg(w)->viewport();
+    QWidget *widget = target == "header" ? controls::fileGrid(w)->horizontalHeader()->viewport()
+                      : target == "scrollbar"
+                          ? static_cast<QWidget *>(controls::fileGrid(w)->verticalScrollBar())
+                          : controls::fileGrid(w)->viewport();
     QMimeData mime;
     mime.setUrls(urls({"f1.txt", "dirB"}));
     QVERIFY(dragAndDrop(widget, mime).dropAccepted);
@@ -225,7 +226,7 @@ private slots:
     w.sAddFG(at("f2.log"));
     QMimeData mime;
     mime.setUrls(urls({"dirB", "f1.txt"}));
-    QVERIFY(dragAndDrop(controls::fg(w)->viewport(), mime).dropAccepted);
+    QVERIFY(dragAndDrop(controls::fileGrid(w)->viewport(), mime).dropAccepted);
     QCOMPARE(w.fileList().paths(), paths({"f2.log", "dirB/m.txt", "f1.txt"}));
     verifyNumbers(w);
   }
@@ -256,7 +257,7 @@ private slots:
       mime.setUrls({QUrl(QStringLiteral("https://example.org/f1.txt"))});
     else
       mime.setText(at("f1.txt"));
-    const DropResult result = dragAndDrop(controls::fg(w)->viewport(), mime, Qt::DropActions(actions));
+    const DropResult result = dragAndDrop(controls::fileGrid(w)->viewport(), mime, Qt::DropActions(actions));
     QCOMPARE(result.enterAccepted, accepted);
     QCOMPARE(result.dropAccepted, accepted);
     if (accepted)
@@ -327,7 +328,7 @@ private slots:
   void guardRestoresOnException() {
     TestableMain w;
     try {
-      const GridSearchGuard busy(w);
+      const ListSearchGuard busy(w);
       QVERIFY(!w.gridRedraw());
       QVERIFY(QApplication::overrideCursor());
       throw std::runtime_error("listing failed");
@@ -371,33 +372,34 @@ private slots:
     QFETCH(int, expected);
     TestableMain w;
     if (!barAllowed)
-      controls::fg(w)->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      controls::fileGrid(w)->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     show(w);
     QStringList many;
     for (int i = 0; i < entries; ++i)
       many << at("f1.txt");
     w.fileList().addPaths(many);
-    QScrollBar *bar = controls::fg(w)->verticalScrollBar();
+    QScrollBar *bar = controls::fileGrid(w)->verticalScrollBar();
     // The grid shows its scroll bar once it has laid out the new rows.
     if (entries > 10 && barAllowed)
       QTRY_VERIFY(bar->isVisible());
     else
       QTRY_VERIFY(!bar->isVisible() && (bar->maximum() > 0) == (entries > 10));
-    controls::fg(w)->scrollTo(controls::fg(w)->model()->index(start, 1), QAbstractItemView::PositionAtTop);
-    QCOMPARE(controls::fg(w)->rowAt(0), start);
-    QWidget *widget = target == "header"      ? controls::fg(w)->horizontalHeader()->viewport()
+    controls::fileGrid(w)->scrollTo(controls::fileGrid(w)->model()->index(start, 1),
+                                    QAbstractItemView::PositionAtTop);
+    QCOMPARE(controls::fileGrid(w)->rowAt(0), start);
+    QWidget *widget = target == "header"      ? controls::fileGrid(w)->horizontalHeader()->viewport()
                       : target == "scrollbar" ? static_cast<QWidget *>(bar)
-                                              : controls::fg(w)->viewport();
+                                              : controls::fileGrid(w)->viewport();
     if (events == 0)
       sendWheel(widget, delta, Qt::ScrollBegin);
     for (int i = 0; i < events; ++i)
       sendWheel(widget, delta);
-    QCOMPARE(controls::fg(w)->rowAt(0), expected < 0 ? start : expected);
+    QCOMPARE(controls::fileGrid(w)->rowAt(0), expected < 0 ? start : expected);
   }
 
   void anyHost() {
     RecordingHost host;
-    GridWndProc proc(host);
+    ListEventFilter proc(host);
     const QList<QWidget *> watched = proc.watchedWidgets();
     QCOMPARE(watched.size(), 3);
     QVERIFY(watched.contains(host.view.viewport()));
@@ -411,7 +413,7 @@ private slots:
     QCOMPARE(host.calls, (QStringList{QStringLiteral("add ") + at("f1.txt"),
                                       QStringLiteral("search %1 *.txt").arg(at("dirB"))}));
     {
-      const GridSearchGuard busy(host);
+      const ListSearchGuard busy(host);
       QVERIFY(!host.redraw);
     }
     QVERIFY(host.redraw);
@@ -424,28 +426,29 @@ private slots:
     for (int i = 0; i < 50; ++i)
       many << at("f1.txt");
     w.fileList().addPaths(many);
-    QTRY_VERIFY(controls::fg(w)->verticalScrollBar()->isVisible());
+    QTRY_VERIFY(controls::fileGrid(w)->verticalScrollBar()->isVisible());
     w.InstallGridProc(); // already installed at load: no second filter
-    controls::fg(w)->scrollTo(controls::fg(w)->model()->index(10, 1), QAbstractItemView::PositionAtTop);
-    sendWheel(controls::fg(w)->viewport(), QPoint(0, -15));
-    QCOMPARE(controls::fg(w)->rowAt(0), 13);
+    controls::fileGrid(w)->scrollTo(controls::fileGrid(w)->model()->index(10, 1),
+                                    QAbstractItemView::PositionAtTop);
+    sendWheel(controls::fileGrid(w)->viewport(), QPoint(0, -15));
+    QCOMPARE(controls::fileGrid(w)->rowAt(0), 13);
 
     w.RemoveGridProc();
     w.RemoveGridProc(); // a second removal does nothing
-    sendWheel(controls::fg(w)->viewport(), QPoint(0, -15));
-    QVERIFY(controls::fg(w)->rowAt(0) != 16);
+    sendWheel(controls::fileGrid(w)->viewport(), QPoint(0, -15));
+    QVERIFY(controls::fileGrid(w)->rowAt(0) != 16);
     QMimeData mime;
     mime.setUrls(urls({"f3.txt"}));
-    QVERIFY(!dragAndDrop(controls::fg(w)->viewport(), mime).dropAccepted);
+    QVERIFY(!dragAndDrop(controls::fileGrid(w)->viewport(), mime).dropAccepted);
     QCOMPARE(w.fileList().count(), 50);
 
     w.InstallGridProc();
-    QVERIFY(dragAndDrop(controls::fg(w)->viewport(), mime).dropAccepted);
+    QVERIFY(dragAndDrop(controls::fileGrid(w)->viewport(), mime).dropAccepted);
     // Added where it was dropped, among the rows.
     QCOMPARE(w.fileList().count(), 51);
     QCOMPARE(w.fileList().paths().count(at("f3.txt")), 1);
   }
 };
 
-QTEST_MAIN(TestGridWndProc)
-#include "tst_gridWndProc.moc"
+QTEST_MAIN(TestListEventFilter)
+#include "tst_listEventFilter.moc"
