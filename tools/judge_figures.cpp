@@ -11,7 +11,7 @@
 //   judge_figures --explain FILE
 //   judge_figures --classes OUT   (writes src/encoding/doubtClasses.inc)
 
-#include "encoding/doubt.h"
+#include "encoding/detail/doubt.h"
 #include "encoding/verdict.h"
 
 #include <QCoreApplication>

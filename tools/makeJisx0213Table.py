@@ -42,7 +42,7 @@ def main():
             entries.append((0x8000 | row << 8 | cell, text))
     print("// SPDX-License-Identifier: MIT")
     print("// Made by tools/makeJisx0213Table.py; do not edit.")
-    print('#include "encoding/codecTables.h"')
+    print('#include "encoding/detail/codecTables.h"')
     print()
     print("namespace modADOS::codec::tables {")
     print()

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/modADOS.h"
-#include "encoding/charsetCodec.h"
+#include "encoding/detail/charsetCodec.h"
 #include "support/atomicFile.h"
 
 namespace modADOS {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/verdict.h"
 
-#include "encoding/doubt.h"
+#include "encoding/detail/doubt.h"
 #include "encoding/modADOS.h"
 #include "encoding/modJudge.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "encoding/charsetCodec.h"
 #include "encoding/charsets.h"
+#include "encoding/detail/charsetCodec.h"
 #include "encoding/modADOS.h"
 #include "encoding/modJudge.h"
 #include "merge/merge.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "merge/unitePipeline.h"
-#include "encoding/codecCuts.h"
+#include "encoding/detail/codecCuts.h"
 
 #include <QThread>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "encoding/detail/modJudgeScores.h"
 #include "encoding/modADOS.h"
 #include "encoding/modJudge.h"
-#include "encoding/modJudgeScores.h"
 #include "testFiles.h"
 
 #include <QTest>

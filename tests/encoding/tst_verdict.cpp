@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "encoding/doubt.h"
+#include "encoding/detail/doubt.h"
 #include "encoding/modADOS.h"
 #include "encoding/verdict.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "encoding/doubt.h"
+#include "encoding/detail/doubt.h"
 
 #include "encoding/charsets.h"
 #include "encoding/modADOS.h"
@@ -106,7 +106,7 @@ std::vector<quint8> deriveClasses() {
 const std::vector<quint8> &characterClasses() {
   // Runs of (length << 3 | class), in code unit order.
   static const quint32 runs[] = {
-#include "encoding/doubtClasses.inc"
+#include "encoding/detail/doubtClasses.inc"
   };
   static const std::vector<quint8> table = [] {
     std::vector<quint8> t;
@@ -135,7 +135,7 @@ const std::vector<quint8> &frequencyTable() {
     for (int u = 0x4E00; u <= 0x9FFF; ++u)
       t[u] = Unseen;
     static const char16_t ranked[] =
-#include "encoding/japaneseFrequency.inc"
+#include "encoding/detail/japaneseFrequency.inc"
         ;
     for (qsizetype i = 0; i + 1 < qsizetype(std::size(ranked)); ++i)
       t[ranked[i]] = i < frequentRanks ? Frequent : Seen;
