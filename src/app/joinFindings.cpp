@@ -30,10 +30,10 @@ QString GivenName(const GivenCharsets &given, qsizetype i) {
 
 // A known verdict that answers what the join asks: measured against the
 // output when "?" were written, any verdict otherwise.
-const verdict::Verdict *Usable(const QHash<QString, verdict::Verdict> &known, const QString &path,
+const verdict::Verdict *Usable(const QHash<VerdictKey, verdict::Verdict> &known, const QString &path,
                                const QString &givenName, const MergeResult &result,
                                const QString &outputName) {
-  const auto it = known.constFind(VerdictCache::key(path, givenName));
+  const auto it = known.constFind(VerdictKey{path, givenName});
   if (it == known.constEnd())
     return nullptr;
   if (result.replaced > result.nameBytesReplaced && it->outputCharset != outputName)
@@ -59,7 +59,7 @@ QString DetectedName(const QString &path) {
 } // namespace
 
 bool FindingsAreKnown(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
-                      std::optional<Charset> output, const QHash<QString, verdict::Verdict> &known) {
+                      std::optional<Charset> output, const QHash<VerdictKey, verdict::Verdict> &known) {
   if (!output)
     return true; // the plain join asks the detector only: the first bytes of each file
   const QString outputName = charsetInfo(*output).writerQName();
@@ -86,7 +86,7 @@ QString CharacterText(char32_t c) {
 }
 
 JoinFindings CollectFindings(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
-                             std::optional<Charset> output, const QHash<QString, verdict::Verdict> &known,
+                             std::optional<Charset> output, const QHash<VerdictKey, verdict::Verdict> &known,
                              const QList<SuggestedReading> &suggested, const std::atomic<bool> *stop) {
   JoinFindings f;
   for (const SuggestedReading &s : suggested)

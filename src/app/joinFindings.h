@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/verdictCache.h"
 #include "encoding/verdict.h"
 #include "merge/detectBest.h"
 #include "merge/merge.h"
@@ -31,16 +32,16 @@ struct JoinFindings {
 };
 
 // The findings of a join into output (none: the plain join). Known verdicts
-// (keyed as VerdictCache::key) are used where they tell enough; the other
+// (by VerdictKey) are used where they tell enough; the other
 // inputs are read again, so this may take long: it runs off the window's
 // thread and stops early when *stop turns true.
 JoinFindings CollectFindings(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
-                             std::optional<Charset> output, const QHash<QString, verdict::Verdict> &known,
+                             std::optional<Charset> output, const QHash<VerdictKey, verdict::Verdict> &known,
                              const QList<SuggestedReading> &suggested = {},
                              const std::atomic<bool> *stop = nullptr);
 // True when CollectFindings would read no input in full.
 bool FindingsAreKnown(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
-                      std::optional<Charset> output, const QHash<QString, verdict::Verdict> &known);
+                      std::optional<Charset> output, const QHash<VerdictKey, verdict::Verdict> &known);
 
 // "U+1F600 😀": a character's code and the character itself.
 QString CharacterText(char32_t c);

@@ -352,7 +352,7 @@ Reading readFileBest(const QString &path) {
 }
 
 Verdict judgeFile(const QString &path, const std::optional<QString> &outputCharset, qsizetype chunkSize,
-                  const QString &given) {
+                  const QString &given, std::stop_token stop) {
   chunkSize = std::max<qsizetype>(chunkSize, 1);
   auto failed = [&](wyndle::IoError::Operation operation, int errnum) {
     Verdict v;
@@ -383,6 +383,8 @@ Verdict judgeFile(const QString &path, const std::optional<QString> &outputChars
   if (got == qint64(std::max(chunkSize, judgeHead))) {
     QByteArray chunk(chunkSize, Qt::Uninitialized);
     for (;;) {
+      if (stop.stop_requested())
+        return failed(wyndle::IoError::Operation::Read, ECANCELED);
       const qint64 n = readFull(fd, chunk.data(), chunk.size());
       if (n < 0)
         return failed(wyndle::IoError::Operation::Read, errno);

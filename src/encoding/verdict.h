@@ -13,6 +13,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <system_error>
 #include <thread>
 #include <type_traits>
@@ -73,9 +74,11 @@ inline const QString utf16BeName = QStringLiteral("UTF16BE");
 
 // given, when not empty, decodes the file in place of the detector's name
 // (lines, invalid and unmappable follow it); the doubt still weighs the
-// detector's name.
+// detector's name. A stop request ends the reading before the next chunk,
+// with an error (ECANCELED).
 Verdict judgeFile(const QString &path, const std::optional<QString> &outputCharset = std::nullopt,
-                  qsizetype chunkSize = defaultChunkSize, const QString &given = {});
+                  qsizetype chunkSize = defaultChunkSize, const QString &given = {},
+                  std::stop_token stop = {});
 Verdict judgeBytes(QByteArrayView bytes, const std::optional<QString> &outputCharset = std::nullopt,
                    qsizetype chunkSize = defaultChunkSize, const QString &given = {});
 

@@ -61,6 +61,7 @@ private slots:
   void realSamples();
   void fileMatchesBytes();
   void missingFile();
+  void stopRequestEndsTheReading();
   void utf16BeDecodes();
   void givenName_data();
   void givenName();
@@ -404,6 +405,21 @@ void TestVerdict::missingFile() {
   QCOMPARE(v.error.path, path);
   QCOMPARE(v.error.operation, wyndle::IoError::Operation::Open);
   QCOMPARE(v.error.errnum, ENOENT);
+}
+
+void TestVerdict::stopRequestEndsTheReading() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("lines.txt"));
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(4096, 'a'));
+  f.close();
+  std::stop_source stop;
+  QVERIFY(verdict::judgeFile(path, std::nullopt, 1024, {}, stop.get_token()).ok);
+  stop.request_stop();
+  const verdict::Verdict v = verdict::judgeFile(path, std::nullopt, 1024, {}, stop.get_token());
+  QVERIFY(!v.ok);
+  QCOMPARE(v.error.errnum, ECANCELED);
 }
 
 void TestVerdict::utf16BeDecodes() {
