@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/charsets.h"
-#include "encoding/detail/charsetCodec.h"
 #include "encoding/modADOS.h"
 #include "encoding/modJudge.h"
 #include "merge/merge.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "encoding/detail/charsetCodec.h"
-#include "encoding/detail/codecCuts.h"
+#include "encoding/codecCuts.h"
+#include "encoding/codecStream.h"
 #include "merge/lineEndings.h"
 #include "merge/mergeIo.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "encoding/detail/codecCuts.h"
+#include "encoding/codecCuts.h"
 
 #include <algorithm>
 #include <cstring>
