@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "encoding/detail/charsetCodec.h"
 #include "encoding/codecCuts.h"
+#include "encoding/detail/charsetCodec.h"
 #include "encoding/detail/referenceCodec.h"
 
 #include <cstddef>

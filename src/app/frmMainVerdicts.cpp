@@ -91,13 +91,13 @@ QString GivenName(const FileList &list, int row) {
 void frmMain::CreateVerdictParts() {
   verdicts = new VerdictCache(this);
   const std::optional<Charset> output = charsetFromExtIndex(ReadExtIndex(IniFilePath));
-  verdicts->setOutputCharset(charsetInfo(output.value_or(Charset::Utf16Le)).writerQName());
+  verdicts->setOutputCharset(output.value_or(Charset::Utf16Le));
   fg->setItemDelegate(new VerdictDelegate(fg->itemDelegate(), this, fg));
 
   // Each file is judged as it comes; a reorder asks for nothing new.
   const auto ask = [this](int first, int last) {
     for (int row = first; row <= last; ++row)
-      verdicts->request(list->TextMatrix(row, 1), GivenName(*list, row));
+      verdicts->request(list->TextMatrix(row, 1), list->GivenCharset(row));
   };
   connect(list, &FileList::rowsInserted, this,
           [ask](const QModelIndex &, int first, int last) { ask(first + 1, last + 1); });
@@ -161,7 +161,7 @@ void frmMain::MarkSuggestedCharset() {
   if (!list->IsEmptyList())
     if (const verdict::Verdict *v = verdicts->find(list->TextMatrix(list->Row(), 1));
         v && v->ok && v->doubtful)
-      suggestion = v->suggestion;
+      suggestion = charsetInfo(v->best()).detectorQName();
   const QStringList &names = verdicttext::GivenNames();
   const QList<QAction *> items = mnuCode->actions();
   items.at(0)->setText(frmMain::tr("自動判定(&A)"));
@@ -189,9 +189,9 @@ QString frmMain::RowTooltip(int row) const {
   const QString shown = displayPath(path) + u'\n';
   if (!pathExists(path))
     return shown + MissingFileText();
-  const verdict::Verdict *v = verdicts->find(path, GivenName(*list, row));
+  const verdict::Verdict *v = verdicts->find(path, list->GivenCharset(row));
   if (!v) {
-    verdicts->request(path, GivenName(*list, row), true);
+    verdicts->request(path, list->GivenCharset(row), true);
     return shown + frmMain::tr("判定中…");
   }
   return shown + verdicttext::Tooltip(*v);

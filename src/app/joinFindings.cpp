@@ -21,22 +21,22 @@ namespace wyndle {
 namespace {
 
 constexpr char32_t ReplacementCharacter = 0xFFFD; // what a decoder writes for bytes it cannot read
-constexpr qsizetype DetectorBytes = 1005;
 
-QString GivenName(const GivenCharsets &given, qsizetype i) {
-  const std::optional<Charset> g = givenCharset(given, i);
-  return g ? charsetInfo(*g).detectorQName() : QString();
+// What verdicts are measured against: the row with the mark for one without,
+// as VerdictCache keeps it.
+std::optional<Charset> measuredOutput(std::optional<Charset> output) {
+  return output ? std::optional(bytesCharset(*output)) : std::nullopt;
 }
 
 // A known verdict that answers what the join asks: measured against the
 // output when "?" were written, any verdict otherwise.
 const verdict::Verdict *Usable(const QHash<VerdictKey, verdict::Verdict> &known, const QString &path,
-                               const QString &givenName, const MergeResult &result,
-                               const QString &outputName) {
-  const auto it = known.constFind(VerdictKey{path, givenName});
+                               std::optional<Charset> given, const MergeResult &result,
+                               std::optional<Charset> output) {
+  const auto it = known.constFind(VerdictKey{path, given});
   if (it == known.constEnd())
     return nullptr;
-  if (result.replaced > result.nameBytesReplaced && it->outputCharset != outputName)
+  if (result.replaced > result.nameBytesReplaced && it->output != output)
     return nullptr;
   return &*it;
 }
@@ -48,8 +48,8 @@ QString DetectedName(const QString &path) {
   const int fd = ::open(encodePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st;
   if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    bytes.resize(DetectorBytes);
-    bytes.resize(std::max<qsizetype>(0, ::pread(fd, bytes.data(), size_t(DetectorBytes), 0)));
+    bytes.resize(modJudge::windowBytes);
+    bytes.resize(std::max<qsizetype>(0, ::pread(fd, bytes.data(), size_t(modJudge::windowBytes), 0)));
   }
   if (fd >= 0)
     ::close(fd);
@@ -62,14 +62,13 @@ bool FindingsAreKnown(const QStringList &paths, const GivenCharsets &given, cons
                       std::optional<Charset> output, const QHash<VerdictKey, verdict::Verdict> &known) {
   if (!output)
     return true; // the plain join asks the detector only: the first bytes of each file
-  const QString outputName = charsetInfo(*output).writerQName();
   for (qsizetype i = 0; i < paths.size(); ++i) {
     if (result.missing.contains(paths[i]))
       continue;
     const bool placesWanted = result.replaced > result.nameBytesReplaced;
     if (!placesWanted && givenCharset(given, i))
       continue;
-    if (!Usable(known, paths[i], GivenName(given, i), result, outputName))
+    if (!Usable(known, paths[i], givenCharset(given, i), result, measuredOutput(output)))
       return false;
   }
   return true;
@@ -92,7 +91,7 @@ JoinFindings CollectFindings(const QStringList &paths, const GivenCharsets &give
   for (const SuggestedReading &s : suggested)
     if (!result.missing.contains(paths[s.index]))
       f.suggested.append({paths[s.index], s.suggestion});
-  const QString outputName = output ? charsetInfo(*output).writerQName() : QString();
+  const std::optional<Charset> measured = measuredOutput(output);
   const bool placesWanted = output && result.replaced > result.nameBytesReplaced;
   for (qsizetype i = 0; i < paths.size(); ++i) {
     if (stop && stop->load())
@@ -100,32 +99,32 @@ JoinFindings CollectFindings(const QStringList &paths, const GivenCharsets &give
     const QString &path = paths[i];
     if (result.missing.contains(path))
       continue;
-    const QString givenName = GivenName(given, i);
+    const std::optional<Charset> g = givenCharset(given, i);
     if (!output) {
-      QString name = givenName;
-      if (name.isEmpty()) {
-        const verdict::Verdict *v = Usable(known, path, givenName, result, outputName);
-        name = v ? v->name : DetectedName(path);
+      QString name = g ? charsetInfo(*g).detectorQName() : QString();
+      if (!g) {
+        const verdict::Verdict *v = Usable(known, path, g, result, measured);
+        name = !v ? DetectedName(path) : v->ok ? detectorName(v->detected) : QString();
       }
       if (!f.encodings.contains(name))
         f.encodings << name;
       continue;
     }
     verdict::Verdict v;
-    if (const verdict::Verdict *seen = Usable(known, path, givenName, result, outputName)) {
+    if (const verdict::Verdict *seen = Usable(known, path, g, result, measured)) {
       v = *seen;
     } else if (placesWanted) {
       // Only a pass measured against the output knows the places.
-      v = verdict::judgeFile(path, outputName, verdict::defaultChunkSize, givenName);
-    } else if (!givenName.isEmpty()) {
+      v = verdict::judgeFile(path, measured, verdict::defaultChunkSize, g);
+    } else if (g) {
       continue; // given: nothing to doubt, nothing replaced
     } else {
       v = verdict::judgeFile(path);
     }
     if (!v.ok)
       continue;
-    if (givenName.isEmpty() && v.doubtful)
-      f.doubts.append({path, v.suggestion});
+    if (!g && v.doubtful)
+      f.doubts.append({path, v.best()});
     if (!placesWanted)
       continue;
     f.placesTotal += v.unmappableTotal;

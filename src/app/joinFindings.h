@@ -21,7 +21,7 @@ namespace wyndle {
 struct JoinFindings {
   struct Doubt {
     QString path;
-    QString suggestion; // a detector name
+    Charset suggestion = Charset::ShiftJis;
   };
   QList<Doubt> doubts;
   QList<Doubt> suggested; // read with the suggestion

@@ -14,7 +14,7 @@ VerdictCache::~VerdictCache() {
   worker.join();
 }
 
-void VerdictCache::request(const QString &path, const QString &given, bool urgent) {
+void VerdictCache::request(const QString &path, std::optional<Charset> given, bool urgent) {
   if (path.isEmpty())
     return;
   VerdictKey k{path, given};
@@ -34,12 +34,14 @@ void VerdictCache::request(const QString &path, const QString &given, bool urgen
   wake.notify_one();
 }
 
-const verdict::Verdict *VerdictCache::find(const QString &path, const QString &given) const {
+const verdict::Verdict *VerdictCache::find(const QString &path, std::optional<Charset> given) const {
   const auto it = known.constFind(VerdictKey{path, given});
   return it == known.constEnd() ? nullptr : &*it;
 }
 
-void VerdictCache::setOutputCharset(const QString &charset) {
+void VerdictCache::setOutputCharset(std::optional<Charset> charset) {
+  if (charset) // with or without the mark, it holds the same characters
+    charset = bytesCharset(*charset);
   if (charset == output)
     return;
   output = charset;
@@ -72,8 +74,7 @@ void VerdictCache::run(std::stop_token stop) {
       working = true;
     }
     const verdict::Verdict v =
-        verdict::judgeFile(job.key.path, job.output.isEmpty() ? std::nullopt : std::optional(job.output),
-                           verdict::defaultChunkSize, job.key.given, stop);
+        verdict::judgeFile(job.key.path, job.output, verdict::defaultChunkSize, job.key.given, stop);
     if (stop.stop_requested())
       return;
     QMetaObject::invokeMethod(

@@ -10,18 +10,21 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <thread>
 
 namespace wyndle {
 
-// One verdict's file and the charset it is decoded with (empty: detected).
+// One verdict's file and the charset it is decoded with (none: detected).
 struct VerdictKey {
   QString path;
-  QString given;
+  std::optional<Charset> given;
   friend bool operator==(const VerdictKey &, const VerdictKey &) = default;
 };
-inline size_t qHash(const VerdictKey &k, size_t seed = 0) { return qHashMulti(seed, k.path, k.given); }
+inline size_t qHash(const VerdictKey &k, size_t seed = 0) {
+  return qHashMulti(seed, k.path, k.given ? int(*k.given) : -1);
+}
 
 // The verdicts of the listed files, worked out one file at a time on a
 // worker thread so that adding many files never holds the window up; each
@@ -34,31 +37,32 @@ public:
   ~VerdictCache() override;
 
   // Asks for a verdict unless it is known or asked for; urgent ones go first.
-  void request(const QString &path, const QString &given = {}, bool urgent = false);
+  void request(const QString &path, std::optional<Charset> given = std::nullopt, bool urgent = false);
   // Null until the verdict has come.
-  const verdict::Verdict *find(const QString &path, const QString &given = {}) const;
+  const verdict::Verdict *find(const QString &path, std::optional<Charset> given = std::nullopt) const;
 
-  // What the counts of unmappable characters are measured against; a change
-  // forgets every verdict and asks again for the same files.
-  void setOutputCharset(const QString &charset);
-  const QString &outputCharset() const { return output; }
+  // What the counts of unmappable characters are measured against (the row
+  // with the mark for one without); a change forgets every verdict and asks
+  // again for the same files.
+  void setOutputCharset(std::optional<Charset> charset);
+  std::optional<Charset> outputCharset() const { return output; }
 
   // Verdicts known, and those still waiting.
   QHash<VerdictKey, verdict::Verdict> snapshot() const { return known; }
   bool idle() const;
 
 signals:
-  void ready(const QString &path, const QString &given);
+  void ready(const QString &path, std::optional<wyndle::Charset> given);
 
 private:
   struct Job {
     VerdictKey key;
-    QString output;
+    std::optional<Charset> output;
   };
   void run(std::stop_token stop);
   void deliver(const Job &job, const verdict::Verdict &v);
 
-  QString output;
+  std::optional<Charset> output;
   QHash<VerdictKey, verdict::Verdict> known; // user-interface thread only
   QHash<VerdictKey, bool> asked;             // user-interface thread only: asked, not yet come
   mutable std::mutex mutex;

@@ -798,7 +798,8 @@ int JoinCommand::execute(const QStringList &args) {
   for (const wyndle::SuggestedReading &s : suggested)
     if (!a.quiet && !result.missing.contains(paths[s.index]))
       printError(QStringLiteral("note: %1: read as %2 (detected %3, doubtful)")
-                     .arg(shownPath(paths[s.index], typed), s.suggestion, s.detected));
+                     .arg(shownPath(paths[s.index], typed), wyndle::detectorName(s.suggestion),
+                          wyndle::detectorName(s.detected)));
   if (notes.valid())
     warnAboutInputs(notes.get(), paths, result.missing, typed);
   if (a.report || a.json)
@@ -865,10 +866,6 @@ std::optional<QByteArray> regularFileHead(const QString &path, qint64 max) {
   return head;
 }
 
-QString givenName(std::optional<wyndle::Charset> given) {
-  return given ? wyndle::charsetInfo(*given).detectorQName() : QString();
-}
-
 } // namespace
 
 std::vector<JoinCommand::InputNote> JoinCommand::collectInputNotes(const QStringList &paths,
@@ -885,11 +882,11 @@ std::vector<JoinCommand::InputNote> JoinCommand::collectInputNotes(const QString
       if (!head || head->isEmpty())
         continue;
       const std::optional<wyndle::Charset> g = wyndle::givenCharset(given, i);
-      const verdict::Verdict v =
-          verdict::judgeBytes(*head, std::nullopt, verdict::defaultChunkSize, givenName(g));
+      const verdict::Verdict v = verdict::judgeBytes(*head, std::nullopt, verdict::defaultChunkSize, g);
       const bool doubtful = !g && v.doubtful;
       if (doubtful || v.invalid > 0)
-        found.push_back({i, doubtful, v.name, v.suggestion, v.decodedAs(), v.invalid, v.firstInvalidLine,
+        found.push_back({i, doubtful, wyndle::detectorName(v.detected), wyndle::detectorName(v.best()),
+                         wyndle::detectorName(v.decodedAs()), v.invalid, v.firstInvalidLine,
                          v.firstInvalidColumn, head->size() == warningSample});
     }
     const QMutexLocker locked(&lock);
@@ -945,8 +942,8 @@ bool JoinCommand::strictInputs(const Arguments &a, const QStringList &paths,
       return false;
     }
     // What cannot be read is the join's to report.
-    const verdict::Verdict v = verdict::judgeFile(paths[i], charset, verdict::defaultChunkSize,
-                                                  givenName(wyndle::givenCharset(given, i)));
+    const verdict::Verdict v =
+        verdict::judgeFile(paths[i], a.charset, verdict::defaultChunkSize, wyndle::givenCharset(given, i));
     if (!v.ok)
       continue;
     QString place;
@@ -954,7 +951,7 @@ bool JoinCommand::strictInputs(const Arguments &a, const QStringList &paths,
       place = QStringLiteral("%1:%2: invalid sequence in %3")
                   .arg(v.firstInvalidLine)
                   .arg(v.firstInvalidColumn)
-                  .arg(v.decodedAs());
+                  .arg(wyndle::detectorName(v.decodedAs()));
     else if (!v.unmappable.isEmpty())
       place = QStringLiteral("%1:%2: %3 cannot be written in %4")
                   .arg(v.unmappable.first().line)
@@ -1063,8 +1060,13 @@ std::optional<QString> reportedCharset(bool unify, wyndle::Charset charset) {
   return unify ? std::optional(wyndle::charsetInfo(charset).writerQName()) : std::nullopt;
 }
 
+// What a join's inputs are measured against: the output of an automatic join.
+std::optional<wyndle::Charset> measuredCharset(bool unify, wyndle::Charset charset) {
+  return unify ? std::optional(charset) : std::nullopt;
+}
+
 verdict::Verdict judgeInput(const QString &path, std::optional<wyndle::Charset> given,
-                            const std::optional<QString> &output) {
+                            std::optional<wyndle::Charset> output) {
   // A FIFO or a device gave its bytes to the join; a second reading would
   // wait for a writer that has gone.
   struct stat st;
@@ -1074,8 +1076,7 @@ verdict::Verdict judgeInput(const QString &path, std::optional<wyndle::Charset> 
     v.error = wyndle::IoError::fromErrno(wyndle::IoError::Operation::Read, path, ESPIPE);
     return v;
   }
-  const QString givenName = given ? wyndle::charsetInfo(*given).detectorQName() : QString();
-  return verdict::judgeFile(path, output, verdict::defaultChunkSize, givenName);
+  return verdict::judgeFile(path, output, verdict::defaultChunkSize, given);
 }
 
 } // namespace
@@ -1093,7 +1094,7 @@ JoinCommand::EarlyVerdicts JoinCommand::judgeOutputInputs(const Arguments &a, co
     if (::stat(wyndle::encodePath(paths[i]).constData(), &st) == 0 && st.st_dev == target.st_dev &&
         st.st_ino == target.st_ino)
       early.insert(i,
-                   judgeInput(paths[i], wyndle::givenCharset(given, i), reportedCharset(a.unify, a.charset)));
+                   judgeInput(paths[i], wyndle::givenCharset(given, i), measuredCharset(a.unify, a.charset)));
   }
   return early;
 }
@@ -1126,7 +1127,8 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
     const bool byDoubt = suggestedAt.contains(i);
     // The output replaced an input: that one was judged before the join.
     const auto found = early.constFind(i);
-    const verdict::Verdict v = found != early.cend() ? *found : judgeInput(paths[i], g, output);
+    const verdict::Verdict v =
+        found != early.cend() ? *found : judgeInput(paths[i], g, measuredCharset(a.unify, a.charset));
     if (!v.ok) {
       // Said, not left out: the report lists every input that was joined.
       text += wyndle::encodePath(
@@ -1140,12 +1142,13 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
     total += v.unmappableTotal;
     // Standard error: the verdict line, then the places.
     const QString shown = shownPath(paths[i], typed);
-    QString line = shown + QStringLiteral(": ") + v.decodedAs() +
-                   (byDoubt ? QStringLiteral(" (suggested; detected %1, doubtful)").arg(v.name)
-                    : g     ? QStringLiteral(" (given; detected %1)").arg(v.name)
-                            : QStringLiteral(" (detected)"));
+    QString line =
+        shown + QStringLiteral(": ") + wyndle::detectorName(v.decodedAs()) +
+        (byDoubt ? QStringLiteral(" (suggested; detected %1, doubtful)").arg(wyndle::detectorName(v.detected))
+         : g     ? QStringLiteral(" (given; detected %1)").arg(wyndle::detectorName(v.detected))
+                 : QStringLiteral(" (detected)"));
     if (!g && v.doubtful)
-      line += QStringLiteral(", doubtful: maybe %1").arg(v.suggestion);
+      line += QStringLiteral(", doubtful: maybe %1").arg(wyndle::detectorName(v.best()));
     if (v.invalid > 0)
       line += QStringLiteral(", %1 invalid sequence(s) (first at %2:%3)")
                   .arg(v.invalid)
@@ -1154,11 +1157,13 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
     text += wyndle::encodePath(line) + '\n';
     json += (firstInput ? "" : ", ");
     firstInput = false;
-    json += "{\"path\": " + jsontext::string(shown) + ", \"encoding\": " + jsontext::string(v.decodedAs()) +
+    json += "{\"path\": " + jsontext::string(shown) +
+            ", \"encoding\": " + jsontext::string(wyndle::detectorName(v.decodedAs())) +
             ", \"given\": " + jsontext::boolean(g && !byDoubt) +
-            ", \"suggested\": " + jsontext::boolean(byDoubt) + ", \"detected\": " + jsontext::string(v.name) +
-            ", \"doubtful\": " + jsontext::boolean(v.doubtful) +
-            ", \"suggestion\": " + (v.doubtful ? jsontext::string(v.suggestion) : QByteArray("null")) +
+            ", \"suggested\": " + jsontext::boolean(byDoubt) +
+            ", \"detected\": " + jsontext::string(wyndle::detectorName(v.detected)) +
+            ", \"doubtful\": " + jsontext::boolean(v.doubtful) + ", \"suggestion\": " +
+            (v.doubtful ? jsontext::string(wyndle::detectorName(v.best())) : QByteArray("null")) +
             ", \"unmappable\": " + jsontext::number(v.unmappableTotal) +
             ", \"invalid\": " + jsontext::number(v.invalid) + "}";
     for (const verdict::Unmappable &u : v.unmappable) {
@@ -1168,7 +1173,8 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
       // A U+FFFD stands for bytes the input's encoding could not decode.
       const QString what =
           u.character == 0xFFFD
-              ? QStringLiteral("invalid sequence in %1, written as \"?\"").arg(v.decodedAs())
+              ? QStringLiteral("invalid sequence in %1, written as \"?\"")
+                    .arg(wyndle::detectorName(v.decodedAs()))
               : QStringLiteral("%1 cannot be written in %2").arg(codePoint(u.character), outputName);
       text +=
           wyndle::encodePath(QStringLiteral("%1:%2:%3: %4").arg(shown).arg(u.line).arg(u.column).arg(what)) +

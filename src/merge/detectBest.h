@@ -9,9 +9,9 @@ namespace wyndle {
 
 // An input that the join reads with the doubt's suggestion.
 struct SuggestedReading {
-  qsizetype index = 0; // in the paths
-  QString detected;    // the detector's name
-  QString suggestion;  // the name it is read with
+  qsizetype index = 0;                    // in the paths
+  Charset detected = Charset::ShiftJis;   // the detector's answer
+  Charset suggestion = Charset::ShiftJis; // what it is read with
 };
 
 // Reading doubtful inputs with their suggestion: every input without a

@@ -37,13 +37,13 @@ private slots:
     VerdictCache cache;
     QSignalSpy ready(&cache, &VerdictCache::ready);
     cache.request(path);
-    cache.request(path, QStringLiteral("UTF8"));
+    cache.request(path, Charset::Utf8);
     QTRY_COMPARE(ready.count(), 2);
     QVERIFY(cache.idle());
     QCOMPARE(cache.find(path)->crlf, 2);
-    QCOMPARE(cache.find(path, QStringLiteral("UTF8"))->given, QStringLiteral("UTF8"));
+    QVERIFY(cache.find(path, Charset::Utf8)->given == Charset::Utf8);
     QCOMPARE(cache.snapshot().size(), 2);
-    QVERIFY(cache.snapshot().contains(VerdictKey{path, QString()}));
+    QVERIFY(cache.snapshot().contains(VerdictKey{path, std::nullopt}));
   }
 
   // Closing the window while a big file is judged must not wait for the rest
