@@ -9,7 +9,7 @@
 //
 //   judge_figures MANIFEST [--by-variant] [--list]
 //   judge_figures --explain FILE
-//   judge_figures --classes OUT   (writes src/encoding/doubtClasses.inc)
+//   judge_figures --classes OUT   (writes src/encoding/detail/doubtClasses.inc)
 
 #include "encoding/detail/doubt.h"
 #include "encoding/verdict.h"

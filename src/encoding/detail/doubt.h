@@ -26,7 +26,7 @@ const QList<Charset> &candidates();
 // half-width katakana, foreign, control, U+FFFD, Latin), as
 // doubtClasses.inc holds it: reading it off the converter's code page 932
 // mapping (deriveClasses) took longer than many a verdict. Remade with
-// tools/judge_figures.sh --classes src/encoding/doubtClasses.inc.
+// tools/judge_figures.sh --classes src/encoding/detail/doubtClasses.inc.
 const std::vector<quint8> &characterClasses();
 std::vector<quint8> deriveClasses();
 
