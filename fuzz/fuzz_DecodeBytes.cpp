@@ -6,12 +6,14 @@
 #include <cstdlib>
 
 // The first byte picks the charset; the rest is the input.
-static const char *const charsets[] = {"SJIS", "JIS", "EUC", "UNICODE", "UTF8", "UTF7"};
+static const wyndle::Charset charsets[] = {wyndle::Charset::ShiftJis, wyndle::Charset::Jis,
+                                           wyndle::Charset::EucJp,    wyndle::Charset::Utf16Le,
+                                           wyndle::Charset::Utf8,     wyndle::Charset::Utf7};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0)
     return 0;
-  const QString charset = QLatin1String(charsets[data[0] % 6]);
+  const wyndle::Charset charset = charsets[data[0] % 6];
   const QByteArrayView bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
   const QString whole = modADOS::DecodeBytes(charset, bytes);
 

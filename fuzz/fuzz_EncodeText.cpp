@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-static const char *const charsets[] = {"SJIS", "JIS", "EUC", "UNICODE", "UTF8", "UTF7"};
+static const wyndle::Charset charsets[] = {wyndle::Charset::ShiftJis, wyndle::Charset::Jis,
+                                           wyndle::Charset::EucJp,    wyndle::Charset::Utf16Le,
+                                           wyndle::Charset::Utf8,     wyndle::Charset::Utf7};
 
 // The first byte picks the charset, the second where the text is cut; the
 // rest decoded in that charset is a text the charset holds. It must encode
@@ -14,7 +16,7 @@ static const char *const charsets[] = {"SJIS", "JIS", "EUC", "UNICODE", "UTF8", 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2)
     return 0;
-  const QString charset = QLatin1String(charsets[data[0] % 6]);
+  const wyndle::Charset charset = charsets[data[0] % 6];
   const QByteArrayView bytes(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
   const QString text = modADOS::DecodeBytes(charset, bytes);
   // U+FFFD has no bytes to come back from; a leading U+FEFF would be read
@@ -28,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // back as its own code points.
   static const char16_t pairs[][2] = {{0xFF5E, 0x301C}, {0x2225, 0x2016}, {0xFF0D, 0x2212}, {0xFFE0, 0x00A2},
                                       {0xFFE1, 0x00A3}, {0xFFE2, 0x00AC}, {0x2015, 0x2014}};
-  const bool cp932 = charset == u"SJIS" || charset == u"JIS" || charset == u"EUC";
+  const bool cp932 = charset == wyndle::Charset::ShiftJis || charset == wyndle::Charset::Jis ||
+                     charset == wyndle::Charset::EucJp;
   QString back = text;
   if (cp932)
     for (const auto &p : pairs)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "encoding/charsetCodec.h"
 #include "encoding/codecCuts.h"
-#include "encoding/referenceCodec.h"
+#include "encoding/detail/charsetCodec.h"
+#include "encoding/detail/referenceCodec.h"
 
 #include <cstddef>
 #include <cstdint>

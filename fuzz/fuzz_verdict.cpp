@@ -5,17 +5,22 @@
 #include <cstdint>
 #include <cstdlib>
 
-static const char *const outputs[] = {"", "SJIS", "JIS", "EUC", "UNICODE", "UTF8", "UTF7"};
-static const char *const names[] = {"SJIS", "JIS", "EUC", "UNICODE", "UTF8", "UTF7", "UTF16BE"};
+using wyndle::Charset;
+
+static const std::optional<Charset> outputs[] = {std::nullopt,   Charset::ShiftJis, Charset::Jis,
+                                                 Charset::EucJp, Charset::Utf16Le,  Charset::Utf8,
+                                                 Charset::Utf7};
+static const Charset detectable[] = {Charset::ShiftJis, Charset::Jis,  Charset::EucJp,  Charset::Utf16Le,
+                                     Charset::Utf8,     Charset::Utf7, Charset::Utf16Be};
 
 static void check(bool ok) {
   if (!ok)
     std::abort();
 }
 
-static bool known(const QString &name, int count) {
+static bool known(Charset charset, int count) {
   for (int i = 0; i < count; ++i)
-    if (name == QLatin1String(names[i]))
+    if (charset == detectable[i])
       return true;
   return false;
 }
@@ -25,15 +30,14 @@ static bool known(const QString &name, int count) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0)
     return 0;
-  const QString output = QLatin1String(outputs[data[0] % 7]);
+  const std::optional<Charset> out = outputs[data[0] % 7];
   const qsizetype chunk = 1 + data[0] / 7;
   const QByteArrayView bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-  const std::optional<QString> out = output.isEmpty() ? std::nullopt : std::optional<QString>(output);
   const verdict::Verdict v = verdict::judgeBytes(bytes, out);
 
   check(v.ok && v.bytes == bytes.size());
-  check(known(v.name, 6) && known(v.suggestion, 7));
-  check(v.doubtful == (v.suggestion != v.name));
+  check(known(v.detected, 6) && known(v.best(), 7));
+  check(v.doubtful == v.suggestion.has_value() && v.doubtful == (v.best() != v.detected));
   const qint64 breaks = v.crlf + v.lf + v.cr;
   check(v.lines == breaks || (v.lines == breaks + 1 && !v.finalBreak));
   check(!v.finalBreak || breaks > 0);
@@ -42,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   check((kinds > 1) == (v.lineEnding == verdict::LineEnding::Mixed));
   check(v.invalid >= 0 && v.invalid <= 2 * v.bytes + 2);
   check(v.unmappable.size() == std::min<qint64>(v.unmappableTotal, verdict::maxUnmappableListed));
-  check(output.isEmpty() ? v.unmappableTotal == 0 : v.outputCharset == output);
+  check(!out ? v.unmappableTotal == 0 : v.output == out);
   qint64 lastLine = 1, lastColumn = 0;
   for (const verdict::Unmappable &u : v.unmappable) {
     check(u.line >= 1 && u.line <= v.lines && u.column >= 1);
@@ -52,11 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
 
   // What --detect best reads, from the head alone, is the verdict's suggestion.
-  check(verdict::readBytesBest(bytes).best == v.suggestion);
+  check(verdict::readBytesBest(bytes).best == v.best());
 
   // Chunks never change the verdict.
   const verdict::Verdict c = verdict::judgeBytes(bytes, out, chunk);
-  check(c.name == v.name && c.suggestion == v.suggestion && c.lines == v.lines && c.crlf == v.crlf &&
+  check(c.detected == v.detected && c.suggestion == v.suggestion && c.lines == v.lines && c.crlf == v.crlf &&
         c.lf == v.lf && c.cr == v.cr && c.finalBreak == v.finalBreak && c.invalid == v.invalid &&
         c.unmappableTotal == v.unmappableTotal && c.unmappable.size() == v.unmappable.size());
   return 0;

@@ -8,6 +8,8 @@ cmake_minimum_required(VERSION 3.25)
 #   - a file of src/<folder> includes "<other>/..." where <other> is not below
 #     <folder> in the table;
 #   - a file of the core includes a Qt header that is not Qt Core's;
+#   - a file outside src/encoding includes one of its insides
+#     ("encoding/detail/...") or an ICU header (<unicode/...>);
 #   - a source file of src/<folder> is missing from its CMakeLists.txt, or a
 #     CMakeLists.txt under src/ globs its sources (each lists them by name).
 
@@ -98,6 +100,15 @@ foreach(folder ${folders})
 
       if(path MATCHES "/" AND top IN_LIST folders AND NOT top STREQUAL folder AND NOT top IN_LIST may_${folder})
         list(APPEND errors "${where}: includes \"${header}\", but ${folder} may not use ${top}")
+        continue()
+      endif()
+
+      if(NOT folder STREQUAL "encoding" AND path MATCHES "^encoding/detail/")
+        list(APPEND errors "${where}: includes \"${header}\", inside encoding, which only encoding may use")
+        continue()
+      endif()
+      if(NOT folder STREQUAL "encoding" AND header MATCHES "^unicode/")
+        list(APPEND errors "${where}: includes <${header}> of ICU, which only encoding may use")
         continue()
       endif()
 

@@ -9,9 +9,9 @@
 //
 //   judge_figures MANIFEST [--by-variant] [--list]
 //   judge_figures --explain FILE
-//   judge_figures --classes OUT   (writes src/encoding/doubtClasses.inc)
+//   judge_figures --classes OUT   (writes src/encoding/detail/doubtClasses.inc)
 
-#include "encoding/doubt.h"
+#include "encoding/detail/doubt.h"
 #include "encoding/verdict.h"
 
 #include <QCoreApplication>
@@ -71,12 +71,13 @@ int main(int argc, char **argv) {
     verdict::doubt::Analyzer a;
     a.feed(bytes);
     const verdict::Verdict v = verdict::judgeBytes(bytes);
-    const verdict::doubt::Opinion o = a.decide(v.name, true);
-    std::printf("name=%s doubtful=%d suggestion=%s\n", qPrintable(v.name), int(v.doubtful),
-                qPrintable(v.suggestion));
+    const verdict::doubt::Opinion o = a.decide(v.detected, true);
+    std::printf("name=%s doubtful=%d suggestion=%s\n", qPrintable(wyndle::detectorName(v.detected)),
+                int(v.doubtful), qPrintable(wyndle::detectorName(v.best())));
     for (qsizetype i = 0; i < o.weights.size(); ++i)
-      std::printf("  %-8s cost=%lld good=%lld chars=%lld\n", qPrintable(verdict::doubt::candidates().at(i)),
-                  o.weights[i].cost, o.weights[i].good, o.weights[i].chars);
+      std::printf("  %-8s cost=%lld good=%lld chars=%lld\n",
+                  qPrintable(wyndle::detectorName(verdict::doubt::candidates().at(i))), o.weights[i].cost,
+                  o.weights[i].good, o.weights[i].chars);
     return 0;
   }
   const bool byVariant = args.contains(QStringLiteral("--by-variant"));
@@ -99,9 +100,10 @@ int main(int argc, char **argv) {
       continue;
     const QByteArray bytes = file.readAll();
     const verdict::Verdict v = verdict::judgeBytes(bytes);
-    const QString want = verdict::decodeAny(truth, bytes);
-    const bool right = verdict::decodeAny(v.name, bytes) == want;
-    const bool caught = !right && v.doubtful && verdict::decodeAny(v.suggestion, bytes) == want;
+    const std::optional<wyndle::Charset> truthCharset = wyndle::charsetFromName(truth);
+    const QString want = truthCharset ? verdict::decodeAny(*truthCharset, bytes) : QString();
+    const bool right = verdict::decodeAny(v.detected, bytes) == want;
+    const bool caught = !right && v.doubtful && verdict::decodeAny(v.best(), bytes) == want;
     for (Tally *t : {&tallies[byVariant ? f[2] + QLatin1Char('/') + f[3] : truth], &all}) {
       ++t->files;
       t->misjudged += !right;
@@ -111,7 +113,8 @@ int main(int argc, char **argv) {
     }
     if (list && ((!right && !caught) || (right && v.doubtful)))
       std::printf("%s %s name=%s doubtful=%d suggestion=%s\n", right ? "FALSE-FLAG" : "MISSED",
-                  qPrintable(path), qPrintable(v.name), int(v.doubtful), qPrintable(v.suggestion));
+                  qPrintable(path), qPrintable(wyndle::detectorName(v.detected)), int(v.doubtful),
+                  qPrintable(wyndle::detectorName(v.best())));
   }
   std::printf("%-22s %6s %6s %6s %7s %6s %7s\n", "true encoding", "files", "wrong", "caught", "caught%",
               "flagR", "flagR%");

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Writes src/encoding/jisx0213Table.cpp: the JIS X 0213:2004 codes that
+"""Writes src/encoding/detail/jisx0213Table.cpp: the JIS X 0213:2004 codes that
 JIS X 0208 does not hold (plane 1) and every code of plane 2, with the one
 or two characters each stands for, from Python's euc_jis_2004 codec.
 
 Usage: tools/makeJisx0213Table.py | clang-format --assume-filename=x.cpp \
-           > src/encoding/jisx0213Table.cpp
+           > src/encoding/detail/jisx0213Table.cpp
 """
 
 # The rows of plane 2; EUC-JIS-2004 reads the other rows after 0x8F as
@@ -42,7 +42,7 @@ def main():
             entries.append((0x8000 | row << 8 | cell, text))
     print("// SPDX-License-Identifier: MIT")
     print("// Made by tools/makeJisx0213Table.py; do not edit.")
-    print('#include "encoding/codecTables.h"')
+    print('#include "encoding/detail/codecTables.h"')
     print()
     print("namespace modADOS::codec::tables {")
     print()

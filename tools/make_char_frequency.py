@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-r"""Makes src/encoding/japaneseFrequency.inc: the commonest kana and kanji of
+r"""Makes src/encoding/detail/japaneseFrequency.inc: the commonest kana and kanji of
 real Japanese text, most frequent first, for the doubt's weights.
 
 The text is that of the Debian packages make_judge_corpus.py reads (install
@@ -31,7 +31,7 @@ def main():
         top = int(args[i + 1])
         del args[i:i + 2]
     root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-    out = args[0] if args else os.path.join(root, "src", "encoding", "japaneseFrequency.inc")
+    out = args[0] if args else os.path.join(root, "src", "encoding", "detail", "japaneseFrequency.inc")
     counts = collections.Counter()
     texts = make_judge_corpus.sources(0)
     for _, text in texts:

@@ -154,7 +154,7 @@ void frmMain::JoinEnded(const JoinResult &result) {
 // the window stays in use.
 void frmMain::StartJoinReport(const JoinReportInput &input) {
   ShowStatus(JoinedText(input.outputPath));
-  const QHash<QString, verdict::Verdict> known = verdicts->snapshot();
+  const QHash<VerdictKey, verdict::Verdict> known = verdicts->snapshot();
   if (FindingsAreKnown(input.paths, input.given, input.result, input.output, known)) {
     ShowJoinReport(
         input, CollectFindings(input.paths, input.given, input.result, input.output, known, input.suggested));

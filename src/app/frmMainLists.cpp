@@ -120,7 +120,7 @@ bool frmMain::OpenList(const QString &given) {
     const int extIndex = charsetInfo(s->charset).extIndex;
     if (extIndex > 0) {
       WriteExtIndex(extIndex, IniFilePath);
-      verdicts->setOutputCharset(charsetInfo(s->charset).writerQName());
+      verdicts->setOutputCharset(s->charset);
     }
   }
   RememberList(path);

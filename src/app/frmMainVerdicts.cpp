@@ -91,13 +91,13 @@ QString GivenName(const FileList &list, int row) {
 void frmMain::CreateVerdictParts() {
   verdicts = new VerdictCache(this);
   const std::optional<Charset> output = charsetFromExtIndex(ReadExtIndex(IniFilePath));
-  verdicts->setOutputCharset(charsetInfo(output.value_or(Charset::Utf16Le)).writerQName());
+  verdicts->setOutputCharset(output.value_or(Charset::Utf16Le));
   fg->setItemDelegate(new VerdictDelegate(fg->itemDelegate(), this, fg));
 
   // Each file is judged as it comes; a reorder asks for nothing new.
   const auto ask = [this](int first, int last) {
     for (int row = first; row <= last; ++row)
-      verdicts->request(list->path(row), GivenName(*list, row));
+      verdicts->request(list->path(row), list->givenCharset(row));
   };
   connect(list, &FileList::rowsInserted, this,
           [ask](const QModelIndex &, int first, int last) { ask(first, last); });
@@ -161,7 +161,7 @@ void frmMain::MarkSuggestedCharset() {
   QString suggestion;
   if (!list->isEmpty())
     if (const verdict::Verdict *v = verdicts->find(list->path(list->currentRow())); v && v->ok && v->doubtful)
-      suggestion = v->suggestion;
+      suggestion = charsetInfo(v->best()).detectorQName();
   const QStringList &names = verdicttext::GivenNames();
   const QList<QAction *> items = mnuCode->actions();
   items.at(0)->setText(frmMain::tr("自動判定(&A)"));
@@ -187,9 +187,9 @@ QString frmMain::RowTooltip(int row) const {
   const QString shown = displayPath(path) + u'\n';
   if (!pathExists(path))
     return shown + MissingFileText();
-  const verdict::Verdict *v = verdicts->find(path, GivenName(*list, row));
+  const verdict::Verdict *v = verdicts->find(path, list->givenCharset(row));
   if (!v) {
-    verdicts->request(path, GivenName(*list, row), true);
+    verdicts->request(path, list->givenCharset(row), true);
     return shown + frmMain::tr("判定中…");
   }
   return shown + verdicttext::Tooltip(*v);

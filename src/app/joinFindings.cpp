@@ -17,12 +17,10 @@ namespace {
 constexpr char32_t ReplacementCharacter = 0xFFFD; // what a decoder writes for bytes it cannot read
 
 // The window's verdicts, by input.
-KnownVerdict Lookup(const QHash<QString, verdict::Verdict> &known, const QStringList &paths,
+KnownVerdict Lookup(const QHash<VerdictKey, verdict::Verdict> &known, const QStringList &paths,
                     const GivenCharsets &given) {
   return [&known, &paths, &given](qsizetype i) -> const verdict::Verdict * {
-    const std::optional<Charset> g = givenCharset(given, i);
-    const auto it =
-        known.constFind(VerdictCache::key(paths[i], g ? charsetInfo(*g).detectorQName() : QString()));
+    const auto it = known.constFind(VerdictKey{paths[i], givenCharset(given, i)});
     return it == known.constEnd() ? nullptr : &*it;
   };
 }
@@ -30,7 +28,7 @@ KnownVerdict Lookup(const QHash<QString, verdict::Verdict> &known, const QString
 } // namespace
 
 bool FindingsAreKnown(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
-                      std::optional<Charset> output, const QHash<QString, verdict::Verdict> &known) {
+                      std::optional<Charset> output, const QHash<VerdictKey, verdict::Verdict> &known) {
   return joinedInputsKnown(paths, given, result, output, Lookup(known, paths, given));
 }
 
@@ -45,7 +43,7 @@ QString CharacterText(char32_t c) {
 }
 
 JoinFindings CollectFindings(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
-                             std::optional<Charset> output, const QHash<QString, verdict::Verdict> &known,
+                             std::optional<Charset> output, const QHash<VerdictKey, verdict::Verdict> &known,
                              const QList<SuggestedReading> &suggested, std::stop_token stop) {
   JoinFindings f;
   for (const SuggestedReading &s : suggested)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/verdictCache.h"
 #include "encoding/verdict.h"
 #include "merge/detectBest.h"
 #include "merge/merge.h"
@@ -20,7 +21,7 @@ namespace wyndle {
 struct JoinFindings {
   struct Doubt {
     QString path;
-    QString suggestion; // a detector name
+    Charset suggestion = Charset::ShiftJis;
   };
   QList<Doubt> doubts;
   QList<Doubt> suggested; // read with the suggestion
@@ -31,15 +32,15 @@ struct JoinFindings {
 };
 
 // The findings of a join into output (none: the plain join). Known verdicts
-// (keyed as VerdictCache::key) are used where they tell enough; the other
+// (by VerdictKey) are used where they tell enough; the other
 // inputs are read again, so this may take long: it runs off the window's
 // thread and stops early when asked to.
 JoinFindings CollectFindings(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
-                             std::optional<Charset> output, const QHash<QString, verdict::Verdict> &known,
+                             std::optional<Charset> output, const QHash<VerdictKey, verdict::Verdict> &known,
                              const QList<SuggestedReading> &suggested = {}, std::stop_token stop = {});
 // True when CollectFindings would read no input in full.
 bool FindingsAreKnown(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
-                      std::optional<Charset> output, const QHash<QString, verdict::Verdict> &known);
+                      std::optional<Charset> output, const QHash<VerdictKey, verdict::Verdict> &known);
 
 // "U+1F600 😀": a character's code and the character itself.
 QString CharacterText(char32_t c);

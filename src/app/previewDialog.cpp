@@ -191,7 +191,7 @@ PreviewDialog::PreviewDialog(FileList &list, VerdictCache &cache, const QString 
     size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
   resize(size);
 
-  verdicts.setOutputCharset(output);
+  verdicts.setOutputCharset(charsetFromName(output));
   fillRows();
   // The rows are found by number: an edit of the list in the main window
   // (rows added, removed, moved, sorted, a charset given) must show here.
@@ -199,11 +199,12 @@ PreviewDialog::PreviewDialog(FileList &list, VerdictCache &cache, const QString 
     connect(&files, signal, this, &PreviewDialog::followList, Qt::QueuedConnection);
   connect(&files, &QAbstractItemModel::modelReset, this, &PreviewDialog::followList, Qt::QueuedConnection);
   connect(&files, &QAbstractItemModel::dataChanged, this, &PreviewDialog::followList, Qt::QueuedConnection);
-  connect(&verdicts, &VerdictCache::ready, this, [this](const QString &path, const QString &given) {
-    for (int r = 0; r < table->rowCount(); ++r)
-      if (files.path(r) == path && givenName(r) == given)
-        updateRow(r);
-  });
+  connect(&verdicts, &VerdictCache::ready, this,
+          [this](const QString &path, std::optional<wyndle::Charset> given) {
+            for (int r = 0; r < table->rowCount(); ++r)
+              if (files.path(r) == path && files.givenCharset(r) == given)
+                updateRow(r);
+          });
   connect(table, &QTableWidget::itemChanged, this, &PreviewDialog::charsetChosen);
   connect(table, &QTableWidget::currentCellChanged, this, [this](int row) { showText(row); });
   if (table->rowCount() > 0)
@@ -220,7 +221,7 @@ void PreviewDialog::chooseOutput(const QString &charset) {
     return;
   output = charset;
   table->horizontalHeaderItem(Unmappable)->setText(PreviewDialog::tr("%1 で表せない文字").arg(output));
-  verdicts.setOutputCharset(output);
+  verdicts.setOutputCharset(charsetFromName(output));
   const int current = table->currentRow();
   fillRows();
   showText(current);
@@ -258,7 +259,7 @@ void PreviewDialog::fillRows() {
     table->setItem(r, Charset, choice);
     for (int c = Verdict; c < ColumnCount; ++c)
       table->setItem(r, c, cell(QString()));
-    verdicts.request(paths[r], givenName(r));
+    verdicts.request(paths[r], files.givenCharset(r));
     updateRow(r);
   }
   filling = false;
@@ -269,19 +270,19 @@ void PreviewDialog::updateRow(int row) {
   filling = true;
   const QString path = files.path(row);
   const QString given = givenName(row);
-  const verdict::Verdict *v = verdicts.find(path, given);
+  const verdict::Verdict *v = verdicts.find(path, files.givenCharset(row));
   const verdict::Verdict *detected = given.isEmpty() ? v : verdicts.find(path);
   const QString autoText =
-      detected ? PreviewDialog::tr("自動判定 (%1)").arg(verdicttext::DisplayName(detected->name))
+      detected ? PreviewDialog::tr("自動判定 (%1)")
+                     .arg((detected->ok ? verdicttext::DisplayName(detected->detected) : QString()))
                : PreviewDialog::tr("自動判定");
   QTableWidgetItem *choice = table->item(row, Charset);
   choice->setData(Qt::UserRole + 1, autoText);
   choice->setText(given.isEmpty() ? autoText : verdicttext::DisplayName(given));
   if (v) {
-    QString judged = verdicttext::DisplayName(v->name);
+    QString judged = verdicttext::DisplayName(v->detected);
     if (v->doubtful)
-      judged +=
-          PreviewDialog::tr("（疑わしい: %1 かもしれません）").arg(verdicttext::DisplayName(v->suggestion));
+      judged += PreviewDialog::tr("（疑わしい: %1 かもしれません）").arg(verdicttext::DisplayName(v->best()));
     table->item(row, Verdict)->setText(v->ok ? judged : PreviewDialog::tr("読み込めません"));
     table->item(row, LineEnding)->setText(verdicttext::LineEndingText(v->lineEnding));
     table->item(row, Lines)->setText(QString::number(v->lines));
@@ -299,7 +300,7 @@ void PreviewDialog::charsetChosen(QTableWidgetItem *item) {
   const int row = item->row();
   const QString name = item->data(GivenRole).toString();
   files.setGivenCharset(row, name.isEmpty() ? std::nullopt : charsetFromName(name));
-  verdicts.request(files.path(row), givenName(row), true);
+  verdicts.request(files.path(row), files.givenCharset(row), true);
   updateRow(row);
   if (table->currentRow() == row)
     showText(row);
@@ -326,15 +327,17 @@ void PreviewDialog::showText(int row) {
   }
   const QByteArray &bytes = *read;
   text->setPlaceholderText(bytes.isEmpty() ? PreviewDialog::tr("空のファイルです") : QString());
-  QString name = givenName(row);
-  if (name.isEmpty())
-    name = modJudge::JudgeCode(QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 1005)));
-  QString shown = verdict::decodeAny(name, bytes);
+  const std::optional<wyndle::Charset> given = files.givenCharset(row);
+  const wyndle::Charset charset = given ? *given
+                                        : modJudge::JudgeCharset(QByteArrayView(bytes).first(
+                                              std::min(bytes.size(), modJudge::windowBytes)));
+  QString shown = verdict::decodeAny(charset, bytes);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
   text->setPlainText(shown);
 
   // Characters the output charset cannot hold, asked once each.
   QHash<char32_t, bool> holds;
+  const std::optional<wyndle::Charset> outputCharset = charsetFromName(output);
   const auto held = [&](char32_t c) {
     if (c < 0x80)
       return true;
@@ -343,7 +346,8 @@ void PreviewDialog::showText(int row) {
       return *it;
     qsizetype replaced = 0;
     const QString one = QString::fromUcs4(&c, 1);
-    const bool yes = modADOS::EncodeText(output, one, &replaced).has_value() && replaced == 0;
+    const bool yes =
+        outputCharset && modADOS::EncodeText(*outputCharset, one, &replaced).has_value() && replaced == 0;
     holds.insert(c, yes);
     return yes;
   };

@@ -2,28 +2,22 @@
 #include "app/verdictCache.h"
 
 #include <QMetaObject>
-#include <QPointer>
 
 namespace wyndle {
 
 VerdictCache::VerdictCache(QObject *parent) : QObject(parent) {
-  worker = std::thread([this] { run(); });
+  worker = std::jthread([this](std::stop_token stop) { run(stop); });
 }
 
 VerdictCache::~VerdictCache() {
-  {
-    const std::lock_guard lock(mutex);
-    stopping = true;
-    queue.clear();
-  }
-  wake.notify_all();
+  worker.request_stop();
   worker.join();
 }
 
-void VerdictCache::request(const QString &path, const QString &given, bool urgent) {
+void VerdictCache::request(const QString &path, std::optional<Charset> given, bool urgent) {
   if (path.isEmpty())
     return;
-  const QString k = key(path, given);
+  VerdictKey k{path, given};
   if (known.contains(k))
     return;
   if (asked.contains(k) && !urgent)
@@ -31,7 +25,7 @@ void VerdictCache::request(const QString &path, const QString &given, bool urgen
   asked.insert(k, true);
   {
     const std::lock_guard lock(mutex);
-    Job job{path, given, output};
+    Job job{std::move(k), output};
     if (urgent)
       queue.push_front(std::move(job));
     else
@@ -40,26 +34,26 @@ void VerdictCache::request(const QString &path, const QString &given, bool urgen
   wake.notify_one();
 }
 
-const verdict::Verdict *VerdictCache::find(const QString &path, const QString &given) const {
-  const auto it = known.constFind(key(path, given));
+const verdict::Verdict *VerdictCache::find(const QString &path, std::optional<Charset> given) const {
+  const auto it = known.constFind(VerdictKey{path, given});
   return it == known.constEnd() ? nullptr : &*it;
 }
 
-void VerdictCache::setOutputCharset(const QString &charset) {
+void VerdictCache::setOutputCharset(std::optional<Charset> charset) {
+  if (charset) // with or without the mark, it holds the same characters
+    charset = bytesCharset(*charset);
   if (charset == output)
     return;
   output = charset;
-  QList<QString> again = known.keys() + asked.keys();
+  const QList<VerdictKey> again = known.keys() + asked.keys();
   known.clear();
   asked.clear();
   {
     const std::lock_guard lock(mutex);
     queue.clear();
   }
-  for (const QString &k : again) {
-    const qsizetype cut = k.indexOf(u'\n');
-    request(k.mid(cut + 1), k.left(cut));
-  }
+  for (const VerdictKey &k : again)
+    request(k.path, k.given);
 }
 
 bool VerdictCache::idle() const {
@@ -67,22 +61,22 @@ bool VerdictCache::idle() const {
   return asked.isEmpty() && queue.empty() && !working;
 }
 
-void VerdictCache::run() {
+void VerdictCache::run(std::stop_token stop) {
   for (;;) {
     Job job;
     {
       std::unique_lock lock(mutex);
       working = false;
-      wake.wait(lock, [this] { return stopping || !queue.empty(); });
-      if (stopping)
+      if (!wake.wait(lock, stop, [this] { return !queue.empty(); }))
         return;
       job = std::move(queue.front());
       queue.pop_front();
       working = true;
     }
     const verdict::Verdict v =
-        verdict::judgeFile(job.path, job.output.isEmpty() ? std::nullopt : std::optional(job.output),
-                           verdict::defaultChunkSize, job.given);
+        verdict::judgeFile(job.key.path, job.output, verdict::defaultChunkSize, job.key.given, stop);
+    if (stop.stop_requested())
+      return;
     QMetaObject::invokeMethod(
         this, [this, job, v] { deliver(job, v); }, Qt::QueuedConnection);
   }
@@ -91,10 +85,9 @@ void VerdictCache::run() {
 void VerdictCache::deliver(const Job &job, const verdict::Verdict &v) {
   if (job.output != output) // asked before the output charset changed
     return;
-  const QString k = key(job.path, job.given);
-  asked.remove(k);
-  known.insert(k, v);
-  emit ready(job.path, job.given);
+  asked.remove(job.key);
+  known.insert(job.key, v);
+  emit ready(job.key.path, job.key.given);
 }
 
 } // namespace wyndle

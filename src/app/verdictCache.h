@@ -9,16 +9,27 @@
 
 #include <condition_variable>
 #include <deque>
-#include <memory>
 #include <mutex>
+#include <optional>
+#include <stop_token>
 #include <thread>
 
 namespace wyndle {
 
+// One verdict's file and the charset it is decoded with (none: detected).
+struct VerdictKey {
+  QString path;
+  std::optional<Charset> given;
+  friend bool operator==(const VerdictKey &, const VerdictKey &) = default;
+};
+inline size_t qHash(const VerdictKey &k, size_t seed = 0) {
+  return qHashMulti(seed, k.path, k.given ? int(*k.given) : -1);
+}
+
 // The verdicts of the listed files, worked out one file at a time on a
-// worker thread so that adding many files never holds the window up. A
-// verdict is keyed by the file and the charset it is decoded with (empty:
-// detected); each counts what one output charset cannot hold.
+// worker thread so that adding many files never holds the window up; each
+// counts what one output charset cannot hold. Destroying the cache stops the
+// file being judged at its next chunk.
 class VerdictCache : public QObject {
   Q_OBJECT
 public:
@@ -26,39 +37,39 @@ public:
   ~VerdictCache() override;
 
   // Asks for a verdict unless it is known or asked for; urgent ones go first.
-  void request(const QString &path, const QString &given = {}, bool urgent = false);
+  void request(const QString &path, std::optional<Charset> given = std::nullopt, bool urgent = false);
   // Null until the verdict has come.
-  const verdict::Verdict *find(const QString &path, const QString &given = {}) const;
+  const verdict::Verdict *find(const QString &path, std::optional<Charset> given = std::nullopt) const;
 
-  // What the counts of unmappable characters are measured against; a change
-  // forgets every verdict and asks again for the same files.
-  void setOutputCharset(const QString &charset);
-  const QString &outputCharset() const { return output; }
+  // What the counts of unmappable characters are measured against (the row
+  // with the mark for one without); a change forgets every verdict and asks
+  // again for the same files.
+  void setOutputCharset(std::optional<Charset> charset);
+  std::optional<Charset> outputCharset() const { return output; }
 
   // Verdicts known, and those still waiting.
-  QHash<QString, verdict::Verdict> snapshot() const { return known; }
-  static QString key(const QString &path, const QString &given) { return given + u'\n' + path; }
+  QHash<VerdictKey, verdict::Verdict> snapshot() const { return known; }
   bool idle() const;
 
 signals:
-  void ready(const QString &path, const QString &given);
+  void ready(const QString &path, std::optional<wyndle::Charset> given);
 
 private:
   struct Job {
-    QString path, given, output;
+    VerdictKey key;
+    std::optional<Charset> output;
   };
-  void run();
+  void run(std::stop_token stop);
   void deliver(const Job &job, const verdict::Verdict &v);
 
-  QString output;
-  QHash<QString, verdict::Verdict> known; // user-interface thread only
-  QHash<QString, bool> asked;             // user-interface thread only: asked, not yet come
+  std::optional<Charset> output;
+  QHash<VerdictKey, verdict::Verdict> known; // user-interface thread only
+  QHash<VerdictKey, bool> asked;             // user-interface thread only: asked, not yet come
   mutable std::mutex mutex;
-  std::condition_variable wake;
+  std::condition_variable_any wake;
   std::deque<Job> queue;
-  bool stopping = false;
   bool working = false;
-  std::thread worker;
+  std::jthread worker; // last: stopped and joined before the rest goes
 };
 
 } // namespace wyndle

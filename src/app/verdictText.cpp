@@ -14,6 +14,8 @@ QString DisplayName(const QString &detectorName) {
   return charset ? charsetInfo(*charset).displayQName() : detectorName;
 }
 
+QString DisplayName(Charset charset) { return charsetInfo(charset).displayQName(); }
+
 const QStringList &GivenNames() {
   static const QStringList names = decodableCharsetNames();
   return names;
@@ -54,13 +56,13 @@ QString Tooltip(const verdict::Verdict &v) {
   if (!v.ok)
     return QCoreApplication::translate("VerdictText", "読み込めません");
   QString name = DisplayName(v.decodedAs());
-  if (!v.given.isEmpty())
+  if (v.given)
     name += QCoreApplication::translate("VerdictText", "（指定）");
   QString text = name + QStringLiteral(" · ") + LineEndingText(v.lineEnding) + QStringLiteral(" · ") +
                  LinesText(v.lines) + QStringLiteral(" · ") + SizeText(v.bytes);
-  if (v.doubtful && v.given.isEmpty())
+  if (v.doubtful && !v.given)
     text += QCoreApplication::translate("VerdictText", "\n判定が疑わしい: %1 かもしれません")
-                .arg(DisplayName(v.suggestion));
+                .arg(DisplayName(v.best()));
   return text;
 }
 

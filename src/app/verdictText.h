@@ -12,6 +12,7 @@ namespace wyndle::verdicttext {
 // "Shift_JIS", "ISO-2022-JP", "EUC-JP", "UTF-16", "UTF-8", "UTF-7", "UTF-16BE"
 // for a detector name (any case); the name itself for one it does not know.
 QString DisplayName(const QString &detectorName);
+QString DisplayName(Charset charset);
 // The names a user can give, in menu order: the detector's six, then UTF16BE.
 const QStringList &GivenNames();
 

@@ -38,8 +38,7 @@ const char detectUsage[] = "Usage: wyndle-cli detect [--json] [-z] FILE...\n"
                            "Exit status: 0 done; 1 a file could not be read (the others are still\n"
                            "printed); 2 usage error.\n";
 
-// The detector looks at 1000 bytes and at most five more of look-ahead.
-constexpr qsizetype headSize = 1005;
+constexpr qsizetype headSize = modJudge::windowBytes;
 
 // The first bytes of the file, or the errno that stopped reading.
 int readHead(const QByteArray &path, QByteArray &head) {
@@ -74,10 +73,11 @@ QString openablePath(const QString &file) { return file == u'-' ? QStringLiteral
 QByteArray jsonLine(const QString &path, const verdict::Verdict &v) {
   using namespace jsontext;
   QByteArray line = "{\"path\": " + string(path);
-  line += ", \"encoding\": " + string(v.name);
+  line += ", \"encoding\": " + string(wyndle::detectorName(v.detected));
   line += ", \"doubtful\": " + boolean(v.doubtful);
-  line += ", \"suggestion\": " + (v.doubtful ? string(v.suggestion) : QByteArray("null"));
-  line += ", \"best\": " + string(v.doubtful ? v.suggestion : v.name);
+  line += ", \"suggestion\": " +
+          (v.suggestion ? string(wyndle::detectorName(*v.suggestion)) : QByteArray("null"));
+  line += ", \"best\": " + string(wyndle::detectorName(v.best()));
   line += ", \"lineEnding\": " + string(QString::fromLatin1(verdict::lineEndingName(v.lineEnding)));
   line += ", \"finalLineBreak\": " + boolean(v.finalBreak);
   line += ", \"bom\": " + boolean(v.startsWithMark);

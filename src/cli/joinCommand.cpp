@@ -205,5 +205,6 @@ void JoinCommand::warnAfterJoin(const Arguments &a, const Inputs &inputs,
   for (const wyndle::SuggestedReading &s : suggested)
     if (!result.missing.contains(inputs.paths[s.index]))
       printError(QStringLiteral("note: %1: read as %2 (detected %3, doubtful)")
-                     .arg(shownPath(inputs.paths[s.index], inputs.typed), s.suggestion, s.detected));
+                     .arg(shownPath(inputs.paths[s.index], inputs.typed), wyndle::detectorName(s.suggestion),
+                          wyndle::detectorName(s.detected)));
 }

@@ -24,10 +24,6 @@ QString codePoint(char32_t c) {
   return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
 }
 
-QString givenName(std::optional<wyndle::Charset> given) {
-  return given ? wyndle::charsetInfo(*given).detectorQName() : QString();
-}
-
 } // namespace
 
 void JoinCommand::warnAboutInputs(const std::vector<wyndle::InputNote> &notes, const QStringList &paths,
@@ -75,8 +71,8 @@ bool JoinCommand::strictInputs(const Arguments &a, const QStringList &paths,
       return false;
     }
     // What cannot be read is the join's to report.
-    const verdict::Verdict v = verdict::judgeFile(paths[i], charset, verdict::defaultChunkSize,
-                                                  givenName(wyndle::givenCharset(given, i)));
+    const verdict::Verdict v =
+        verdict::judgeFile(paths[i], a.charset, verdict::defaultChunkSize, wyndle::givenCharset(given, i));
     if (!v.ok)
       continue;
     QString place;
@@ -84,7 +80,7 @@ bool JoinCommand::strictInputs(const Arguments &a, const QStringList &paths,
       place = QStringLiteral("%1:%2: invalid sequence in %3")
                   .arg(v.firstInvalidLine)
                   .arg(v.firstInvalidColumn)
-                  .arg(v.decodedAs());
+                  .arg(wyndle::detectorName(v.decodedAs()));
     else if (!v.unmappable.isEmpty())
       place = QStringLiteral("%1:%2: %3 cannot be written in %4")
                   .arg(v.unmappable.first().line)
@@ -122,6 +118,11 @@ std::optional<QString> reportedCharset(bool unify, wyndle::Charset charset) {
   return unify ? std::optional(wyndle::charsetInfo(charset).writerQName()) : std::nullopt;
 }
 
+// What a join's inputs are measured against: the output of an automatic join.
+std::optional<wyndle::Charset> measuredCharset(bool unify, wyndle::Charset charset) {
+  return unify ? std::optional(charset) : std::nullopt;
+}
+
 } // namespace
 
 JoinCommand::EarlyVerdicts JoinCommand::judgeOutputInputs(const Arguments &a, const QString &output,
@@ -137,7 +138,7 @@ JoinCommand::EarlyVerdicts JoinCommand::judgeOutputInputs(const Arguments &a, co
     if (::stat(wyndle::encodePath(paths[i]).constData(), &st) == 0 && st.st_dev == target.st_dev &&
         st.st_ino == target.st_ino)
       early.insert(i, wyndle::judgeJoinedInput(paths[i], wyndle::givenCharset(given, i),
-                                               reportedCharset(a.unify, a.charset)));
+                                               measuredCharset(a.unify, a.charset)));
   }
   return early;
 }
@@ -167,12 +168,13 @@ QByteArray notJudged(const QString &shown, const verdict::Verdict &v) {
 void addInput(ReportText &r, const QString &shown, const verdict::Verdict &v, bool given, bool byDoubt,
               const QString &outputName) {
   r.total += v.unmappableTotal;
-  QString line = shown + QStringLiteral(": ") + v.decodedAs() +
-                 (byDoubt ? QStringLiteral(" (suggested; detected %1, doubtful)").arg(v.name)
-                  : given ? QStringLiteral(" (given; detected %1)").arg(v.name)
-                          : QStringLiteral(" (detected)"));
+  QString line =
+      shown + QStringLiteral(": ") + wyndle::detectorName(v.decodedAs()) +
+      (byDoubt ? QStringLiteral(" (suggested; detected %1, doubtful)").arg(wyndle::detectorName(v.detected))
+       : given ? QStringLiteral(" (given; detected %1)").arg(wyndle::detectorName(v.detected))
+               : QStringLiteral(" (detected)"));
   if (!given && v.doubtful)
-    line += QStringLiteral(", doubtful: maybe %1").arg(v.suggestion);
+    line += QStringLiteral(", doubtful: maybe %1").arg(wyndle::detectorName(v.best()));
   if (v.invalid > 0)
     line += QStringLiteral(", %1 invalid sequence(s) (first at %2:%3)")
                 .arg(v.invalid)
@@ -181,11 +183,13 @@ void addInput(ReportText &r, const QString &shown, const verdict::Verdict &v, bo
   r.text += wyndle::encodePath(line) + '\n';
   r.json += (r.firstInput ? "" : ", ");
   r.firstInput = false;
-  r.json += "{\"path\": " + jsontext::string(shown) + ", \"encoding\": " + jsontext::string(v.decodedAs()) +
+  r.json += "{\"path\": " + jsontext::string(shown) +
+            ", \"encoding\": " + jsontext::string(wyndle::detectorName(v.decodedAs())) +
             ", \"given\": " + jsontext::boolean(given && !byDoubt) +
-            ", \"suggested\": " + jsontext::boolean(byDoubt) + ", \"detected\": " + jsontext::string(v.name) +
-            ", \"doubtful\": " + jsontext::boolean(v.doubtful) +
-            ", \"suggestion\": " + (v.doubtful ? jsontext::string(v.suggestion) : QByteArray("null")) +
+            ", \"suggested\": " + jsontext::boolean(byDoubt) +
+            ", \"detected\": " + jsontext::string(wyndle::detectorName(v.detected)) +
+            ", \"doubtful\": " + jsontext::boolean(v.doubtful) + ", \"suggestion\": " +
+            (v.doubtful ? jsontext::string(wyndle::detectorName(v.best())) : QByteArray("null")) +
             ", \"unmappable\": " + jsontext::number(v.unmappableTotal) +
             ", \"invalid\": " + jsontext::number(v.invalid) + "}";
   for (const verdict::Unmappable &u : v.unmappable) {
@@ -195,7 +199,8 @@ void addInput(ReportText &r, const QString &shown, const verdict::Verdict &v, bo
     // A U+FFFD stands for bytes the input's encoding could not decode.
     const QString what =
         u.character == 0xFFFD
-            ? QStringLiteral("invalid sequence in %1, written as \"?\"").arg(v.decodedAs())
+            ? QStringLiteral("invalid sequence in %1, written as \"?\"")
+                  .arg(wyndle::detectorName(v.decodedAs()))
             : QStringLiteral("%1 cannot be written in %2").arg(codePoint(u.character), outputName);
     r.text +=
         wyndle::encodePath(QStringLiteral("%1:%2:%3: %4").arg(shown).arg(u.line).arg(u.column).arg(what)) +
@@ -228,7 +233,9 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
     const std::optional<wyndle::Charset> g = wyndle::givenCharset(given, i);
     // The output replaced an input: that one was judged before the join.
     const auto found = early.constFind(i);
-    const verdict::Verdict v = found != early.cend() ? *found : wyndle::judgeJoinedInput(paths[i], g, output);
+    const verdict::Verdict v =
+        found != early.cend() ? *found
+                              : wyndle::judgeJoinedInput(paths[i], g, measuredCharset(a.unify, a.charset));
     if (v.ok)
       addInput(r, shownPath(paths[i], typed), v, g.has_value(), suggestedAt.contains(i), outputName);
     else

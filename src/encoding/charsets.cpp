@@ -197,15 +197,19 @@ QStringList outputCharsetNames() {
   return names;
 }
 
-QStringList decodableCharsetNames() {
-  std::vector<const CharsetInfo *> rows;
+QList<Charset> decodableCharsets() {
+  QList<Charset> charsets;
   for (const CharsetInfo &c : table)
     if (c.decodes)
-      rows.push_back(&c);
-  std::sort(rows.begin(), rows.end(), [](auto *a, auto *b) { return int(a->charset) < int(b->charset); });
+      charsets.append(c.charset);
+  std::sort(charsets.begin(), charsets.end());
+  return charsets;
+}
+
+QStringList decodableCharsetNames() {
   QStringList names;
-  for (const CharsetInfo *c : rows)
-    names << c->detectorQName();
+  for (const Charset c : decodableCharsets())
+    names << charsetInfo(c).detectorQName();
   return names;
 }
 

@@ -57,7 +57,12 @@ std::optional<Charset> charsetFromExtIndex(int extIndex);
 QStringList outputCharsetNames();
 // The name to show for charset: the writer's, else the detector's.
 QString charsetName(Charset charset);
-// The detector names of every charset that can be read, in enum order.
+// The detector's name of charset ("SJIS", "UNICODE"...), as the command line
+// and its JSON print it.
+inline QString detectorName(Charset charset) { return charsetInfo(charset).detectorQName(); }
+// Every charset of the rows that can be read, in enum order, and their
+// detector names.
+QList<Charset> decodableCharsets();
 QStringList decodableCharsetNames();
 
 // The charset whose bytes charset writes: the row with the mark for one

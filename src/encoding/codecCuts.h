@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "encoding/charsetCodec.h"
+#include "encoding/charsets.h"
 
 #include <QByteArrayView>
 
@@ -11,6 +11,8 @@
 // first state there, but for ISO-2022-JP's shift state (see JisState), and
 // the text before ends with U+000A, after which every encoder is too.
 namespace modADOS::codec {
+
+using Charset = wyndle::Charset;
 
 // The end of the last cut point in bytes, which start at a cut point or at
 // the start of the text; 0 when there is none.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/icuCharsets.h"
-#include "encoding/codecTables.h"
+#include "encoding/detail/codecTables.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/modJudge.h"
-#include "encoding/modJudgeScores.h"
+#include "encoding/detail/modJudgeScores.h"
 
 #include <cmath>
 

@@ -10,8 +10,11 @@ namespace modJudge {
 
 using wyndle::Charset;
 
-// The encoding of the bytes. Reads at most the first 1000 bytes and a few
-// bytes of look-ahead past them.
+// The most bytes the detector reads: its window of 1000 and the look-ahead
+// past it. More leading bytes change no answer.
+inline constexpr qsizetype windowBytes = 1005;
+
+// The encoding of the bytes; reads at most windowBytes of them.
 Charset JudgeCharset(QByteArrayView bytes);
 
 // Its name in the detector column of the charset table ("SJIS", "UNICODE"...).

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/verdict.h"
 
-#include "encoding/doubt.h"
+#include "encoding/detail/doubt.h"
 #include "encoding/modADOS.h"
 #include "encoding/modJudge.h"
 
@@ -35,7 +35,7 @@ const char *lineEndingName(LineEnding e) {
   return "none";
 }
 
-QString decodeAny(const QString &charset, QByteArrayView bytes) {
+QString decodeAny(wyndle::Charset charset, QByteArrayView bytes) {
   doubt::AnyDecoder decoder(charset);
   QString out;
   decoder.decode(bytes, out);
@@ -45,8 +45,7 @@ QString decodeAny(const QString &charset, QByteArrayView bytes) {
 
 namespace {
 
-// The JudgeCode window and its look-ahead.
-constexpr qsizetype judgeHead = 1005;
+constexpr qsizetype judgeHead = modJudge::windowBytes;
 
 bool startsWithMark(QByteArrayView head) {
   return head.startsWith("\xEF\xBB\xBF") || head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") ||
@@ -57,7 +56,7 @@ bool startsWithMark(QByteArrayView head) {
 // Whether the output charset holds a character, asked once per character.
 class Mappability {
 public:
-  explicit Mappability(const QString &charset) : cs(charset), bmp(0x10000, 0) {}
+  explicit Mappability(wyndle::Charset charset) : cs(charset), bmp(0x10000, 0) {}
   bool holds(char32_t c) {
     if (c < 0x80)
       return true;
@@ -86,7 +85,7 @@ private:
     const std::optional<QByteArray> bytes = modADOS::EncodeText(cs, s, &replaced);
     return bytes && replaced == 0;
   }
-  QString cs;
+  wyndle::Charset cs;
   std::vector<quint8> bmp; // 0 unknown, 1 held, 2 not
   QHash<char32_t, bool> supplementary;
 };
@@ -94,11 +93,11 @@ private:
 // The streaming pass over one file.
 class Pass {
 public:
-  Pass(QByteArrayView head, const std::optional<QString> &outputCharset, const QString &given)
-      : v(begin(head, given)), decoder(v.decodedAs()), encoded(v.decodedAs()), analyzer(v.name) {
-    if (outputCharset && !outputCharset->isEmpty()) {
-      v.outputCharset = *outputCharset;
-      map.emplace(*outputCharset);
+  Pass(QByteArrayView head, std::optional<wyndle::Charset> output, std::optional<wyndle::Charset> given)
+      : v(begin(head, given)), decoder(v.decodedAs()), encoded(v.decodedAs()), analyzer(v.detected) {
+    if (output) {
+      v.output = output;
+      map.emplace(*output);
     }
   }
 
@@ -135,16 +134,17 @@ public:
     else if (v.cr)
       v.lineEnding = LineEnding::CR;
     v.invalid = invalidSequences(replacements, encoded.count());
-    const doubt::Opinion o = analyzer.decide(v.name, v.bytes <= doubtSampleBytes);
+    const doubt::Opinion o = analyzer.decide(v.detected, v.bytes <= doubtSampleBytes);
     v.doubtful = o.doubtful;
-    v.suggestion = o.best;
+    if (o.doubtful)
+      v.suggestion = o.best;
     return v;
   }
 
 private:
-  static Verdict begin(QByteArrayView head, const QString &given) {
+  static Verdict begin(QByteArrayView head, std::optional<wyndle::Charset> given) {
     Verdict v;
-    v.name = modJudge::JudgeCode(head);
+    v.detected = modJudge::JudgeCharset(head);
     v.given = given;
     v.startsWithMark = startsWithMark(head);
     return v;
@@ -245,10 +245,10 @@ private:
 
 } // namespace
 
-Verdict judgeBytes(QByteArrayView bytes, const std::optional<QString> &outputCharset, qsizetype chunkSize,
-                   const QString &given) {
+Verdict judgeBytes(QByteArrayView bytes, std::optional<wyndle::Charset> output, qsizetype chunkSize,
+                   std::optional<wyndle::Charset> given) {
   chunkSize = std::max<qsizetype>(chunkSize, 1);
-  Pass pass(bytes.first(std::min(bytes.size(), judgeHead)), outputCharset, given);
+  Pass pass(bytes.first(std::min(bytes.size(), judgeHead)), output, given);
   for (qsizetype at = 0; at < bytes.size(); at += chunkSize)
     pass.feed(bytes.sliced(at, std::min(chunkSize, bytes.size() - at)));
   return pass.finish();
@@ -280,7 +280,7 @@ namespace {
 class BestPass {
 public:
   explicit BestPass(QByteArrayView head)
-      : name(modJudge::JudgeCode(head.first(std::min(head.size(), judgeHead)))), analyzer(name) {}
+      : detected(modJudge::JudgeCharset(head.first(std::min(head.size(), judgeHead)))), analyzer(detected) {}
   // Whether more bytes could change the reading.
   bool feed(QByteArrayView chunk) {
     const qsizetype take = qsizetype(std::min<qint64>(chunk.size(), doubtSampleBytes - sampled));
@@ -290,15 +290,15 @@ public:
     return !analyzer.settled();
   }
   Reading finish(bool wholeFile) {
-    const doubt::Opinion o = analyzer.decide(name, wholeFile);
+    const doubt::Opinion o = analyzer.decide(detected, wholeFile);
     Reading r;
-    r.name = name;
-    r.best = o.doubtful ? o.best : name;
+    r.detected = detected;
+    r.best = o.doubtful ? o.best : detected;
     return r;
   }
 
 private:
-  QString name;
+  wyndle::Charset detected;
   doubt::Analyzer analyzer;
   qint64 sampled = 0;
 };
@@ -351,8 +351,8 @@ Reading readFileBest(const QString &path) {
   return pass.finish(total <= doubtSampleBytes);
 }
 
-Verdict judgeFile(const QString &path, const std::optional<QString> &outputCharset, qsizetype chunkSize,
-                  const QString &given) {
+Verdict judgeFile(const QString &path, std::optional<wyndle::Charset> output, qsizetype chunkSize,
+                  std::optional<wyndle::Charset> given, std::stop_token stop) {
   chunkSize = std::max<qsizetype>(chunkSize, 1);
   auto failed = [&](wyndle::IoError::Operation operation, int errnum) {
     Verdict v;
@@ -377,12 +377,14 @@ Verdict judgeFile(const QString &path, const std::optional<QString> &outputChars
   if (got < 0)
     return failed(wyndle::IoError::Operation::Read, errno);
   head.truncate(got);
-  Pass pass(QByteArrayView(head).first(std::min(head.size(), judgeHead)), outputCharset, given);
+  Pass pass(QByteArrayView(head).first(std::min(head.size(), judgeHead)), output, given);
   for (qsizetype at = 0; at < head.size(); at += chunkSize)
     pass.feed(QByteArrayView(head).sliced(at, std::min(chunkSize, head.size() - at)));
   if (got == qint64(std::max(chunkSize, judgeHead))) {
     QByteArray chunk(chunkSize, Qt::Uninitialized);
     for (;;) {
+      if (stop.stop_requested())
+        return failed(wyndle::IoError::Operation::Read, ECANCELED);
       const qint64 n = readFull(fd, chunk.data(), chunk.size());
       if (n < 0)
         return failed(wyndle::IoError::Operation::Read, errno);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "encoding/charsets.h"
 #include "support/atomicFile.h"
 
 #include <QByteArrayView>
@@ -13,6 +14,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <system_error>
 #include <thread>
 #include <type_traits>
@@ -37,10 +39,10 @@ struct Verdict {
   bool ok = true;
   wyndle::IoError error; // set when !ok
 
-  QString name;          // what the detector says
-  QString given;         // the name the user gave in its place; empty: none
-  bool doubtful = false; // another name decodes the file clearly better
-  QString suggestion;    // the name that decodes it best; == name when not doubtful
+  wyndle::Charset detected = wyndle::Charset::ShiftJis; // what the detector says
+  std::optional<wyndle::Charset> given;                 // what the user gave in its place
+  bool doubtful = false;                                // another charset decodes the file clearly better
+  std::optional<wyndle::Charset> suggestion;            // that charset; set when doubtful
   bool startsWithMark = false;
 
   qint64 bytes = 0;
@@ -55,12 +57,14 @@ struct Verdict {
   qint64 firstInvalidLine = 0;
   qint64 firstInvalidColumn = 0;
 
-  QString outputCharset;        // empty when none was asked for
-  qint64 unmappableTotal = 0;   // characters that outputCharset cannot hold
-  QList<Unmappable> unmappable; // the first maxUnmappableListed of them
+  std::optional<wyndle::Charset> output; // none when none was asked for
+  qint64 unmappableTotal = 0;            // characters that output cannot hold
+  QList<Unmappable> unmappable;          // the first maxUnmappableListed of them
 
-  // The name the counts and the text go by: the given one, else the detector's.
-  const QString &decodedAs() const { return given.isEmpty() ? name : given; }
+  // The charset the counts and the text go by: the given one, else the detector's.
+  wyndle::Charset decodedAs() const { return given.value_or(detected); }
+  // The charset that reads the file best: the suggestion, else the detector's.
+  wyndle::Charset best() const { return suggestion.value_or(detected); }
 };
 
 inline constexpr qsizetype maxUnmappableListed = 1000;
@@ -68,26 +72,26 @@ inline constexpr qsizetype defaultChunkSize = qsizetype(1) << 20;
 // The doubt looks at no more than this many leading bytes.
 inline constexpr qsizetype doubtSampleBytes = qsizetype(4) << 20;
 
-// The detector's names plus a decode-only name for UTF-16 big-endian.
-inline const QString utf16BeName = QStringLiteral("UTF16BE");
-
-// given, when not empty, decodes the file in place of the detector's name
-// (lines, invalid and unmappable follow it); the doubt still weighs the
-// detector's name.
-Verdict judgeFile(const QString &path, const std::optional<QString> &outputCharset = std::nullopt,
-                  qsizetype chunkSize = defaultChunkSize, const QString &given = {});
-Verdict judgeBytes(QByteArrayView bytes, const std::optional<QString> &outputCharset = std::nullopt,
-                   qsizetype chunkSize = defaultChunkSize, const QString &given = {});
+// given decodes the file in place of the detector's answer (lines, invalid
+// and unmappable follow it); the doubt still weighs the detector's answer. A
+// stop request ends the reading before the next chunk, with an error
+// (ECANCELED).
+Verdict judgeFile(const QString &path, std::optional<wyndle::Charset> output = std::nullopt,
+                  qsizetype chunkSize = defaultChunkSize, std::optional<wyndle::Charset> given = std::nullopt,
+                  std::stop_token stop = {});
+Verdict judgeBytes(QByteArrayView bytes, std::optional<wyndle::Charset> output = std::nullopt,
+                   qsizetype chunkSize = defaultChunkSize,
+                   std::optional<wyndle::Charset> given = std::nullopt);
 
 // What a file reads as when doubtful verdicts take their suggestion: the
-// detector's name, and best, the suggestion where the doubt flags that name
-// (else the name itself). Only the doubt's sample is read.
+// detector's answer, and best, the suggestion where the doubt flags that
+// answer (else the answer itself). Only the doubt's sample is read.
 struct Reading {
   bool ok = true;
   wyndle::IoError error; // set when !ok
-  QString name;
-  QString best;
-  bool suggested() const { return best != name; }
+  wyndle::Charset detected = wyndle::Charset::ShiftJis;
+  wyndle::Charset best = wyndle::Charset::ShiftJis;
+  bool suggested() const { return best != detected; }
 };
 Reading readFileBest(const QString &path);
 Reading readBytesBest(QByteArrayView bytes);
@@ -172,8 +176,8 @@ template <class Work, class Done> void forEachOnEveryCore(qsizetype count, Work 
     t.join();
 }
 
-// The text of bytes in charset, where charset may also be utf16BeName.
-QString decodeAny(const QString &charset, QByteArrayView bytes);
+// The text of bytes in charset.
+QString decodeAny(wyndle::Charset charset, QByteArrayView bytes);
 
 // Invalid sequences from the U+FFFD a decoder wrote and those the input
 // itself encodes. The one place to switch to a decoder's own counter.

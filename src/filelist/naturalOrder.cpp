@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "filelist/naturalOrder.h"
+#include "encoding/japaneseCollator.h"
 
 #include <QList>
 
 #include <algorithm>
 #include <cstdint>
-
-#include <unicode/ucol.h>
 
 namespace wyndle {
 
@@ -120,45 +119,13 @@ int compareValues(const QString &a, const QString &b) {
   return sign(a.compare(b));
 }
 
-int collate(UCollator *collator, QStringView a, QStringView b) {
-  if (!collator)
-    return sign(a.compare(b));
-  const UCollationResult r =
-      ucol_strcoll(collator, reinterpret_cast<const UChar *>(a.utf16()), int32_t(a.size()),
-                   reinterpret_cast<const UChar *>(b.utf16()), int32_t(b.size()));
-  return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
-}
-
 } // namespace
 
 // The base-letter collator decides; the full one only breaks its ties, so
 // "a" and "Ａ" sit together however the rest of the name runs.
 struct NaturalOrder::Collators {
-  UCollator *base = nullptr;
-  UCollator *full = nullptr;
-  Collators() {
-    UErrorCode status = U_ZERO_ERROR;
-    base = ucol_open("ja", &status);
-    if (U_FAILURE(status))
-      base = nullptr;
-    status = U_ZERO_ERROR;
-    full = ucol_open("ja", &status);
-    if (U_FAILURE(status))
-      full = nullptr;
-    if (base) {
-      ucol_setStrength(base, UCOL_SECONDARY);
-    }
-    if (full) {
-      status = U_ZERO_ERROR;
-      ucol_setAttribute(full, UCOL_STRENGTH, UCOL_IDENTICAL, &status);
-    }
-  }
-  ~Collators() {
-    if (base)
-      ucol_close(base);
-    if (full)
-      ucol_close(full);
-  }
+  JapaneseCollator base{JapaneseCollator::Strength::Letters};
+  JapaneseCollator full{JapaneseCollator::Strength::Identical};
 };
 
 NaturalOrder::NaturalOrder() : c(std::make_unique<Collators>()) {}
@@ -172,14 +139,14 @@ int NaturalOrder::compare(QStringView a, QStringView b) const {
     const Piece &x = pa[i], &y = pb[i];
     if (x.isNumber() != y.isNumber())
       return x.isNumber() ? -1 : 1;
-    if (const int r = x.isNumber() ? compareValues(x.number, y.number) : collate(c->base, x.text, y.text))
+    if (const int r = x.isNumber() ? compareValues(x.number, y.number) : c->base.compare(x.text, y.text))
       return r;
   }
   if (pa.size() != pb.size())
     return pa.size() < pb.size() ? -1 : 1;
   // Then case, width, kana type and the way a number is written.
   for (qsizetype i = 0; i < n; ++i)
-    if (const int r = collate(c->full, pa[i].text, pb[i].text))
+    if (const int r = c->full.compare(pa[i].text, pb[i].text))
       return r;
   return sign(a.compare(b));
 }

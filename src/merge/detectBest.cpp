@@ -18,13 +18,10 @@ QList<SuggestedReading> GiveSuggestions(const QStringList &paths, GivenCharsets 
       [&](qsizetype i, const verdict::Reading &r) {
         if (!r.ok || !r.suggested())
           return;
-        const std::optional<Charset> charset = charsetFromName(r.best);
-        if (!charset)
-          return;
         if (given.size() < paths.size())
           given.resize(paths.size());
-        given[i] = charset;
-        suggested.append({i, r.name, r.best});
+        given[i] = r.best;
+        suggested.append({i, r.detected, r.best});
       });
   return suggested;
 }

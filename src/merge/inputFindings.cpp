@@ -42,10 +42,6 @@ std::optional<QByteArray> regularFileHead(const QString &path, qint64 max) {
   return head;
 }
 
-QString givenName(std::optional<Charset> given) {
-  return given ? charsetInfo(*given).detectorQName() : QString();
-}
-
 } // namespace
 
 std::vector<InputNote> noteInputs(const QStringList &paths, const GivenCharsets &given) {
@@ -61,12 +57,12 @@ std::vector<InputNote> noteInputs(const QStringList &paths, const GivenCharsets 
       if (!head || head->isEmpty())
         continue;
       const std::optional<Charset> g = givenCharset(given, i);
-      const verdict::Verdict v =
-          verdict::judgeBytes(*head, std::nullopt, verdict::defaultChunkSize, givenName(g));
+      const verdict::Verdict v = verdict::judgeBytes(*head, std::nullopt, verdict::defaultChunkSize, g);
       const bool doubtful = !g && v.doubtful;
       if (doubtful || v.invalid > 0)
-        found.push_back({i, doubtful, v.name, v.suggestion, v.decodedAs(), v.invalid, v.firstInvalidLine,
-                         v.firstInvalidColumn, head->size() == InputNoteSample});
+        found.push_back({i, doubtful, detectorName(v.detected), detectorName(v.best()),
+                         detectorName(v.decodedAs()), v.invalid, v.firstInvalidLine, v.firstInvalidColumn,
+                         head->size() == InputNoteSample});
     }
     const QMutexLocker locked(&lock);
     notes.insert(notes.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
@@ -77,7 +73,7 @@ std::vector<InputNote> noteInputs(const QStringList &paths, const GivenCharsets 
 }
 
 verdict::Verdict judgeJoinedInput(const QString &path, std::optional<Charset> given,
-                                  const std::optional<QString> &output) {
+                                  std::optional<Charset> output) {
   struct stat st;
   if (::stat(encodePath(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
     verdict::Verdict v;
@@ -85,19 +81,23 @@ verdict::Verdict judgeJoinedInput(const QString &path, std::optional<Charset> gi
     v.error = IoError::fromErrno(IoError::Operation::Read, path, ESPIPE);
     return v;
   }
-  return verdict::judgeFile(path, output, verdict::defaultChunkSize, givenName(given));
+  return verdict::judgeFile(path, output, verdict::defaultChunkSize, given);
 }
 
 namespace {
 
-constexpr qsizetype DetectorBytes = 1005;
+// What verdicts are measured against: the row with the mark for one
+// without, as the counts of the two are the same.
+std::optional<Charset> measuredOutput(std::optional<Charset> output) {
+  return output ? std::optional(bytesCharset(*output)) : std::nullopt;
+}
 
 // A known verdict that answers what the join asks: measured against the
 // output when "?" were written, any verdict otherwise.
 const verdict::Verdict *usable(const KnownVerdict &known, qsizetype i, const MergeResult &result,
-                               const QString &outputName) {
+                               std::optional<Charset> measured) {
   const verdict::Verdict *v = known ? known(i) : nullptr;
-  if (v && result.replaced > result.nameBytesReplaced && v->outputCharset != outputName)
+  if (v && result.replaced > result.nameBytesReplaced && v->output != measured)
     return nullptr;
   return v;
 }
@@ -109,8 +109,8 @@ QString detectedName(const QString &path) {
   const int fd = ::open(encodePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st;
   if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    bytes.resize(DetectorBytes);
-    bytes.resize(std::max<qsizetype>(0, ::pread(fd, bytes.data(), size_t(DetectorBytes), 0)));
+    bytes.resize(modJudge::windowBytes);
+    bytes.resize(std::max<qsizetype>(0, ::pread(fd, bytes.data(), size_t(modJudge::windowBytes), 0)));
   }
   if (fd >= 0)
     ::close(fd);
@@ -123,12 +123,12 @@ bool joinedInputsKnown(const QStringList &paths, const GivenCharsets &given, con
                        std::optional<Charset> output, const KnownVerdict &known) {
   if (!output)
     return true; // the plain join asks the detector only: the first bytes of each file
-  const QString outputName = charsetInfo(*output).writerQName();
+  const std::optional<Charset> measured = measuredOutput(output);
   const bool placesWanted = result.replaced > result.nameBytesReplaced;
   for (qsizetype i = 0; i < paths.size(); ++i) {
     if (result.missing.contains(paths[i]) || (!placesWanted && givenCharset(given, i)))
       continue;
-    if (!usable(known, i, result, outputName))
+    if (!usable(known, i, result, measured))
       return false;
   }
   return true;
@@ -138,16 +138,20 @@ JoinedInputs findJoinedInputs(const QStringList &paths, const GivenCharsets &giv
                               std::optional<Charset> output, const KnownVerdict &known,
                               std::stop_token stop) {
   JoinedInputs f;
-  const QString outputName = output ? charsetInfo(*output).writerQName() : QString();
+  const std::optional<Charset> measured = measuredOutput(output);
   const bool placesWanted = output && result.replaced > result.nameBytesReplaced;
   for (qsizetype i = 0; i < paths.size() && !stop.stop_requested(); ++i) {
     const QString &path = paths[i];
     if (result.missing.contains(path))
       continue;
     const std::optional<Charset> g = givenCharset(given, i);
-    const verdict::Verdict *seen = usable(known, i, result, outputName);
+    const verdict::Verdict *seen = usable(known, i, result, measured);
     if (!output) {
-      const QString name = g ? givenName(g) : seen ? seen->name : detectedName(path);
+      // A verdict that failed names nothing, as the detector of nothing would.
+      const QString name = g          ? detectorName(*g)
+                           : !seen    ? detectedName(path)
+                           : seen->ok ? detectorName(seen->detected)
+                                      : QString();
       if (!f.encodings.contains(name))
         f.encodings << name;
       continue;
@@ -156,12 +160,12 @@ JoinedInputs findJoinedInputs(const QStringList &paths, const GivenCharsets &giv
       continue; // given: nothing to doubt, nothing replaced
     // Only a pass measured against the output knows the places.
     const verdict::Verdict v = seen           ? *seen
-                               : placesWanted ? judgeJoinedInput(path, g, outputName)
+                               : placesWanted ? judgeJoinedInput(path, g, measured)
                                               : judgeJoinedInput(path, {}, {});
     if (!v.ok)
       continue;
     if (!g && v.doubtful)
-      f.doubts.append({i, v.suggestion});
+      f.doubts.append({i, v.best()});
     if (!placesWanted)
       continue;
     f.placesTotal += v.unmappableTotal;

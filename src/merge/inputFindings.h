@@ -37,7 +37,7 @@ std::vector<InputNote> noteInputs(const QStringList &paths, const GivenCharsets 
 // and measured against output (none: nothing counted as "?"). A FIFO or a
 // device gave its bytes to the join: not judged (ESPIPE), not waited on.
 verdict::Verdict judgeJoinedInput(const QString &path, std::optional<Charset> given,
-                                  const std::optional<QString> &output);
+                                  std::optional<Charset> output);
 
 // What the joined inputs show when read again after a join, for a front end
 // to word: the doubts, where each "?" of an input came from, and (plain
@@ -45,12 +45,12 @@ verdict::Verdict judgeJoinedInput(const QString &path, std::optional<Charset> gi
 struct JoinedInputs {
   struct Doubt {
     qsizetype index = 0; // in the paths
-    QString suggestion;  // a detector name
+    Charset suggestion = Charset::ShiftJis;
   };
   struct Place {
     qsizetype index = 0;
     verdict::Unmappable at; // U+FFFD: bytes that do not decode
-    QString decodedAs;
+    Charset decodedAs = Charset::ShiftJis;
   };
   QList<Doubt> doubts; // inputs without a given charset whose verdict is doubtful
   QList<Place> places; // the first maxUnmappableListed, in order

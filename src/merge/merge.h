@@ -104,9 +104,9 @@ enum class JoinMode { Plain, Unify };
 
 // An input that the join reads with the doubt's suggestion.
 struct SuggestedReading {
-  qsizetype index = 0; // in the entries
-  QString detected;    // the detector's name
-  QString suggestion;  // the name it is read with
+  qsizetype index = 0;                    // in the entries
+  Charset detected = Charset::ShiftJis;   // the detector's answer
+  Charset suggestion = Charset::ShiftJis; // what it is read with
 };
 
 // Everything a join needs, as either front end gathers it.

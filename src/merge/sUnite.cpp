@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "encoding/charsetCodec.h"
 #include "encoding/charsets.h"
 #include "encoding/modADOS.h"
 #include "encoding/modJudge.h"

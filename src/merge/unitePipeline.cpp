@@ -73,8 +73,8 @@ struct Item {
 struct UnitePipeline::Context {
   Context(Charset charset, NewlineMode newline, bool filter)
       : encoder(charset), mode(newline), filtering(filter) {}
-  modADOS::codec::Encoder encoder;
-  std::optional<modADOS::codec::Decoder> decoder;
+  modADOS::stream::Encoder encoder;
+  std::optional<modADOS::stream::Decoder> decoder;
   // The file's breaks in the chosen form, and how its text ends; a new one
   // with each new decoder, which starts after a line feed or at a file.
   NewlineMode mode;
@@ -252,14 +252,14 @@ void UnitePipeline::Task::convert(bool countBreaks, bool encode) {
       for (qsizetype pos = 0; pos < item.length; pos += sliceBytes) {
         const QByteArrayView slice =
             QByteArrayView(item.bytes).sliced(item.offset + pos, std::min(sliceBytes, item.length - pos));
-        if (straight && modADOS::codec::transcode(*c.decoder, c.encoder, slice, out, false))
+        if (straight && modADOS::stream::transcode(*c.decoder, c.encoder, slice, out, false))
           continue;
         text.resize(0);
         c.decoder->decode(slice, text, false);
         putText(text);
       }
       if (item.fileEnd) {
-        if (!straight || !modADOS::codec::transcode(*c.decoder, c.encoder, QByteArrayView(), out, true)) {
+        if (!straight || !modADOS::stream::transcode(*c.decoder, c.encoder, QByteArrayView(), out, true)) {
           text.resize(0);
           c.decoder->decode(QByteArrayView(), text, true);
           putText(text);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "encoding/charsetCodec.h"
 #include "encoding/codecCuts.h"
+#include "encoding/codecStream.h"
 #include "merge/lineEndings.h"
 #include "merge/mergeIo.h"
 

@@ -98,13 +98,10 @@ QString ShowSaveDialog(FileDialogs &dialogs, const QString &initialName, const Q
 
   const QString path = TrimNull(QStringView(chosen.path));
   const QString name = TrimNull(QStringView(chosen.name));
-  // Piece 2 * index - 1 of the list split at its NULs is the chosen pattern.
-  const QList<QStringView> parts = QStringView(filterList).split(QChar(u'\0'));
-  const qsizetype patternPart = 2 * qsizetype(filterIndex) - 1;
   // An index that names no pair gives no extension to add.
-  if (filterIndex < 1 || filterIndex > request.filters.size() || patternPart >= parts.size())
+  if (filterIndex < 1 || filterIndex > request.filters.size())
     return path;
-  const QString extension = QStringLiteral(".") + GetExtension(parts[patternPart]);
+  const QString extension = QStringLiteral(".") + GetExtension(request.filters[filterIndex - 1].pattern);
   if (extension == QStringLiteral(".*") || path.endsWith(extension, Qt::CaseSensitive))
     return path;
 

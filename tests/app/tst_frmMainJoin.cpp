@@ -384,7 +384,7 @@ private slots:
     const QString in = write(file, bytes);
     const verdict::Verdict v = verdict::judgeBytes(bytes);
     QVERIFY(v.doubtful);
-    QVERIFY(v.name != truth);
+    QVERIFY(v.detected != *charsetFromName(truth));
     TestableMain w;
     controls::unifyModeRadio(w)->click();
     QVERIFY(!controls::action(w, "readSuggestedAction")->isChecked()); // off by default
@@ -395,7 +395,7 @@ private slots:
     w.answer(out, 5); // UTF-8 without a mark
     w.join();
     waitForJoin(w);
-    QCOMPARE(read(out), verdict::decodeAny(best ? truth : v.name, bytes).toUtf8());
+    QCOMPARE(read(out), verdict::decodeAny(best ? *charsetFromName(truth) : v.detected, bytes).toUtf8());
     QCOMPARE(w.messages.size(), 1);
     const QString shown = verdicttext::DisplayName(truth);
     QCOMPARE(
@@ -420,7 +420,7 @@ private slots:
     const QByteArray bytes = read(out);
     for (char c : bytes)
       QVERIFY(uchar(c) < 0x80);
-    QCOMPARE(modADOS::DecodeBytes(QStringLiteral("UTF-7"), bytes), QStringLiteral("あ-い"));
+    QCOMPARE(modADOS::DecodeBytes(Charset::Utf7, bytes), QStringLiteral("あ-い"));
   }
 
   void nextDialogOpensOnTheLastType() {
@@ -590,7 +590,7 @@ private slots:
     TestableMain w;
     controls::unifyModeRadio(w)->click();
     const QString in = write(QStringLiteral("known.txt"), "\xEF\xBB\xBFx\xED\x95\x9C\xEA\xB8\x80y"); // x한글y
-    w.verdictCache().setOutputCharset(charsetInfo(Charset::ShiftJis).writerQName());
+    w.verdictCache().setOutputCharset(Charset::ShiftJis);
     w.sAddFG(in);
     QTRY_VERIFY(w.verdictCache().idle());
     w.answer(path(QStringLiteral("out.txt")), 4);
@@ -619,7 +619,7 @@ private slots:
     show(w);
     controls::unifyModeRadio(w)->click();
     w.sAddFG(write(QStringLiteral("later.txt"), "\xEF\xBB\xBFx\xED\x95\x9Cy"));
-    w.verdictCache().setOutputCharset(charsetInfo(Charset::Utf8).writerQName()); // not the join's
+    w.verdictCache().setOutputCharset(Charset::Utf8); // not the join's
     w.answer(path(QStringLiteral("out.txt")), 4);
     w.join();
     waitForJoin(w);

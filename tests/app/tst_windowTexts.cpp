@@ -212,7 +212,7 @@ class TestWindowTexts : public QObject {
     }
     w.fileList().setGivenCharset(1, Charset::ShiftJis);
     texts.add(QStringLiteral("frmMain/fileGrid given row"), w.RowText(1));
-    QTRY_VERIFY(w.verdictCache().find(utf8, QStringLiteral("SJIS")));
+    QTRY_VERIFY(w.verdictCache().find(utf8, Charset::ShiftJis));
     texts.add(QStringLiteral("frmMain/fileGrid given row tooltip"), w.RowTooltip(1));
     w.fileList().setGivenCharset(1, std::nullopt);
     texts.addWidgets(QStringLiteral("frmMain/fileGrid"), controls::fileGrid(w));
@@ -288,7 +288,7 @@ class TestWindowTexts : public QObject {
       texts.add(QStringLiteral("progress"), JoinRunner::ProgressText(progress));
     }
     JoinFindings findings;
-    findings.doubts << JoinFindings::Doubt{path(QStringLiteral("a.txt")), QStringLiteral("EUC")};
+    findings.doubts << JoinFindings::Doubt{path(QStringLiteral("a.txt")), Charset::EucJp};
     findings.places << QStringLiteral("a.txt:1:1: U+1F600 \U0001F600");
     findings.placesTotal = 3;
     texts.add(QStringLiteral("doubts"), DoubtsText(findings));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "encoding/charsetCodec.h"
-#include "encoding/codecTables.h"
-#include "encoding/referenceCodec.h"
+#include "encoding/detail/charsetCodec.h"
+#include "encoding/detail/codecTables.h"
+#include "encoding/detail/referenceCodec.h"
 
 #include <QTest>
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "charsetNames.h"
 #include "encoding/modADOS.h"
 #include "testFiles.h"
 
@@ -13,6 +14,7 @@ using namespace modADOS;
 
 namespace {
 
+using testcharsets::charsetNamed;
 using testfiles::hex;
 
 // Japanese text with the characters whose mappings differ between tables:
@@ -43,10 +45,6 @@ private slots:
   void replacement_data();
   void replacement();
   void unknownName();
-  void saveTextAs_data();
-  void saveTextAs();
-  void saveTextAsReplacesLongerFile();
-  void saveTextAsFailureKeepsTarget();
   void streamDecoderAcrossChunks_data();
   void streamDecoderAcrossChunks();
   void streamEncoderAcrossChunks_data();
@@ -78,11 +76,14 @@ void TestModADOS::names() {
   QFETCH(QString, name);
   QFETCH(bool, known);
   QFETCH(QByteArray, mark);
-  QCOMPARE(IsKnownCharset(name), known);
-  QCOMPARE(ByteOrderMark(name), mark);
-  QCOMPARE(EncodeText(name, u"a").has_value(), known);
-  QCOMPARE(StreamEncoder(name).isValid(), known);
-  QCOMPARE(StreamDecoder(name).isValid(), known);
+  const std::optional<wyndle::Charset> charset = wyndle::charsetFromName(name);
+  QCOMPARE(charset.has_value(), known);
+  if (!charset)
+    return;
+  QCOMPARE(ByteOrderMark(*charset), mark);
+  QVERIFY(EncodeText(*charset, u"a").has_value());
+  QVERIFY(StreamEncoder(*charset).isValid());
+  QVERIFY(StreamDecoder(*charset).isValid());
 }
 
 void TestModADOS::encodeText_data() {
@@ -145,11 +146,11 @@ void TestModADOS::encodeText() {
   QFETCH(QString, text);
   QFETCH(QByteArray, bytes);
   qsizetype replaced = -1;
-  const auto got = EncodeText(charset, text, &replaced);
+  const auto got = EncodeText(charsetNamed(charset), text, &replaced);
   QVERIFY(got.has_value());
   QCOMPARE(got->toHex(' '), bytes.toHex(' '));
   QCOMPARE(replaced, 0);
-  QCOMPARE(DecodeBytes(charset, bytes), text);
+  QCOMPARE(DecodeBytes(charsetNamed(charset), bytes), text);
 }
 
 void TestModADOS::roundTrip_data() {
@@ -162,11 +163,11 @@ void TestModADOS::roundTrip_data() {
 void TestModADOS::roundTrip() {
   QFETCH(QString, charset);
   qsizetype replaced = -1;
-  const auto bytes = EncodeText(charset, sample, &replaced);
+  const auto bytes = EncodeText(charsetNamed(charset), sample, &replaced);
   QVERIFY(bytes.has_value());
   QCOMPARE(replaced, 0);
   QVERIFY(!bytes->isEmpty());
-  QCOMPARE(DecodeBytes(charset, *bytes), sample);
+  QCOMPARE(DecodeBytes(charsetNamed(charset), *bytes), sample);
 }
 
 void TestModADOS::decodeJis_data() {
@@ -201,8 +202,8 @@ void TestModADOS::decodeJis_data() {
 void TestModADOS::decodeJis() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, text);
-  QCOMPARE(DecodeBytes(QStringLiteral("JIS"), bytes), text);
-  QCOMPARE(DecodeBytes(QStringLiteral("jis"), bytes), text);
+  QCOMPARE(DecodeBytes(charsetNamed(u"JIS"), bytes), text);
+  QCOMPARE(DecodeBytes(charsetNamed(u"jis"), bytes), text);
 }
 
 void TestModADOS::decodeDropsOwnMark_data() {
@@ -239,17 +240,17 @@ void TestModADOS::decodeDropsOwnMark() {
   QFETCH(QString, charset);
   QFETCH(QByteArray, bytes);
   QFETCH(QString, text);
-  QCOMPARE(DecodeBytes(charset, bytes), text);
+  QCOMPARE(DecodeBytes(charsetNamed(charset), bytes), text);
   // The same when the mark comes in pieces.
   for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
-    StreamDecoder d(charset);
+    StreamDecoder d(charsetNamed(charset));
     QString out;
     d.decode(QByteArrayView(bytes).first(cut), out);
     d.decode(QByteArrayView(bytes).sliced(cut), out);
     d.finish(out);
     QCOMPARE(out, text);
   }
-  StreamDecoder d(charset);
+  StreamDecoder d(charsetNamed(charset));
   QString out;
   for (const char c : bytes)
     d.decode(QByteArrayView(&c, 1), out);
@@ -286,7 +287,7 @@ void TestModADOS::invalidSequences() {
   QFETCH(QString, charset);
   QFETCH(QByteArray, bytes);
   QFETCH(QString, text);
-  QCOMPARE(DecodeBytes(charset, bytes), text);
+  QCOMPARE(DecodeBytes(charsetNamed(charset), bytes), text);
 }
 
 void TestModADOS::replacement_data() {
@@ -356,98 +357,19 @@ void TestModADOS::replacement() {
   QFETCH(QByteArray, bytes);
   QFETCH(qsizetype, replaced);
   qsizetype count = -1;
-  const auto got = EncodeText(charset, text, &count);
+  const auto got = EncodeText(charsetNamed(charset), text, &count);
   QVERIFY(got.has_value());
   QCOMPARE(got->toHex(' '), bytes.toHex(' '));
   QCOMPARE(count, replaced);
-
-  QTemporaryDir dir;
-  QVERIFY(dir.isValid());
-  const QString path = dir.filePath(QStringLiteral("out.txt"));
-  const SaveResult saved = SaveTextAs(charset, text, path);
-  QVERIFY(saved.ok);
-  QCOMPARE(saved.replaced, replaced);
-  QCOMPARE(readBytes(path), ByteOrderMark(charset) + bytes);
 }
 
 void TestModADOS::unknownName() {
-  QVERIFY(!EncodeText(QStringLiteral("KLINGON"), u"abc").has_value());
-  QCOMPARE(DecodeBytes(QStringLiteral("KLINGON"), "abc"), QString());
-  QVERIFY(DecodeBytes(QStringLiteral("KLINGON"), "abc").isEmpty());
-
-  QTemporaryDir dir;
-  QVERIFY(dir.isValid());
-  const QString path = dir.filePath(QStringLiteral("out.txt"));
-  testfiles::writeBytes(path, "old");
-  const SaveResult r = SaveTextAs(QStringLiteral("KLINGON"), u"abc", path);
-  QVERIFY(!r.ok);
-  QCOMPARE(r.error.path, path);
-  QCOMPARE(r.error.operation, wyndle::IoError::Operation::Encode);
-  QCOMPARE(r.error.detail, QStringLiteral("KLINGON"));
-  QCOMPARE(readBytes(path), QByteArray("old"));
+  QVERIFY(!wyndle::charsetFromName(u"KLINGON"));
 
   // An empty text is still a present result.
-  const auto empty = EncodeText(QStringLiteral("SJIS"), u"");
+  const auto empty = EncodeText(wyndle::Charset::ShiftJis, u"");
   QVERIFY(empty.has_value());
   QVERIFY(empty->isEmpty());
-}
-
-void TestModADOS::saveTextAs_data() {
-  QTest::addColumn<QString>("charset");
-  QTest::addColumn<QByteArray>("bytes");
-  QTest::newRow("UTF-16") << "UTF-16" << hex("fffe42306100");
-  QTest::newRow("utf-16") << "utf-16" << hex("fffe42306100");
-  QTest::newRow("UTF-8") << "UTF-8" << hex("efbbbfe3818261");
-  QTest::newRow("UTF-7") << "UTF-7" << QByteArray("+MEI-a");
-  QTest::newRow("Shift_JIS") << "Shift_JIS" << hex("82a061");
-  QTest::newRow("EUC") << "EUC" << hex("a4a261");
-  QTest::newRow("JIS") << "JIS" << hex("1b244224221b284261");
-}
-
-void TestModADOS::saveTextAs() {
-  QFETCH(QString, charset);
-  QFETCH(QByteArray, bytes);
-  QTemporaryDir dir;
-  QVERIFY(dir.isValid());
-  const QString path = dir.filePath(QStringLiteral("Result.txt"));
-  const SaveResult r = SaveTextAs(charset, u"あa", path);
-  QVERIFY2(r.ok, qPrintable(wyndle::englishMessage(r.error)));
-  QCOMPARE(r.replaced, 0);
-  QCOMPARE(readBytes(path).toHex(' '), bytes.toHex(' '));
-  QCOMPARE(DecodeBytes(charset, bytes), QStringLiteral("あa"));
-}
-
-void TestModADOS::saveTextAsReplacesLongerFile() {
-  QTemporaryDir dir;
-  QVERIFY(dir.isValid());
-  const QString path = dir.filePath(QStringLiteral("Result.txt"));
-  testfiles::writeBytes(path, QByteArray(5000, 'x'));
-  const SaveResult r = SaveTextAs(QStringLiteral("Shift_JIS"), u"ab", path);
-  QVERIFY(r.ok);
-  QCOMPARE(readBytes(path), QByteArray("ab"));
-  QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-           QStringList{QStringLiteral("Result.txt")});
-}
-
-void TestModADOS::saveTextAsFailureKeepsTarget() {
-  QTemporaryDir dir;
-  QVERIFY(dir.isValid());
-  // A folder in the way: the file cannot be replaced.
-  const QString path = dir.filePath(QStringLiteral("Result.txt"));
-  QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Result.txt")));
-  const SaveResult r = SaveTextAs(QStringLiteral("UTF-8"), u"text", path);
-  QVERIFY(!r.ok);
-  QCOMPARE(r.error.path, path);
-  QCOMPARE(r.error.errnum, EISDIR);
-  QVERIFY(QFileInfo(path).isDir());
-  QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-           QStringList{QStringLiteral("Result.txt")});
-
-  const QString missing = dir.filePath(QStringLiteral("no/such/folder/Result.txt"));
-  const SaveResult m = SaveTextAs(QStringLiteral("UTF-8"), u"text", missing);
-  QVERIFY(!m.ok);
-  QCOMPARE(m.error.path, missing);
-  QVERIFY(!QFile::exists(missing));
 }
 
 void TestModADOS::streamDecoderAcrossChunks_data() {
@@ -458,19 +380,19 @@ void TestModADOS::streamDecoderAcrossChunks_data() {
 
 void TestModADOS::streamDecoderAcrossChunks() {
   QFETCH(QString, charset);
-  const QByteArray bytes = ByteOrderMark(charset) + *EncodeText(charset, sample);
-  const QString whole = DecodeBytes(charset, bytes);
+  const QByteArray bytes = ByteOrderMark(charsetNamed(charset)) + *EncodeText(charsetNamed(charset), sample);
+  const QString whole = DecodeBytes(charsetNamed(charset), bytes);
   QCOMPARE(whole, sample);
   // Every split point, and byte by byte.
   for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
-    StreamDecoder d(charset);
+    StreamDecoder d(charsetNamed(charset));
     QString out;
     d.decode(QByteArrayView(bytes).first(cut), out);
     d.decode(QByteArrayView(bytes).sliced(cut), out);
     d.finish(out);
     QCOMPARE(out, whole);
   }
-  StreamDecoder d(charset);
+  StreamDecoder d(charsetNamed(charset));
   QString out;
   for (const char c : bytes)
     d.decode(QByteArrayView(&c, 1), out);
@@ -484,9 +406,9 @@ void TestModADOS::streamEncoderAcrossChunks() {
   QFETCH(QString, charset);
   const QString text = sample + QStringLiteral("\U0001F600x") + QChar(0xDC00);
   qsizetype wholeReplaced = 0;
-  const QByteArray whole = *EncodeText(charset, text, &wholeReplaced);
+  const QByteArray whole = *EncodeText(charsetNamed(charset), text, &wholeReplaced);
   for (qsizetype cut = 0; cut <= text.size(); ++cut) {
-    StreamEncoder e(charset);
+    StreamEncoder e(charsetNamed(charset));
     QByteArray out;
     e.encode(QStringView(text).first(cut), out);
     e.encode(QStringView(text).sliced(cut), out);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "charsetNames.h"
+#include "encoding/detail/modJudgeScores.h"
 #include "encoding/modADOS.h"
 #include "encoding/modJudge.h"
-#include "encoding/modJudgeScores.h"
 #include "testFiles.h"
 
 #include <QTest>
@@ -15,7 +16,7 @@ using testfiles::hex;
 
 QByteArray repeated(const char *piece, int times) { return QByteArray(piece).repeated(times); }
 
-QByteArray utf16le(const QString &s) { return *modADOS::EncodeText(QStringLiteral("UNICODE"), s); }
+QByteArray utf16le(const QString &s) { return *modADOS::EncodeText(wyndle::Charset::Utf16Le, s); }
 
 using Scorer = qint16 (*)(QByteArrayView, qsizetype);
 
@@ -227,9 +228,9 @@ void TestModJudge::japaneseSamples() {
   QFETCH(QString, name);
   const QString text =
       QStringLiteral("吾輩は猫である。名前はまだ無い。\r\nどこで生れたかとんと見当がつかぬ。\r\n");
-  const QByteArray bytes = *modADOS::EncodeText(charset, text);
+  const QByteArray bytes = *modADOS::EncodeText(testcharsets::charsetNamed(charset), text);
   QCOMPARE(JudgeCode(bytes), name);
-  QCOMPARE(JudgeCode(modADOS::ByteOrderMark(charset) + bytes), name);
+  QCOMPARE(JudgeCode(modADOS::ByteOrderMark(testcharsets::charsetNamed(charset)) + bytes), name);
 }
 
 QTEST_APPLESS_MAIN(TestModJudge)

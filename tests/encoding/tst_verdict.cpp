@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "encoding/doubt.h"
+#include "charsetNames.h"
+#include "encoding/detail/doubt.h"
 #include "encoding/modADOS.h"
 #include "encoding/verdict.h"
 
@@ -9,6 +10,8 @@
 #include <atomic>
 #include <cerrno>
 
+using testcharsets::charsetNamed;
+using testcharsets::nameOf;
 using verdict::LineEnding;
 
 namespace {
@@ -16,7 +19,7 @@ namespace {
 QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
 
 QByteArray encoded(const char *charset, const QString &text) {
-  return *modADOS::EncodeText(QLatin1String(charset), text);
+  return *modADOS::EncodeText(charsetNamed(QString::fromLatin1(charset)), text);
 }
 
 QByteArray utf16be(const QString &text) {
@@ -61,6 +64,7 @@ private slots:
   void realSamples();
   void fileMatchesBytes();
   void missingFile();
+  void stopRequestEndsTheReading();
   void utf16BeDecodes();
   void givenName_data();
   void givenName();
@@ -123,7 +127,7 @@ void TestVerdict::fields() {
   QFETCH(int, chunk);
   const verdict::Verdict v = verdict::judgeBytes(bytes, std::nullopt, chunk);
   QVERIFY(v.ok);
-  QTEST(v.name, "name");
+  QTEST(nameOf(v.detected), "name");
   QTEST(v.lineEnding, "ending");
   QTEST(v.finalBreak, "finalBreak");
   QTEST(v.startsWithMark, "mark");
@@ -131,7 +135,7 @@ void TestVerdict::fields() {
   QTEST(v.invalid, "invalid");
   QCOMPARE(v.bytes, bytes.size());
   QCOMPARE(v.crlf + v.lf + v.cr + (v.finalBreak || v.lines == 0 ? 0 : 1), v.lines);
-  QVERIFY(v.outputCharset.isEmpty());
+  QVERIFY(!v.output);
   QCOMPARE(v.unmappableTotal, 0);
   // The chunk size never changes the verdict.
   const verdict::Verdict whole = verdict::judgeBytes(bytes);
@@ -166,15 +170,15 @@ void TestVerdict::unmappable() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, output);
   QFETCH(int, chunk);
-  const verdict::Verdict v = verdict::judgeBytes(bytes, output, chunk);
-  QCOMPARE(v.outputCharset, output);
+  const verdict::Verdict v = verdict::judgeBytes(bytes, charsetNamed(output), chunk);
+  QVERIFY(v.output == charsetNamed(output));
   QTEST(v.unmappableTotal, "total");
   QTEST(positions(v), "where");
 }
 
 void TestVerdict::unmappableListIsCapped() {
   const QByteArray bytes = hex("efbbbf") + encoded("UTF8", QStringLiteral("한\n").repeated(1500));
-  const verdict::Verdict v = verdict::judgeBytes(bytes, QStringLiteral("SJIS"), 100);
+  const verdict::Verdict v = verdict::judgeBytes(bytes, wyndle::Charset::ShiftJis, 100);
   QCOMPARE(v.unmappableTotal, 1500);
   QCOMPARE(v.unmappable.size(), verdict::maxUnmappableListed);
   QCOMPARE(v.unmappable.last().line, qint64(verdict::maxUnmappableListed));
@@ -240,13 +244,13 @@ void TestVerdict::doubt_data() {
 void TestVerdict::doubt() {
   QFETCH(QByteArray, bytes);
   const verdict::Verdict v = verdict::judgeBytes(bytes);
-  QTEST(v.name, "name");
+  QTEST(nameOf(v.detected), "name");
   QTEST(v.doubtful, "doubtful");
-  QTEST(v.suggestion, "suggestion");
+  QTEST(nameOf(v.best()), "suggestion");
   // What --detect best reads, from the head alone.
   const verdict::Reading r = verdict::readBytesBest(bytes);
-  QCOMPARE(r.name, v.name);
-  QTEST(r.best, "suggestion");
+  QCOMPARE(r.detected, v.detected);
+  QTEST(nameOf(r.best), "suggestion");
 }
 
 // A verdict drops candidates clearly beaten part way through the sample; it
@@ -272,9 +276,9 @@ void TestVerdict::droppedCandidates() {
   const verdict::Verdict v = verdict::judgeBytes(bytes);
   verdict::doubt::Analyzer every;
   every.feed(bytes);
-  const verdict::doubt::Opinion o = every.decide(v.name, true);
+  const verdict::doubt::Opinion o = every.decide(v.detected, true);
   QCOMPARE(v.doubtful, o.doubtful);
-  QCOMPARE(v.suggestion, o.best);
+  QCOMPARE(v.best(), o.best);
 }
 
 // The U+FFFD the bytes hold, counted in chunks of any size and at any start.
@@ -295,7 +299,7 @@ void TestVerdict::encodedReplacements() {
   QFETCH(QByteArray, bytes);
   QFETCH(int, count);
   for (qsizetype chunk = 1; chunk <= bytes.size(); ++chunk) {
-    verdict::doubt::EncodedReplacements r(charset);
+    verdict::doubt::EncodedReplacements r(charsetNamed(charset));
     for (qsizetype at = 0; at < bytes.size(); at += chunk)
       r.feed(QByteArrayView(bytes).sliced(at, std::min(chunk, bytes.size() - at)));
     QCOMPARE(r.count(), qint64(count));
@@ -360,13 +364,13 @@ void TestVerdict::realSamples() {
   QFile f(QStringLiteral(WYNDLE_TEST_DATA "/judge/") + file);
   QVERIFY(f.open(QIODevice::ReadOnly));
   const QByteArray bytes = f.readAll();
-  const QString want = verdict::decodeAny(truth, bytes);
+  const QString want = verdict::decodeAny(charsetNamed(truth), bytes);
   const verdict::Verdict v = verdict::judgeBytes(bytes);
-  if (verdict::decodeAny(v.name, bytes) == want) {
-    QVERIFY2(!v.doubtful, qPrintable(v.suggestion));
+  if (verdict::decodeAny(v.detected, bytes) == want) {
+    QVERIFY2(!v.doubtful, qPrintable(nameOf(v.suggestion)));
   } else {
-    QVERIFY2(v.doubtful, qPrintable(v.name));
-    QCOMPARE(verdict::decodeAny(v.suggestion, bytes), want);
+    QVERIFY2(v.doubtful, qPrintable(nameOf(v.detected)));
+    QCOMPARE(verdict::decodeAny(v.best(), bytes), want);
   }
 }
 
@@ -380,10 +384,10 @@ void TestVerdict::fileMatchesBytes() {
   QCOMPARE(f.write(bytes), bytes.size());
   f.close();
   for (const qsizetype chunk : {qsizetype(1), qsizetype(777), verdict::defaultChunkSize}) {
-    const verdict::Verdict a = verdict::judgeFile(path, QStringLiteral("SJIS"), chunk);
-    const verdict::Verdict b = verdict::judgeBytes(bytes, QStringLiteral("SJIS"));
+    const verdict::Verdict a = verdict::judgeFile(path, wyndle::Charset::ShiftJis, chunk);
+    const verdict::Verdict b = verdict::judgeBytes(bytes, wyndle::Charset::ShiftJis);
     QVERIFY(a.ok);
-    QCOMPARE(a.name, b.name);
+    QCOMPARE(a.detected, b.detected);
     QCOMPARE(a.doubtful, b.doubtful);
     QCOMPARE(a.suggestion, b.suggestion);
     QCOMPARE(a.bytes, bytes.size());
@@ -406,10 +410,26 @@ void TestVerdict::missingFile() {
   QCOMPARE(v.error.errnum, ENOENT);
 }
 
+void TestVerdict::stopRequestEndsTheReading() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("lines.txt"));
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(4096, 'a'));
+  f.close();
+  std::stop_source stop;
+  QVERIFY(verdict::judgeFile(path, std::nullopt, 1024, {}, stop.get_token()).ok);
+  stop.request_stop();
+  const verdict::Verdict v = verdict::judgeFile(path, std::nullopt, 1024, {}, stop.get_token());
+  QVERIFY(!v.ok);
+  QCOMPARE(v.error.errnum, ECANCELED);
+}
+
 void TestVerdict::utf16BeDecodes() {
-  QCOMPARE(verdict::decodeAny(verdict::utf16BeName, hex("feff") + utf16be(japanese)), japanese);
-  QCOMPARE(verdict::decodeAny(verdict::utf16BeName, utf16be(japanese) + "\x30"), japanese + QChar(0xFFFD));
-  QCOMPARE(verdict::decodeAny(QStringLiteral("EUC"), encoded("EUC", japanese)), japanese);
+  QCOMPARE(verdict::decodeAny(wyndle::Charset::Utf16Be, hex("feff") + utf16be(japanese)), japanese);
+  QCOMPARE(verdict::decodeAny(wyndle::Charset::Utf16Be, utf16be(japanese) + "\x30"),
+           japanese + QChar(0xFFFD));
+  QCOMPARE(verdict::decodeAny(wyndle::Charset::EucJp, encoded("EUC", japanese)), japanese);
 }
 
 // A given name decodes in place of the detector's: the counts follow it, the
@@ -434,11 +454,12 @@ void TestVerdict::givenName() {
   QFETCH(qint64, lines);
   QFETCH(qint64, invalid);
   QFETCH(qint64, unmappable);
-  const verdict::Verdict detected = verdict::judgeBytes(bytes, QStringLiteral("Shift_JIS"));
-  const verdict::Verdict v = verdict::judgeBytes(bytes, QStringLiteral("Shift_JIS"), 7, given);
-  QCOMPARE(v.given, given);
-  QCOMPARE(v.decodedAs(), given.isEmpty() ? detected.name : given);
-  QCOMPARE(v.name, detected.name);
+  const std::optional<wyndle::Charset> g = testcharsets::maybeNamed(given);
+  const verdict::Verdict detected = verdict::judgeBytes(bytes, wyndle::Charset::ShiftJis);
+  const verdict::Verdict v = verdict::judgeBytes(bytes, wyndle::Charset::ShiftJis, 7, g);
+  QCOMPARE(nameOf(v.given), given);
+  QCOMPARE(v.decodedAs(), g.value_or(detected.detected));
+  QCOMPARE(v.detected, detected.detected);
   QCOMPARE(v.doubtful, detected.doubtful);
   QCOMPARE(v.suggestion, detected.suggestion);
   QCOMPARE(v.bytes, qint64(bytes.size()));
@@ -452,7 +473,7 @@ void TestVerdict::givenName() {
     QCOMPARE(v.lines, detected.lines);
     QCOMPARE(v.unmappableTotal, detected.unmappableTotal);
   } else {
-    QCOMPARE(verdict::judgeBytes(bytes, QStringLiteral("Shift_JIS"), verdict::defaultChunkSize, given).lines,
+    QCOMPARE(verdict::judgeBytes(bytes, wyndle::Charset::ShiftJis, verdict::defaultChunkSize, g).lines,
              v.lines); // chunks do not matter
   }
 }

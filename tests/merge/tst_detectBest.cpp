@@ -22,10 +22,10 @@ private slots:
     const QList<SuggestedReading> suggested = GiveSuggestions(paths, given);
     QCOMPARE(suggested.size(), 40 * 3 - 1);
     QCOMPARE(suggested[0].index, 0);
-    QCOMPARE(suggested[0].detected, QStringLiteral("SJIS"));
-    QCOMPARE(suggested[0].suggestion, QStringLiteral("UTF7"));
+    QCOMPARE(detectorName(suggested[0].detected), QStringLiteral("SJIS"));
+    QCOMPARE(detectorName(suggested[0].suggestion), QStringLiteral("UTF7"));
     QCOMPARE(suggested[1].index, 3);
-    QCOMPARE(suggested[1].suggestion, QStringLiteral("EUC"));
+    QCOMPARE(detectorName(suggested[1].suggestion), QStringLiteral("EUC"));
     for (qsizetype i = 1; i < suggested.size(); ++i)
       QVERIFY(suggested[i - 1].index < suggested[i].index);
     QCOMPARE(given.size(), paths.size());

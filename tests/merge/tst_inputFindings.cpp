@@ -57,8 +57,7 @@ private slots:
 
   void judgesAJoinedInputAgainstTheOutput() {
     const QString path = write(QStringLiteral("hangul.txt"), "\xEF\xBB\xBFx\r\n\xED\x95\x9Cy");
-    const verdict::Verdict v =
-        judgeJoinedInput(path, std::nullopt, charsetInfo(Charset::ShiftJis).writerQName());
+    const verdict::Verdict v = judgeJoinedInput(path, std::nullopt, Charset::ShiftJis);
     QVERIFY(v.ok);
     QCOMPARE(v.unmappableTotal, 1);
     QCOMPARE(v.unmappable.value(0).line, 2);
@@ -87,17 +86,16 @@ private slots:
     MergeResult result;
     result.replaced = 3;
     result.missing = {missing};
-    const QString sjis = charsetInfo(Charset::ShiftJis).writerQName();
     verdict::Verdict seen;
     seen.ok = true;
-    seen.outputCharset = sjis;
+    seen.output = Charset::ShiftJis;
     seen.unmappableTotal = 1;
     seen.unmappable = {{9, 4, U'\U0001F600'}};
     const KnownVerdict known = [&](qsizetype i) { return i == 4 ? &seen : nullptr; };
     const JoinedInputs f = findJoinedInputs(paths, {}, result, Charset::ShiftJis, known);
     QCOMPARE(f.doubts.size(), 1);
     QCOMPARE(f.doubts[0].index, 1);
-    QCOMPARE(f.doubts[0].suggestion, QStringLiteral("UTF7"));
+    QCOMPARE(f.doubts[0].suggestion, Charset::Utf7);
     QCOMPARE(f.places.size(), 3);
     QCOMPARE(f.places[0].index, 0);
     QCOMPARE(f.places[0].at.character, char32_t(0xD55C));

@@ -76,7 +76,8 @@ void TestRawNameJoins::autoJoinNamesAsQuestionMarks() {
   // The text holds no raw bytes, so its conversion is a plain one.
   const QString text = QStringLiteral("R?.txt(4): caf?.txt\r\nR?.txt(7): ??.TXT\r\n\r\n"
                                       "■caf?\r\n\r\nA\r\n■??\r\n\r\nB\r\n");
-  const QByteArray expected = modADOS::ByteOrderMark(charset) + modADOS::EncodeText(charset, text).value();
+  const wyndle::Charset cs = *wyndle::charsetFromName(charset);
+  const QByteArray expected = modADOS::ByteOrderMark(cs) + modADOS::EncodeText(cs, text).value();
   QFile out;
   QVERIFY(out.open(::open(output.constData(), O_RDONLY), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
   QCOMPARE(out.readAll(), expected);

@@ -85,7 +85,7 @@ private slots:
     QCOMPARE(r.status(), JoinResult::Status::Done);
     QCOMPARE(r.suggested.size(), 1);
     QCOMPARE(r.suggested[0].index, 0);
-    QCOMPARE(r.suggested[0].suggestion, QStringLiteral("UTF7"));
+    QCOMPARE(r.suggested[0].suggestion, Charset::Utf7);
     QCOMPARE(r.readAs, (GivenCharsets{Charset::Utf7, std::nullopt, Charset::ShiftJis}));
     const QString given = dir.filePath(QStringLiteral("given.txt"));
     QVERIFY(fixtures::unify({doubtful, plain, doubtful}, QStringLiteral("|"), {}, given, Charset::Utf8, {},

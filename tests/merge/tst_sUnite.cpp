@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "charsetNames.h"
 #include "encoding/modADOS.h"
 #include "encoding/modJudge.h"
 #include "merge/merge.h"
@@ -163,7 +164,7 @@ void TestSUnite::outputCharsets_data() {
   // UTF-7 has no mark and keeps a shift state; the streamed output must be
   // what one conversion of the whole text gives.
   QTest::newRow("UTF-7") << QStringLiteral("UTF-7")
-                         << modADOS::EncodeText(QStringLiteral("UTF-7"),
+                         << modADOS::EncodeText(wyndle::Charset::Utf7,
                                                 QStringLiteral("R.txt(3): a.txt\r\n\r\n■a\r\n\r\n■a\r\n"))
                                 .value_or("<no UTF-7>");
 }
@@ -371,7 +372,7 @@ void TestSUnite::piecesJoinAsOneText() {
   for (const char *in : {"SJIS", "JIS", "EUC", "UNICODE", "UTF8", "UTF7"}) {
     for (const bool lastBreak : {true, false}) {
       const QString text = lastBreak ? body : body + QString(200, QChar(u'終'));
-      QByteArray bytes = *modADOS::EncodeText(QLatin1String(in), text);
+      QByteArray bytes = *modADOS::EncodeText(testcharsets::charsetNamed(QString::fromLatin1(in)), text);
       if (QLatin1String(in) == QLatin1String("UNICODE"))
         bytes.prepend("\xFF\xFE");
       paths << dir.filePath(QStringLiteral("f%1.txt").arg(n++));
@@ -388,11 +389,11 @@ void TestSUnite::piecesJoinAsOneText() {
     if (i > 0)
       expected += joint;
     expected += QChar(0x25A0) + QFileInfo(paths[i]).completeBaseName() + QStringLiteral("\r\n\r\n") +
-                modADOS::DecodeBytes(modJudge::JudgeCode(bytes), bytes);
+                modADOS::DecodeBytes(modJudge::JudgeCharset(bytes), bytes);
   }
   qsizetype replaced = 0;
-  const QByteArray want =
-      modADOS::ByteOrderMark(charset) + *modADOS::EncodeText(charset, expected, &replaced);
+  const QByteArray want = modADOS::ByteOrderMark(*wyndle::charsetFromName(charset)) +
+                          *modADOS::EncodeText(*wyndle::charsetFromName(charset), expected, &replaced);
   const QString output = dir.filePath("out.txt");
   wyndle::mergeio::UnitePipeline::setPieceBytes(pieceBytes);
   wyndle::mergeio::UnitePipeline::setWorkerStartLimit(workerLimit);

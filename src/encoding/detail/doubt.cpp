@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "encoding/doubt.h"
+#include "encoding/detail/doubt.h"
 
 #include "encoding/charsets.h"
 #include "encoding/modADOS.h"
@@ -106,7 +106,7 @@ std::vector<quint8> deriveClasses() {
 const std::vector<quint8> &characterClasses() {
   // Runs of (length << 3 | class), in code unit order.
   static const quint32 runs[] = {
-#include "encoding/doubtClasses.inc"
+#include "encoding/detail/doubtClasses.inc"
   };
   static const std::vector<quint8> table = [] {
     std::vector<quint8> t;
@@ -135,7 +135,7 @@ const std::vector<quint8> &frequencyTable() {
     for (int u = 0x4E00; u <= 0x9FFF; ++u)
       t[u] = Unseen;
     static const char16_t ranked[] =
-#include "encoding/japaneseFrequency.inc"
+#include "encoding/detail/japaneseFrequency.inc"
         ;
     for (qsizetype i = 0; i + 1 < qsizetype(std::size(ranked)); ++i)
       t[ranked[i]] = i < frequentRanks ? Frequent : Seen;
@@ -157,35 +157,14 @@ constexpr quint64 fnvBasis = 14695981039346656037ull;
 
 } // namespace
 
-const QStringList &candidates() {
-  static const QStringList names = wyndle::decodableCharsetNames();
-  return names;
+const QList<Charset> &candidates() {
+  static const QList<Charset> all = wyndle::decodableCharsets();
+  return all;
 }
 
 // ---- EncodedReplacements
 
-EncodedReplacements::EncodedReplacements(const QString &charset) {
-  switch (wyndle::charsetFromName(charset).value_or(wyndle::Charset::ShiftJis)) {
-  case wyndle::Charset::Utf8:
-  case wyndle::Charset::Utf8NoMark:
-    kind = Kind::Utf8;
-    break;
-  case wyndle::Charset::Utf16Le:
-  case wyndle::Charset::Utf16LeNoMark:
-    kind = Kind::Utf16Le;
-    break;
-  case wyndle::Charset::Utf16Be:
-    kind = Kind::Utf16Be;
-    break;
-  case wyndle::Charset::Utf7:
-    kind = Kind::Utf7;
-    break;
-  case wyndle::Charset::ShiftJis:
-  case wyndle::Charset::Jis:
-  case wyndle::Charset::EucJp:
-    break;
-  }
-}
+EncodedReplacements::EncodedReplacements(Charset charset) : bytes(wyndle::bytesCharset(charset)) {}
 
 static int base64Value(uchar c) {
   if (c >= 'A' && c <= 'Z')
@@ -202,10 +181,14 @@ static int base64Value(uchar c) {
 }
 
 void EncodedReplacements::feed(QByteArrayView chunk) {
-  switch (kind) {
-  case Kind::None:
+  switch (bytes) {
+  case Charset::ShiftJis:
+  case Charset::Jis:
+  case Charset::EucJp:
+  case Charset::Utf8NoMark:
+  case Charset::Utf16LeNoMark:
     return;
-  case Kind::Utf8: {
+  case Charset::Utf8: {
     // EF BF BD: look for its first byte, then match the rest.
     static const uchar seq[3] = {0xEF, 0xBF, 0xBD};
     const char *p = chunk.data();
@@ -231,13 +214,13 @@ void EncodedReplacements::feed(QByteArrayView chunk) {
     }
     break;
   }
-  case Kind::Utf16Le:
-  case Kind::Utf16Be: {
+  case Charset::Utf16Le:
+  case Charset::Utf16Be: {
     // U+FFFD is FD FF little-endian, FF FD big-endian: find each FD and
     // look at its partner, which may be the last chunk's odd byte out.
     const char *const data = chunk.data();
     const qsizetype n = chunk.size();
-    const bool little = kind == Kind::Utf16Le;
+    const bool little = bytes == Charset::Utf16Le;
     const int fdParity = little ? 0 : 1;
     if ((offset & 1) && n > 0 && little && evenByte == 0xFD && uchar(data[0]) == 0xFF)
       ++found;
@@ -255,7 +238,7 @@ void EncodedReplacements::feed(QByteArrayView chunk) {
       evenByte = uchar(data[n - 1]);
     break;
   }
-  case Kind::Utf7:
+  case Charset::Utf7:
     for (const char ch : chunk) {
       const uchar b = uchar(ch);
       if (!inSection) {
@@ -289,16 +272,15 @@ void EncodedReplacements::feed(QByteArrayView chunk) {
 // ---- AnyDecoder
 
 struct AnyDecoder::Impl {
-  explicit Impl(const QString &charset)
-      : swap(charset.compare(utf16BeName, Qt::CaseInsensitive) == 0),
-        decoder(swap ? QStringLiteral("UNICODE") : charset) {}
+  explicit Impl(Charset charset)
+      : swap(charset == Charset::Utf16Be), decoder(swap ? Charset::Utf16Le : charset) {}
   bool swap;
   modADOS::StreamDecoder decoder;
   QByteArray swapped;
   int pending = -1; // an odd byte waiting for its pair
 };
 
-AnyDecoder::AnyDecoder(const QString &charset) : d(std::make_unique<Impl>(charset)) {}
+AnyDecoder::AnyDecoder(Charset charset) : d(std::make_unique<Impl>(charset)) {}
 AnyDecoder::~AnyDecoder() = default;
 
 void AnyDecoder::decode(QByteArrayView chunk, QString &out) {
@@ -461,9 +443,8 @@ Weight Weigher::result(qint64 encodedReplacements) const {
 
 namespace {
 struct Candidate {
-  explicit Candidate(const QString &n)
-      : name(n), decoder(n), encoded(n), weigher(wyndle::charsetFromName(n) == wyndle::Charset::Utf7) {}
-  QString name;
+  explicit Candidate(Charset c) : charset(c), decoder(c), encoded(c), weigher(c == Charset::Utf7) {}
+  Charset charset;
   AnyDecoder decoder;
   EncodedReplacements encoded;
   Weigher weigher;
@@ -522,12 +503,10 @@ struct Analyzer::Impl {
 };
 
 Analyzer::Analyzer() : d(std::make_unique<Impl>()) {
-  for (const QString &n : candidates())
-    d->all.push_back(std::make_unique<Candidate>(n));
+  for (const Charset c : candidates())
+    d->all.push_back(std::make_unique<Candidate>(c));
 }
-Analyzer::Analyzer(const QString &detectorName) : Analyzer() {
-  d->self = candidates().indexOf(detectorName.toUpper());
-}
+Analyzer::Analyzer(Charset detected) : Analyzer() { d->self = candidates().indexOf(detected); }
 Analyzer::~Analyzer() = default;
 
 bool Analyzer::settled() const { return d->settled; }
@@ -561,17 +540,17 @@ void Analyzer::feed(QByteArrayView chunk) {
 // one invalid sequence earns again for each character beyond ASCII, UTF-7
 // for each unit its sections hold: other bytes rarely form such sequences
 // by chance.
-static qint64 score(const QString &name, const Weight &w) {
+static qint64 score(Charset charset, const Weight &w) {
   qint64 s = 2 * w.cost - w.good;
-  if (w.invalid == 0 && name == QLatin1String("UTF8"))
+  if (w.invalid == 0 && charset == Charset::Utf8)
     s -= 2 * w.nonAscii;
-  if (w.invalid == 0 && name == QLatin1String("UTF7"))
+  if (w.invalid == 0 && charset == Charset::Utf7)
     s -= 2 * w.sectionUnits;
   return s;
 }
 
 void Analyzer::Impl::prune() {
-  const QStringList &names = candidates();
+  const QList<Charset> &names = candidates();
   std::vector<qint64> scores(all.size());
   qsizetype best = self;
   for (size_t i = 0; i < all.size(); ++i) {
@@ -593,7 +572,7 @@ void Analyzer::Impl::prune() {
   settled = !left;
 }
 
-Opinion Analyzer::decide(const QString &detectorName, bool wholeFile) {
+Opinion Analyzer::decide(Charset detected, bool wholeFile) {
   Opinion o;
   for (auto &c : d->all) {
     if (c->out) {
@@ -607,15 +586,14 @@ Opinion Analyzer::decide(const QString &detectorName, bool wholeFile) {
     }
     o.weights.append(c->weight());
   }
-  const QStringList &names = candidates();
-  const qsizetype self = names.indexOf(detectorName.toUpper());
+  const QList<Charset> &names = candidates();
+  const qsizetype self = names.indexOf(detected);
   // Spaces or a rule of "%" read as UTF-16 are a row of one symbol, never text.
   const bool utf16Ruled = d->printable && !d->utf7Run;
   const auto eligible = [&](qsizetype i) {
     if (d->all[size_t(i)]->out)
       return false;
-    const std::optional<wyndle::Charset> c = wyndle::charsetFromName(names[i]);
-    return !utf16Ruled || (c != wyndle::Charset::Utf16Le && c != wyndle::Charset::Utf16Be);
+    return !utf16Ruled || (names[i] != Charset::Utf16Le && names[i] != Charset::Utf16Be);
   };
   qsizetype best = self;
   for (qsizetype i = 0; i < names.size(); ++i)

@@ -11,7 +11,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
-#include "encoding/charsetCodec.h"
+#include "encoding/detail/charsetCodec.h"
 
 // The converters as they were before the direct ones: each byte or character
 // through ICU or a byte-at-a-time state machine. Kept as the reference the

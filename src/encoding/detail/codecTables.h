@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "encoding/charsetCodec.h"
+#include "encoding/detail/charsetCodec.h"
 
 #include <array>
 

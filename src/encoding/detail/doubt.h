@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "encoding/charsets.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -15,14 +17,16 @@
 // page holds, rare kanji) and how much real Japanese it holds.
 namespace verdict::doubt {
 
-// "SJIS", "JIS", "EUC", "UNICODE", "UTF8", "UTF7", "UTF16BE".
-const QStringList &candidates();
+using wyndle::Charset;
+
+// Shift_JIS, ISO-2022-JP, EUC-JP, UTF-16LE, UTF-8, UTF-7, UTF-16BE.
+const QList<Charset> &candidates();
 
 // The weigher's class of each BMP code unit (ASCII, common Japanese, rare,
 // half-width katakana, foreign, control, U+FFFD, Latin), as
 // doubtClasses.inc holds it: reading it off the converter's code page 932
 // mapping (deriveClasses) took longer than many a verdict. Remade with
-// tools/judge_figures.sh --classes src/encoding/doubtClasses.inc.
+// tools/judge_figures.sh --classes src/encoding/detail/doubtClasses.inc.
 const std::vector<quint8> &characterClasses();
 std::vector<quint8> deriveClasses();
 
@@ -30,14 +34,14 @@ std::vector<quint8> deriveClasses();
 // UTF-16 and UTF-7 can), fed in chunks.
 class EncodedReplacements {
 public:
-  explicit EncodedReplacements(const QString &charset);
+  explicit EncodedReplacements(Charset charset);
   void feed(QByteArrayView chunk);
   qint64 count() const { return found; }
   // UTF-7: the code units that base64 sections encode.
   qint64 sectionUnits() const { return units; }
 
 private:
-  enum class Kind { None, Utf8, Utf16Le, Utf16Be, Utf7 } kind = Kind::None;
+  Charset bytes; // of the mark-less rows, the one with the mark
   qint64 found = 0;
   qint64 units = 0;
   qint64 offset = 0;
@@ -50,11 +54,11 @@ private:
   int bitCount = 0;
 };
 
-// Decodes bytes with a candidate name, UTF16BE included (its bytes are
-// swapped into UTF-16LE for the UTF-16 decoder), in chunks.
+// Decodes bytes with a candidate, UTF-16BE included (its bytes are swapped
+// into UTF-16LE for the UTF-16 decoder), in chunks.
 class AnyDecoder {
 public:
-  explicit AnyDecoder(const QString &charset);
+  explicit AnyDecoder(Charset charset);
   ~AnyDecoder();
   AnyDecoder(const AnyDecoder &) = delete;
   AnyDecoder &operator=(const AnyDecoder &) = delete;
@@ -97,7 +101,7 @@ private:
 };
 
 struct Opinion {
-  QString best;
+  Charset best = Charset::ShiftJis;
   bool doubtful = false;
   QList<Weight> weights; // one per candidate, for the figures
 };
@@ -106,19 +110,19 @@ struct Opinion {
 class Analyzer {
 public:
   Analyzer();
-  // Knowing the detector's name, candidates clearly beaten by another are
+  // Knowing the detector's answer, candidates clearly beaten by another are
   // dropped as the sample goes, and the sample ends when none but the
-  // detector's name is left.
-  explicit Analyzer(const QString &detectorName);
+  // detector's is left.
+  explicit Analyzer(Charset detected);
   ~Analyzer();
   Analyzer(const Analyzer &) = delete;
   Analyzer &operator=(const Analyzer &) = delete;
   void feed(QByteArrayView chunk);
-  // Only the detector's name is left: more bytes change no opinion.
+  // Only the detector's answer is left: more bytes change no opinion.
   bool settled() const;
   // wholeFile: the sample is the whole file, so an incomplete last
   // sequence is a real one.
-  Opinion decide(const QString &detectorName, bool wholeFile);
+  Opinion decide(Charset detected, bool wholeFile);
 
 private:
   struct Impl;

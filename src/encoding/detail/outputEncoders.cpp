@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "encoding/outputEncoders.h"
-#include "encoding/codecTables.h"
+#include "encoding/detail/outputEncoders.h"
+#include "encoding/detail/codecTables.h"
 
 namespace modADOS::codec {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Made by tools/makeJisx0213Table.py; do not edit.
-#include "encoding/codecTables.h"
+#include "encoding/detail/codecTables.h"
 
 namespace modADOS::codec::tables {
 

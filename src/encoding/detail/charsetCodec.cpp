@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "encoding/charsetCodec.h"
-#include "encoding/codecTables.h"
+#include "encoding/detail/charsetCodec.h"
+#include "encoding/detail/codecTables.h"
 #include "encoding/icuCharsets.h"
 
 #include <array>

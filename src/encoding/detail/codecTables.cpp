@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "encoding/codecTables.h"
+#include "encoding/detail/codecTables.h"
 #include "encoding/icuCharsets.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "encoding/referenceCodec.h"
-#include "encoding/outputEncoders.h"
+#include "encoding/detail/referenceCodec.h"
+#include "encoding/detail/outputEncoders.h"
 
 #include <array>
 #include <cstring>
