@@ -33,14 +33,36 @@ constexpr int StatusShownMs = 10000; // how long the title tells of the last joi
 
 // An arrow over the save dialog, as over any dialog the system draws; the
 // hourglass comes back when it closes.
-QString AskOutputPath(FileDialogs &dialogs, const QString &initialName, const QString &filterList,
+QString AskOutputPath(FileDialogs &dialogs, const QString &initialName, const QList<FilterPair> &filters,
                       int &index) {
   QApplication::setOverrideCursor(Qt::ArrowCursor);
   // One NUL as the folder leaves the folder to the initial name.
   const QString path =
-      ShowSaveDialog(dialogs, initialName, SaveTitle(), filterList, index, QString(QChar(u'\0')));
+      ShowSaveDialog(dialogs, initialName, SaveTitle(), filters, index, QString(QChar(u'\0')));
   QApplication::restoreOverrideCursor();
   return path;
+}
+
+// The automatic join's output file and the charset of the row it was saved
+// as; none when the dialog was cancelled or its answer names no row. The
+// number goes in and comes back as the settings keep it, whatever it is.
+struct UnifiedOutput {
+  QString path;
+  std::optional<Charset> charset;
+};
+UnifiedOutput AskUnifiedOutput(FileDialogs &dialogs, const QString &initialName, int &extIndex) {
+  const QList<SaveDialogRow> rows = saveDialogRows();
+  QList<FilterPair> filters;
+  for (const SaveDialogRow &row : rows)
+    filters.append({row.description, row.pattern});
+  UnifiedOutput out;
+  out.path = AskOutputPath(dialogs, initialName, filters, extIndex);
+  for (const SaveDialogRow &row : rows)
+    if (row.extIndex == extIndex)
+      out.charset = row.charset;
+  if (out.path.isEmpty())
+    out.charset.reset();
+  return out;
 }
 
 QString FailureText(const IoError &error) {
@@ -87,19 +109,18 @@ std::optional<JoinRequest> frmMain::AskJoinRequest() {
   JoinRequest request;
   if (!optionsPart->unify()) {
     int index = 0; // names no pair: the dialog starts on the first
-    request.target = AskOutputPath(*dialogs, initialName, PlainFilterList(), index);
+    request.target = AskOutputPath(*dialogs, initialName, ParseFilterList(PlainFilterList()), index);
     request.mode = JoinMode::Plain;
     request.options = OutputOptions();
   } else if (optionsPart->unify()) {
     int index = ReadExtIndex(IniFilePath);
-    request.target = AskOutputPath(*dialogs, initialName, AutomaticFilterList(), index);
+    const UnifiedOutput output = AskUnifiedOutput(*dialogs, initialName, index);
     WriteExtIndex(index, IniFilePath); // also after a cancel; a failed write is ignored
-    // The file type chosen is the output charset.
-    const std::optional<Charset> charset = charsetFromExtIndex(index);
-    if (!charset)
+    if (!output.charset)
       return std::nullopt;
+    request.target = output.path;
     request.mode = JoinMode::Unify;
-    request.output = *charset;
+    request.output = *output.charset;
     request.options = OutputOptions();
     request.options.headings = optionsPart->headings();
     request.options.tableOfContents = optionsPart->tableOfContents();

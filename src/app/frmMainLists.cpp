@@ -131,7 +131,7 @@ bool frmMain::SaveList(const QString &given) {
   const QString path = absolutePath(given);
   ListSettings s;
   s.unify = optionsPart->unify();
-  s.charset = charsetFromExtIndex(ReadExtIndex(IniFilePath)).value_or(Charset::Utf16Le);
+  s.charset = ReadOutputCharset(IniFilePath).value_or(Charset::Utf16Le);
   s.tableOfContents = optionsPart->tableOfContents();
   s.headings = optionsPart->headings();
   s.newline = NewLineChoice();

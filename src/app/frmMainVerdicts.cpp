@@ -90,7 +90,7 @@ QString GivenName(const FileList &list, int row) {
 
 void frmMain::CreateVerdictParts() {
   verdicts = new VerdictCache(this);
-  const std::optional<Charset> output = charsetFromExtIndex(ReadExtIndex(IniFilePath));
+  const std::optional<Charset> output = ReadOutputCharset(IniFilePath);
   verdicts->setOutputCharset(output.value_or(Charset::Utf16Le));
   fg->setItemDelegate(new VerdictDelegate(fg->itemDelegate(), this, fg));
 
@@ -214,7 +214,7 @@ void frmMain::ShowPreview() {
   // The output last chosen in the preview, else the join's last type.
   QString chosen = ReadPreviewOutput(IniFilePath);
   if (!outputCharsetNames().contains(chosen)) {
-    const std::optional<Charset> output = charsetFromExtIndex(ReadExtIndex(IniFilePath));
+    const std::optional<Charset> output = ReadOutputCharset(IniFilePath);
     chosen = charsetInfo(output.value_or(Charset::Utf16Le)).writerQName();
   }
   previewWindow = new PreviewDialog(*list, *verdicts, chosen, this);

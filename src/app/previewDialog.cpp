@@ -162,13 +162,12 @@ PreviewDialog::PreviewDialog(FileList &list, VerdictCache &cache, const QString 
   // The output whose unmappable characters are marked; the join's type list offers the same.
   outputChoice = new QComboBox(this);
   outputChoice->setObjectName(QStringLiteral("previewOutputChoice"));
-  for (int index = 0; index < 16; ++index) {
-    const std::optional<wyndle::Charset> c = charsetFromExtIndex(index);
-    if (!c || !charsetInfo(*c).encodes)
+  for (const wyndle::SaveDialogRow &row : wyndle::saveDialogRows()) {
+    if (!charsetInfo(row.charset).encodes)
       continue;
-    const QString writer = charsetInfo(*c).writerQName();
+    const QString writer = charsetInfo(row.charset).writerQName();
     if (outputChoice->findData(writer) < 0)
-      outputChoice->addItem(charsetInfo(*c).displayQName(), writer);
+      outputChoice->addItem(charsetInfo(row.charset).displayQName(), writer);
   }
   if (outputChoice->findData(output) < 0)
     outputChoice->addItem(output, output);

@@ -218,17 +218,21 @@ QString charsetName(Charset charset) {
   return c.writerName.empty() ? c.detectorQName() : c.writerQName();
 }
 
-QString AutomaticFilterList() {
-  std::vector<const CharsetInfo *> types;
+QList<SaveDialogRow> saveDialogRows() {
+  QList<SaveDialogRow> rows;
   for (const CharsetInfo &c : table)
     if (c.extIndex != 0)
-      types.push_back(&c);
-  std::sort(types.begin(), types.end(), [](auto *a, auto *b) { return a->extIndex < b->extIndex; });
+      rows.append({c.charset, c.extIndex, QCoreApplication::translate("Charsets", c.saveLabel),
+                   QString::fromUtf16(c.savePattern.data(), qsizetype(c.savePattern.size()))});
+  std::sort(rows.begin(), rows.end(),
+            [](const SaveDialogRow &a, const SaveDialogRow &b) { return a.extIndex < b.extIndex; });
+  return rows;
+}
+
+QString AutomaticFilterList() {
   QString list;
-  for (const CharsetInfo *c : types) {
-    list.append(QCoreApplication::translate("Charsets", c->saveLabel)).append(QChar(u'\0'));
-    list.append(QStringView(c->savePattern)).append(QChar(u'\0'));
-  }
+  for (const SaveDialogRow &row : saveDialogRows())
+    list.append(row.description).append(QChar(u'\0')).append(row.pattern).append(QChar(u'\0'));
   return list.append(QChar(u'\0'));
 }
 

@@ -85,8 +85,17 @@ QStringList charsetNames(CharsetUse use);
 // three; empty when none is near).
 QStringList nearestCharsetNames(QStringView name, CharsetUse use);
 
-// The automatic join's save dialog filter list: description NUL pattern NUL
-// for each file type in ExtIndex order, then one more NUL.
+// The automatic join's save dialog: one row per file type, in ExtIndex
+// order, each writing one output charset.
+struct SaveDialogRow {
+  Charset charset;
+  int extIndex;        // the row's number, as the settings keep the last one chosen
+  QString description; // translated
+  QString pattern;
+};
+QList<SaveDialogRow> saveDialogRows();
+// The same rows as a filter list: description NUL pattern NUL for each, then
+// one more NUL.
 QString AutomaticFilterList();
 
 } // namespace wyndle

@@ -118,6 +118,10 @@ int ReadExtIndex(const QString &iniPath) {
   return mod_ini::GetIniInt(AppTitle, QStringLiteral("ExtIndex"), 1, iniPath);
 }
 
+std::optional<wyndle::Charset> ReadOutputCharset(const QString &iniPath) {
+  return wyndle::charsetFromExtIndex(ReadExtIndex(iniPath));
+}
+
 mod_ini::IniWriteResult WriteExtIndex(int index, const QString &iniPath) {
   return mod_ini::WriteIniString(AppTitle, QStringLiteral("ExtIndex"), decimal(index), iniPath);
 }

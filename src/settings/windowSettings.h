@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "encoding/charsets.h"
 #include "settings/mod_ini.h"
 
 #include <QList>
@@ -8,6 +9,8 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace wyndle {
 
@@ -59,6 +62,8 @@ QList<mod_ini::IniEntry> CloseEntries(const WindowSettings &settings);
 // The output type last chosen in the automatic join's save dialog; 1 when
 // missing. Any value is handed on unchanged.
 int ReadExtIndex(const QString &iniPath);
+// The output charset of that type; absent when the number names none.
+std::optional<wyndle::Charset> ReadOutputCharset(const QString &iniPath);
 mod_ini::IniWriteResult WriteExtIndex(int index, const QString &iniPath);
 
 // The output the preview marks unmappable characters for (a writer name,

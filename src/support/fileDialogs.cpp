@@ -88,8 +88,14 @@ QStringList ShowOpenFilesDialog(FileDialogs &dialogs, const QString &title, cons
 
 QString ShowSaveDialog(FileDialogs &dialogs, const QString &initialName, const QString &title,
                        const QString &filterList, int &filterIndex, const QString &initialFolder) {
+  return ShowSaveDialog(dialogs, initialName, title, ParseFilterList(filterList), filterIndex, initialFolder);
+}
+
+QString ShowSaveDialog(FileDialogs &dialogs, const QString &initialName, const QString &title,
+                       const QList<FilterPair> &filters, int &filterIndex, const QString &initialFolder) {
   FileDialogRequest request =
-      MakeRequest(FileDialogRequest::Kind::Save, title, filterList, filterIndex, initialFolder);
+      MakeRequest(FileDialogRequest::Kind::Save, title, QString(), filterIndex, initialFolder);
+  request.filters = filters;
   request.initialName = TrimNull(QStringView(initialName));
   const FileDialogResult chosen = dialogs.pickFile(request);
   if (!chosen.accepted)

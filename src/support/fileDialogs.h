@@ -81,5 +81,8 @@ QStringList ShowOpenFilesDialog(FileDialogs &dialogs, const QString &title, cons
 // confirmed dialog writes the selected pair's number into filterIndex.
 QString ShowSaveDialog(FileDialogs &dialogs, const QString &initialName, const QString &title,
                        const QString &filterList, int &filterIndex, const QString &initialFolder);
+// The same over pairs already parsed.
+QString ShowSaveDialog(FileDialogs &dialogs, const QString &initialName, const QString &title,
+                       const QList<FilterPair> &filters, int &filterIndex, const QString &initialFolder);
 
 } // namespace wyndle
