@@ -149,7 +149,8 @@ public:
   void haltLocked() {
     halt.request_stop();
     work.notify_all();
-    moved.notify_all();
+    frontDone.notify_all();
+    written.notify_all();
   }
 
   void stopWhen(std::stop_token token) { watch.emplace(std::move(token), Watch{this}); }
@@ -184,14 +185,15 @@ public:
 
   // Waits, with the lock held, until the oldest piece is done and writes it.
   bool writeOldest(std::unique_lock<std::mutex> &lock) {
-    moved.wait(lock, [this] { return halted() || pipe.inFlight.front()->done; });
+    frontDone.wait(lock, [this] { return halted() || pipe.inFlight.front()->done; });
     return !halted() && pipe.writeFront(lock);
   }
 
   std::mutex mutex;
-  // Wakes the waiting workers; and whoever waits for a piece to be done or
-  // written.
-  std::condition_variable_any work, moved;
+  // Wake the waiting workers; the writer, when the oldest piece is done; the
+  // caller, when a piece has been written. Each only when it may go on, so
+  // that no thread wakes for nothing once per piece.
+  std::condition_variable_any work, frontDone, written;
   std::stop_source halt;
   std::exception_ptr failure;
   bool sinkFailed = false;
@@ -228,7 +230,8 @@ private:
       lock.lock();
       const std::shared_ptr<Context> context = next->context;
       next->done = true; // the writer may drop it once the lock goes
-      moved.notify_all();
+      if (pipe.inFlight.front().get() == next)
+        frontDone.notify_one();
       if (context->waiting.empty()) {
         context->running = false;
         next = nullptr;
@@ -256,8 +259,8 @@ private:
   void writeLoop(std::stop_token own) {
     std::unique_lock lock(mutex);
     for (;;) {
-      moved.wait(lock, own,
-                 [this] { return halted() || (!pipe.inFlight.empty() && pipe.inFlight.front()->done); });
+      frontDone.wait(lock, own,
+                     [this] { return halted() || (!pipe.inFlight.empty() && pipe.inFlight.front()->done); });
       if (own.stop_requested() || halted() || !pipe.writeFront(lock))
         return;
     }
@@ -378,6 +381,11 @@ UnitePipeline::UnitePipeline(Charset charset, bool countLines, std::function<boo
   // On one core everything runs on the calling thread.
   threads = std::max(1, QThread::idealThreadCount());
   workers = std::make_unique<Workers>(*this, threads > 1 ? threads : 0);
+  // A piece for each worker, one being written and one read ahead; a caller
+  // that waits reads on once two are written, a read buffer's worth. On one
+  // core a piece is written while its bytes are still in the cache.
+  mostInFlight = threads > 1 ? threads + 2 : 0;
+  resumeInFlight = threads > 1 ? threads : 0;
   current = std::make_unique<Task>();
   current->context = newContext();
 }
@@ -598,14 +606,13 @@ UnitePipeline::Status UnitePipeline::close(bool seam) {
   const bool writer = workers->hasWriter();
   workers->start(t, lock);
   // Enough in flight to keep every worker busy while the writer writes and
-  // the caller reads ahead, and no more.
-  const auto full = [this] {
-    return qsizetype(inFlight.size()) > threads + 2 || inFlightBytes > qint64(threads + 2) * pieceBytes;
-  };
+  // the caller reads ahead, and no more. A caller that waits goes on only
+  // once a few pieces are written, so that it reads them in one go.
   if (writer) {
-    workers->moved.wait(lock, [&] { return workers->halted() || !full(); });
+    if (inFlightOver(mostInFlight))
+      workers->written.wait(lock, [&] { return workers->halted() || !inFlightOver(resumeInFlight); });
   } else {
-    while (!inFlight.empty() && full())
+    while (!inFlight.empty() && inFlightOver(mostInFlight))
       if (!workers->writeOldest(lock))
         break;
   }
@@ -658,8 +665,13 @@ bool UnitePipeline::writeFront(std::unique_lock<std::mutex> &lock) {
       spareChunks.push_back(std::move(item.bytes));
   inFlightBytes -= task->inputBytes;
   inFlight.pop_front();
-  workers->moved.notify_all();
+  if (!inFlightOver(resumeInFlight))
+    workers->written.notify_one();
   return true;
+}
+
+bool UnitePipeline::inFlightOver(qsizetype pieces) const {
+  return qsizetype(inFlight.size()) > pieces || inFlightBytes > qint64(pieces) * pieceBytes;
 }
 
 UnitePipeline::Status UnitePipeline::finish() {
@@ -668,7 +680,7 @@ UnitePipeline::Status UnitePipeline::finish() {
   {
     std::unique_lock lock(workers->mutex);
     if (workers->hasWriter()) {
-      workers->moved.wait(lock, [this] { return workers->halted() || inFlight.empty(); });
+      workers->written.wait(lock, [this] { return workers->halted() || inFlight.empty(); });
     } else {
       while (!inFlight.empty())
         if (!workers->writeOldest(lock))

@@ -86,6 +86,7 @@ private:
   Status close(bool atSeam);
   Status stopped();
   bool writeFront(std::unique_lock<std::mutex> &lock);
+  bool inFlightOver(qsizetype pieces) const;
 
   std::shared_ptr<Context> newContext() const;
 
@@ -99,6 +100,8 @@ private:
   Progress &progress;
   std::unique_ptr<Workers> workers;
   int threads = 1;
+  qsizetype mostInFlight = 3;
+  qsizetype resumeInFlight = 3;
   qsizetype pieceBytes;
 
   std::unique_ptr<Task> current;
