@@ -4,6 +4,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -381,11 +382,14 @@ UnitePipeline::UnitePipeline(Charset charset, bool countLines, std::function<boo
   // On one core everything runs on the calling thread.
   threads = std::max(1, QThread::idealThreadCount());
   workers = std::make_unique<Workers>(*this, threads > 1 ? threads : 0);
-  // A piece for each worker, one being written and one read ahead; a caller
-  // that waits reads on once two are written, a read buffer's worth. On one
-  // core a piece is written while its bytes are still in the cache.
-  mostInFlight = threads > 1 ? threads + 2 : 0;
-  resumeInFlight = threads > 1 ? threads : 0;
+  // A piece for each worker and a few more, so that a piece that takes
+  // longer than the others holds neither the workers nor the reading (two
+  // more than the workers left two cores idle 10-28 % of the join, eight
+  // more 3-10 %); a caller that waits reads on once two are written, a read
+  // buffer's worth. On one core a piece is written while its bytes are
+  // still in the cache.
+  mostInFlight = threads > 1 ? threads + std::clamp(2 * threads, 8, 16) : 0;
+  resumeInFlight = std::max<qsizetype>(0, mostInFlight - 2);
   current = std::make_unique<Task>();
   current->context = newContext();
 }
@@ -441,7 +445,7 @@ QByteArray UnitePipeline::takeBuffer(qsizetype size) {
 
 void UnitePipeline::recycle(QByteArray buffer) {
   std::lock_guard lock(workers->mutex);
-  if (buffer.isDetached() && spareChunks.size() < size_t(threads) + 3)
+  if (buffer.isDetached() && spareChunks.size() < spareBuffers())
     spareChunks.push_back(std::move(buffer));
 }
 
@@ -655,7 +659,7 @@ bool UnitePipeline::writeFront(std::unique_lock<std::mutex> &lock) {
   }
   // The buffers go back for reuse, sparing the kernel fresh pages for each
   // piece: the output, and each read buffer no later piece shares.
-  const size_t spares = size_t(threads) + 3;
+  const size_t spares = spareBuffers();
   if (spareOut.size() < spares) {
     task->out.resize(0);
     spareOut.push_back(std::move(task->out));
@@ -669,6 +673,9 @@ bool UnitePipeline::writeFront(std::unique_lock<std::mutex> &lock) {
     workers->written.notify_one();
   return true;
 }
+
+// Enough to hand a buffer to every piece in flight without new pages.
+size_t UnitePipeline::spareBuffers() const { return size_t(mostInFlight) + 2; }
 
 bool UnitePipeline::inFlightOver(qsizetype pieces) const {
   return qsizetype(inFlight.size()) > pieces || inFlightBytes > qint64(pieces) * pieceBytes;

@@ -87,6 +87,7 @@ private:
   Status stopped();
   bool writeFront(std::unique_lock<std::mutex> &lock);
   bool inFlightOver(qsizetype pieces) const;
+  size_t spareBuffers() const;
 
   std::shared_ptr<Context> newContext() const;
 
