@@ -97,6 +97,10 @@ struct UnitePipeline::Task {
   bool encode = true;
   std::vector<Item> items;
   qint64 inputBytes = 0; // for closing the piece and bounding memory
+  // The output is made room for as for the largest piece, so that a
+  // buffer used again need not grow (a new block of pages) for a piece a
+  // little larger than the one before.
+  qint64 largestInput = 0;
   std::vector<qsizetype> markIndex;
   // Results.
   QByteArray out;
@@ -286,7 +290,7 @@ void UnitePipeline::Task::convert(const std::stop_token &stop) {
   const qint64 breaks0 = c.lines.count();
   const qsizetype replaced0 = c.encoder.replaced();
   if (encode)
-    out.reserve(inputBytes * 3 / 2 + (qsizetype(64) << 10));
+    out.reserve(std::max(inputBytes, largestInput) * 3 / 2 + (qsizetype(64) << 10));
   // One text buffer for each worker, used again for every piece.
   thread_local QString text;
   auto put = [&](QStringView t) {
@@ -588,6 +592,7 @@ UnitePipeline::Status UnitePipeline::close(bool seam) {
   task->flush = seam;
   task->countBreaks = counting;
   task->encode = encoding;
+  task->largestInput = 2 * pieceBytes;
   current = std::make_unique<Task>();
   if (seam) {
     current->context = newContext();
