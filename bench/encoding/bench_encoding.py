@@ -6,7 +6,7 @@ Usage: bench/encoding/bench_encoding.py [WYNDLE_CLI] [--runs N] [--files N]
                                         [--mib M] [--tmp DIR]
                                         [--cases detect,convert,matrix,big]
                                         [--cores 1,2,4,8,all] [--inputs A,B]
-                                        [--first-core K] [--big-mib M]
+                                        [--on-cores LIST] [--big-mib M]
 
 WYNDLE_CLI defaults to build/bin/wyndle-cli (build it first). In one run:
 
@@ -35,10 +35,11 @@ first, writing new output files each time; the ratio of each pair is
 wyndle / anchor, and the median ratio is printed. The data lives in a
 temporary folder that is deleted at the end.
 
-With --cores, matrix and big run wyndle-cli under `taskset -c K-(K+C-1)` for
-each count C ("all": every core of this machine) and the anchor under
-`taskset -c K`, K being --first-core (default 0: on a shared machine, the
-cores others leave quiet), all of one round alternating (the order reverses each
+With --cores, matrix and big run wyndle-cli under `taskset` on the first C
+cores of --on-cores for each count C ("all": every core of this machine)
+and the anchor on the first of them (--on-cores, e.g. 12,14 or 8-14: the
+cores others leave quiet on a shared machine; default every core from 0),
+all of one round alternating (the order reverses each
 round); the table gives the input MB/s of wyndle on one core and of iconv,
 the ratio at each count, and the MB/s per core at the last count, and big
 the speed-up of each count over one core. --inputs keeps only the matrix
@@ -239,17 +240,27 @@ def texts_equal(cli, oname, oiconv, ocodec, out_w, out_a):
     return "yes" if tw.lstrip("\ufeff") == ta.lstrip("\ufeff") else "NO"
 
 
-FIRST_CORE = 0
+CORE_LIST = list(range(os.cpu_count()))
 
 
 def pinned(cores, argv):
-    return ["taskset", "-c", f"{FIRST_CORE}-{FIRST_CORE + cores - 1}"] + argv
+    if cores > len(CORE_LIST):
+        sys.exit(f"{cores} cores asked, --on-cores gives {len(CORE_LIST)}")
+    return ["taskset", "-c", ",".join(str(c) for c in CORE_LIST[:cores])] + argv
+
+
+def parse_cores(text):
+    cores = []
+    for part in text.split(","):
+        first, _, last = part.partition("-")
+        cores += range(int(first), int(last or first) + 1)
+    return cores
 
 
 def core_counts(text):
     counts = []
     for c in text.split(","):
-        counts.append(os.cpu_count() if c == "all" else int(c))
+        counts.append(len(CORE_LIST) if c == "all" else int(c))
     return counts
 
 
@@ -284,7 +295,7 @@ def run_matrix_cores(cli, work, runs, counts, inputs=None, outputs=None):
 
             def iconv():
                 remove(out_a)
-                return iconv_loop(iname, oiconv, paths, out_a, pin=str(FIRST_CORE))
+                return iconv_loop(iname, oiconv, paths, out_a, pin=str(CORE_LIST[0]))
 
             wyndle(1)
             iconv()
@@ -324,7 +335,7 @@ def run_big_cores(cli, work, runs, counts, mib=1024):
     def iconv():
         remove(out_a)
         with open(out_a, "wb") as f:
-            return timed(["taskset", "-c", str(FIRST_CORE), "iconv", "-f", "CP932", "-t", "UTF-8"] + paths,
+            return timed(["taskset", "-c", str(CORE_LIST[0]), "iconv", "-f", "CP932", "-t", "UTF-8"] + paths,
                          stdout=f)
 
     fns = [("iconv", iconv)] + [(f"w{c}", (lambda c=c: wyndle(c))) for c in counts]
@@ -432,11 +443,12 @@ def main():
     ap.add_argument("--outputs", default=None, help="matrix: only these output charsets, comma-separated")
     ap.add_argument("--cores", default=None, help="core counts for matrix and big, e.g. 1,2,4,8,all")
     ap.add_argument("--inputs", default=None, help="matrix input encodings to keep (with --cores)")
-    ap.add_argument("--first-core", type=int, default=0, help="with --cores: the first core to pin to")
+    ap.add_argument("--on-cores", default=None, help="with --cores: the cores to pin to, e.g. 12,14 or 8-14")
     ap.add_argument("--big-mib", type=int, default=1024, help="big: MiB of input (with --cores)")
     args = ap.parse_args()
-    global FIRST_CORE
-    FIRST_CORE = args.first_core
+    global CORE_LIST
+    if args.on_cores:
+        CORE_LIST = parse_cores(args.on_cores)
     cli = os.path.abspath(args.cli)
     if not os.access(cli, os.X_OK):
         sys.exit(f"no wyndle-cli at {cli}: build it first or pass its path")
