@@ -389,7 +389,7 @@ UnitePipeline::UnitePipeline(Charset charset, bool countLines, std::function<boo
   // A piece for each worker and a few more, so that a piece that takes
   // longer than the others holds neither the workers nor the reading (two
   // more than the workers left two cores idle 10-28 % of the join, eight
-  // more 3-10 %); a caller that waits reads on once two are written, a read
+  // more 3-13 %); a caller that waits reads on once two are written, a read
   // buffer's worth. On one core a piece is written while its bytes are
   // still in the cache.
   mostInFlight = threads > 1 ? threads + std::clamp(2 * threads, 8, 16) : 0;
