@@ -6,6 +6,7 @@ Usage: bench/encoding/bench_encoding.py [WYNDLE_CLI] [--runs N] [--files N]
                                         [--mib M] [--tmp DIR]
                                         [--cases detect,convert,matrix,big]
                                         [--cores 1,2,4,8,all] [--inputs A,B]
+                                        [--on-cores LIST] [--big-mib M]
 
 WYNDLE_CLI defaults to build/bin/wyndle-cli (build it first). In one run:
 
@@ -34,14 +35,17 @@ first, writing new output files each time; the ratio of each pair is
 wyndle / anchor, and the median ratio is printed. The data lives in a
 temporary folder that is deleted at the end.
 
-With --cores, matrix and big run wyndle-cli under `taskset -c 0-(C-1)` for
-each count C ("all": every core of this machine) and the anchor under
-`taskset -c 0`, all of one round alternating (the order reverses each
+With --cores, matrix and big run wyndle-cli under `taskset` on the first C
+cores of --on-cores for each count C ("all": every core of this machine)
+and the anchor on the first of them (--on-cores, e.g. 12,14 or 8-14: the
+cores others leave quiet on a shared machine; default every core from 0),
+all of one round alternating (the order reverses each
 round); the table gives the input MB/s of wyndle on one core and of iconv,
 the ratio at each count, and the MB/s per core at the last count, and big
 the speed-up of each count over one core. --inputs keeps only the matrix
 rows of the input encodings named (their labels, e.g. EUC-JP,UTF-16),
---outputs the output charsets, with or without --cores.
+--outputs the output charsets, with or without --cores. --big-mib sets the
+size of big (default 1024, in 64 files) for quicker passes.
 """
 
 import argparse
@@ -236,14 +240,27 @@ def texts_equal(cli, oname, oiconv, ocodec, out_w, out_a):
     return "yes" if tw.lstrip("\ufeff") == ta.lstrip("\ufeff") else "NO"
 
 
+CORE_LIST = list(range(os.cpu_count()))
+
+
 def pinned(cores, argv):
-    return ["taskset", "-c", f"0-{cores - 1}"] + argv
+    if cores > len(CORE_LIST):
+        sys.exit(f"{cores} cores asked, --on-cores gives {len(CORE_LIST)}")
+    return ["taskset", "-c", ",".join(str(c) for c in CORE_LIST[:cores])] + argv
+
+
+def parse_cores(text):
+    cores = []
+    for part in text.split(","):
+        first, _, last = part.partition("-")
+        cores += range(int(first), int(last or first) + 1)
+    return cores
 
 
 def core_counts(text):
     counts = []
     for c in text.split(","):
-        counts.append(os.cpu_count() if c == "all" else int(c))
+        counts.append(len(CORE_LIST) if c == "all" else int(c))
     return counts
 
 
@@ -278,7 +295,7 @@ def run_matrix_cores(cli, work, runs, counts, inputs=None, outputs=None):
 
             def iconv():
                 remove(out_a)
-                return iconv_loop(iname, oiconv, paths, out_a, pin="0")
+                return iconv_loop(iname, oiconv, paths, out_a, pin=str(CORE_LIST[0]))
 
             wyndle(1)
             iconv()
@@ -305,8 +322,8 @@ def run_matrix_cores(cli, work, runs, counts, inputs=None, outputs=None):
     return rows
 
 
-def run_big_cores(cli, work, runs, counts):
-    paths = make_sjis_files(os.path.join(work, "gib"), 1024, count=64)
+def run_big_cores(cli, work, runs, counts, mib=1024):
+    paths = make_sjis_files(os.path.join(work, "gib"), mib, count=64)
     total = sum(os.path.getsize(p) for p in paths) / 1e6
     out_w = os.path.join(work, "gw.out")
     out_a = os.path.join(work, "ga.out")
@@ -318,10 +335,11 @@ def run_big_cores(cli, work, runs, counts):
     def iconv():
         remove(out_a)
         with open(out_a, "wb") as f:
-            return timed(["taskset", "-c", "0", "iconv", "-f", "CP932", "-t", "UTF-8"] + paths, stdout=f)
+            return timed(["taskset", "-c", str(CORE_LIST[0]), "iconv", "-f", "CP932", "-t", "UTF-8"] + paths,
+                         stdout=f)
 
     fns = [("iconv", iconv)] + [(f"w{c}", (lambda c=c: wyndle(c))) for c in counts]
-    t = median_rounds("1 GiB", runs, fns)
+    t = median_rounds(f"{mib} MiB", runs, fns)
     remove(out_w)
     remove(out_a)
     one = statistics.median(t[f"w{counts[0]}"])
@@ -425,7 +443,12 @@ def main():
     ap.add_argument("--outputs", default=None, help="matrix: only these output charsets, comma-separated")
     ap.add_argument("--cores", default=None, help="core counts for matrix and big, e.g. 1,2,4,8,all")
     ap.add_argument("--inputs", default=None, help="matrix input encodings to keep (with --cores)")
+    ap.add_argument("--on-cores", default=None, help="with --cores: the cores to pin to, e.g. 12,14 or 8-14")
+    ap.add_argument("--big-mib", type=int, default=1024, help="big: MiB of input (with --cores)")
     args = ap.parse_args()
+    global CORE_LIST
+    if args.on_cores:
+        CORE_LIST = parse_cores(args.on_cores)
     cli = os.path.abspath(args.cli)
     if not os.access(cli, os.X_OK):
         sys.exit(f"no wyndle-cli at {cli}: build it first or pass its path")
@@ -446,7 +469,7 @@ def main():
                 run_matrix(cli, work, args.runs, args.outputs.split(",") if args.outputs else None)
         if "big" in cases:
             if counts:
-                run_big_cores(cli, work, args.runs, counts)
+                run_big_cores(cli, work, args.runs, counts, args.big_mib)
             else:
                 run_big(cli, work, args.runs)
         if "detect" in cases:

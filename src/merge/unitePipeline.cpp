@@ -4,11 +4,13 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <future>
+#include <exception>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <system_error>
 #include <thread>
 
@@ -81,116 +83,214 @@ struct UnitePipeline::Context {
   bool filtering;
   std::optional<NewlineFilter> newlines;
   LineBreakCounter lines;
-  // The pieces waiting for the one that runs, which then runs them in turn
-  // on its own thread: none holds a worker while it waits.
-  std::mutex mutex;
+  // Under the workers' lock: the pieces waiting for the one that runs, which
+  // then runs them in turn on its own thread; none holds a worker meanwhile.
   bool running = false;
   std::deque<Task *> waiting;
-};
-
-// Worker threads, started as pieces come while none is idle. When the system
-// will not start one (no memory for its stack, a limit on processes), the
-// workers there are carry on; with none at all a job runs on the calling
-// thread, so no piece waits for a thread that never came.
-class UnitePipeline::Workers {
-public:
-  explicit Workers(int most) : maxThreads(size_t(most)) {}
-  ~Workers() {
-    {
-      std::lock_guard lock(mutex);
-      stopping = true;
-    }
-    wake.notify_all();
-    for (std::thread &t : threads)
-      t.join();
-  }
-  Workers(const Workers &) = delete;
-  Workers &operator=(const Workers &) = delete;
-
-  void post(std::function<void()> job) {
-    std::unique_lock lock(mutex);
-    if (idle == 0 && threads.size() < maxThreads && !refused) {
-      try {
-        const int limit = workerStartLimit.load();
-        if (limit >= 0 && threads.size() >= size_t(limit))
-          throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-        threads.emplace_back([this] { loop(); });
-      } catch (const std::system_error &) {
-        refused = true;
-      }
-    }
-    if (threads.empty()) {
-      lock.unlock();
-      job();
-      return;
-    }
-    jobs.push_back(std::move(job));
-    lock.unlock();
-    wake.notify_one();
-  }
-
-private:
-  void loop() {
-    std::unique_lock lock(mutex);
-    for (;;) {
-      ++idle;
-      wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-      --idle;
-      if (jobs.empty())
-        return;
-      std::function<void()> job = std::move(jobs.front());
-      jobs.pop_front();
-      lock.unlock();
-      job();
-      lock.lock();
-    }
-  }
-
-  const size_t maxThreads;
-  std::mutex mutex;
-  std::condition_variable wake;
-  std::deque<std::function<void()>> jobs;
-  std::vector<std::thread> threads;
-  int idle = 0;
-  bool refused = false;
-  bool stopping = false;
 };
 
 struct UnitePipeline::Task {
   std::shared_ptr<Context> context;
   int seq = 0;
   bool flush = false;
+  bool countBreaks = true;
+  bool encode = true;
   std::vector<Item> items;
   qint64 inputBytes = 0; // for closing the piece and bounding memory
+  // The output is made room for as for the largest piece, so that a
+  // buffer used again need not grow (a new block of pages) for a piece a
+  // little larger than the one before.
+  qint64 largestInput = 0;
   std::vector<qsizetype> markIndex;
   // Results.
   QByteArray out;
   qsizetype replaced = 0;
   qint64 breaks = 0;
   std::vector<qint64> markBreaks;
-  std::promise<void> done;
-  std::future<void> ready = done.get_future();
+  bool done = false; // under the workers' lock
+  std::exception_ptr error;
 
-  // An allocation that fails on a worker is rethrown where the piece is
-  // written, on the calling thread, which says "out of memory".
-  void run(bool countBreaks, bool encode) {
+  // An allocation that fails on a worker is rethrown on the calling thread,
+  // which says "out of memory".
+  void run(const std::stop_token &stop) {
     try {
-      convert(countBreaks, encode);
+      convert(stop);
     } catch (...) {
-      done.set_exception(std::current_exception());
-      return;
+      error = std::current_exception();
     }
-    done.set_value();
   }
-  void convert(bool countBreaks, bool encode);
+  void convert(const std::stop_token &stop);
 };
 
-void UnitePipeline::Task::convert(bool countBreaks, bool encode) {
+// The threads of one join and what they share: worker threads, started as
+// pieces come while none is idle, and one writer that hands the finished
+// pieces to the sink in order. When the system will not start a thread (no
+// memory for its stack, a limit on processes) the threads there are carry
+// on; with no worker a piece runs on the calling thread, with no writer the
+// calling thread writes, so nothing waits for a thread that never came.
+class UnitePipeline::Workers {
+public:
+  Workers(UnitePipeline &owner, int most) : pipe(owner), maxThreads(size_t(most)) {}
+  ~Workers() { stop(); }
+  Workers(const Workers &) = delete;
+  Workers &operator=(const Workers &) = delete;
+
+  // Asks every thread to stop and joins it; they drop what they hold.
+  void stop() {
+    watch.reset();
+    {
+      std::lock_guard lock(mutex);
+      haltLocked();
+    }
+    for (std::jthread &t : threads)
+      t.request_stop();
+    writer.request_stop();
+    threads.clear();
+    writer = std::jthread();
+  }
+
+  // With the lock held.
+  bool halted() const { return halt.stop_requested(); }
+  void haltLocked() {
+    halt.request_stop();
+    work.notify_all();
+    frontDone.notify_all();
+    written.notify_all();
+  }
+
+  void stopWhen(std::stop_token token) { watch.emplace(std::move(token), Watch{this}); }
+
+  // Runs the piece, now or once the piece before it of its context is done.
+  void start(Task *task, std::unique_lock<std::mutex> &lock) {
+    Context &c = *task->context;
+    if (c.running) {
+      c.waiting.push_back(task);
+      return;
+    }
+    c.running = true;
+    if (idle == 0 && threads.size() < maxThreads) {
+      if (std::optional<std::jthread> t = startThread([this](std::stop_token own) { workLoop(own); }))
+        threads.push_back(std::move(*t));
+    }
+    if (threads.empty())
+      return runChain(task, lock);
+    runnable.push_back(task);
+    work.notify_one();
+  }
+
+  // The writer starts with the first piece where more than one thread works.
+  bool hasWriter() {
+    if (!writerTried && maxThreads > 0) {
+      writerTried = true;
+      if (std::optional<std::jthread> t = startThread([this](std::stop_token own) { writeLoop(own); }))
+        writer = std::move(*t);
+    }
+    return writer.joinable();
+  }
+
+  // Waits, with the lock held, until the oldest piece is done and writes it.
+  bool writeOldest(std::unique_lock<std::mutex> &lock) {
+    frontDone.wait(lock, [this] { return halted() || pipe.inFlight.front()->done; });
+    return !halted() && pipe.writeFront(lock);
+  }
+
+  std::mutex mutex;
+  // Wake the waiting workers; the writer, when the oldest piece is done; the
+  // caller, when a piece has been written. Each only when it may go on, so
+  // that no thread wakes for nothing once per piece.
+  std::condition_variable_any work, frontDone, written;
+  std::stop_source halt;
+  std::exception_ptr failure;
+  bool sinkFailed = false;
+
+private:
+  struct Watch {
+    Workers *workers;
+    void operator()() const {
+      std::lock_guard lock(workers->mutex);
+      workers->haltLocked();
+    }
+  };
+
+  template <typename F> std::optional<std::jthread> startThread(F &&body) {
+    const int limit = workerStartLimit.load();
+    if (refused || (limit >= 0 && started >= limit))
+      return std::nullopt;
+    try {
+      std::jthread t(std::forward<F>(body));
+      ++started;
+      return t;
+    } catch (const std::system_error &) {
+      refused = true;
+      return std::nullopt;
+    }
+  }
+
+  // Runs task and the pieces that wait for it in its context; the lock is
+  // held on entry and on return.
+  void runChain(Task *task, std::unique_lock<std::mutex> &lock) {
+    for (Task *next = task; next;) {
+      lock.unlock();
+      next->run(halt.get_token());
+      lock.lock();
+      const std::shared_ptr<Context> context = next->context;
+      next->done = true; // the writer may drop it once the lock goes
+      if (pipe.inFlight.front().get() == next)
+        frontDone.notify_one();
+      if (context->waiting.empty()) {
+        context->running = false;
+        next = nullptr;
+      } else {
+        next = context->waiting.front();
+        context->waiting.pop_front();
+      }
+    }
+  }
+
+  void workLoop(std::stop_token own) {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      ++idle;
+      work.wait(lock, own, [this] { return halted() || !runnable.empty(); });
+      --idle;
+      if (own.stop_requested() || halted())
+        return;
+      Task *task = runnable.front();
+      runnable.pop_front();
+      runChain(task, lock);
+    }
+  }
+
+  void writeLoop(std::stop_token own) {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      frontDone.wait(lock, own,
+                     [this] { return halted() || (!pipe.inFlight.empty() && pipe.inFlight.front()->done); });
+      if (own.stop_requested() || halted() || !pipe.writeFront(lock))
+        return;
+    }
+  }
+
+  UnitePipeline &pipe;
+  const size_t maxThreads;
+  std::deque<Task *> runnable;
+  std::vector<std::jthread> threads;
+  std::jthread writer;
+  int idle = 0;
+  int started = 0;
+  bool refused = false;
+  bool writerTried = false;
+  // Last, so that it goes first: a stop requested elsewhere finds all the
+  // rest in place.
+  std::optional<std::stop_callback<Watch>> watch;
+};
+
+void UnitePipeline::Task::convert(const std::stop_token &stop) {
   Context &c = *context;
   const qint64 breaks0 = c.lines.count();
   const qsizetype replaced0 = c.encoder.replaced();
   if (encode)
-    out.reserve(inputBytes * 3 / 2 + (qsizetype(64) << 10));
+    out.reserve(std::max(inputBytes, largestInput) * 3 / 2 + (qsizetype(64) << 10));
   // One text buffer for each worker, used again for every piece.
   thread_local QString text;
   auto put = [&](QStringView t) {
@@ -221,6 +321,8 @@ void UnitePipeline::Task::convert(bool countBreaks, bool encode) {
     put(filtered);
   };
   for (Item &item : items) {
+    if (stop.stop_requested())
+      return;
     switch (item.kind) {
     case Item::Kind::Text:
       put(item.text);
@@ -250,6 +352,8 @@ void UnitePipeline::Task::convert(bool countBreaks, bool encode) {
       // to the other without the text where the pair allows it.
       const bool straight = encode && !countBreaks && !c.filtering;
       for (qsizetype pos = 0; pos < item.length; pos += sliceBytes) {
+        if (stop.stop_requested())
+          return;
         const QByteArrayView slice =
             QByteArrayView(item.bytes).sliced(item.offset + pos, std::min(sliceBytes, item.length - pos));
         if (straight && modADOS::stream::transcode(*c.decoder, c.encoder, slice, out, false))
@@ -279,9 +383,17 @@ UnitePipeline::UnitePipeline(Charset charset, bool countLines, std::function<boo
                              Progress &reporter, NewlineMode newline, bool finalBreak)
     : outCharset(charset), counting(countLines), newlineMode(newline), finalNewline(finalBreak),
       sink(std::move(write)), progress(reporter), pieceBytes(pieceSize.load()) {
+  // On one core everything runs on the calling thread.
   threads = std::max(1, QThread::idealThreadCount());
-  if (threads > 1)
-    workers = std::make_unique<Workers>(threads);
+  workers = std::make_unique<Workers>(*this, threads > 1 ? threads : 0);
+  // A piece for each worker and a few more, so that a piece that takes
+  // longer than the others holds neither the workers nor the reading (two
+  // more than the workers left two cores idle 10-28 % of the join, eight
+  // more 3-13 %); a caller that waits reads on once two are written, a read
+  // buffer's worth. On one core a piece is written while its bytes are
+  // still in the cache.
+  mostInFlight = threads > 1 ? threads + std::clamp(2 * threads, 8, 16) : 0;
+  resumeInFlight = std::max<qsizetype>(0, mostInFlight - 2);
   current = std::make_unique<Task>();
   current->context = newContext();
 }
@@ -295,13 +407,23 @@ void UnitePipeline::setPieceBytes(qsizetype bytes) { pieceSize = bytes > 0 ? byt
 
 void UnitePipeline::setWorkerStartLimit(int n) { workerStartLimit = n; }
 
-UnitePipeline::~UnitePipeline() {
-  // A join that stops early still waits for the pieces it started.
-  for (const auto &task : inFlight)
-    task->ready.wait();
+// A join that ends early stops its threads, which drop what they hold.
+UnitePipeline::~UnitePipeline() { workers->stop(); }
+
+void UnitePipeline::stopWhen(std::stop_token token) { workers->stopWhen(std::move(token)); }
+
+// Why the threads stopped, on the calling thread: a worker's exception goes
+// on from here.
+UnitePipeline::Status UnitePipeline::stopped() {
+  std::unique_lock lock(workers->mutex);
+  if (workers->failure)
+    std::rethrow_exception(workers->failure);
+  return workers->sinkFailed ? Status::Failed : Status::Cancelled;
 }
 
 UnitePipeline::Status UnitePipeline::addText(const QString &text) {
+  if (workers->halt.stop_requested())
+    return stopped();
   if (text.isEmpty())
     return Status::Ok;
   Item item(Item::Kind::Text);
@@ -313,6 +435,7 @@ UnitePipeline::Status UnitePipeline::addText(const QString &text) {
 }
 
 QByteArray UnitePipeline::takeBuffer(qsizetype size) {
+  std::lock_guard lock(workers->mutex);
   while (!spareChunks.empty()) {
     QByteArray b = std::move(spareChunks.back());
     spareChunks.pop_back();
@@ -325,12 +448,14 @@ QByteArray UnitePipeline::takeBuffer(qsizetype size) {
 }
 
 void UnitePipeline::recycle(QByteArray buffer) {
-  if (buffer.isDetached() && spareChunks.size() < size_t(threads) + 2)
+  std::lock_guard lock(workers->mutex);
+  if (buffer.isDetached() && spareChunks.size() < spareBuffers())
     spareChunks.push_back(std::move(buffer));
 }
 
 void UnitePipeline::mark() {
   current->items.push_back(Item(Item::Kind::Mark));
+  std::lock_guard lock(workers->mutex);
   current->markIndex.push_back(qsizetype(marks.size()));
   marks.push_back(0);
 }
@@ -382,6 +507,8 @@ void UnitePipeline::pushBytes(const QByteArray &bytes, qsizetype offset, qsizety
 }
 
 UnitePipeline::Status UnitePipeline::addBytes(QByteArray bytes) {
+  if (workers->halt.stop_requested())
+    return stopped();
   if (bytes.isEmpty())
     return Status::Ok;
   const qint64 read = bytes.size();
@@ -463,11 +590,10 @@ UnitePipeline::Status UnitePipeline::maybeClose() {
 UnitePipeline::Status UnitePipeline::close(bool seam) {
   std::unique_ptr<Task> task = std::move(current);
   task->flush = seam;
+  task->countBreaks = counting;
+  task->encode = encoding;
+  task->largestInput = 2 * pieceBytes;
   current = std::make_unique<Task>();
-  if (!spareOut.empty()) {
-    current->out = std::move(spareOut.back());
-    spareOut.pop_back();
-  }
   if (seam) {
     current->context = newContext();
   } else {
@@ -475,81 +601,107 @@ UnitePipeline::Status UnitePipeline::close(bool seam) {
     current->seq = task->seq + 1;
   }
   Task *const t = task.get();
+  std::unique_lock lock(workers->mutex);
+  if (workers->halted()) {
+    lock.unlock();
+    return stopped();
+  }
+  if (!spareOut.empty()) {
+    current->out = std::move(spareOut.back());
+    spareOut.pop_back();
+  }
   inFlightBytes += t->inputBytes;
   inFlight.push_back(std::move(task));
-  start(t);
-  // Enough in flight to keep every worker busy, and no more.
-  while (!inFlight.empty() &&
-         (qsizetype(inFlight.size()) > threads + 1 || inFlightBytes > qint64(threads + 1) * pieceBytes)) {
-    if (const Status s = writeOldest(); s != Status::Ok)
-      return s;
+  const bool writer = workers->hasWriter();
+  workers->start(t, lock);
+  // Enough in flight to keep every worker busy while the writer writes and
+  // the caller reads ahead, and no more. A caller that waits goes on only
+  // once a few pieces are written, so that it reads them in one go.
+  if (writer) {
+    if (inFlightOver(mostInFlight))
+      workers->written.wait(lock, [&] { return workers->halted() || !inFlightOver(resumeInFlight); });
+  } else {
+    while (!inFlight.empty() && inFlightOver(mostInFlight))
+      if (!workers->writeOldest(lock))
+        break;
   }
-  return Status::Ok;
+  if (!workers->halted())
+    return Status::Ok;
+  lock.unlock();
+  return stopped();
 }
 
-// A piece that goes on from one still running waits in its context; the
-// thread that runs a context runs its pieces one after the other.
-void UnitePipeline::start(Task *task) {
-  if (!workers) {
-    task->run(counting, encoding);
-    return;
+// With the lock held and the oldest piece done: hands its bytes to the sink
+// (without the lock) and lets it go. False when the join stops there.
+bool UnitePipeline::writeFront(std::unique_lock<std::mutex> &lock) {
+  Task *const task = inFlight.front().get();
+  if (task->error) {
+    workers->failure = task->error;
+    workers->haltLocked();
+    return false;
   }
-  {
-    Context &c = *task->context;
-    std::lock_guard lock(c.mutex);
-    if (c.running) {
-      c.waiting.push_back(task);
-      return;
-    }
-    c.running = true;
-  }
-  workers->post([task, lines = counting, encode = encoding] {
-    // The task may be gone once it is done; its context stays with this.
-    const std::shared_ptr<Context> context = task->context;
-    for (Task *next = task; next;) {
-      next->run(lines, encode);
-      std::lock_guard lock(context->mutex);
-      if (context->waiting.empty()) {
-        context->running = false;
-        next = nullptr;
-      } else {
-        next = context->waiting.front();
-        context->waiting.pop_front();
-      }
-    }
-  });
-}
-
-UnitePipeline::Status UnitePipeline::writeOldest() {
-  std::unique_ptr<Task> task = std::move(inFlight.front());
-  inFlight.pop_front();
-  task->ready.get();
-  inFlightBytes -= task->inputBytes;
   for (size_t i = 0; i < task->markIndex.size(); ++i)
     marks[size_t(task->markIndex[i])] = breaksWritten + task->markBreaks[i];
   breaksWritten += task->breaks;
   replacedTotal += task->replaced;
-  if (!task->out.isEmpty() && !sink(task->out))
-    return Status::Failed;
+  bool written = true;
+  if (!task->out.isEmpty()) {
+    lock.unlock();
+    try {
+      written = sink(task->out);
+    } catch (...) {
+      lock.lock();
+      workers->failure = std::current_exception();
+      workers->haltLocked();
+      return false;
+    }
+    lock.lock();
+  }
+  if (!written) {
+    workers->sinkFailed = true;
+    workers->haltLocked();
+    return false;
+  }
   // The buffers go back for reuse, sparing the kernel fresh pages for each
   // piece: the output, and each read buffer no later piece shares.
-  if (spareOut.size() < size_t(threads) + 2) {
+  const size_t spares = spareBuffers();
+  if (spareOut.size() < spares) {
     task->out.resize(0);
     spareOut.push_back(std::move(task->out));
   }
   for (Item &item : task->items)
-    if (item.kind == Item::Kind::Bytes && item.bytes.isDetached() && spareChunks.size() < size_t(threads) + 2)
+    if (item.kind == Item::Kind::Bytes && item.bytes.isDetached() && spareChunks.size() < spares)
       spareChunks.push_back(std::move(item.bytes));
-  return Status::Ok;
+  inFlightBytes -= task->inputBytes;
+  inFlight.pop_front();
+  if (!inFlightOver(resumeInFlight))
+    workers->written.notify_one();
+  return true;
+}
+
+// Enough to hand a buffer to every piece in flight without new pages.
+size_t UnitePipeline::spareBuffers() const { return size_t(mostInFlight) + 2; }
+
+bool UnitePipeline::inFlightOver(qsizetype pieces) const {
+  return qsizetype(inFlight.size()) > pieces || inFlightBytes > qint64(pieces) * pieceBytes;
 }
 
 UnitePipeline::Status UnitePipeline::finish() {
   if (const Status s = close(true); s != Status::Ok)
     return s;
-  while (!inFlight.empty())
-    if (const Status s = writeOldest(); s != Status::Ok)
-      return s;
-  return Status::Ok;
+  {
+    std::unique_lock lock(workers->mutex);
+    if (workers->hasWriter()) {
+      workers->written.wait(lock, [this] { return workers->halted() || inFlight.empty(); });
+    } else {
+      while (!inFlight.empty())
+        if (!workers->writeOldest(lock))
+          break;
+    }
+    if (!workers->halted())
+      return Status::Ok;
+  }
+  return stopped();
 }
 
 } // namespace wyndle::mergeio

@@ -12,17 +12,22 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
-// The body of the unifying join, converted on a pool of worker threads.
+// The body of the unifying join, converted on worker threads of its own.
 // The caller hands in the body in order (texts, files' bytes, markers); the
 // pipeline groups it into pieces, converts the pieces side by side and hands
-// their bytes to the sink in the same order. A piece starts with fresh
-// converters only where that gives the same bytes as one conversion over the
-// whole (after a line feed, see codecCuts.h); elsewhere it goes on with the
-// converters of the piece before, after it. At most a few pieces are in
-// flight, so memory stays flat whatever the input size.
+// their bytes to the sink in the same order, from a writer thread where one
+// starts (the calling thread otherwise), so that the caller only reads. A
+// piece starts with fresh converters only where that gives the same bytes as
+// one conversion over the whole (after a line feed, see codecCuts.h);
+// elsewhere it goes on with the converters of the piece before, after it. At
+// most a few pieces are in flight, so memory stays flat whatever the input
+// size. The sink runs on one thread at a time, never beside the caller's
+// calls that return Failed (so it may note its error for the caller).
 namespace wyndle::mergeio {
 
 class UnitePipeline {
@@ -52,6 +57,11 @@ public:
   // Ends the body; every byte has gone to the sink when it returns Ok.
   Status finish();
 
+  // A stop requested on token ends the join at once: the workers drop their
+  // pieces within a slice, nothing more is written, and the next call (or
+  // the one waiting) returns Cancelled.
+  void stopWhen(std::stop_token token);
+
   // Counts the body's line breaks and writes nothing: a first pass that
   // gives the table of contents its line numbers. Called before any input.
   void countOnly() { encoding = false; }
@@ -59,7 +69,7 @@ public:
   // The input bytes of a piece for the joins that start after the call (0:
   // the default), so that a test can make many small pieces.
   static void setPieceBytes(qsizetype bytes);
-  // At most n worker threads start in the joins after the call, as when the
+  // At most n threads (workers and writer) start in the joins after the call, as when the
   // system refuses more (-1: no limit), so that a test can refuse them all.
   static void setWorkerStartLimit(int n);
 
@@ -74,8 +84,10 @@ private:
   void pushBytes(const QByteArray &bytes, qsizetype offset, qsizetype length, bool endsAtCut, bool fileEnd);
   Status maybeClose();
   Status close(bool atSeam);
-  Status writeOldest();
-  void start(Task *task);
+  Status stopped();
+  bool writeFront(std::unique_lock<std::mutex> &lock);
+  bool inFlightOver(qsizetype pieces) const;
+  size_t spareBuffers() const;
 
   std::shared_ptr<Context> newContext() const;
 
@@ -89,6 +101,8 @@ private:
   Progress &progress;
   std::unique_ptr<Workers> workers;
   int threads = 1;
+  qsizetype mostInFlight = 3;
+  qsizetype resumeInFlight = 3;
   qsizetype pieceBytes;
 
   std::unique_ptr<Task> current;
