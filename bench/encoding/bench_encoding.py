@@ -6,6 +6,7 @@ Usage: bench/encoding/bench_encoding.py [WYNDLE_CLI] [--runs N] [--files N]
                                         [--mib M] [--tmp DIR]
                                         [--cases detect,convert,matrix,big]
                                         [--cores 1,2,4,8,all] [--inputs A,B]
+                                        [--first-core N]
 
 WYNDLE_CLI defaults to build/bin/wyndle-cli (build it first). In one run:
 
@@ -34,9 +35,9 @@ first, writing new output files each time; the ratio of each pair is
 wyndle / anchor, and the median ratio is printed. The data lives in a
 temporary folder that is deleted at the end.
 
-With --cores, matrix and big run wyndle-cli under `taskset -c 0-(C-1)` for
-each count C ("all": every core of this machine) and the anchor under
-`taskset -c 0`, all of one round alternating (the order reverses each
+With --cores, matrix and big run wyndle-cli under `taskset -c F-(F+C-1)` for
+each count C ("all": every core of this machine; F is --first-core, 0 unless
+given) and the anchor under `taskset -c F`, all of one round alternating (the order reverses each
 round); the table gives the input MB/s of wyndle on one core and of iconv,
 the ratio at each count, and the MB/s per core at the last count, and big
 the speed-up of each count over one core. --inputs keeps only the matrix
@@ -236,8 +237,13 @@ def texts_equal(cli, oname, oiconv, ocodec, out_w, out_a):
     return "yes" if tw.lstrip("\ufeff") == ta.lstrip("\ufeff") else "NO"
 
 
+# The lowest core of the pinned sets (--first-core), so that a run can keep
+# to cores others leave quiet.
+FIRST_CORE = 0
+
+
 def pinned(cores, argv):
-    return ["taskset", "-c", f"0-{cores - 1}"] + argv
+    return ["taskset", "-c", f"{FIRST_CORE}-{FIRST_CORE + cores - 1}"] + argv
 
 
 def core_counts(text):
@@ -278,7 +284,7 @@ def run_matrix_cores(cli, work, runs, counts, inputs=None, outputs=None):
 
             def iconv():
                 remove(out_a)
-                return iconv_loop(iname, oiconv, paths, out_a, pin="0")
+                return iconv_loop(iname, oiconv, paths, out_a, pin=str(FIRST_CORE))
 
             wyndle(1)
             iconv()
@@ -318,7 +324,7 @@ def run_big_cores(cli, work, runs, counts):
     def iconv():
         remove(out_a)
         with open(out_a, "wb") as f:
-            return timed(["taskset", "-c", "0", "iconv", "-f", "CP932", "-t", "UTF-8"] + paths, stdout=f)
+            return timed(["taskset", "-c", str(FIRST_CORE), "iconv", "-f", "CP932", "-t", "UTF-8"] + paths, stdout=f)
 
     fns = [("iconv", iconv)] + [(f"w{c}", (lambda c=c: wyndle(c))) for c in counts]
     t = median_rounds("1 GiB", runs, fns)
@@ -425,7 +431,10 @@ def main():
     ap.add_argument("--outputs", default=None, help="matrix: only these output charsets, comma-separated")
     ap.add_argument("--cores", default=None, help="core counts for matrix and big, e.g. 1,2,4,8,all")
     ap.add_argument("--inputs", default=None, help="matrix input encodings to keep (with --cores)")
+    ap.add_argument("--first-core", type=int, default=0, help="with --cores: pin from this core up")
     args = ap.parse_args()
+    global FIRST_CORE
+    FIRST_CORE = args.first_core
     cli = os.path.abspath(args.cli)
     if not os.access(cli, os.X_OK):
         sys.exit(f"no wyndle-cli at {cli}: build it first or pass its path")
