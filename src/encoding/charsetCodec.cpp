@@ -2,6 +2,7 @@
 #include "encoding/charsetCodec.h"
 #include "encoding/codecTables.h"
 #include "encoding/icuCharsets.h"
+#include "encoding/outputEncoders.h"
 
 #include <array>
 #include <cstring>
@@ -26,7 +27,16 @@ inline void putSjis(uchar *&o, quint16 code) {
 }
 
 using Cp932Table = Cp932Decode;
-const Cp932Table &cp932Table() { return cp932Decode(); }
+// The tables are built once; a reference kept here spares the decoders an
+// out-of-line call for each byte or character.
+const Cp932Table &cp932Table() {
+  static const Cp932Table &table = cp932Decode();
+  return table;
+}
+const Jis0208 &jis0208Table() {
+  static const Jis0208 &table = jis0208();
+  return table;
+}
 
 } // namespace
 
@@ -666,7 +676,7 @@ void Decoder::putJisPair(uint row, uint cell, char16_t *&o) {
       return;
     }
   }
-  *o++ = jis0208().unit[(row - 0x21) * 94 + (cell - 0x21)];
+  *o++ = jis0208Table().unit[(row - 0x21) * 94 + (cell - 0x21)];
 }
 
 // An escape sequence that names no known set: the ESC is invalid and the
@@ -853,7 +863,7 @@ void Decoder::runJis(QByteArrayView bytes, QString &out, bool flush) {
           ++p;
         }
       } else if (jisMode == JisMode::Kanji) {
-        const Jis0208 &jis = jis0208();
+        const Jis0208 &jis = jis0208Table();
         while (end - p >= 2) {
           const uint row = p[0] - 0x21u, cell = p[1] - 0x21u;
           if (row >= 94 || cell >= 94)
@@ -872,6 +882,21 @@ void Decoder::runJis(QByteArrayView bytes, QString &out, bool flush) {
       }
       if (p == end)
         break;
+      // A whole escape that names a set is taken here, not a byte at a time.
+      if (*p == 0x1B) {
+        JisEscapeRead read{JisEscape::Prefix, 0};
+        int n = 2;
+        for (; read.kind == JisEscape::Prefix && end - p >= n; ++n)
+          read = readJisEscape<JisMode, JisG2>(reinterpret_cast<const char *>(p), n);
+        if (read.kind == JisEscape::G0 || read.kind == JisEscape::G2) {
+          if (read.kind == JisEscape::G0)
+            jisMode = JisMode(read.set);
+          else
+            jisG2 = JisG2(read.set);
+          p += n - 1;
+          continue;
+        }
+      }
     }
     feedJis(*p++, o);
   }
@@ -1040,42 +1065,47 @@ struct Utf8Reader {
   }
 };
 
+// Each step of p is taken after a branch on the table's entry, not computed
+// from it: the next character's loads then need not wait for this one's.
 struct EucReader {
   const EucDecode &t = eucDecode();
   bool read(const uchar *&p, const uchar *end, char16_t &u) const {
     const uchar b = *p;
     if (b < 0x80) {
       u = t.single[b];
-      p += u != 0;
-      return u != 0;
+      if (u == 0)
+        return false;
+      ++p;
+      return true;
     }
     if (b == 0x8F && end - p >= 3 && p[1] >= 0x80 && p[2] >= 0x80) {
       u = t.triple[(p[1] - 0x80) * 128 + (p[2] - 0x80)];
-      p += u != 0 ? 3 : 0;
-      return u != 0;
+      if (u == 0)
+        return false;
+      p += 3;
+      return true;
     }
     if (end - p < 2 || p[1] < 0x80)
       return false;
     u = t.pair[(b - 0x80) * 128 + (p[1] - 0x80)];
-    p += u != 0 ? 2 : 0;
-    return u != 0;
+    if (u == 0)
+      return false;
+    p += 2;
+    return true;
   }
 };
 
+// All three forms are made and one picked, so that text mixing ASCII and
+// kanji costs no mispredicted branch; four bytes are stored, the room is
+// there and the next write covers what is past the character.
 struct Utf8Writer {
   bool write(char16_t u, uchar *&o) const {
-    if (u < 0x80) {
-      *o++ = uchar(u);
-    } else if (u < 0x800) {
-      o[0] = uchar(0xC0 | (u >> 6));
-      o[1] = uchar(0x80 | (u & 0x3F));
-      o += 2;
-    } else {
-      o[0] = uchar(0xE0 | (u >> 12));
-      o[1] = uchar(0x80 | ((u >> 6) & 0x3F));
-      o[2] = uchar(0x80 | (u & 0x3F));
-      o += 3;
-    }
+    const quint32 c = u;
+    const quint32 two = (0xC0 | c >> 6) | (0x80 | (c & 0x3F)) << 8;
+    const quint32 three = (0xE0 | c >> 12) | (0x80 | (c >> 6 & 0x3F)) << 8 | (0x80 | (c & 0x3F)) << 16;
+    const quint32 bytes = c < 0x80 ? c : c < 0x800 ? two : three;
+    std::memcpy(o, &bytes, 4);
+    o += 1 + (c >= 0x80) + (c >= 0x800);
     return true;
   }
 };
@@ -1127,6 +1157,45 @@ const uchar *utf8ToUtf8(const uchar *p, const uchar *end, uchar *&o) {
   return p;
 }
 
+// EUC-JP as Encoder::runTable writes it; false where it would write "?".
+struct EucWriter {
+  const EucEncode &t = eucEncode();
+  bool write(char16_t u, uchar *&o) const {
+    const quint32 code = t.code[u];
+    const quint32 n = code >> 24;
+    if (n == 0)
+      return false;
+    const quint32 v = code << (8 * (3 - n)); // the first byte at bits 16-23
+    o[0] = uchar(v >> 16);
+    o[1] = uchar(v >> 8);
+    o[2] = uchar(v);
+    o += n;
+    return true;
+  }
+};
+
+// Code page 932 as Decoder::runCp932 reads it; false for a lead without its
+// second byte and for a pair the table does not hold.
+struct SjisReader {
+  const Cp932Decode &t = cp932Decode();
+  bool read(const uchar *&p, const uchar *end, char16_t &u) const {
+    const uchar b = *p;
+    const quint8 lead = t.leadIndex[b];
+    if (lead == Cp932Decode::notLead) {
+      u = t.single[b];
+      ++p;
+      return true;
+    }
+    if (end - p < 2)
+      return false;
+    u = t.pair[lead * 256 + p[1]];
+    if (u == Cp932Decode::badTrail)
+      return false;
+    p += 2;
+    return true;
+  }
+};
+
 struct Utf16BeWriter {
   bool write(char16_t u, uchar *&o) const {
     o[0] = uchar(u >> 8);
@@ -1154,7 +1223,7 @@ const uchar *straightUnits(const uchar *p, const uchar *end, uchar *&o, const Re
 
 bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteArray &out, bool flush) {
   const Charset from = decoder.cs, to = encoder.cs;
-  enum class Way { SjisUtf8, Utf8Sjis, JisUtf8, JisSjis, JisUtf16, Units };
+  enum class Way { SjisUtf8, Utf8Sjis, JisUtf8, JisSjis, JisUtf16, JisUnits, Units };
   Way way = Way::Units;
   const bool utf16In = from == Charset::Utf16Le || from == Charset::Utf16Be;
   const bool utf16Out = to == Charset::Utf16Le || to == Charset::Utf16Be;
@@ -1168,12 +1237,16 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     way = Way::JisSjis;
   else if (from == Charset::Jis && to == Charset::Utf16Le && cp932Utf8().asciiSame)
     way = Way::JisUtf16;
-  else if (!(utf16In && (to == Charset::Utf8 || to == Charset::ShiftJis || utf16Out)) &&
-           !(from == Charset::Utf8 && (utf16Out || to == Charset::Utf8)) &&
-           !(from == Charset::EucJp &&
-             (to == Charset::Utf8 || to == Charset::ShiftJis || to == Charset::Utf16Le)))
+  else if (from == Charset::Jis && (to == Charset::EucJp || to == Charset::Utf16Be) && cp932Utf8().asciiSame)
+    way = Way::JisUnits;
+  else if (!(utf16In &&
+             (to == Charset::Utf8 || to == Charset::ShiftJis || utf16Out || to == Charset::EucJp)) &&
+           !(from == Charset::Utf8 && (utf16Out || to == Charset::Utf8 || to == Charset::EucJp)) &&
+           !(from == Charset::EucJp && (to == Charset::Utf8 || to == Charset::ShiftJis ||
+                                        to == Charset::Utf16Le || to == Charset::EucJp)) &&
+           !(from == Charset::ShiftJis && (to == Charset::Utf16Be || to == Charset::EucJp)))
     return false;
-  const bool jis = way == Way::JisUtf8 || way == Way::JisSjis || way == Way::JisUtf16;
+  const bool jis = way == Way::JisUtf8 || way == Way::JisSjis || way == Way::JisUtf16 || way == Way::JisUnits;
   if (!decoder.cnv || !encoder.cnv)
     return true;
   // Where the tables do not settle a code, or a state is pending, the bytes
@@ -1208,8 +1281,9 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
   // ISO-2022-JP: ASCII, controls, JIS X 0208 codes and whole escapes that
   // name a set go straight; anything else (a shift, a pair the table cannot
   // write, an escape cut by the end) stops, for the decoder to read it.
-  auto jisStraight = [&decoder, way](const uchar *p, const uchar *end, uchar *&o) {
-    const Jis0208 &t = jis0208();
+  // JisUnits writes each unit through the writer, the other ways their own tables.
+  auto jisStraight = [&decoder, way](const uchar *p, const uchar *end, uchar *&o, const auto &writer) {
+    const Jis0208 &t = jis0208Table();
     auto plain = [](uchar b) { return b < 0x80 && b != 0x1B && b != 0x0E && b != 0x0F; };
     auto putAscii = [&o, way](uchar b) {
       *o++ = b;
@@ -1218,6 +1292,13 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     };
     while (p < end) {
       if (decoder.jisMode == Decoder::JisMode::Ascii) {
+        if (way == Way::JisUnits) {
+          while (p < end && plain(*p)) {
+            if (!writer.write(*p, o))
+              return p;
+            ++p;
+          }
+        }
         while (p < end && plain(*p))
           putAscii(*p++);
       } else if (decoder.jisMode == Decoder::JisMode::Kanji) {
@@ -1226,7 +1307,12 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
           if (row >= 94) {
             if (!plain(*p))
               break;
-            putAscii(*p++); // a control, space or DEL
+            // a control, space or DEL
+            if (way != Way::JisUnits)
+              putAscii(*p);
+            else if (!writer.write(*p, o))
+              return p;
+            ++p;
             continue;
           }
           if (end - p < 2 || p[1] - 0x21u >= 94)
@@ -1234,6 +1320,9 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
           const size_t i = row * 94 + (p[1] - 0x21u);
           if (way == Way::JisUtf8) {
             putUtf8(o, t.utf8[i]);
+          } else if (way == Way::JisUnits) {
+            if (!writer.write(t.unit[i], o))
+              return p;
           } else if (way == Way::JisUtf16) {
             o[0] = uchar(t.unit[i]);
             o[1] = uchar(t.unit[i] >> 8);
@@ -1275,6 +1364,8 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
         return straightUnits(p, end, o, reader, SjisWriter());
       if (to == Charset::Utf16Be)
         return straightUnits(p, end, o, reader, Utf16BeWriter());
+      if (to == Charset::EucJp)
+        return straightUnits(p, end, o, reader, EucWriter());
       return straightUnits(p, end, o, reader, Utf16LeWriter());
     };
     if (from == Charset::Utf8) {
@@ -1284,6 +1375,8 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     }
     if (from == Charset::EucJp)
       return into(EucReader());
+    if (from == Charset::ShiftJis)
+      return into(SjisReader());
     return into(Utf16Reader{from == Charset::Utf16Be});
   };
   const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
@@ -1300,14 +1393,17 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     case Way::JisUtf8:
     case Way::JisSjis:
     case Way::JisUtf16:
+    case Way::JisUnits:
       clean = decoder.escapeLength == 0 && decoder.kanjiFirst < 0 && !decoder.shiftedOut &&
-              !decoder.singleShift && (way == Way::JisUtf8 ? encoder.pendingHigh == 0 : encoder.icuClean());
+              !decoder.singleShift &&
+              (way == Way::JisUtf8 || way == Way::JisUnits ? encoder.pendingHigh == 0 : encoder.icuClean());
       break;
     case Way::Units:
       clean =
-          !decoder.icuPending() &&
-          (to == Charset::Utf8 || to == Charset::Utf16Be ? encoder.pendingHigh == 0 : encoder.icuClean()) &&
-          (from == Charset::EucJp || !decoder.atStart) && !decoder.oddOffset;
+          !decoder.icuPending() && decoder.pendingLead < 0 &&
+          (to == Charset::Utf8 || to == Charset::Utf16Be || to == Charset::EucJp ? encoder.pendingHigh == 0
+                                                                                 : encoder.icuClean()) &&
+          (from == Charset::EucJp || from == Charset::ShiftJis || !decoder.atStart) && !decoder.oddOffset;
       break;
     }
     if (!clean) {
@@ -1332,7 +1428,11 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     case Way::JisUtf8:
     case Way::JisSjis:
     case Way::JisUtf16:
-      p = jisStraight(p, stop, o);
+      p = jisStraight(p, stop, o, Utf16LeWriter());
+      break;
+    case Way::JisUnits:
+      p = to == Charset::EucJp ? jisStraight(p, stop, o, EucWriter())
+                               : jisStraight(p, stop, o, Utf16BeWriter());
       break;
     case Way::Units:
       p = units(p, stop, o);
