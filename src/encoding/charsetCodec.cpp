@@ -947,6 +947,11 @@ void Decoder::decode(QByteArrayView bytes, QString &out, bool flush) {
 
 namespace {
 
+// The loops below write through a local copy of the caller's output
+// pointer and hand it back when they return: a byte stored may alias any
+// object, so a pointer read through a reference would be reloaded after
+// each store.
+
 inline void putUtf8(uchar *&o, quint32 entry) {
   std::memcpy(o, &entry, 4); // the fourth byte is overwritten next
   o += entry >> 24;
@@ -954,7 +959,8 @@ inline void putUtf8(uchar *&o, quint32 entry) {
 
 // Shift_JIS to UTF-8: every byte settles from the tables, so the decoder's
 // only state is a lead byte at the end.
-const uchar *sjisToUtf8(const uchar *p, const uchar *end, uchar *&o, int &pendingLead) {
+const uchar *sjisToUtf8(const uchar *p, const uchar *end, uchar *&out, int &pendingLead) {
+  uchar *o = out;
   const Cp932Decode &d = cp932Decode();
   const Cp932Utf8 &t = cp932Utf8();
   while (p < end) {
@@ -973,6 +979,7 @@ const uchar *sjisToUtf8(const uchar *p, const uchar *end, uchar *&o, int &pendin
     }
     if (p + 1 == end) {
       pendingLead = b;
+      out = o;
       return end;
     }
     const quint32 u = t.pair[lead * 256 + p[1]];
@@ -984,12 +991,14 @@ const uchar *sjisToUtf8(const uchar *p, const uchar *end, uchar *&o, int &pendin
       p += 2;
     }
   }
+  out = o;
   return p;
 }
 
 // UTF-8 to code page 932 while each character is well-formed, in the BMP
 // and in the table; stops before the first that is not.
-const uchar *utf8ToSjis(const uchar *p, const uchar *end, uchar *&o) {
+const uchar *utf8ToSjis(const uchar *p, const uchar *end, uchar *&out) {
+  uchar *o = out;
   const SjisEncode &e = sjisEncode();
   const bool asciiSame = sjisAsciiSame();
   while (p < end) {
@@ -1022,6 +1031,7 @@ const uchar *utf8ToSjis(const uchar *p, const uchar *end, uchar *&o) {
     putSjis(o, code);
     p += len;
   }
+  out = o;
   return p;
 }
 
@@ -1132,7 +1142,8 @@ struct Utf16LeWriter {
 
 // UTF-8 to UTF-8: the characters the reader settles are copied as they
 // stand, ASCII in blocks.
-const uchar *utf8ToUtf8(const uchar *p, const uchar *end, uchar *&o) {
+const uchar *utf8ToUtf8(const uchar *p, const uchar *end, uchar *&out) {
+  uchar *o = out;
   const Utf8Reader in;
   while (p < end) {
     if (*p < 0x80) {
@@ -1154,6 +1165,7 @@ const uchar *utf8ToUtf8(const uchar *p, const uchar *end, uchar *&o) {
     o += q - p;
     p = q;
   }
+  out = o;
   return p;
 }
 
@@ -1208,7 +1220,9 @@ struct Utf16BeWriter {
 // Unit by unit while both sides settle each; stops before the first that
 // either does not.
 template <typename Reader, typename Writer>
-const uchar *straightUnits(const uchar *p, const uchar *end, uchar *&o, const Reader &in, const Writer &to) {
+const uchar *straightUnits(const uchar *p, const uchar *end, uchar *&out, const Reader &in,
+                           const Writer &to) {
+  uchar *o = out;
   while (p < end) {
     const uchar *q = p;
     char16_t u;
@@ -1216,6 +1230,7 @@ const uchar *straightUnits(const uchar *p, const uchar *end, uchar *&o, const Re
       break;
     p = q;
   }
+  out = o;
   return p;
 }
 
@@ -1282,78 +1297,83 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
   // name a set go straight; anything else (a shift, a pair the table cannot
   // write, an escape cut by the end) stops, for the decoder to read it.
   // JisUnits writes each unit through the writer, the other ways their own tables.
-  auto jisStraight = [&decoder, way](const uchar *p, const uchar *end, uchar *&o, const auto &writer) {
-    const Jis0208 &t = jis0208Table();
-    auto plain = [](uchar b) { return b < 0x80 && b != 0x1B && b != 0x0E && b != 0x0F; };
-    auto putAscii = [&o, way](uchar b) {
-      *o++ = b;
-      if (way == Way::JisUtf16)
-        *o++ = 0;
-    };
-    while (p < end) {
-      if (decoder.jisMode == Decoder::JisMode::Ascii) {
-        if (way == Way::JisUnits) {
-          while (p < end && plain(*p)) {
-            if (!writer.write(*p, o))
+  auto jisStraight = [&decoder, way](const uchar *p, const uchar *end, uchar *&dest, const auto &writer) {
+    uchar *o = dest;
+    const uchar *const stopped = [&]() -> const uchar * {
+      const Jis0208 &t = jis0208Table();
+      auto plain = [](uchar b) { return b < 0x80 && b != 0x1B && b != 0x0E && b != 0x0F; };
+      auto putAscii = [&o, way](uchar b) {
+        *o++ = b;
+        if (way == Way::JisUtf16)
+          *o++ = 0;
+      };
+      while (p < end) {
+        if (decoder.jisMode == Decoder::JisMode::Ascii) {
+          if (way == Way::JisUnits) {
+            while (p < end && plain(*p)) {
+              if (!writer.write(*p, o))
+                return p;
+              ++p;
+            }
+          }
+          while (p < end && plain(*p))
+            putAscii(*p++);
+        } else if (decoder.jisMode == Decoder::JisMode::Kanji) {
+          while (p < end) {
+            const uint row = p[0] - 0x21u;
+            if (row >= 94) {
+              if (!plain(*p))
+                break;
+              // a control, space or DEL
+              if (way != Way::JisUnits)
+                putAscii(*p);
+              else if (!writer.write(*p, o))
+                return p;
+              ++p;
+              continue;
+            }
+            if (end - p < 2 || p[1] - 0x21u >= 94)
               return p;
-            ++p;
+            const size_t i = row * 94 + (p[1] - 0x21u);
+            if (way == Way::JisUtf8) {
+              putUtf8(o, t.utf8[i]);
+            } else if (way == Way::JisUnits) {
+              if (!writer.write(t.unit[i], o))
+                return p;
+            } else if (way == Way::JisUtf16) {
+              o[0] = uchar(t.unit[i]);
+              o[1] = uchar(t.unit[i] >> 8);
+              o += 2;
+            } else {
+              const quint16 code = t.sjis[i];
+              if (code == 0)
+                return p;
+              putSjis(o, code);
+            }
+            p += 2;
           }
         }
-        while (p < end && plain(*p))
-          putAscii(*p++);
-      } else if (decoder.jisMode == Decoder::JisMode::Kanji) {
-        while (p < end) {
-          const uint row = p[0] - 0x21u;
-          if (row >= 94) {
-            if (!plain(*p))
-              break;
-            // a control, space or DEL
-            if (way != Way::JisUnits)
-              putAscii(*p);
-            else if (!writer.write(*p, o))
-              return p;
-            ++p;
-            continue;
-          }
-          if (end - p < 2 || p[1] - 0x21u >= 94)
-            return p;
-          const size_t i = row * 94 + (p[1] - 0x21u);
-          if (way == Way::JisUtf8) {
-            putUtf8(o, t.utf8[i]);
-          } else if (way == Way::JisUnits) {
-            if (!writer.write(t.unit[i], o))
-              return p;
-          } else if (way == Way::JisUtf16) {
-            o[0] = uchar(t.unit[i]);
-            o[1] = uchar(t.unit[i] >> 8);
-            o += 2;
-          } else {
-            const quint16 code = t.sjis[i];
-            if (code == 0)
-              return p;
-            putSjis(o, code);
-          }
-          p += 2;
-        }
-      }
-      if (p == end || *p != 0x1B)
-        return p;
-      JisEscapeRead read{JisEscape::Prefix, 0};
-      int n = 2;
-      for (; read.kind == JisEscape::Prefix; ++n) {
-        if (end - p < n)
+        if (p == end || *p != 0x1B)
           return p;
-        read = readJisEscape<Decoder::JisMode, Decoder::JisG2>(reinterpret_cast<const char *>(p), n);
+        JisEscapeRead read{JisEscape::Prefix, 0};
+        int n = 2;
+        for (; read.kind == JisEscape::Prefix; ++n) {
+          if (end - p < n)
+            return p;
+          read = readJisEscape<Decoder::JisMode, Decoder::JisG2>(reinterpret_cast<const char *>(p), n);
+        }
+        if (read.kind == JisEscape::G0)
+          decoder.jisMode = Decoder::JisMode(read.set);
+        else if (read.kind == JisEscape::G2)
+          decoder.jisG2 = Decoder::JisG2(read.set);
+        else
+          return p;
+        p += n - 1;
       }
-      if (read.kind == JisEscape::G0)
-        decoder.jisMode = Decoder::JisMode(read.set);
-      else if (read.kind == JisEscape::G2)
-        decoder.jisG2 = Decoder::JisG2(read.set);
-      else
-        return p;
-      p += n - 1;
-    }
-    return p;
+      return p;
+    }();
+    dest = o;
+    return stopped;
   };
   // The other pairs, a unit at a time.
   auto units = [from, to](const uchar *p, const uchar *end, uchar *&o) {
