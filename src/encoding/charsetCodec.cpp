@@ -1051,6 +1051,7 @@ struct Utf16Reader {
   }
 };
 
+// Three-byte sequences first: Japanese text is mostly made of them.
 struct Utf8Reader {
   bool read(const uchar *&p, const uchar *end, char16_t &u) const {
     const uchar b = *p;
@@ -1059,16 +1060,18 @@ struct Utf8Reader {
       ++p;
       return true;
     }
-    if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-      u = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
-      p += 2;
-      return true;
-    }
-    if (b >= 0xE0 && b <= 0xEF && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+    if ((b & 0xF0) == 0xE0) {
+      if (end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
+        return false;
       u = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
       if (u < 0x800 || QChar::isSurrogate(u))
         return false;
       p += 3;
+      return true;
+    }
+    if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      u = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
+      p += 2;
       return true;
     }
     return false;
@@ -1257,8 +1260,8 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
   else if (!(utf16In &&
              (to == Charset::Utf8 || to == Charset::ShiftJis || utf16Out || to == Charset::EucJp)) &&
            !(from == Charset::Utf8 && (utf16Out || to == Charset::Utf8 || to == Charset::EucJp)) &&
-           !(from == Charset::EucJp && (to == Charset::Utf8 || to == Charset::ShiftJis ||
-                                        to == Charset::Utf16Le || to == Charset::EucJp)) &&
+           !(from == Charset::EucJp &&
+             (to == Charset::Utf8 || to == Charset::ShiftJis || utf16Out || to == Charset::EucJp)) &&
            !(from == Charset::ShiftJis && (to == Charset::Utf16Be || to == Charset::EucJp)))
     return false;
   const bool jis = way == Way::JisUtf8 || way == Way::JisSjis || way == Way::JisUtf16 || way == Way::JisUnits;

@@ -319,6 +319,14 @@ void TestCodecTables::everyCodeTranscodes_data() {
   QTest::newRow("UTF-8 to UTF-16BE") << Charset::Utf8 << Charset::Utf16Be;
   QTest::newRow("EUC-JP to Shift_JIS") << Charset::EucJp << Charset::ShiftJis;
   QTest::newRow("EUC-JP to UTF-16") << Charset::EucJp << Charset::Utf16Le;
+  QTest::newRow("EUC-JP to UTF-16BE") << Charset::EucJp << Charset::Utf16Be;
+  QTest::newRow("EUC-JP to EUC-JP") << Charset::EucJp << Charset::EucJp;
+  QTest::newRow("UTF-16 to EUC-JP") << Charset::Utf16Le << Charset::EucJp;
+  QTest::newRow("UTF-8 to EUC-JP") << Charset::Utf8 << Charset::EucJp;
+  QTest::newRow("Shift_JIS to EUC-JP") << Charset::ShiftJis << Charset::EucJp;
+  QTest::newRow("Shift_JIS to UTF-16BE") << Charset::ShiftJis << Charset::Utf16Be;
+  QTest::newRow("ISO-2022-JP to EUC-JP") << Charset::Jis << Charset::EucJp;
+  QTest::newRow("ISO-2022-JP to UTF-16BE") << Charset::Jis << Charset::Utf16Be;
 }
 
 void TestCodecTables::everyCodeTranscodes() {
