@@ -1379,7 +1379,7 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     return stopped;
   };
   // The other pairs, a unit at a time.
-  auto units = [from, to](const uchar *p, const uchar *end, uchar *&o) {
+  auto units = [from, to, utf16Out](const uchar *p, const uchar *end, uchar *&o) {
     auto into = [&](const auto &reader) {
       if (to == Charset::Utf8)
         return straightUnits(p, end, o, reader, Utf8Writer());
@@ -1400,6 +1400,13 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
       return into(EucReader());
     if (from == Charset::ShiftJis)
       return into(SjisReader());
+    if (utf16Out) {
+      // UTF-16 to UTF-16: the units as they stand, or their bytes swapped.
+      const bool bigEndian = from == Charset::Utf16Be;
+      const qsizetype n = copyUnits(p, (end - p) / 2, o, bigEndian, bigEndian != (to == Charset::Utf16Be));
+      o += 2 * n;
+      return p + 2 * n;
+    }
     return into(Utf16Reader{from == Charset::Utf16Be});
   };
   const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
