@@ -206,35 +206,51 @@ void Encoder::switchJis(JisMode mode, QByteArray &out) {
   }
 }
 
-// Code page 932 bytes (whole characters) -> ISO-2022-JP.
+// Code page 932 bytes (whole characters) -> ISO-2022-JP, written in place:
+// an escape and a byte is the most any byte can become.
 void Encoder::appendJis(QByteArrayView sjis, QByteArray &out) {
-  out.reserve(out.size() + sjis.size() + sjis.size() / 2 + 8);
   const qsizetype n = sjis.size();
+  const qsizetype old = out.size();
+  out.resize(old + 4 * n);
+  uchar *const base = reinterpret_cast<uchar *>(out.data());
+  uchar *o = base + old;
+  const uchar *const s = reinterpret_cast<const uchar *>(sjis.data());
+  const NecTable &necRows = necTable();
+  JisMode mode = jisMode;
+  auto to = [&o, &mode](JisMode m) {
+    if (mode == m)
+      return;
+    mode = m;
+    o[0] = 0x1B;
+    o[1] = m == JisMode::Kanji ? '$' : '(';
+    o[2] = m == JisMode::Kana ? 'I' : 'B';
+    o += 3;
+  };
   for (qsizetype i = 0; i < n; ++i) {
-    const uchar b = uchar(sjis[i]);
+    const uchar b = s[i];
     if (b < 0x80) {
-      switchJis(JisMode::Ascii, out);
-      out.append(char(b));
+      to(JisMode::Ascii);
+      *o++ = b;
       continue;
     }
     if (b >= 0xA1 && b <= 0xDF) {
-      switchJis(JisMode::Kana, out);
-      out.append(char(b - 0x80));
+      to(JisMode::Kana);
+      *o++ = uchar(b - 0x80);
       continue;
     }
     uint lead = b, trail = 0;
     if (isSjisLead(b) && i + 1 < n)
-      trail = uchar(sjis[++i]);
+      trail = s[++i];
     if (lead >= 0xFA && lead <= 0xFC && trail) {
-      const quint16 nec = necTable()[(lead - 0xFA) * 256 + trail];
+      const quint16 nec = necRows[(lead - 0xFA) * 256 + trail];
       lead = nec >> 8;
       trail = nec & 0xFF;
     }
     if (!trail || lead < 0x81 || lead > 0xEF || (lead > 0x9F && lead < 0xE0)) {
       // User-defined and other codes that JIS X 0208 has no row for.
       ++sub.count;
-      switchJis(JisMode::Ascii, out);
-      out.append('?');
+      to(JisMode::Ascii);
+      *o++ = '?';
       continue;
     }
     uint row = (lead >= 0xE0 ? lead - 0x40 : lead) - 0x81;
@@ -246,10 +262,13 @@ void Encoder::appendJis(QByteArrayView sjis, QByteArray &out) {
     } else {
       cell = trail - 0x1F - (trail >= 0x80 ? 1 : 0);
     }
-    switchJis(JisMode::Kanji, out);
-    out.append(char(row));
-    out.append(char(cell));
+    to(JisMode::Kanji);
+    o[0] = uchar(row);
+    o[1] = uchar(cell);
+    o += 2;
   }
+  jisMode = mode;
+  out.truncate(o - base);
 }
 
 void Encoder::runUtf8(QStringView text, QByteArray &out, bool flush) {
@@ -398,7 +417,7 @@ void Encoder::encode(QStringView text, QByteArray &out, bool flush) {
   do {
     const qsizetype len = std::min(slice, text.size() - pos);
     const bool last = pos + len == text.size();
-    scratch.clear();
+    scratch.resize(0); // keeps its room for the next slice
     runDirect(text.sliced(pos, len), scratch, flush && last);
     appendJis(scratch, out);
     pos += len;
