@@ -971,6 +971,13 @@ namespace {
 // object, so a pointer read through a reference would be reloaded after
 // each store.
 
+// True when none of the eight bytes at p has its high bit set.
+inline bool asciiWord(const uchar *p) {
+  quint64 w;
+  std::memcpy(&w, p, 8);
+  return (w & 0x8080808080808080ull) == 0;
+}
+
 inline void putUtf8(uchar *&o, quint32 entry) {
   std::memcpy(o, &entry, 4); // the fourth byte is overwritten next
   o += entry >> 24;
@@ -984,7 +991,9 @@ const uchar *sjisToUtf8(const uchar *p, const uchar *end, uchar *&out, int &pend
   const Cp932Utf8 &t = cp932Utf8();
   while (p < end) {
     const uchar b = *p;
-    if (b < 0x80 && t.asciiSame) {
+    // Runs of eight ASCII bytes or more in blocks; the short ones (a line
+    // break between kanji) cost less through the table than a call.
+    if (b < 0x80 && t.asciiSame && end - p >= 8 && asciiWord(p)) {
       const qsizetype n = copyAscii(p, end - p, o);
       p += n;
       o += n;
@@ -1025,7 +1034,7 @@ const uchar *utf8ToSjis(const uchar *p, const uchar *end, uchar *&out) {
     char16_t u;
     int len;
     if (b < 0x80) {
-      if (asciiSame) {
+      if (asciiSame && end - p >= 8 && asciiWord(p)) {
         const qsizetype n = copyAscii(p, end - p, o);
         p += n;
         o += n;
@@ -1169,9 +1178,13 @@ const uchar *utf8ToUtf8(const uchar *p, const uchar *end, uchar *&out) {
   const Utf8Reader in;
   while (p < end) {
     if (*p < 0x80) {
-      const qsizetype n = copyAscii(p, end - p, o);
-      p += n;
-      o += n;
+      if (end - p >= 8 && asciiWord(p)) {
+        const qsizetype n = copyAscii(p, end - p, o);
+        p += n;
+        o += n;
+      } else {
+        *o++ = *p++;
+      }
       continue;
     }
     const uchar *q = p;
