@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace modADOS::codec {
@@ -1331,65 +1332,74 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
   // ISO-2022-JP: ASCII, controls, JIS X 0208 codes and whole escapes that
   // name a set go straight; anything else (a shift, a pair the table cannot
   // write, an escape cut by the end) stops, for the decoder to read it.
-  // JisUnits writes each unit through the writer, the other ways their own tables.
-  auto jisStraight = [&decoder, way](const uchar *p, const uchar *end, uchar *&dest, const auto &writer) {
+  auto jisStraight = [&decoder](const uchar *p, const uchar *end, uchar *&dest, const auto &writer) {
+    // The writer's type picks the way at compile time, so each way gets a
+    // loop of its own: UTF-8, Shift_JIS and UTF-16 from their own tables,
+    // the others through the writer.
+    using Writer = std::decay_t<decltype(writer)>;
+    constexpr bool toUtf8 = std::is_same_v<Writer, Utf8Writer>;
+    constexpr bool toSjis = std::is_same_v<Writer, SjisWriter>;
+    constexpr bool toUtf16 = std::is_same_v<Writer, Utf16LeWriter>;
     uchar *o = dest;
     const uchar *const stopped = [&]() -> const uchar * {
       const Jis0208 &t = jis0208Table();
       auto plain = [](uchar b) { return b < 0x80 && b != 0x1B && b != 0x0E && b != 0x0F; };
-      auto putAscii = [&o, way](uchar b) {
-        *o++ = b;
-        if (way == Way::JisUtf16)
-          *o++ = 0;
+      auto putAscii = [&o, &writer](uchar b) {
+        if constexpr (!toUtf8 && !toSjis && !toUtf16) {
+          return writer.write(b, o);
+        } else {
+          *o++ = b;
+          if constexpr (toUtf16)
+            *o++ = 0;
+          return true;
+        }
       };
       while (p < end) {
         if (decoder.jisMode == Decoder::JisMode::Ascii) {
-          if (way == Way::JisUnits) {
-            while (p < end && plain(*p)) {
-              if (!writer.write(*p, o))
-                return p;
-              ++p;
-            }
+          while (p < end && plain(*p)) {
+            if (!putAscii(*p))
+              return p;
+            ++p;
           }
-          while (p < end && plain(*p))
-            putAscii(*p++);
         } else if (decoder.jisMode == Decoder::JisMode::Kanji) {
           while (p < end) {
             const uint row = p[0] - 0x21u;
             if (row >= 94) {
-              if (!plain(*p))
-                break;
               // a control, space or DEL
-              if (way != Way::JisUnits)
-                putAscii(*p);
-              else if (!writer.write(*p, o))
-                return p;
+              if (!plain(*p) || !putAscii(*p))
+                break;
               ++p;
               continue;
             }
             if (end - p < 2 || p[1] - 0x21u >= 94)
               return p;
             const size_t i = row * 94 + (p[1] - 0x21u);
-            if (way == Way::JisUtf8) {
+            if constexpr (toUtf8) {
               putUtf8(o, t.utf8[i]);
-            } else if (way == Way::JisUnits) {
-              if (!writer.write(t.unit[i], o))
-                return p;
-            } else if (way == Way::JisUtf16) {
+            } else if constexpr (toUtf16) {
               o[0] = uchar(t.unit[i]);
               o[1] = uchar(t.unit[i] >> 8);
               o += 2;
-            } else {
+            } else if constexpr (toSjis) {
               const quint16 code = t.sjis[i];
               if (code == 0)
                 return p;
               putSjis(o, code);
+            } else {
+              if (!writer.write(t.unit[i], o))
+                return p;
             }
             p += 2;
           }
         }
         if (p == end || *p != 0x1B)
           return p;
+        // The two escapes of nearly every file first.
+        if (end - p >= 3 && (p[1] == '$' || p[1] == '(') && p[2] == 'B') {
+          decoder.jisMode = p[1] == '$' ? Decoder::JisMode::Kanji : Decoder::JisMode::Ascii;
+          p += 3;
+          continue;
+        }
         JisEscapeRead read{JisEscape::Prefix, 0};
         int n = 2;
         for (; read.kind == JisEscape::Prefix; ++n) {
@@ -1488,7 +1498,11 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
       p = utf8ToSjis(p, stop, o);
       break;
     case Way::JisUtf8:
+      p = jisStraight(p, stop, o, Utf8Writer());
+      break;
     case Way::JisSjis:
+      p = jisStraight(p, stop, o, SjisWriter());
+      break;
     case Way::JisUtf16:
       p = jisStraight(p, stop, o, Utf16LeWriter());
       break;
