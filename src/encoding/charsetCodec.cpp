@@ -1295,7 +1295,7 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
            !(from == Charset::Utf8 && (utf16Out || to == Charset::Utf8 || to == Charset::EucJp)) &&
            !(from == Charset::EucJp &&
              (to == Charset::Utf8 || to == Charset::ShiftJis || utf16Out || to == Charset::EucJp)) &&
-           !(from == Charset::ShiftJis && (to == Charset::Utf16Be || to == Charset::EucJp)))
+           !(from == Charset::ShiftJis && (utf16Out || to == Charset::EucJp || to == Charset::ShiftJis)))
     return false;
   const bool jis = way == Way::JisUtf8 || way == Way::JisSjis || way == Way::JisUtf16 || way == Way::JisUnits;
   if (!decoder.cnv || !encoder.cnv)

@@ -326,6 +326,8 @@ void TestCodecTables::everyCodeTranscodes_data() {
   QTest::newRow("UTF-8 to EUC-JP") << Charset::Utf8 << Charset::EucJp;
   QTest::newRow("Shift_JIS to EUC-JP") << Charset::ShiftJis << Charset::EucJp;
   QTest::newRow("Shift_JIS to UTF-16BE") << Charset::ShiftJis << Charset::Utf16Be;
+  QTest::newRow("Shift_JIS to UTF-16") << Charset::ShiftJis << Charset::Utf16Le;
+  QTest::newRow("Shift_JIS to Shift_JIS") << Charset::ShiftJis << Charset::ShiftJis;
   QTest::newRow("ISO-2022-JP to EUC-JP") << Charset::Jis << Charset::EucJp;
   QTest::newRow("ISO-2022-JP to UTF-16BE") << Charset::Jis << Charset::Utf16Be;
 }
