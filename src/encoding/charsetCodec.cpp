@@ -1344,7 +1344,7 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     const uchar *const stopped = [&]() -> const uchar * {
       const Jis0208 &t = jis0208Table();
       auto plain = [](uchar b) { return b < 0x80 && b != 0x1B && b != 0x0E && b != 0x0F; };
-      auto putAscii = [&o, &writer](uchar b) {
+      auto putAscii = [&](uchar b) {
         if constexpr (!toUtf8 && !toSjis && !toUtf16) {
           return writer.write(b, o);
         } else {
