@@ -118,8 +118,8 @@ void checkDecode(Charset cs, QByteArrayView bytes, Cuts cuts) {
 // cut point.
 void checkTranscode(Charset from, QByteArrayView bytes, Cuts cuts, bool surrogateFirst) {
   const QString before = surrogateFirst ? QString(QChar(0xD83D)) : QString();
-  for (const Charset to :
-       {Charset::Utf8, Charset::ShiftJis, Charset::Utf16Le, Charset::Utf7, Charset::Utf16Be}) {
+  for (const Charset to : {Charset::Utf8, Charset::ShiftJis, Charset::Utf16Le, Charset::Utf7,
+                           Charset::Utf16Be, Charset::EucJp}) {
     // The text as the decoder gives it (checkDecode holds it to the
     // reference), encoded by the reference.
     Decoder textDecoder(from);

@@ -100,6 +100,7 @@ private slots:
   void everyCodeTranscodes_data();
   void everyCodeTranscodes();
   void asciiRunsBothWays();
+  void unitCopiesStopAtSurrogates();
 };
 
 // Every UTF-16 unit, lone surrogates included, alone and inside text (so that
@@ -319,6 +320,16 @@ void TestCodecTables::everyCodeTranscodes_data() {
   QTest::newRow("UTF-8 to UTF-16BE") << Charset::Utf8 << Charset::Utf16Be;
   QTest::newRow("EUC-JP to Shift_JIS") << Charset::EucJp << Charset::ShiftJis;
   QTest::newRow("EUC-JP to UTF-16") << Charset::EucJp << Charset::Utf16Le;
+  QTest::newRow("EUC-JP to UTF-16BE") << Charset::EucJp << Charset::Utf16Be;
+  QTest::newRow("EUC-JP to EUC-JP") << Charset::EucJp << Charset::EucJp;
+  QTest::newRow("UTF-16 to EUC-JP") << Charset::Utf16Le << Charset::EucJp;
+  QTest::newRow("UTF-8 to EUC-JP") << Charset::Utf8 << Charset::EucJp;
+  QTest::newRow("Shift_JIS to EUC-JP") << Charset::ShiftJis << Charset::EucJp;
+  QTest::newRow("Shift_JIS to UTF-16BE") << Charset::ShiftJis << Charset::Utf16Be;
+  QTest::newRow("Shift_JIS to UTF-16") << Charset::ShiftJis << Charset::Utf16Le;
+  QTest::newRow("Shift_JIS to Shift_JIS") << Charset::ShiftJis << Charset::ShiftJis;
+  QTest::newRow("ISO-2022-JP to EUC-JP") << Charset::Jis << Charset::EucJp;
+  QTest::newRow("ISO-2022-JP to UTF-16BE") << Charset::Jis << Charset::Utf16Be;
 }
 
 void TestCodecTables::everyCodeTranscodes() {
@@ -399,6 +410,45 @@ void TestCodecTables::asciiRunsBothWays() {
         QCOMPARE(widen(p, length, wide.data()), qsizetype(high));
         QCOMPARE(out.first(high), bytes.first(high));
         QCOMPARE(QStringView(wide.data(), high), QString::fromLatin1(bytes.first(high)));
+      }
+    }
+  }
+}
+
+// The UTF-16 unit copies, portable and SSE2, in either byte order, swapped
+// or not, stop at the first surrogate wherever it stands and copy the
+// units before it.
+void TestCodecTables::unitCopiesStopAtSurrogates() {
+  using Copy = qsizetype (*)(const uchar *, qsizetype, uchar *, bool, bool);
+  std::vector<Copy> forms = {tables::scalar::copyUnits, tables::copyUnits};
+#if defined(__SSE2__)
+  forms.push_back(tables::sse2::copyUnits);
+#endif
+  for (const Copy copy : forms) {
+    for (const bool bigEndian : {false, true}) {
+      for (const bool swap : {false, true}) {
+        for (int length = 0; length <= 40; ++length) {
+          for (int stop = 0; stop <= length; ++stop) {
+            QByteArray in;
+            for (int i = 0; i < length; ++i) {
+              // Units just beside the surrogates, and one at the stop.
+              const char16_t u =
+                  i == stop ? char16_t(0xD800 + 0x100 * (i % 8)) : char16_t(i % 2 ? 0xD7FF : 0xE000 + i);
+              const char hi = char(u >> 8), lo = char(u);
+              const char unit[2] = {bigEndian ? hi : lo, bigEndian ? lo : hi};
+              in.append(unit, 2);
+            }
+            QByteArray out(2 * length, '\0');
+            const auto *p = reinterpret_cast<const uchar *>(in.constData());
+            QCOMPARE(copy(p, length, reinterpret_cast<uchar *>(out.data()), bigEndian, swap),
+                     qsizetype(stop));
+            QByteArray want = in.first(2 * stop);
+            if (swap)
+              for (int i = 0; i < want.size(); i += 2)
+                std::swap(want[i], want[i + 1]);
+            QCOMPARE(out.first(2 * stop), want);
+          }
+        }
       }
     }
   }

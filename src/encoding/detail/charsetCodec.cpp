@@ -2,9 +2,11 @@
 #include "encoding/detail/charsetCodec.h"
 #include "encoding/detail/codecTables.h"
 #include "encoding/icuCharsets.h"
+#include "encoding/outputEncoders.h"
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace modADOS::codec {
@@ -26,7 +28,16 @@ inline void putSjis(uchar *&o, quint16 code) {
 }
 
 using Cp932Table = Cp932Decode;
-const Cp932Table &cp932Table() { return cp932Decode(); }
+// The tables are built once; a reference kept here spares the decoders an
+// out-of-line call for each byte or character.
+const Cp932Table &cp932Table() {
+  static const Cp932Table &table = cp932Decode();
+  return table;
+}
+const Jis0208 &jis0208Table() {
+  static const Jis0208 &table = jis0208();
+  return table;
+}
 
 } // namespace
 
@@ -196,35 +207,51 @@ void Encoder::switchJis(JisMode mode, QByteArray &out) {
   }
 }
 
-// Code page 932 bytes (whole characters) -> ISO-2022-JP.
+// Code page 932 bytes (whole characters) -> ISO-2022-JP, written in place:
+// an escape and a byte is the most any byte can become.
 void Encoder::appendJis(QByteArrayView sjis, QByteArray &out) {
-  out.reserve(out.size() + sjis.size() + sjis.size() / 2 + 8);
   const qsizetype n = sjis.size();
+  const qsizetype old = out.size();
+  out.resize(old + 4 * n);
+  uchar *const base = reinterpret_cast<uchar *>(out.data());
+  uchar *o = base + old;
+  const uchar *const s = reinterpret_cast<const uchar *>(sjis.data());
+  const NecTable &necRows = necTable();
+  JisMode mode = jisMode;
+  auto to = [&o, &mode](JisMode m) {
+    if (mode == m)
+      return;
+    mode = m;
+    o[0] = 0x1B;
+    o[1] = m == JisMode::Kanji ? '$' : '(';
+    o[2] = m == JisMode::Kana ? 'I' : 'B';
+    o += 3;
+  };
   for (qsizetype i = 0; i < n; ++i) {
-    const uchar b = uchar(sjis[i]);
+    const uchar b = s[i];
     if (b < 0x80) {
-      switchJis(JisMode::Ascii, out);
-      out.append(char(b));
+      to(JisMode::Ascii);
+      *o++ = b;
       continue;
     }
     if (b >= 0xA1 && b <= 0xDF) {
-      switchJis(JisMode::Kana, out);
-      out.append(char(b - 0x80));
+      to(JisMode::Kana);
+      *o++ = uchar(b - 0x80);
       continue;
     }
     uint lead = b, trail = 0;
     if (isSjisLead(b) && i + 1 < n)
-      trail = uchar(sjis[++i]);
+      trail = s[++i];
     if (lead >= 0xFA && lead <= 0xFC && trail) {
-      const quint16 nec = necTable()[(lead - 0xFA) * 256 + trail];
+      const quint16 nec = necRows[(lead - 0xFA) * 256 + trail];
       lead = nec >> 8;
       trail = nec & 0xFF;
     }
     if (!trail || lead < 0x81 || lead > 0xEF || (lead > 0x9F && lead < 0xE0)) {
       // User-defined and other codes that JIS X 0208 has no row for.
       ++sub.count;
-      switchJis(JisMode::Ascii, out);
-      out.append('?');
+      to(JisMode::Ascii);
+      *o++ = '?';
       continue;
     }
     uint row = (lead >= 0xE0 ? lead - 0x40 : lead) - 0x81;
@@ -236,10 +263,13 @@ void Encoder::appendJis(QByteArrayView sjis, QByteArray &out) {
     } else {
       cell = trail - 0x1F - (trail >= 0x80 ? 1 : 0);
     }
-    switchJis(JisMode::Kanji, out);
-    out.append(char(row));
-    out.append(char(cell));
+    to(JisMode::Kanji);
+    o[0] = uchar(row);
+    o[1] = uchar(cell);
+    o += 2;
   }
+  jisMode = mode;
+  out.truncate(o - base);
 }
 
 void Encoder::runUtf8(QStringView text, QByteArray &out, bool flush) {
@@ -388,7 +418,7 @@ void Encoder::encode(QStringView text, QByteArray &out, bool flush) {
   do {
     const qsizetype len = std::min(slice, text.size() - pos);
     const bool last = pos + len == text.size();
-    scratch.clear();
+    scratch.resize(0); // keeps its room for the next slice
     runDirect(text.sliced(pos, len), scratch, flush && last);
     appendJis(scratch, out);
     pos += len;
@@ -666,7 +696,7 @@ void Decoder::putJisPair(uint row, uint cell, char16_t *&o) {
       return;
     }
   }
-  *o++ = jis0208().unit[(row - 0x21) * 94 + (cell - 0x21)];
+  *o++ = jis0208Table().unit[(row - 0x21) * 94 + (cell - 0x21)];
 }
 
 // An escape sequence that names no known set: the ESC is invalid and the
@@ -853,7 +883,7 @@ void Decoder::runJis(QByteArrayView bytes, QString &out, bool flush) {
           ++p;
         }
       } else if (jisMode == JisMode::Kanji) {
-        const Jis0208 &jis = jis0208();
+        const Jis0208 &jis = jis0208Table();
         while (end - p >= 2) {
           const uint row = p[0] - 0x21u, cell = p[1] - 0x21u;
           if (row >= 94 || cell >= 94)
@@ -872,6 +902,21 @@ void Decoder::runJis(QByteArrayView bytes, QString &out, bool flush) {
       }
       if (p == end)
         break;
+      // A whole escape that names a set is taken here, not a byte at a time.
+      if (*p == 0x1B) {
+        JisEscapeRead read{JisEscape::Prefix, 0};
+        int n = 2;
+        for (; read.kind == JisEscape::Prefix && end - p >= n; ++n)
+          read = readJisEscape<JisMode, JisG2>(reinterpret_cast<const char *>(p), n);
+        if (read.kind == JisEscape::G0 || read.kind == JisEscape::G2) {
+          if (read.kind == JisEscape::G0)
+            jisMode = JisMode(read.set);
+          else
+            jisG2 = JisG2(read.set);
+          p += n - 1;
+          continue;
+        }
+      }
     }
     feedJis(*p++, o);
   }
@@ -922,6 +967,18 @@ void Decoder::decode(QByteArrayView bytes, QString &out, bool flush) {
 
 namespace {
 
+// The loops below write through a local copy of the caller's output
+// pointer and hand it back when they return: a byte stored may alias any
+// object, so a pointer read through a reference would be reloaded after
+// each store.
+
+// True when none of the eight bytes at p has its high bit set.
+inline bool asciiWord(const uchar *p) {
+  quint64 w;
+  std::memcpy(&w, p, 8);
+  return (w & 0x8080808080808080ull) == 0;
+}
+
 inline void putUtf8(uchar *&o, quint32 entry) {
   std::memcpy(o, &entry, 4); // the fourth byte is overwritten next
   o += entry >> 24;
@@ -929,12 +986,15 @@ inline void putUtf8(uchar *&o, quint32 entry) {
 
 // Shift_JIS to UTF-8: every byte settles from the tables, so the decoder's
 // only state is a lead byte at the end.
-const uchar *sjisToUtf8(const uchar *p, const uchar *end, uchar *&o, int &pendingLead) {
+const uchar *sjisToUtf8(const uchar *p, const uchar *end, uchar *&out, int &pendingLead) {
+  uchar *o = out;
   const Cp932Decode &d = cp932Decode();
   const Cp932Utf8 &t = cp932Utf8();
   while (p < end) {
     const uchar b = *p;
-    if (b < 0x80 && t.asciiSame) {
+    // Runs of eight ASCII bytes or more in blocks; the short ones (a line
+    // break between kanji) cost less through the table than a call.
+    if (b < 0x80 && t.asciiSame && end - p >= 8 && asciiWord(p)) {
       const qsizetype n = copyAscii(p, end - p, o);
       p += n;
       o += n;
@@ -948,6 +1008,7 @@ const uchar *sjisToUtf8(const uchar *p, const uchar *end, uchar *&o, int &pendin
     }
     if (p + 1 == end) {
       pendingLead = b;
+      out = o;
       return end;
     }
     const quint32 u = t.pair[lead * 256 + p[1]];
@@ -959,12 +1020,14 @@ const uchar *sjisToUtf8(const uchar *p, const uchar *end, uchar *&o, int &pendin
       p += 2;
     }
   }
+  out = o;
   return p;
 }
 
 // UTF-8 to code page 932 while each character is well-formed, in the BMP
 // and in the table; stops before the first that is not.
-const uchar *utf8ToSjis(const uchar *p, const uchar *end, uchar *&o) {
+const uchar *utf8ToSjis(const uchar *p, const uchar *end, uchar *&out) {
+  uchar *o = out;
   const SjisEncode &e = sjisEncode();
   const bool asciiSame = sjisAsciiSame();
   while (p < end) {
@@ -972,7 +1035,7 @@ const uchar *utf8ToSjis(const uchar *p, const uchar *end, uchar *&o) {
     char16_t u;
     int len;
     if (b < 0x80) {
-      if (asciiSame) {
+      if (asciiSame && end - p >= 8 && asciiWord(p)) {
         const qsizetype n = copyAscii(p, end - p, o);
         p += n;
         o += n;
@@ -997,6 +1060,7 @@ const uchar *utf8ToSjis(const uchar *p, const uchar *end, uchar *&o) {
     putSjis(o, code);
     p += len;
   }
+  out = o;
   return p;
 }
 
@@ -1016,6 +1080,7 @@ struct Utf16Reader {
   }
 };
 
+// Three-byte sequences first: Japanese text is mostly made of them.
 struct Utf8Reader {
   bool read(const uchar *&p, const uchar *end, char16_t &u) const {
     const uchar b = *p;
@@ -1024,58 +1089,65 @@ struct Utf8Reader {
       ++p;
       return true;
     }
-    if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-      u = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
-      p += 2;
-      return true;
-    }
-    if (b >= 0xE0 && b <= 0xEF && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+    if ((b & 0xF0) == 0xE0) {
+      if (end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
+        return false;
       u = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
       if (u < 0x800 || QChar::isSurrogate(u))
         return false;
       p += 3;
       return true;
     }
+    if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      u = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
+      p += 2;
+      return true;
+    }
     return false;
   }
 };
 
+// Each step of p is taken after a branch on the table's entry, not computed
+// from it: the next character's loads then need not wait for this one's.
 struct EucReader {
   const EucDecode &t = eucDecode();
   bool read(const uchar *&p, const uchar *end, char16_t &u) const {
     const uchar b = *p;
     if (b < 0x80) {
       u = t.single[b];
-      p += u != 0;
-      return u != 0;
+      if (u == 0)
+        return false;
+      ++p;
+      return true;
     }
     if (b == 0x8F && end - p >= 3 && p[1] >= 0x80 && p[2] >= 0x80) {
       u = t.triple[(p[1] - 0x80) * 128 + (p[2] - 0x80)];
-      p += u != 0 ? 3 : 0;
-      return u != 0;
+      if (u == 0)
+        return false;
+      p += 3;
+      return true;
     }
     if (end - p < 2 || p[1] < 0x80)
       return false;
     u = t.pair[(b - 0x80) * 128 + (p[1] - 0x80)];
-    p += u != 0 ? 2 : 0;
-    return u != 0;
+    if (u == 0)
+      return false;
+    p += 2;
+    return true;
   }
 };
 
+// All three forms are made and one picked, so that text mixing ASCII and
+// kanji costs no mispredicted branch; four bytes are stored, the room is
+// there and the next write covers what is past the character.
 struct Utf8Writer {
   bool write(char16_t u, uchar *&o) const {
-    if (u < 0x80) {
-      *o++ = uchar(u);
-    } else if (u < 0x800) {
-      o[0] = uchar(0xC0 | (u >> 6));
-      o[1] = uchar(0x80 | (u & 0x3F));
-      o += 2;
-    } else {
-      o[0] = uchar(0xE0 | (u >> 12));
-      o[1] = uchar(0x80 | ((u >> 6) & 0x3F));
-      o[2] = uchar(0x80 | (u & 0x3F));
-      o += 3;
-    }
+    const quint32 c = u;
+    const quint32 two = (0xC0 | c >> 6) | (0x80 | (c & 0x3F)) << 8;
+    const quint32 three = (0xE0 | c >> 12) | (0x80 | (c >> 6 & 0x3F)) << 8 | (0x80 | (c & 0x3F)) << 16;
+    const quint32 bytes = c < 0x80 ? c : c < 0x800 ? two : three;
+    std::memcpy(o, &bytes, 4);
+    o += 1 + (c >= 0x80) + (c >= 0x800);
     return true;
   }
 };
@@ -1102,13 +1174,18 @@ struct Utf16LeWriter {
 
 // UTF-8 to UTF-8: the characters the reader settles are copied as they
 // stand, ASCII in blocks.
-const uchar *utf8ToUtf8(const uchar *p, const uchar *end, uchar *&o) {
+const uchar *utf8ToUtf8(const uchar *p, const uchar *end, uchar *&out) {
+  uchar *o = out;
   const Utf8Reader in;
   while (p < end) {
     if (*p < 0x80) {
-      const qsizetype n = copyAscii(p, end - p, o);
-      p += n;
-      o += n;
+      if (end - p >= 8 && asciiWord(p)) {
+        const qsizetype n = copyAscii(p, end - p, o);
+        p += n;
+        o += n;
+      } else {
+        *o++ = *p++;
+      }
       continue;
     }
     const uchar *q = p;
@@ -1124,8 +1201,48 @@ const uchar *utf8ToUtf8(const uchar *p, const uchar *end, uchar *&o) {
     o += q - p;
     p = q;
   }
+  out = o;
   return p;
 }
+
+// EUC-JP as Encoder::runTable writes it; false where it would write "?".
+struct EucWriter {
+  const EucEncode &t = eucEncode();
+  bool write(char16_t u, uchar *&o) const {
+    const quint32 code = t.code[u];
+    const quint32 n = code >> 24;
+    if (n == 0)
+      return false;
+    const quint32 v = code << (8 * (3 - n)); // the first byte at bits 16-23
+    o[0] = uchar(v >> 16);
+    o[1] = uchar(v >> 8);
+    o[2] = uchar(v);
+    o += n;
+    return true;
+  }
+};
+
+// Code page 932 as Decoder::runCp932 reads it; false for a lead without its
+// second byte and for a pair the table does not hold.
+struct SjisReader {
+  const Cp932Decode &t = cp932Decode();
+  bool read(const uchar *&p, const uchar *end, char16_t &u) const {
+    const uchar b = *p;
+    const quint8 lead = t.leadIndex[b];
+    if (lead == Cp932Decode::notLead) {
+      u = t.single[b];
+      ++p;
+      return true;
+    }
+    if (end - p < 2)
+      return false;
+    u = t.pair[lead * 256 + p[1]];
+    if (u == Cp932Decode::badTrail)
+      return false;
+    p += 2;
+    return true;
+  }
+};
 
 struct Utf16BeWriter {
   bool write(char16_t u, uchar *&o) const {
@@ -1139,7 +1256,9 @@ struct Utf16BeWriter {
 // Unit by unit while both sides settle each; stops before the first that
 // either does not.
 template <typename Reader, typename Writer>
-const uchar *straightUnits(const uchar *p, const uchar *end, uchar *&o, const Reader &in, const Writer &to) {
+const uchar *straightUnits(const uchar *p, const uchar *end, uchar *&out, const Reader &in,
+                           const Writer &to) {
+  uchar *o = out;
   while (p < end) {
     const uchar *q = p;
     char16_t u;
@@ -1147,6 +1266,7 @@ const uchar *straightUnits(const uchar *p, const uchar *end, uchar *&o, const Re
       break;
     p = q;
   }
+  out = o;
   return p;
 }
 
@@ -1154,7 +1274,7 @@ const uchar *straightUnits(const uchar *p, const uchar *end, uchar *&o, const Re
 
 bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteArray &out, bool flush) {
   const Charset from = decoder.cs, to = encoder.cs;
-  enum class Way { SjisUtf8, Utf8Sjis, JisUtf8, JisSjis, JisUtf16, Units };
+  enum class Way { SjisUtf8, Utf8Sjis, JisUtf8, JisSjis, JisUtf16, JisUnits, Units };
   Way way = Way::Units;
   const bool utf16In = from == Charset::Utf16Le || from == Charset::Utf16Be;
   const bool utf16Out = to == Charset::Utf16Le || to == Charset::Utf16Be;
@@ -1168,12 +1288,16 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     way = Way::JisSjis;
   else if (from == Charset::Jis && to == Charset::Utf16Le && cp932Utf8().asciiSame)
     way = Way::JisUtf16;
-  else if (!(utf16In && (to == Charset::Utf8 || to == Charset::ShiftJis || utf16Out)) &&
-           !(from == Charset::Utf8 && (utf16Out || to == Charset::Utf8)) &&
+  else if (from == Charset::Jis && (to == Charset::EucJp || to == Charset::Utf16Be) && cp932Utf8().asciiSame)
+    way = Way::JisUnits;
+  else if (!(utf16In &&
+             (to == Charset::Utf8 || to == Charset::ShiftJis || utf16Out || to == Charset::EucJp)) &&
+           !(from == Charset::Utf8 && (utf16Out || to == Charset::Utf8 || to == Charset::EucJp)) &&
            !(from == Charset::EucJp &&
-             (to == Charset::Utf8 || to == Charset::ShiftJis || to == Charset::Utf16Le)))
+             (to == Charset::Utf8 || to == Charset::ShiftJis || utf16Out || to == Charset::EucJp)) &&
+           !(from == Charset::ShiftJis && (utf16Out || to == Charset::EucJp || to == Charset::ShiftJis)))
     return false;
-  const bool jis = way == Way::JisUtf8 || way == Way::JisSjis || way == Way::JisUtf16;
+  const bool jis = way == Way::JisUtf8 || way == Way::JisSjis || way == Way::JisUtf16 || way == Way::JisUnits;
   if (!decoder.cnv || !encoder.cnv)
     return true;
   // Where the tables do not settle a code, or a state is pending, the bytes
@@ -1208,66 +1332,96 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
   // ISO-2022-JP: ASCII, controls, JIS X 0208 codes and whole escapes that
   // name a set go straight; anything else (a shift, a pair the table cannot
   // write, an escape cut by the end) stops, for the decoder to read it.
-  auto jisStraight = [&decoder, way](const uchar *p, const uchar *end, uchar *&o) {
-    const Jis0208 &t = jis0208();
-    auto plain = [](uchar b) { return b < 0x80 && b != 0x1B && b != 0x0E && b != 0x0F; };
-    auto putAscii = [&o, way](uchar b) {
-      *o++ = b;
-      if (way == Way::JisUtf16)
-        *o++ = 0;
-    };
-    while (p < end) {
-      if (decoder.jisMode == Decoder::JisMode::Ascii) {
-        while (p < end && plain(*p))
-          putAscii(*p++);
-      } else if (decoder.jisMode == Decoder::JisMode::Kanji) {
-        while (p < end) {
-          const uint row = p[0] - 0x21u;
-          if (row >= 94) {
-            if (!plain(*p))
-              break;
-            putAscii(*p++); // a control, space or DEL
-            continue;
-          }
-          if (end - p < 2 || p[1] - 0x21u >= 94)
-            return p;
-          const size_t i = row * 94 + (p[1] - 0x21u);
-          if (way == Way::JisUtf8) {
-            putUtf8(o, t.utf8[i]);
-          } else if (way == Way::JisUtf16) {
-            o[0] = uchar(t.unit[i]);
-            o[1] = uchar(t.unit[i] >> 8);
-            o += 2;
-          } else {
-            const quint16 code = t.sjis[i];
-            if (code == 0)
-              return p;
-            putSjis(o, code);
-          }
-          p += 2;
+  auto jisStraight = [&decoder](const uchar *p, const uchar *end, uchar *&dest, const auto &writer) {
+    // The writer's type picks the way at compile time, so each way gets a
+    // loop of its own: UTF-8, Shift_JIS and UTF-16 from their own tables,
+    // the others through the writer.
+    using Writer = std::decay_t<decltype(writer)>;
+    constexpr bool toUtf8 = std::is_same_v<Writer, Utf8Writer>;
+    constexpr bool toSjis = std::is_same_v<Writer, SjisWriter>;
+    constexpr bool toUtf16 = std::is_same_v<Writer, Utf16LeWriter>;
+    uchar *o = dest;
+    const uchar *const stopped = [&]() -> const uchar * {
+      const Jis0208 &t = jis0208Table();
+      auto plain = [](uchar b) { return b < 0x80 && b != 0x1B && b != 0x0E && b != 0x0F; };
+      auto putAscii = [&](uchar b) {
+        if constexpr (!toUtf8 && !toSjis && !toUtf16) {
+          return writer.write(b, o);
+        } else {
+          *o++ = b;
+          if constexpr (toUtf16)
+            *o++ = 0;
+          return true;
         }
-      }
-      if (p == end || *p != 0x1B)
-        return p;
-      JisEscapeRead read{JisEscape::Prefix, 0};
-      int n = 2;
-      for (; read.kind == JisEscape::Prefix; ++n) {
-        if (end - p < n)
+      };
+      while (p < end) {
+        if (decoder.jisMode == Decoder::JisMode::Ascii) {
+          while (p < end && plain(*p)) {
+            if (!putAscii(*p))
+              return p;
+            ++p;
+          }
+        } else if (decoder.jisMode == Decoder::JisMode::Kanji) {
+          while (p < end) {
+            const uint row = p[0] - 0x21u;
+            if (row >= 94) {
+              // a control, space or DEL
+              if (!plain(*p) || !putAscii(*p))
+                break;
+              ++p;
+              continue;
+            }
+            if (end - p < 2 || p[1] - 0x21u >= 94)
+              return p;
+            const size_t i = row * 94 + (p[1] - 0x21u);
+            if constexpr (toUtf8) {
+              putUtf8(o, t.utf8[i]);
+            } else if constexpr (toUtf16) {
+              o[0] = uchar(t.unit[i]);
+              o[1] = uchar(t.unit[i] >> 8);
+              o += 2;
+            } else if constexpr (toSjis) {
+              const quint16 code = t.sjis[i];
+              if (code == 0)
+                return p;
+              putSjis(o, code);
+            } else {
+              if (!writer.write(t.unit[i], o))
+                return p;
+            }
+            p += 2;
+          }
+        }
+        if (p == end || *p != 0x1B)
           return p;
-        read = readJisEscape<Decoder::JisMode, Decoder::JisG2>(reinterpret_cast<const char *>(p), n);
+        // The two escapes of nearly every file first.
+        if (end - p >= 3 && (p[1] == '$' || p[1] == '(') && p[2] == 'B') {
+          decoder.jisMode = p[1] == '$' ? Decoder::JisMode::Kanji : Decoder::JisMode::Ascii;
+          p += 3;
+          continue;
+        }
+        JisEscapeRead read{JisEscape::Prefix, 0};
+        int n = 2;
+        for (; read.kind == JisEscape::Prefix; ++n) {
+          if (end - p < n)
+            return p;
+          read = readJisEscape<Decoder::JisMode, Decoder::JisG2>(reinterpret_cast<const char *>(p), n);
+        }
+        if (read.kind == JisEscape::G0)
+          decoder.jisMode = Decoder::JisMode(read.set);
+        else if (read.kind == JisEscape::G2)
+          decoder.jisG2 = Decoder::JisG2(read.set);
+        else
+          return p;
+        p += n - 1;
       }
-      if (read.kind == JisEscape::G0)
-        decoder.jisMode = Decoder::JisMode(read.set);
-      else if (read.kind == JisEscape::G2)
-        decoder.jisG2 = Decoder::JisG2(read.set);
-      else
-        return p;
-      p += n - 1;
-    }
-    return p;
+      return p;
+    }();
+    dest = o;
+    return stopped;
   };
   // The other pairs, a unit at a time.
-  auto units = [from, to](const uchar *p, const uchar *end, uchar *&o) {
+  auto units = [from, to, utf16Out](const uchar *p, const uchar *end, uchar *&o) {
     auto into = [&](const auto &reader) {
       if (to == Charset::Utf8)
         return straightUnits(p, end, o, reader, Utf8Writer());
@@ -1275,6 +1429,8 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
         return straightUnits(p, end, o, reader, SjisWriter());
       if (to == Charset::Utf16Be)
         return straightUnits(p, end, o, reader, Utf16BeWriter());
+      if (to == Charset::EucJp)
+        return straightUnits(p, end, o, reader, EucWriter());
       return straightUnits(p, end, o, reader, Utf16LeWriter());
     };
     if (from == Charset::Utf8) {
@@ -1284,6 +1440,15 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     }
     if (from == Charset::EucJp)
       return into(EucReader());
+    if (from == Charset::ShiftJis)
+      return into(SjisReader());
+    if (utf16Out) {
+      // UTF-16 to UTF-16: the units as they stand, or their bytes swapped.
+      const bool bigEndian = from == Charset::Utf16Be;
+      const qsizetype n = copyUnits(p, (end - p) / 2, o, bigEndian, bigEndian != (to == Charset::Utf16Be));
+      o += 2 * n;
+      return p + 2 * n;
+    }
     return into(Utf16Reader{from == Charset::Utf16Be});
   };
   const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
@@ -1300,14 +1465,17 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
     case Way::JisUtf8:
     case Way::JisSjis:
     case Way::JisUtf16:
+    case Way::JisUnits:
       clean = decoder.escapeLength == 0 && decoder.kanjiFirst < 0 && !decoder.shiftedOut &&
-              !decoder.singleShift && (way == Way::JisUtf8 ? encoder.pendingHigh == 0 : encoder.icuClean());
+              !decoder.singleShift &&
+              (way == Way::JisUtf8 || way == Way::JisUnits ? encoder.pendingHigh == 0 : encoder.icuClean());
       break;
     case Way::Units:
       clean =
-          !decoder.icuPending() &&
-          (to == Charset::Utf8 || to == Charset::Utf16Be ? encoder.pendingHigh == 0 : encoder.icuClean()) &&
-          (from == Charset::EucJp || !decoder.atStart) && !decoder.oddOffset;
+          !decoder.icuPending() && decoder.pendingLead < 0 &&
+          (to == Charset::Utf8 || to == Charset::Utf16Be || to == Charset::EucJp ? encoder.pendingHigh == 0
+                                                                                 : encoder.icuClean()) &&
+          (from == Charset::EucJp || from == Charset::ShiftJis || !decoder.atStart) && !decoder.oddOffset;
       break;
     }
     if (!clean) {
@@ -1330,9 +1498,17 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
       p = utf8ToSjis(p, stop, o);
       break;
     case Way::JisUtf8:
+      p = jisStraight(p, stop, o, Utf8Writer());
+      break;
     case Way::JisSjis:
+      p = jisStraight(p, stop, o, SjisWriter());
+      break;
     case Way::JisUtf16:
-      p = jisStraight(p, stop, o);
+      p = jisStraight(p, stop, o, Utf16LeWriter());
+      break;
+    case Way::JisUnits:
+      p = to == Charset::EucJp ? jisStraight(p, stop, o, EucWriter())
+                               : jisStraight(p, stop, o, Utf16BeWriter());
       break;
     case Way::Units:
       p = units(p, stop, o);

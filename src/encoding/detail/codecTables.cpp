@@ -425,6 +425,18 @@ template <typename Unit> qsizetype copyAsciiTo(const uchar *p, qsizetype n, Unit
 qsizetype copyAscii(const uchar *p, qsizetype n, uchar *o) { return copyAsciiTo(p, n, o); }
 qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o) { return copyAsciiTo(p, n, o); }
 
+qsizetype copyUnits(const uchar *p, qsizetype n, uchar *o, bool bigEndian, bool swap) {
+  qsizetype i = 0;
+  for (; i < n; ++i) {
+    const uchar a = p[2 * i], b = p[2 * i + 1];
+    if (((bigEndian ? a : b) & 0xF8) == 0xD8)
+      break;
+    o[2 * i] = swap ? b : a;
+    o[2 * i + 1] = swap ? a : b;
+  }
+  return i;
+}
+
 } // namespace scalar
 
 #if defined(__SSE2__)
@@ -459,6 +471,21 @@ qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o) {
   return i;
 }
 
+// Eight units at a time while none is a surrogate.
+qsizetype copyUnits(const uchar *p, qsizetype n, uchar *o, bool bigEndian, bool swap) {
+  qsizetype i = 0;
+  const __m128i mask = _mm_set1_epi16(short(0xF800)), surrogate = _mm_set1_epi16(short(0xD800));
+  for (; n - i >= 8; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 2 * i));
+    const __m128i swapped = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    const __m128i units = bigEndian ? swapped : v;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, mask), surrogate)) != 0)
+      break;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 2 * i), swap ? swapped : v);
+  }
+  return i + scalar::copyUnits(p + 2 * i, n - i, o + 2 * i, bigEndian, swap);
+}
+
 } // namespace sse2
 #endif
 
@@ -470,6 +497,9 @@ namespace ascii = scalar;
 
 qsizetype copyAscii(const uchar *p, qsizetype n, uchar *o) { return ascii::copyAscii(p, n, o); }
 qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o) { return ascii::widenAscii(p, n, o); }
+qsizetype copyUnits(const uchar *p, qsizetype n, uchar *o, bool bigEndian, bool swap) {
+  return ascii::copyUnits(p, n, o, bigEndian, swap);
+}
 
 const Cp932Decode &cp932Decode() { return builtOnce<Cp932Decode, buildCp932Decode>(); }
 

@@ -87,16 +87,23 @@ bool sjisAsciiSame();
 // The number of bytes at p (at most n) below 0x80, copied to o (bytes) or
 // widened to UTF-16 units. Built with SSE2 on x86-64 unless
 // WYNDLE_SCALAR_ASCII is set; both forms are kept for the tests.
+//
+// copyUnits: the number of UTF-16 units at p (at most n, two bytes each,
+// big-endian when bigEndian) before the first surrogate, copied to o with
+// their bytes swapped when swap.
 qsizetype copyAscii(const uchar *p, qsizetype n, uchar *o);
 qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o);
+qsizetype copyUnits(const uchar *p, qsizetype n, uchar *o, bool bigEndian, bool swap);
 namespace scalar {
 qsizetype copyAscii(const uchar *p, qsizetype n, uchar *o);
 qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o);
+qsizetype copyUnits(const uchar *p, qsizetype n, uchar *o, bool bigEndian, bool swap);
 } // namespace scalar
 #if defined(__SSE2__)
 namespace sse2 {
 qsizetype copyAscii(const uchar *p, qsizetype n, uchar *o);
 qsizetype widenAscii(const uchar *p, qsizetype n, char16_t *o);
+qsizetype copyUnits(const uchar *p, qsizetype n, uchar *o, bool bigEndian, bool swap);
 } // namespace sse2
 #endif
 

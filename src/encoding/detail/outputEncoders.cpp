@@ -2,6 +2,8 @@
 #include "encoding/detail/outputEncoders.h"
 #include "encoding/detail/codecTables.h"
 
+#include <vector>
+
 namespace modADOS::codec {
 
 std::optional<quint16> eucTwin(char32_t c) {
@@ -32,25 +34,40 @@ EucEncode buildEucEncode() {
     return t;
   UErrorCode err = U_ZERO_ERROR;
   ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
-  for (int c = 0; c < 0x10000; ++c) {
-    if (QChar::isSurrogate(char32_t(c)))
-      continue;
-    const UChar unit = UChar(c);
+  // Only a character that some code decodes to (or a Latin-1 one) can have
+  // a round-trip mapping, so ICU is asked about those alone (a few thousand, not every
+  // unit: this runs at the start of every join into EUC-JP).
+  std::vector<bool> asked(0x10000, false);
+  auto add = [&](char16_t c) {
+    if (c == 0xFFFD || QChar::isSurrogate(c) || asked[c])
+      return;
+    asked[c] = true;
+    const UChar unit = c;
     char out[8];
     err = U_ZERO_ERROR;
     ucnv_reset(cnv);
     const int32_t n = ucnv_fromUChars(cnv, out, 8, &unit, 1, &err);
-    if (U_FAILURE(err) || err == U_STRING_NOT_TERMINATED_WARNING || n < 1 || n > 3) {
-      if (const std::optional<quint16> twin = eucTwin(char32_t(c)))
-        t.code[size_t(c)] = 2u << 24 | *twin;
-      continue;
-    }
+    if (U_FAILURE(err) || err == U_STRING_NOT_TERMINATED_WARNING || n < 1 || n > 3)
+      return;
     quint32 code = quint32(n) << 24;
     for (int i = 0; i < n; ++i)
       code |= quint32(uchar(out[i])) << (8 * (n - 1 - i));
-    t.code[size_t(c)] = code;
-  }
+    t.code[c] = code;
+  };
+  const EucDecode &d = eucDecode();
+  for (int c = 0; c < 0x100; ++c) // the C1 controls are single bytes too
+    add(char16_t(c));
+  for (const char16_t c : d.single)
+    add(c);
+  for (const char16_t c : d.pair)
+    add(c);
+  for (const char16_t c : d.triple)
+    add(c);
   ucnv_close(cnv);
+  for (int c = 0x80; c < 0x10000; ++c)
+    if (t.code[size_t(c)] == 0)
+      if (const std::optional<quint16> twin = eucTwin(char32_t(c)))
+        t.code[size_t(c)] = 2u << 24 | *twin;
   return t;
 }
 
@@ -83,7 +100,8 @@ void U_CALLCONV substituteEucQuestionMark(const void *context, UConverterFromUni
 // EUC-JP not), a lone surrogate one "?".
 void Encoder::runTable(QStringView text, QByteArray &out, bool flush) {
   const bool euc = cs == Charset::EucJp;
-  const tables::EucEncode &table = tables::eucEncode();
+  // UTF-16BE needs no table, and building it takes a while.
+  const tables::EucEncode *const table = euc ? &tables::eucEncode() : nullptr;
   const qsizetype old = out.size();
   out.resize(old + 3 * text.size() + 8);
   uchar *const base = reinterpret_cast<uchar *>(out.data());
@@ -123,7 +141,7 @@ void Encoder::runTable(QStringView text, QByteArray &out, bool flush) {
         o += 2;
         continue;
       }
-      const quint32 code = table.code[c];
+      const quint32 code = table->code[c];
       switch (code >> 24) {
       case 0:
         question();
