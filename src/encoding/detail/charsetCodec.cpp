@@ -2,7 +2,7 @@
 #include "encoding/detail/charsetCodec.h"
 #include "encoding/detail/codecTables.h"
 #include "encoding/icuCharsets.h"
-#include "encoding/outputEncoders.h"
+#include "encoding/detail/outputEncoders.h"
 
 #include <array>
 #include <cstring>
