@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "encoding/modADOS.h"
+#include "encoding/codec.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;
   const wyndle::Charset charset = charsets[data[0] % 6];
   const QByteArrayView bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-  const QString whole = modADOS::DecodeBytes(charset, bytes);
+  const QString whole = wyndle::codec::DecodeBytes(charset, bytes);
 
   // Decoding in two chunks must give the same text as decoding at once.
-  modADOS::StreamDecoder decoder(charset);
+  wyndle::codec::StreamDecoder decoder(charset);
   if (!decoder.isValid())
     std::abort();
   QString chunked;
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::abort();
 
   // Whatever was decoded encodes again without failing.
-  if (!modADOS::EncodeText(charset, whole))
+  if (!wyndle::codec::EncodeText(charset, whole))
     std::abort();
   return 0;
 }

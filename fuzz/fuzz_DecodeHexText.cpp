@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "settings/mod_ini.h"
+#include "settings/iniFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,11 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // A value that decodes re-encodes to a form no longer than itself (so a
   // setting that fitted on reading fits on writing) that gives the same text.
   const QString value = QString::fromLatin1(rest);
-  if (const std::optional<QString> text = mod_ini::DecodeHexText(value, mask)) {
-    const QString again = mod_ini::EncodeHexText(*text, mask);
+  if (const std::optional<QString> text = wyndle::ini::DecodeHexText(value, mask)) {
+    const QString again = wyndle::ini::EncodeHexText(*text, mask);
     if (again.size() > value.size())
       std::abort();
-    const std::optional<QString> back = mod_ini::DecodeHexText(again, mask);
+    const std::optional<QString> back = wyndle::ini::DecodeHexText(again, mask);
     if (!back || *back != *text)
       std::abort();
   }
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   QString text(rest.size() / 2, Qt::Uninitialized);
   for (qsizetype i = 0; i < text.size(); ++i)
     text[i] = QChar(char16_t(uint8_t(rest[2 * i]) | (uint8_t(rest[2 * i + 1]) << 8)));
-  const QString encoded = mod_ini::EncodeHexText(text, mask);
+  const QString encoded = wyndle::ini::EncodeHexText(text, mask);
   if (text.isEmpty() != encoded.isEmpty())
     std::abort();
   if (!text.isEmpty()) {
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (parts != 2 * text.size())
       std::abort();
   }
-  const std::optional<QString> decoded = mod_ini::DecodeHexText(encoded, mask);
+  const std::optional<QString> decoded = wyndle::ini::DecodeHexText(encoded, mask);
   if (!decoded || *decoded != text)
     std::abort();
   return 0;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "encoding/modADOS.h"
+#include "encoding/codec.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;
   const wyndle::Charset charset = charsets[data[0] % 6];
   const QByteArrayView bytes(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
-  const QString text = modADOS::DecodeBytes(charset, bytes);
+  const QString text = wyndle::codec::DecodeBytes(charset, bytes);
   // U+FFFD has no bytes to come back from; a leading U+FEFF would be read
   // back as the mark, which decoding drops.
   if (text.contains(QChar(QChar::ReplacementCharacter)) || text.startsWith(QChar(QChar::ByteOrderMark)))
@@ -38,13 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       back.replace(QChar(p[1]), QChar(p[0]));
 
   qsizetype replaced = -1;
-  const std::optional<QByteArray> whole = modADOS::EncodeText(charset, text, &replaced);
+  const std::optional<QByteArray> whole = wyndle::codec::EncodeText(charset, text, &replaced);
   if (!whole)
     std::abort();
-  if (replaced == 0 && modADOS::DecodeBytes(charset, *whole) != back)
+  if (replaced == 0 && wyndle::codec::DecodeBytes(charset, *whole) != back)
     std::abort();
 
-  modADOS::StreamEncoder encoder(charset);
+  wyndle::codec::StreamEncoder encoder(charset);
   if (!encoder.isValid())
     std::abort();
   QByteArray chunked;
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   encoder.finish(chunked);
   if (encoder.replacedCount() != replaced)
     std::abort();
-  if (replaced == 0 && modADOS::DecodeBytes(charset, chunked) != back)
+  if (replaced == 0 && wyndle::codec::DecodeBytes(charset, chunked) != back)
     std::abort();
 
   // Those characters under either code point are written as the same bytes,
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (const auto &p : pairs)
       twinned.replace(QChar(p[0]), QChar(p[1]));
     qsizetype twinReplaced = -1;
-    if (modADOS::EncodeText(charset, twinned, &twinReplaced) != whole || twinReplaced != replaced)
+    if (wyndle::codec::EncodeText(charset, twinned, &twinReplaced) != whole || twinReplaced != replaced)
       std::abort();
   }
   return 0;

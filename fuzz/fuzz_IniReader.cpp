@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "settings/iniDocument.h"
-#include "settings/mod_ini.h"
+#include "settings/iniFile.h"
 #include "settings/windowSettings.h"
 
 #include <QDir>
@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   const wyndle::WindowSettings first = wyndle::WindowSettings::load(ini, Designed);
   const int extIndex = wyndle::ReadExtIndex(ini);
-  const QString other = mod_ini::GetIniString(QStringLiteral("Other"), QStringLiteral("Text"), ini, "<none>");
+  const QString other =
+      wyndle::ini::GetIniString(QStringLiteral("Other"), QStringLiteral("Text"), ini, "<none>");
   if (first.winState < 0 || first.winState > 2 || first.code < 0 || first.code > 1 || first.tag < 0 ||
       first.tag > 1 || first.name < 0 || first.name > 1 || first.frame.width() <= 0 ||
       first.frame.height() <= 0 || first.newLine < 0 || first.newLine > 3 || first.finalNewLine < 0 ||
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::abort();
   // What the close does not write stays as it was.
   if (wyndle::ReadExtIndex(ini) != extIndex ||
-      mod_ini::GetIniString(QStringLiteral("Other"), QStringLiteral("Text"), ini, "<none>") != other)
+      wyndle::ini::GetIniString(QStringLiteral("Other"), QStringLiteral("Text"), ini, "<none>") != other)
     std::abort();
   // A second close with the same settings changes nothing.
   if (!second.save(ini).ok || readAll(ini) != saved)

@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <iterator>
 
-using namespace modADOS::codec;
+using namespace wyndle::codec::detail;
 
 namespace {
 

@@ -47,7 +47,7 @@ int main(int argc, char **argv) {
     QFile out(args.at(2));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
       return 1;
-    const std::vector<quint8> classes = verdict::doubt::deriveClasses();
+    const std::vector<quint8> classes = wyndle::verdict::doubt::deriveClasses();
     QByteArray text = "// SPDX-License-Identifier: MIT\n"
                       "// Made by tools/judge_figures.sh --classes from the converter's code page 932\n"
                       "// mapping: runs of (length << 3 | class) over U+0000-U+FFFF. Do not edit.\n";
@@ -68,16 +68,16 @@ int main(int argc, char **argv) {
     if (!file.open(QIODevice::ReadOnly))
       return 1;
     const QByteArray bytes = file.readAll();
-    verdict::doubt::Analyzer a;
+    wyndle::verdict::doubt::Analyzer a;
     a.feed(bytes);
-    const verdict::Verdict v = verdict::judgeBytes(bytes);
-    const verdict::doubt::Opinion o = a.decide(v.detected, true);
+    const wyndle::verdict::Verdict v = wyndle::verdict::judgeBytes(bytes);
+    const wyndle::verdict::doubt::Opinion o = a.decide(v.detected, true);
     std::printf("name=%s doubtful=%d suggestion=%s\n", qPrintable(wyndle::detectorName(v.detected)),
                 int(v.doubtful), qPrintable(wyndle::detectorName(v.best())));
     for (qsizetype i = 0; i < o.weights.size(); ++i)
       std::printf("  %-8s cost=%lld good=%lld chars=%lld\n",
-                  qPrintable(wyndle::detectorName(verdict::doubt::candidates().at(i))), o.weights[i].cost,
-                  o.weights[i].good, o.weights[i].chars);
+                  qPrintable(wyndle::detectorName(wyndle::verdict::doubt::candidates().at(i))),
+                  o.weights[i].cost, o.weights[i].good, o.weights[i].chars);
     return 0;
   }
   const bool byVariant = args.contains(QStringLiteral("--by-variant"));
@@ -99,11 +99,11 @@ int main(int argc, char **argv) {
     if (!file.open(QIODevice::ReadOnly))
       continue;
     const QByteArray bytes = file.readAll();
-    const verdict::Verdict v = verdict::judgeBytes(bytes);
+    const wyndle::verdict::Verdict v = wyndle::verdict::judgeBytes(bytes);
     const std::optional<wyndle::Charset> truthCharset = wyndle::charsetFromName(truth);
-    const QString want = truthCharset ? verdict::decodeAny(*truthCharset, bytes) : QString();
-    const bool right = verdict::decodeAny(v.detected, bytes) == want;
-    const bool caught = !right && v.doubtful && verdict::decodeAny(v.best(), bytes) == want;
+    const QString want = truthCharset ? wyndle::verdict::decodeAny(*truthCharset, bytes) : QString();
+    const bool right = wyndle::verdict::decodeAny(v.detected, bytes) == want;
+    const bool caught = !right && v.doubtful && wyndle::verdict::decodeAny(v.best(), bytes) == want;
     for (Tally *t : {&tallies[byVariant ? f[2] + QLatin1Char('/') + f[3] : truth], &all}) {
       ++t->files;
       t->misjudged += !right;

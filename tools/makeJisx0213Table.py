@@ -44,7 +44,7 @@ def main():
     print("// Made by tools/makeJisx0213Table.py; do not edit.")
     print('#include "encoding/detail/codecTables.h"')
     print()
-    print("namespace modADOS::codec::tables {")
+    print("namespace wyndle::codec::detail::tables {")
     print()
     print("const std::array<Jisx0213Code, %d> jisx0213Codes = {{" % len(entries))
     line = []
@@ -59,7 +59,7 @@ def main():
         print("    " + ", ".join(line) + ",")
     print("}};")
     print()
-    print("} // namespace modADOS::codec::tables")
+    print("} // namespace wyndle::codec::detail::tables")
 
 
 if __name__ == "__main__":

@@ -298,7 +298,7 @@ In doubt: may be %1</translation>
     </message>
 </context>
 <context>
-    <name>frmMain</name>
+    <name>MainWindow</name>
     <message>
         <source>参照(&amp;R)</source>
         <translation>&amp;Browse...</translation>

@@ -54,22 +54,22 @@ public:
 } // namespace
 
 FileListPart::FileListPart(FileList &fileList, QWidget *client) : QObject(client), list(&fileList) {
-  box = makeFrame(QT_TRANSLATE_NOOP("frmMain", "結合するファイル"), design::FilesFrame, client,
+  box = makeFrame(QT_TRANSLATE_NOOP("MainWindow", "結合するファイル"), design::FilesFrame, client,
                   QStringLiteral("filesFrame"));
-  browse = makeButton<QPushButton>(QT_TRANSLATE_NOOP("frmMain", "参照(&R)"),
-                                   QT_TRANSLATE_NOOP("frmMain", "ファイルを選択ダイアログを表示します"),
+  browse = makeButton<QPushButton>(QT_TRANSLATE_NOOP("MainWindow", "参照(&R)"),
+                                   QT_TRANSLATE_NOOP("MainWindow", "ファイルを選択ダイアログを表示します"),
                                    design::BrowseButton, client, "browseButton");
-  moveUp = makeButton<QPushButton>(QT_TRANSLATE_NOOP("frmMain", "↑(&U)"),
-                                   QT_TRANSLATE_NOOP("frmMain", "リストの順番を入れ替えます"),
+  moveUp = makeButton<QPushButton>(QT_TRANSLATE_NOOP("MainWindow", "↑(&U)"),
+                                   QT_TRANSLATE_NOOP("MainWindow", "リストの順番を入れ替えます"),
                                    design::MoveUpButton, client, "moveUpButton");
-  moveDown = makeButton<QPushButton>(QT_TRANSLATE_NOOP("frmMain", "↓(&D)"),
-                                     QT_TRANSLATE_NOOP("frmMain", "リストの順番を入れ替えます"),
+  moveDown = makeButton<QPushButton>(QT_TRANSLATE_NOOP("MainWindow", "↓(&D)"),
+                                     QT_TRANSLATE_NOOP("MainWindow", "リストの順番を入れ替えます"),
                                      design::MoveDownButton, client, "moveDownButton");
-  remove = makeButton<QPushButton>(QT_TRANSLATE_NOOP("frmMain", "削除(&E)"),
-                                   QT_TRANSLATE_NOOP("frmMain", "選択ファイルをリストから削除します"),
+  remove = makeButton<QPushButton>(QT_TRANSLATE_NOOP("MainWindow", "削除(&E)"),
+                                   QT_TRANSLATE_NOOP("MainWindow", "選択ファイルをリストから削除します"),
                                    design::DeleteButton, client, "deleteButton");
-  clear = makeButton<QPushButton>(QT_TRANSLATE_NOOP("frmMain", "クリア(&L)"),
-                                  QT_TRANSLATE_NOOP("frmMain", "リストをクリアします"),
+  clear = makeButton<QPushButton>(QT_TRANSLATE_NOOP("MainWindow", "クリア(&L)"),
+                                  QT_TRANSLATE_NOOP("MainWindow", "リストをクリアします"),
                                   design::ClearListButton, client, "clearListButton");
   connect(browse, &QPushButton::clicked, this, &FileListPart::addRequested);
   connect(moveUp, &QPushButton::clicked, this, &FileListPart::moveRowUp);

@@ -3,7 +3,7 @@
 
 #include "app/verdictCache.h"
 #include "app/verdictText.h"
-#include "encoding/modADOS.h"
+#include "encoding/codec.h"
 #include "merge/inputFindings.h"
 #include "support/pathCodec.h"
 #include "support/pathHelpers.h"
@@ -17,9 +17,9 @@ namespace {
 constexpr char32_t ReplacementCharacter = 0xFFFD; // what a decoder writes for bytes it cannot read
 
 // The window's verdicts, by input.
-KnownVerdict Lookup(const QHash<VerdictKey, verdict::Verdict> &known, const QStringList &paths,
+KnownVerdict Lookup(const QHash<VerdictKey, wyndle::verdict::Verdict> &known, const QStringList &paths,
                     const GivenCharsets &given) {
-  return [&known, &paths, &given](qsizetype i) -> const verdict::Verdict * {
+  return [&known, &paths, &given](qsizetype i) -> const wyndle::verdict::Verdict * {
     const auto it = known.constFind(VerdictKey{paths[i], givenCharset(given, i)});
     return it == known.constEnd() ? nullptr : &*it;
   };
@@ -28,7 +28,8 @@ KnownVerdict Lookup(const QHash<VerdictKey, verdict::Verdict> &known, const QStr
 } // namespace
 
 bool FindingsAreKnown(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
-                      std::optional<Charset> output, const QHash<VerdictKey, verdict::Verdict> &known) {
+                      std::optional<Charset> output,
+                      const QHash<VerdictKey, wyndle::verdict::Verdict> &known) {
   return joinedInputsKnown(paths, given, result, output, Lookup(known, paths, given));
 }
 
@@ -43,7 +44,8 @@ QString CharacterText(char32_t c) {
 }
 
 JoinFindings CollectFindings(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
-                             std::optional<Charset> output, const QHash<VerdictKey, verdict::Verdict> &known,
+                             std::optional<Charset> output,
+                             const QHash<VerdictKey, wyndle::verdict::Verdict> &known,
                              const QList<SuggestedReading> &suggested, std::stop_token stop) {
   JoinFindings f;
   for (const SuggestedReading &s : suggested)
@@ -85,7 +87,8 @@ QString JointPlacesText(const QString &joint, const QString &encoding) {
     }
     ++column;
     qsizetype replaced = 0;
-    if (c >= 0x80 && (!modADOS::EncodeText(*charset, QString::fromUcs4(&c, 1), &replaced) || replaced > 0))
+    if (c >= 0x80 &&
+        (!wyndle::codec::EncodeText(*charset, QString::fromUcs4(&c, 1), &replaced) || replaced > 0))
       places << QCoreApplication::translate("JoinFindings", "繋ぎ目:%1:%2: %3")
                     .arg(line)
                     .arg(column)

@@ -36,11 +36,13 @@ struct JoinFindings {
 // inputs are read again, so this may take long: it runs off the window's
 // thread and stops early when asked to.
 JoinFindings CollectFindings(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
-                             std::optional<Charset> output, const QHash<VerdictKey, verdict::Verdict> &known,
+                             std::optional<Charset> output,
+                             const QHash<VerdictKey, wyndle::verdict::Verdict> &known,
                              const QList<SuggestedReading> &suggested = {}, std::stop_token stop = {});
 // True when CollectFindings would read no input in full.
 bool FindingsAreKnown(const QStringList &paths, const GivenCharsets &given, const MergeResult &result,
-                      std::optional<Charset> output, const QHash<VerdictKey, verdict::Verdict> &known);
+                      std::optional<Charset> output,
+                      const QHash<VerdictKey, wyndle::verdict::Verdict> &known);
 
 // "U+1F600 😀": a character's code and the character itself.
 QString CharacterText(char32_t c);

@@ -9,21 +9,21 @@
 namespace wyndle {
 
 JointPart::JointPart(QWidget *client) : QObject(client) {
-  jointFrame = makeFrame(QT_TRANSLATE_NOOP("frmMain", "ファイルの繋ぎ目に文字列挿入"), design::JointFrame,
+  jointFrame = makeFrame(QT_TRANSLATE_NOOP("MainWindow", "ファイルの繋ぎ目に文字列挿入"), design::JointFrame,
                          client, QStringLiteral("jointFrame"));
-  clear = makeButton<QPushButton>(QT_TRANSLATE_NOOP("frmMain", "クリア(&C)"),
-                                  QT_TRANSLATE_NOOP("frmMain", "繋ぎ目文字列をクリアします"),
+  clear = makeButton<QPushButton>(QT_TRANSLATE_NOOP("MainWindow", "クリア(&C)"),
+                                  QT_TRANSLATE_NOOP("MainWindow", "繋ぎ目文字列をクリアします"),
                                   design::ClearJointButton, client, "clearJointButton");
   connect(clear, &QPushButton::clicked, this, &JointPart::clearText);
 
   jointBox = new JointTextBox(client);
   jointBox->setObjectName(QStringLiteral("jointBox"));
-  jointBox->setToolTip(windowText(QT_TRANSLATE_NOOP("frmMain", "繋ぎ目に挿入する文字列を入力して下さい")));
+  jointBox->setToolTip(windowText(QT_TRANSLATE_NOOP("MainWindow", "繋ぎ目に挿入する文字列を入力して下さい")));
   jointBox->setGeometry(placeInPixels(client->window(), design::JointBox));
   jointBox->setMultiLine(true);
   jointBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   jointBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  jointBox->setGutter(textbox::Gutter::LineNumbers);
+  jointBox->setGutter(wyndle::textbox::Gutter::LineNumbers);
 }
 
 QString JointPart::text() const { return jointBox->text(); }

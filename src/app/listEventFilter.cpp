@@ -99,9 +99,9 @@ void ListEventFilter::drop(QDropEvent *event) {
           here ? decodePath(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()))
                : url.toLocalFile();
       if (isFolder(path))
-        host.sSearchFile(path, QStringLiteral("*.txt"));
+        host.addFolderEntries(path, QStringLiteral("*.txt"));
       else if (pathExists(path))
-        host.sAddFG(path);
+        host.addListRow(path);
     } catch (const std::exception &) {
     }
   }

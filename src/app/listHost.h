@@ -13,9 +13,9 @@ class ListHost {
 public:
   virtual QTableView *grid() const = 0;
   // Adds one existing path as a new row.
-  virtual void sAddFG(const QString &path) = 0;
+  virtual void addListRow(const QString &path) = 0;
   // Adds the entries directly inside a folder whose names match the pattern.
-  virtual void sSearchFile(const QString &strPath, const QString &strWildCard) = 0;
+  virtual void addFolderEntries(const QString &strPath, const QString &strWildCard) = 0;
   virtual void setGridRedraw(bool on) = 0;
   virtual bool gridRedraw() const = 0;
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "app/frmMain.h"
 #include "app/language.h"
+#include "app/mainWindow.h"
 #include "app/qtFileDialogs.h"
 #include "app/singleInstance.h"
 #include "support/appVersion.h"
@@ -233,8 +233,8 @@ int main(int argc, char *argv[]) {
   // this time or remembered; Qt's own dialogs (the file dialogs, their columns
   // and their overwrite question) follow it.
   wyndle::UseLanguage(line.language.value_or(
-      wyndle::LanguageNamed(frmMain::RememberedLanguage()).value_or(wyndle::Language::Japanese)));
-  frmMain window;
+      wyndle::LanguageNamed(MainWindow::RememberedLanguage()).value_or(wyndle::Language::Japanese)));
+  MainWindow window;
   window.AddStartPaths(absolute);
   QObject::connect(&instance, &wyndle::SingleInstance::pathsArrived, &window,
                    [&window](const QStringList &paths) {

@@ -17,19 +17,20 @@ namespace wyndle {
 OptionsPart::OptionsPart(QWidget *client) : QWidget(client) {
   setObjectName(QStringLiteral("optionsPanel"));
   const QWidget *window = client->window();
-  join = makeButton<QPushButton>(QT_TRANSLATE_NOOP("frmMain", "結合実行(&J)"),
-                                 QT_TRANSLATE_NOOP("frmMain", "テキスト結合を実行します"), design::JoinButton,
-                                 this, "joinButton");
+  join = makeButton<QPushButton>(QT_TRANSLATE_NOOP("MainWindow", "結合実行(&J)"),
+                                 QT_TRANSLATE_NOOP("MainWindow", "テキスト結合を実行します"),
+                                 design::JoinButton, this, "joinButton");
   connect(join, &QPushButton::clicked, this, &OptionsPart::joinClicked);
 
   plain = makeButton<QRadioButton>(
-      QT_TRANSLATE_NOOP("frmMain", "文字コードを意識せず結合(&P)"),
-      QT_TRANSLATE_NOOP("frmMain", "全ファイルが同じ文字コードの時はこれを選択した方がいいです（高速）"),
+      QT_TRANSLATE_NOOP("MainWindow", "文字コードを意識せず結合(&P)"),
+      QT_TRANSLATE_NOOP("MainWindow", "全ファイルが同じ文字コードの時はこれを選択した方がいいです（高速）"),
       design::PlainModeRadio, this, "plainModeRadio");
   widenToCaption(plain, TwipsToPixelsX(window, design::UnifyModeRadio.left));
-  unifying = makeButton<QRadioButton>(QT_TRANSLATE_NOOP("frmMain", "自動(&A)"),
-                                      QT_TRANSLATE_NOOP("frmMain", "文字コードを統一して結合します（低速）"),
-                                      design::UnifyModeRadio, this, "unifyModeRadio");
+  unifying =
+      makeButton<QRadioButton>(QT_TRANSLATE_NOOP("MainWindow", "自動(&A)"),
+                               QT_TRANSLATE_NOOP("MainWindow", "文字コードを統一して結合します（低速）"),
+                               design::UnifyModeRadio, this, "unifyModeRadio");
   widenToCaption(unifying);
   for (QRadioButton *radio : {plain, unifying}) {
     connect(radio, &QRadioButton::clicked, this, &OptionsPart::applyMode);
@@ -37,19 +38,19 @@ OptionsPart::OptionsPart(QWidget *client) : QWidget(client) {
   }
   plain->setChecked(true);
 
-  toc = makeButton<QCheckBox>(QT_TRANSLATE_NOOP("frmMain", "タグ(&T)"),
-                              QT_TRANSLATE_NOOP("frmMain", "秀丸やサクラエディタでタグジャンプが使えます"),
+  toc = makeButton<QCheckBox>(QT_TRANSLATE_NOOP("MainWindow", "タグ(&T)"),
+                              QT_TRANSLATE_NOOP("MainWindow", "秀丸やサクラエディタでタグジャンプが使えます"),
                               design::TocCheck, this, "tocCheck");
   widenToCaption(toc, TwipsToPixelsX(window, design::HeadingsCheck.left));
-  names = makeButton<QCheckBox>(QT_TRANSLATE_NOOP("frmMain", "ファイル名(&N)"),
-                                QT_TRANSLATE_NOOP("frmMain", "各テキストの先頭にファイル名を付与します"),
+  names = makeButton<QCheckBox>(QT_TRANSLATE_NOOP("MainWindow", "ファイル名(&N)"),
+                                QT_TRANSLATE_NOOP("MainWindow", "各テキストの先頭にファイル名を付与します"),
                                 design::HeadingsCheck, this, "headingsCheck");
   widenToCaption(names);
 
-  modeFrame = makeFrame(QT_TRANSLATE_NOOP("frmMain", "文字コード"), design::ModeFrame, this,
+  modeFrame = makeFrame(QT_TRANSLATE_NOOP("MainWindow", "文字コード"), design::ModeFrame, this,
                         QStringLiteral("modeFrame"));
-  tocFrame =
-      makeFrame(QT_TRANSLATE_NOOP("frmMain", "目次作成"), design::TocFrame, this, QStringLiteral("tocFrame"));
+  tocFrame = makeFrame(QT_TRANSLATE_NOOP("MainWindow", "目次作成"), design::TocFrame, this,
+                       QStringLiteral("tocFrame"));
 }
 
 bool OptionsPart::unify() const { return unifying->isChecked(); }

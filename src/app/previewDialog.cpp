@@ -5,8 +5,8 @@
 #include "app/verdictCache.h"
 #include "app/verdictText.h"
 #include "encoding/charsets.h"
-#include "encoding/modADOS.h"
-#include "encoding/modJudge.h"
+#include "encoding/codec.h"
+#include "encoding/detector.h"
 #include "filelist/fileList.h"
 #include "support/pathCodec.h"
 #include "support/pathHelpers.h"
@@ -269,8 +269,8 @@ void PreviewDialog::updateRow(int row) {
   filling = true;
   const QString path = files.path(row);
   const QString given = givenName(row);
-  const verdict::Verdict *v = verdicts.find(path, files.givenCharset(row));
-  const verdict::Verdict *detected = given.isEmpty() ? v : verdicts.find(path);
+  const wyndle::verdict::Verdict *v = verdicts.find(path, files.givenCharset(row));
+  const wyndle::verdict::Verdict *detected = given.isEmpty() ? v : verdicts.find(path);
   const QString autoText =
       detected ? PreviewDialog::tr("自動判定 (%1)")
                      .arg((detected->ok ? verdicttext::DisplayName(detected->detected) : QString()))
@@ -328,9 +328,9 @@ void PreviewDialog::showText(int row) {
   text->setPlaceholderText(bytes.isEmpty() ? PreviewDialog::tr("空のファイルです") : QString());
   const std::optional<wyndle::Charset> given = files.givenCharset(row);
   const wyndle::Charset charset = given ? *given
-                                        : modJudge::JudgeCharset(QByteArrayView(bytes).first(
-                                              std::min(bytes.size(), modJudge::windowBytes)));
-  QString shown = verdict::decodeAny(charset, bytes);
+                                        : wyndle::detector::detectCharset(QByteArrayView(bytes).first(
+                                              std::min(bytes.size(), wyndle::detector::windowBytes)));
+  QString shown = wyndle::verdict::decodeAny(charset, bytes);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
   text->setPlainText(shown);
 
@@ -345,8 +345,8 @@ void PreviewDialog::showText(int row) {
       return *it;
     qsizetype replaced = 0;
     const QString one = QString::fromUcs4(&c, 1);
-    const bool yes =
-        outputCharset && modADOS::EncodeText(*outputCharset, one, &replaced).has_value() && replaced == 0;
+    const bool yes = outputCharset && wyndle::codec::EncodeText(*outputCharset, one, &replaced).has_value() &&
+                     replaced == 0;
     holds.insert(c, yes);
     return yes;
   };

@@ -34,7 +34,7 @@ void VerdictCache::request(const QString &path, std::optional<Charset> given, bo
   wake.notify_one();
 }
 
-const verdict::Verdict *VerdictCache::find(const QString &path, std::optional<Charset> given) const {
+const wyndle::verdict::Verdict *VerdictCache::find(const QString &path, std::optional<Charset> given) const {
   const auto it = known.constFind(VerdictKey{path, given});
   return it == known.constEnd() ? nullptr : &*it;
 }
@@ -73,8 +73,8 @@ void VerdictCache::run(std::stop_token stop) {
       queue.pop_front();
       working = true;
     }
-    const verdict::Verdict v =
-        verdict::judgeFile(job.key.path, job.output, verdict::defaultChunkSize, job.key.given, stop);
+    const wyndle::verdict::Verdict v = wyndle::verdict::judgeFile(
+        job.key.path, job.output, wyndle::verdict::defaultChunkSize, job.key.given, stop);
     if (stop.stop_requested())
       return;
     QMetaObject::invokeMethod(
@@ -82,7 +82,7 @@ void VerdictCache::run(std::stop_token stop) {
   }
 }
 
-void VerdictCache::deliver(const Job &job, const verdict::Verdict &v) {
+void VerdictCache::deliver(const Job &job, const wyndle::verdict::Verdict &v) {
   if (job.output != output) // asked before the output charset changed
     return;
   asked.remove(job.key);

@@ -39,7 +39,8 @@ public:
   // Asks for a verdict unless it is known or asked for; urgent ones go first.
   void request(const QString &path, std::optional<Charset> given = std::nullopt, bool urgent = false);
   // Null until the verdict has come.
-  const verdict::Verdict *find(const QString &path, std::optional<Charset> given = std::nullopt) const;
+  const wyndle::verdict::Verdict *find(const QString &path,
+                                       std::optional<Charset> given = std::nullopt) const;
 
   // What the counts of unmappable characters are measured against (the row
   // with the mark for one without); a change forgets every verdict and asks
@@ -48,7 +49,7 @@ public:
   std::optional<Charset> outputCharset() const { return output; }
 
   // Verdicts known, and those still waiting.
-  QHash<VerdictKey, verdict::Verdict> snapshot() const { return known; }
+  QHash<VerdictKey, wyndle::verdict::Verdict> snapshot() const { return known; }
   bool idle() const;
 
 signals:
@@ -60,11 +61,11 @@ private:
     std::optional<Charset> output;
   };
   void run(std::stop_token stop);
-  void deliver(const Job &job, const verdict::Verdict &v);
+  void deliver(const Job &job, const wyndle::verdict::Verdict &v);
 
   std::optional<Charset> output;
-  QHash<VerdictKey, verdict::Verdict> known; // user-interface thread only
-  QHash<VerdictKey, bool> asked;             // user-interface thread only: asked, not yet come
+  QHash<VerdictKey, wyndle::verdict::Verdict> known; // user-interface thread only
+  QHash<VerdictKey, bool> asked;                     // user-interface thread only: asked, not yet come
   mutable std::mutex mutex;
   std::condition_variable_any wake;
   std::deque<Job> queue;

@@ -21,17 +21,17 @@ const QStringList &GivenNames() {
   return names;
 }
 
-QString LineEndingText(verdict::LineEnding ending) {
+QString LineEndingText(wyndle::verdict::LineEnding ending) {
   switch (ending) {
-  case verdict::LineEnding::CRLF:
+  case wyndle::verdict::LineEnding::CRLF:
     return QStringLiteral("CRLF");
-  case verdict::LineEnding::LF:
+  case wyndle::verdict::LineEnding::LF:
     return QStringLiteral("LF");
-  case verdict::LineEnding::CR:
+  case wyndle::verdict::LineEnding::CR:
     return QStringLiteral("CR");
-  case verdict::LineEnding::Mixed:
+  case wyndle::verdict::LineEnding::Mixed:
     return QCoreApplication::translate("VerdictText", "混在");
-  case verdict::LineEnding::None:
+  case wyndle::verdict::LineEnding::None:
     break;
   }
   return QCoreApplication::translate("VerdictText", "なし");
@@ -52,7 +52,7 @@ QString LinesText(qint64 lines) {
       .arg(c.toString(lines));
 }
 
-QString Tooltip(const verdict::Verdict &v) {
+QString Tooltip(const wyndle::verdict::Verdict &v) {
   if (!v.ok)
     return QCoreApplication::translate("VerdictText", "読み込めません");
   QString name = DisplayName(v.decodedAs());

@@ -12,7 +12,7 @@
 
 namespace wyndle {
 
-QString windowText(const char *source) { return QCoreApplication::translate("frmMain", source); }
+QString windowText(const char *source) { return QCoreApplication::translate("MainWindow", source); }
 
 QRect placeInPixels(const QWidget *widget, const design::Place &p) {
   return TwipsToPixels(widget, p.left, p.top, p.width, p.height);

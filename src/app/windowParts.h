@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/frmDesign.h"
+#include "app/windowDesign.h"
 
 #include <QGroupBox>
 #include <QRect>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/detectCommand.h"
 #include "cli/jsonText.h"
-#include "encoding/modJudge.h"
+#include "encoding/detector.h"
 #include "encoding/verdict.h"
 #include "support/ioError.h"
 #include "support/pathCodec.h"
@@ -38,7 +38,7 @@ const char detectUsage[] = "Usage: wyndle-cli detect [--json] [-z] FILE...\n"
                            "Exit status: 0 done; 1 a file could not be read (the others are still\n"
                            "printed); 2 usage error.\n";
 
-constexpr qsizetype headSize = modJudge::windowBytes;
+constexpr qsizetype headSize = wyndle::detector::windowBytes;
 
 // The first bytes of the file, or the errno that stopped reading.
 int readHead(const QByteArray &path, QByteArray &head) {
@@ -70,15 +70,15 @@ int readHead(const QByteArray &path, QByteArray &head) {
 // Standard input is judged through its path; it is named "-" as given.
 QString openablePath(const QString &file) { return file == u'-' ? QStringLiteral("/dev/stdin") : file; }
 
-QByteArray jsonLine(const QString &path, const verdict::Verdict &v) {
-  using namespace jsontext;
+QByteArray jsonLine(const QString &path, const wyndle::verdict::Verdict &v) {
+  using namespace wyndle::jsontext;
   QByteArray line = "{\"path\": " + string(path);
   line += ", \"encoding\": " + string(wyndle::detectorName(v.detected));
   line += ", \"doubtful\": " + boolean(v.doubtful);
   line += ", \"suggestion\": " +
           (v.suggestion ? string(wyndle::detectorName(*v.suggestion)) : QByteArray("null"));
   line += ", \"best\": " + string(wyndle::detectorName(v.best()));
-  line += ", \"lineEnding\": " + string(QString::fromLatin1(verdict::lineEndingName(v.lineEnding)));
+  line += ", \"lineEnding\": " + string(QString::fromLatin1(wyndle::verdict::lineEndingName(v.lineEnding)));
   line += ", \"finalLineBreak\": " + boolean(v.finalBreak);
   line += ", \"bom\": " + boolean(v.startsWithMark);
   line += ", \"bytes\": " + number(v.bytes);
@@ -92,9 +92,9 @@ QByteArray jsonLine(const QString &path, const verdict::Verdict &v) {
 int DetectCommand::printJson(const QStringList &files, char end) const {
   int status = 0;
   // Files are judged on every core and printed in their order.
-  verdict::forEachOnEveryCore(
-      files.size(), [&](qsizetype i) { return verdict::judgeFile(openablePath(files[i])); },
-      [&](qsizetype i, const verdict::Verdict &v) {
+  wyndle::verdict::forEachOnEveryCore(
+      files.size(), [&](qsizetype i) { return wyndle::verdict::judgeFile(openablePath(files[i])); },
+      [&](qsizetype i, const wyndle::verdict::Verdict &v) {
         const QString &file = files[i];
         if (!v.ok) {
           std::fflush(stdout);
@@ -145,7 +145,7 @@ int DetectCommand::execute(const QStringList &args) {
       status = 1;
       continue;
     }
-    const QByteArray line = modJudge::JudgeCode(head).toLatin1() + '\t' + native + end;
+    const QByteArray line = wyndle::detector::detectName(head).toLatin1() + '\t' + native + end;
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
   }
   std::fflush(stdout);

@@ -59,7 +59,7 @@ std::optional<QString> JoinCommand::parseArguments(const QStringList &args, Argu
     const QString v = parser.value(QStringLiteral("from"));
     a->from = wyndle::charsetForUse(v, wyndle::CharsetUse::Input);
     if (!a->from)
-      return QStringLiteral("'--from': ") + joinusage::unknownCharset(v, wyndle::CharsetUse::Input);
+      return QStringLiteral("'--from': ") + wyndle::joinusage::unknownCharset(v, wyndle::CharsetUse::Input);
   }
   a->quiet = parser.isSet(QStringLiteral("quiet"));
   for (const char *name : {"mode", "charset", "no-bom", "toc", "headings", "newline", "final-newline",
@@ -109,7 +109,7 @@ std::optional<QString> JoinCommand::parseCharset(const QCommandLineParser &parse
     if (const auto charset = wyndle::charsetForUse(v, wyndle::CharsetUse::Output))
       a->charset = *charset;
     else
-      return joinusage::unknownCharset(v, wyndle::CharsetUse::Output);
+      return wyndle::joinusage::unknownCharset(v, wyndle::CharsetUse::Output);
   }
   if (parser.isSet(QStringLiteral("no-bom"))) {
     if (a->charset == wyndle::Charset::Utf8)

@@ -55,7 +55,7 @@ JoinCommand::JoinCommand()
   flag({QStringLiteral("h"), QStringLiteral("help")}, "show this help");
 }
 
-QByteArray JoinCommand::helpText() const { return joinusage::helpText(); }
+QByteArray JoinCommand::helpText() const { return wyndle::joinusage::helpText(); }
 
 int JoinCommand::execute(const QStringList &args) {
   Arguments a;

@@ -126,7 +126,7 @@ private:
 
   // joinReport.cpp
   // Verdicts by input index, of inputs that the output will replace.
-  using EarlyVerdicts = QHash<qsizetype, verdict::Verdict>;
+  using EarlyVerdicts = QHash<qsizetype, wyndle::verdict::Verdict>;
   EarlyVerdicts judgeOutputInputs(const Arguments &a, const QString &output, const QStringList &paths,
                                   const wyndle::GivenCharsets &given) const;
   // --report and --json, after a join that succeeded.

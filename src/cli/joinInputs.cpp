@@ -248,7 +248,7 @@ QString listError(const wyndle::EncodingList &parsed) {
   case Error::NoTab:
     return QStringLiteral("no tab between NAME and PATH");
   case Error::UnknownName:
-    return joinusage::unknownCharset(parsed.errorName, wyndle::CharsetUse::Input);
+    return wyndle::joinusage::unknownCharset(parsed.errorName, wyndle::CharsetUse::Input);
   case Error::EmptyPath:
     return QStringLiteral("no PATH after the tab");
   case Error::BadByte:

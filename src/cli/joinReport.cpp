@@ -4,7 +4,7 @@
 #include "cli/joinCommand.h"
 #include "cli/jsonText.h"
 #include "encoding/charsets.h"
-#include "encoding/modADOS.h"
+#include "encoding/codec.h"
 #include "encoding/verdict.h"
 #include "merge/inputFindings.h"
 #include "support/pathCodec.h"
@@ -53,7 +53,7 @@ bool JoinCommand::strictInputs(const Arguments &a, const QStringList &paths,
                                const QStringList &typed) const {
   const QString charset = wyndle::charsetInfo(a.charset).writerQName();
   qsizetype replaced = 0;
-  modADOS::EncodeText(a.charset, joint, &replaced);
+  wyndle::codec::EncodeText(a.charset, joint, &replaced);
   if (replaced > 0) {
     printError(QStringLiteral("the joint holds %1 character(s) that cannot be written in %2 ('--strict'); "
                               "%3")
@@ -71,8 +71,8 @@ bool JoinCommand::strictInputs(const Arguments &a, const QStringList &paths,
       return false;
     }
     // What cannot be read is the join's to report.
-    const verdict::Verdict v =
-        verdict::judgeFile(paths[i], a.charset, verdict::defaultChunkSize, wyndle::givenCharset(given, i));
+    const wyndle::verdict::Verdict v = wyndle::verdict::judgeFile(
+        paths[i], a.charset, wyndle::verdict::defaultChunkSize, wyndle::givenCharset(given, i));
     if (!v.ok)
       continue;
     QString place;
@@ -156,7 +156,7 @@ struct ReportText {
 };
 
 // Said, not left out: the report lists every input that was joined.
-QByteArray notJudged(const QString &shown, const verdict::Verdict &v) {
+QByteArray notJudged(const QString &shown, const wyndle::verdict::Verdict &v) {
   return wyndle::encodePath(shown +
                             (v.error.errnum == ESPIPE
                                  ? QStringLiteral(": not judged (not a regular file: read once, by the join)")
@@ -165,8 +165,8 @@ QByteArray notJudged(const QString &shown, const verdict::Verdict &v) {
 }
 
 // Standard error: the verdict line, then the places.
-void addInput(ReportText &r, const QString &shown, const verdict::Verdict &v, bool given, bool byDoubt,
-              const QString &outputName) {
+void addInput(ReportText &r, const QString &shown, const wyndle::verdict::Verdict &v, bool given,
+              bool byDoubt, const QString &outputName) {
   r.total += v.unmappableTotal;
   QString line =
       shown + QStringLiteral(": ") + wyndle::detectorName(v.decodedAs()) +
@@ -183,17 +183,17 @@ void addInput(ReportText &r, const QString &shown, const verdict::Verdict &v, bo
   r.text += wyndle::encodePath(line) + '\n';
   r.json += (r.firstInput ? "" : ", ");
   r.firstInput = false;
-  r.json += "{\"path\": " + jsontext::string(shown) +
-            ", \"encoding\": " + jsontext::string(wyndle::detectorName(v.decodedAs())) +
-            ", \"given\": " + jsontext::boolean(given && !byDoubt) +
-            ", \"suggested\": " + jsontext::boolean(byDoubt) +
-            ", \"detected\": " + jsontext::string(wyndle::detectorName(v.detected)) +
-            ", \"doubtful\": " + jsontext::boolean(v.doubtful) + ", \"suggestion\": " +
-            (v.doubtful ? jsontext::string(wyndle::detectorName(v.best())) : QByteArray("null")) +
-            ", \"unmappable\": " + jsontext::number(v.unmappableTotal) +
-            ", \"invalid\": " + jsontext::number(v.invalid) + "}";
-  for (const verdict::Unmappable &u : v.unmappable) {
-    if (r.listed >= verdict::maxUnmappableListed)
+  r.json += "{\"path\": " + wyndle::jsontext::string(shown) +
+            ", \"encoding\": " + wyndle::jsontext::string(wyndle::detectorName(v.decodedAs())) +
+            ", \"given\": " + wyndle::jsontext::boolean(given && !byDoubt) +
+            ", \"suggested\": " + wyndle::jsontext::boolean(byDoubt) +
+            ", \"detected\": " + wyndle::jsontext::string(wyndle::detectorName(v.detected)) +
+            ", \"doubtful\": " + wyndle::jsontext::boolean(v.doubtful) + ", \"suggestion\": " +
+            (v.doubtful ? wyndle::jsontext::string(wyndle::detectorName(v.best())) : QByteArray("null")) +
+            ", \"unmappable\": " + wyndle::jsontext::number(v.unmappableTotal) +
+            ", \"invalid\": " + wyndle::jsontext::number(v.invalid) + "}";
+  for (const wyndle::verdict::Unmappable &u : v.unmappable) {
+    if (r.listed >= wyndle::verdict::maxUnmappableListed)
       break;
     ++r.listed;
     // A U+FFFD stands for bytes the input's encoding could not decode.
@@ -206,9 +206,10 @@ void addInput(ReportText &r, const QString &shown, const verdict::Verdict &v, bo
         wyndle::encodePath(QStringLiteral("%1:%2:%3: %4").arg(shown).arg(u.line).arg(u.column).arg(what)) +
         '\n';
     r.places += (r.places.isEmpty() ? "" : ", ");
-    r.places += "{\"path\": " + jsontext::string(shown) + ", \"line\": " + jsontext::number(u.line) +
-                ", \"column\": " + jsontext::number(u.column) +
-                ", \"character\": " + jsontext::string(codePoint(u.character)) + "}";
+    r.places += "{\"path\": " + wyndle::jsontext::string(shown) +
+                ", \"line\": " + wyndle::jsontext::number(u.line) +
+                ", \"column\": " + wyndle::jsontext::number(u.column) +
+                ", \"character\": " + wyndle::jsontext::string(codePoint(u.character)) + "}";
   }
 }
 
@@ -233,7 +234,7 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
     const std::optional<wyndle::Charset> g = wyndle::givenCharset(given, i);
     // The output replaced an input: that one was judged before the join.
     const auto found = early.constFind(i);
-    const verdict::Verdict v =
+    const wyndle::verdict::Verdict v =
         found != early.cend() ? *found
                               : wyndle::judgeJoinedInput(paths[i], g, measuredCharset(a.unify, a.charset));
     if (v.ok)
@@ -250,10 +251,11 @@ void JoinCommand::writeReport(const Arguments &a, const QStringList &paths,
                                   : QByteArray()) +
               '\n';
   const QByteArray json =
-      "{\"mode\": " + jsontext::string(a.unify ? QStringLiteral("auto") : QStringLiteral("plain")) +
-      ", \"charset\": " + (output ? jsontext::string(*output) : QByteArray("null")) + ", \"inputs\": [" +
-      r.json + "], \"unmappable\": [" + r.places + "], \"unmappableTotal\": " + jsontext::number(r.total) +
-      ", \"replaced\": " + jsontext::number(result.replaced) + "}\n";
+      "{\"mode\": " + wyndle::jsontext::string(a.unify ? QStringLiteral("auto") : QStringLiteral("plain")) +
+      ", \"charset\": " + (output ? wyndle::jsontext::string(*output) : QByteArray("null")) +
+      ", \"inputs\": [" + r.json + "], \"unmappable\": [" + r.places +
+      "], \"unmappableTotal\": " + wyndle::jsontext::number(r.total) +
+      ", \"replaced\": " + wyndle::jsontext::number(result.replaced) + "}\n";
   if (a.json) {
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     std::fflush(stdout);

@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-namespace joinusage {
+namespace wyndle::joinusage {
 
 namespace {
 
@@ -150,4 +150,4 @@ QString unknownCharset(const QString &name, wyndle::CharsetUse use) {
 
 QByteArray helpText() { return QByteArray(joinSynopsis) + usageText; }
 
-} // namespace joinusage
+} // namespace wyndle::joinusage

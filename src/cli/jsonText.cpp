@@ -3,7 +3,7 @@
 
 #include "support/pathCodec.h"
 
-namespace jsontext {
+namespace wyndle::jsontext {
 
 QByteArray string(const QString &text) {
   QByteArray out;
@@ -37,4 +37,4 @@ QByteArray string(const QString &text) {
   return out;
 }
 
-} // namespace jsontext
+} // namespace wyndle::jsontext

@@ -23,7 +23,7 @@ enum class Charset { ShiftJis, Jis, EucJp, Utf16Le, Utf8, Utf7, Utf16Be, Utf8NoM
 
 struct CharsetInfo {
   Charset charset;
-  std::string_view detectorName; // what JudgeCode answers; empty: never detected
+  std::string_view detectorName; // what detectName answers; empty: never detected
   std::string_view writerName;   // the output charset's name; empty: not offered as an output
   std::string_view mark;         // the byte order mark a written file starts with
   bool encodes;                  // the converter writes these bytes

@@ -10,7 +10,7 @@
 // LF byte (UTF-16: an LF unit at an even offset). Each decoder is back in its
 // first state there, but for ISO-2022-JP's shift state (see JisState), and
 // the text before ends with U+000A, after which every encoder is too.
-namespace modADOS::codec {
+namespace wyndle::codec::detail {
 
 using Charset = wyndle::Charset;
 
@@ -38,4 +38,4 @@ QByteArray jisResume(JisState s);
 // nothing pending for the end.
 bool endsWithLineFeed(Charset cs, QByteArrayView lastBytes, qint64 totalSize);
 
-} // namespace modADOS::codec
+} // namespace wyndle::codec::detail

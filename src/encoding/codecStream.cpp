@@ -2,20 +2,20 @@
 #include "encoding/codecStream.h"
 #include "encoding/detail/charsetCodec.h"
 
-namespace modADOS::stream {
+namespace wyndle::codec::stream {
 
 struct Encoder::Impl {
   explicit Impl(Charset charset) : codec(charset) {}
-  codec::Encoder codec;
+  detail::Encoder codec;
 };
 
 struct Decoder::Impl {
   explicit Impl(Charset charset) : codec(charset) {}
-  codec::Decoder codec;
+  detail::Decoder codec;
 };
 
 bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteArray &out, bool flush) {
-  return codec::transcode(decoder.d->codec, encoder.d->codec, bytes, out, flush);
+  return detail::transcode(decoder.d->codec, encoder.d->codec, bytes, out, flush);
 }
 
 Encoder::Encoder(Charset charset) : d(std::make_unique<Impl>(charset)) {}
@@ -30,4 +30,4 @@ bool Decoder::isValid() const { return d->codec.isValid(); }
 void Decoder::decode(QByteArrayView bytes, QString &out, bool flush) { d->codec.decode(bytes, out, flush); }
 void Decoder::continueText() { d->codec.continueText(); }
 
-} // namespace modADOS::stream
+} // namespace wyndle::codec::stream

@@ -13,7 +13,7 @@
 // The converters of one text that comes in chunks, for the join: each keeps
 // its state from one call to the next; codecCuts.h tells where a text may be
 // split between two of them.
-namespace modADOS::stream {
+namespace wyndle::codec::stream {
 
 using wyndle::Charset;
 
@@ -66,4 +66,4 @@ private:
   std::unique_ptr<Impl> d;
 };
 
-} // namespace modADOS::stream
+} // namespace wyndle::codec::stream

@@ -88,7 +88,7 @@ std::optional<Charset> tableCharsetOf(const char *canonical) {
     if (!c.decodes)
       continue;
     UErrorCode err = U_ZERO_ERROR;
-    UConverter *row = ucnv_open(modADOS::codec::tables::icuName(c.charset), &err);
+    UConverter *row = ucnv_open(wyndle::codec::detail::tables::icuName(c.charset), &err);
     const bool same = U_SUCCESS(err) && row && std::string_view(ucnv_getName(row, &err)) == canonical;
     if (row)
       ucnv_close(row);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/verdict.h"
 
+#include "encoding/codec.h"
 #include "encoding/detail/doubt.h"
-#include "encoding/modADOS.h"
-#include "encoding/modJudge.h"
+#include "encoding/detector.h"
 
 #include "support/pathCodec.h"
 
@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace verdict {
+namespace wyndle::verdict {
 
 const char *lineEndingName(LineEnding e) {
   switch (e) {
@@ -45,7 +45,7 @@ QString decodeAny(wyndle::Charset charset, QByteArrayView bytes) {
 
 namespace {
 
-constexpr qsizetype judgeHead = modJudge::windowBytes;
+constexpr qsizetype judgeHead = wyndle::detector::windowBytes;
 
 bool startsWithMark(QByteArrayView head) {
   return head.startsWith("\xEF\xBB\xBF") || head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") ||
@@ -82,7 +82,7 @@ private:
     else
       s = QString::fromUcs4(&c, 1);
     qsizetype replaced = 0;
-    const std::optional<QByteArray> bytes = modADOS::EncodeText(cs, s, &replaced);
+    const std::optional<QByteArray> bytes = wyndle::codec::EncodeText(cs, s, &replaced);
     return bytes && replaced == 0;
   }
   wyndle::Charset cs;
@@ -144,7 +144,7 @@ public:
 private:
   static Verdict begin(QByteArrayView head, std::optional<wyndle::Charset> given) {
     Verdict v;
-    v.detected = modJudge::JudgeCharset(head);
+    v.detected = wyndle::detector::detectCharset(head);
     v.given = given;
     v.startsWithMark = startsWithMark(head);
     return v;
@@ -228,7 +228,7 @@ private:
   }
 
   Verdict v;
-  modADOS::StreamDecoder decoder;
+  wyndle::codec::StreamDecoder decoder;
   doubt::EncodedReplacements encoded;
   doubt::Analyzer analyzer;
   std::optional<Mappability> map;
@@ -280,7 +280,8 @@ namespace {
 class BestPass {
 public:
   explicit BestPass(QByteArrayView head)
-      : detected(modJudge::JudgeCharset(head.first(std::min(head.size(), judgeHead)))), analyzer(detected) {}
+      : detected(wyndle::detector::detectCharset(head.first(std::min(head.size(), judgeHead)))),
+        analyzer(detected) {}
   // Whether more bytes could change the reading.
   bool feed(QByteArrayView chunk) {
     const qsizetype take = qsizetype(std::min<qint64>(chunk.size(), doubtSampleBytes - sampled));
@@ -396,4 +397,4 @@ Verdict judgeFile(const QString &path, std::optional<wyndle::Charset> output, qs
   return pass.finish();
 }
 
-} // namespace verdict
+} // namespace wyndle::verdict

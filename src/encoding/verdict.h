@@ -23,7 +23,7 @@
 // What Wyndle can tell about one input file before joining it: the detector's
 // name, whether that name is doubtful, the file's line breaks, and what an
 // output charset could not hold. Computed in one streaming pass.
-namespace verdict {
+namespace wyndle::verdict {
 
 enum class LineEnding { None, CRLF, LF, CR, Mixed };
 
@@ -187,4 +187,4 @@ inline qint64 invalidSequences(qint64 replacementsWritten, qint64 replacementsEn
 
 const char *lineEndingName(LineEnding e); // "CRLF", "LF", "CR", "mixed", "none"
 
-} // namespace verdict
+} // namespace wyndle::verdict

@@ -10,12 +10,12 @@ QList<SuggestedReading> GiveSuggestions(const QStringList &paths, GivenCharsets 
   // The workers read their own copy: given changes as the readings come in.
   const GivenCharsets before = given;
   // A missing file stays as it is: the join reports it.
-  verdict::forEachOnEveryCore(
+  wyndle::verdict::forEachOnEveryCore(
       paths.size(),
       [&](qsizetype i) {
-        return givenCharset(before, i) ? verdict::Reading() : verdict::readFileBest(paths[i]);
+        return givenCharset(before, i) ? wyndle::verdict::Reading() : wyndle::verdict::readFileBest(paths[i]);
       },
-      [&](qsizetype i, const verdict::Reading &r) {
+      [&](qsizetype i, const wyndle::verdict::Reading &r) {
         if (!r.ok || !r.suggested())
           return;
         if (given.size() < paths.size())

@@ -2,7 +2,7 @@
 #include "merge/inputFindings.h"
 
 #include "encoding/charsets.h"
-#include "encoding/modJudge.h"
+#include "encoding/detector.h"
 #include "support/parallelRanges.h"
 #include "support/pathCodec.h"
 
@@ -57,7 +57,8 @@ std::vector<InputNote> noteInputs(const QStringList &paths, const GivenCharsets 
       if (!head || head->isEmpty())
         continue;
       const std::optional<Charset> g = givenCharset(given, i);
-      const verdict::Verdict v = verdict::judgeBytes(*head, std::nullopt, verdict::defaultChunkSize, g);
+      const wyndle::verdict::Verdict v =
+          wyndle::verdict::judgeBytes(*head, std::nullopt, wyndle::verdict::defaultChunkSize, g);
       const bool doubtful = !g && v.doubtful;
       if (doubtful || v.invalid > 0)
         found.push_back({i, doubtful, detectorName(v.detected), detectorName(v.best()),
@@ -72,16 +73,16 @@ std::vector<InputNote> noteInputs(const QStringList &paths, const GivenCharsets 
   return notes;
 }
 
-verdict::Verdict judgeJoinedInput(const QString &path, std::optional<Charset> given,
-                                  std::optional<Charset> output) {
+wyndle::verdict::Verdict judgeJoinedInput(const QString &path, std::optional<Charset> given,
+                                          std::optional<Charset> output) {
   struct stat st;
   if (::stat(encodePath(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    verdict::Verdict v;
+    wyndle::verdict::Verdict v;
     v.ok = false;
     v.error = IoError::fromErrno(IoError::Operation::Read, path, ESPIPE);
     return v;
   }
-  return verdict::judgeFile(path, output, verdict::defaultChunkSize, given);
+  return wyndle::verdict::judgeFile(path, output, wyndle::verdict::defaultChunkSize, given);
 }
 
 namespace {
@@ -94,9 +95,9 @@ std::optional<Charset> measuredOutput(std::optional<Charset> output) {
 
 // A known verdict that answers what the join asks: measured against the
 // output when "?" were written, any verdict otherwise.
-const verdict::Verdict *usable(const KnownVerdict &known, qsizetype i, const MergeResult &result,
-                               std::optional<Charset> measured) {
-  const verdict::Verdict *v = known ? known(i) : nullptr;
+const wyndle::verdict::Verdict *usable(const KnownVerdict &known, qsizetype i, const MergeResult &result,
+                                       std::optional<Charset> measured) {
+  const wyndle::verdict::Verdict *v = known ? known(i) : nullptr;
   if (v && result.replaced > result.nameBytesReplaced && v->output != measured)
     return nullptr;
   return v;
@@ -109,12 +110,12 @@ QString detectedName(const QString &path) {
   const int fd = ::open(encodePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st;
   if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    bytes.resize(modJudge::windowBytes);
-    bytes.resize(std::max<qsizetype>(0, ::pread(fd, bytes.data(), size_t(modJudge::windowBytes), 0)));
+    bytes.resize(wyndle::detector::windowBytes);
+    bytes.resize(std::max<qsizetype>(0, ::pread(fd, bytes.data(), size_t(wyndle::detector::windowBytes), 0)));
   }
   if (fd >= 0)
     ::close(fd);
-  return modJudge::JudgeCode(bytes);
+  return wyndle::detector::detectName(bytes);
 }
 
 } // namespace
@@ -145,7 +146,7 @@ JoinedInputs findJoinedInputs(const QStringList &paths, const GivenCharsets &giv
     if (result.missing.contains(path))
       continue;
     const std::optional<Charset> g = givenCharset(given, i);
-    const verdict::Verdict *seen = usable(known, i, result, measured);
+    const wyndle::verdict::Verdict *seen = usable(known, i, result, measured);
     if (!output) {
       // A verdict that failed names nothing, as the detector of nothing would.
       const QString name = g          ? detectorName(*g)
@@ -159,9 +160,9 @@ JoinedInputs findJoinedInputs(const QStringList &paths, const GivenCharsets &giv
     if (!seen && !placesWanted && g)
       continue; // given: nothing to doubt, nothing replaced
     // Only a pass measured against the output knows the places.
-    const verdict::Verdict v = seen           ? *seen
-                               : placesWanted ? judgeJoinedInput(path, g, measured)
-                                              : judgeJoinedInput(path, {}, {});
+    const wyndle::verdict::Verdict v = seen           ? *seen
+                                       : placesWanted ? judgeJoinedInput(path, g, measured)
+                                                      : judgeJoinedInput(path, {}, {});
     if (!v.ok)
       continue;
     if (!g && v.doubtful)
@@ -169,8 +170,8 @@ JoinedInputs findJoinedInputs(const QStringList &paths, const GivenCharsets &giv
     if (!placesWanted)
       continue;
     f.placesTotal += v.unmappableTotal;
-    for (const verdict::Unmappable &u : v.unmappable) {
-      if (f.places.size() >= verdict::maxUnmappableListed)
+    for (const wyndle::verdict::Unmappable &u : v.unmappable) {
+      if (f.places.size() >= wyndle::verdict::maxUnmappableListed)
         break;
       f.places.append({i, u, v.decodedAs()});
     }

@@ -36,8 +36,8 @@ std::vector<InputNote> noteInputs(const QStringList &paths, const GivenCharsets 
 // An input read once more after the join, decoded as the join decoded it
 // and measured against output (none: nothing counted as "?"). A FIFO or a
 // device gave its bytes to the join: not judged (ESPIPE), not waited on.
-verdict::Verdict judgeJoinedInput(const QString &path, std::optional<Charset> given,
-                                  std::optional<Charset> output);
+wyndle::verdict::Verdict judgeJoinedInput(const QString &path, std::optional<Charset> given,
+                                          std::optional<Charset> output);
 
 // What the joined inputs show when read again after a join, for a front end
 // to word: the doubts, where each "?" of an input came from, and (plain
@@ -49,7 +49,7 @@ struct JoinedInputs {
   };
   struct Place {
     qsizetype index = 0;
-    verdict::Unmappable at; // U+FFFD: bytes that do not decode
+    wyndle::verdict::Unmappable at; // U+FFFD: bytes that do not decode
     Charset decodedAs = Charset::ShiftJis;
   };
   QList<Doubt> doubts; // inputs without a given charset whose verdict is doubtful
@@ -59,7 +59,7 @@ struct JoinedInputs {
 };
 
 // A verdict the front end already holds for input index, or null.
-using KnownVerdict = std::function<const verdict::Verdict *(qsizetype index)>;
+using KnownVerdict = std::function<const wyndle::verdict::Verdict *(qsizetype index)>;
 
 // The findings of a join into output (none: the plain join). Known verdicts
 // are used where they tell enough; the other inputs are read again, so this

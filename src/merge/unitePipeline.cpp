@@ -16,7 +16,7 @@
 
 namespace wyndle::mergeio {
 
-using modADOS::codec::Charset;
+using wyndle::codec::detail::Charset;
 
 namespace {
 
@@ -75,8 +75,8 @@ struct Item {
 struct UnitePipeline::Context {
   Context(Charset charset, NewlineMode newline, bool filter)
       : encoder(charset), mode(newline), filtering(filter) {}
-  modADOS::stream::Encoder encoder;
-  std::optional<modADOS::stream::Decoder> decoder;
+  wyndle::codec::stream::Encoder encoder;
+  std::optional<wyndle::codec::stream::Decoder> decoder;
   // The file's breaks in the chosen form, and how its text ends; a new one
   // with each new decoder, which starts after a line feed or at a file.
   NewlineMode mode;
@@ -356,14 +356,15 @@ void UnitePipeline::Task::convert(const std::stop_token &stop) {
           return;
         const QByteArrayView slice =
             QByteArrayView(item.bytes).sliced(item.offset + pos, std::min(sliceBytes, item.length - pos));
-        if (straight && modADOS::stream::transcode(*c.decoder, c.encoder, slice, out, false))
+        if (straight && wyndle::codec::stream::transcode(*c.decoder, c.encoder, slice, out, false))
           continue;
         text.resize(0);
         c.decoder->decode(slice, text, false);
         putText(text);
       }
       if (item.fileEnd) {
-        if (!straight || !modADOS::stream::transcode(*c.decoder, c.encoder, QByteArrayView(), out, true)) {
+        if (!straight ||
+            !wyndle::codec::stream::transcode(*c.decoder, c.encoder, QByteArrayView(), out, true)) {
           text.resize(0);
           c.decoder->decode(QByteArrayView(), text, true);
           putText(text);
@@ -490,12 +491,13 @@ void UnitePipeline::pushBytes(const QByteArray &bytes, qsizetype offset, qsizety
   item.fileStart = fileFirstPiece;
   if (fileCharset == Charset::Jis) {
     if (decoderFresh && !fileFirstPiece)
-      item.resume = modADOS::codec::jisResume(jisState);
+      item.resume = wyndle::codec::detail::jisResume(jisState);
     // A sequence that starts in the bytes before and ends in these, then
     // any later one in these.
     const QByteArrayView region = QByteArrayView(bytes).sliced(offset, length);
     const QByteArray joined = jisTail + region.first(std::min<qsizetype>(3, length)).toByteArray();
-    jisState = modADOS::codec::jisStateAfter(region, modADOS::codec::jisStateAfter(joined, jisState));
+    jisState =
+        wyndle::codec::detail::jisStateAfter(region, wyndle::codec::detail::jisStateAfter(joined, jisState));
     jisTail = (jisTail + region.last(std::min<qsizetype>(3, length)).toByteArray()).right(3);
   }
   item.fileEnd = fileEnd;
@@ -537,7 +539,7 @@ UnitePipeline::Status UnitePipeline::addBytes(QByteArray bytes) {
   qsizetype pos = 0;
   while (data.size() - pos > pieceBytes) {
     const qsizetype cut =
-        modADOS::codec::lastSafeCut(fileCharset, QByteArrayView(data).sliced(pos, pieceBytes));
+        wyndle::codec::detail::lastSafeCut(fileCharset, QByteArrayView(data).sliced(pos, pieceBytes));
     if (cut == 0)
       break;
     pushBytes(data, pos, cut, true, false);
@@ -546,7 +548,7 @@ UnitePipeline::Status UnitePipeline::addBytes(QByteArray bytes) {
       return s;
   }
   const QByteArrayView rest = QByteArrayView(data).sliced(pos);
-  const qsizetype cut = modADOS::codec::lastSafeCut(fileCharset, rest);
+  const qsizetype cut = wyndle::codec::detail::lastSafeCut(fileCharset, rest);
   if (cut > 0)
     pushBytes(data, pos, cut, true, false);
   carry = rest.sliced(cut).toByteArray();
@@ -568,7 +570,8 @@ UnitePipeline::Status UnitePipeline::endFile() {
   carry.clear();
   // The decoder ends with the file: after a final line feed nothing is
   // pending, and the text ends with it.
-  atSeam = fileSize == 0 ? seamBeforeFile : modADOS::codec::endsWithLineFeed(fileCharset, fileTail, fileSize);
+  atSeam = fileSize == 0 ? seamBeforeFile
+                         : wyndle::codec::detail::endsWithLineFeed(fileCharset, fileTail, fileSize);
   decoderFresh = true;
   return maybeClose();
 }

@@ -36,8 +36,9 @@ public:
 
   // newline: the form each file's breaks are written in; finalBreak: a file
   // whose text does not end with a break gets one (see UniteOptions).
-  UnitePipeline(modADOS::codec::Charset charset, bool countLines, std::function<bool(QByteArrayView)> write,
-                Progress &reporter, NewlineMode newline = NewlineMode::Keep, bool finalBreak = false);
+  UnitePipeline(wyndle::codec::detail::Charset charset, bool countLines,
+                std::function<bool(QByteArrayView)> write, Progress &reporter,
+                NewlineMode newline = NewlineMode::Keep, bool finalBreak = false);
   ~UnitePipeline();
   UnitePipeline(const UnitePipeline &) = delete;
   UnitePipeline &operator=(const UnitePipeline &) = delete;
@@ -49,7 +50,7 @@ public:
   QByteArray takeBuffer(qsizetype size);
   // Hands back a buffer from takeBuffer that no piece holds.
   void recycle(QByteArray buffer);
-  void beginFile(modADOS::codec::Charset charset, bool canDecode);
+  void beginFile(wyndle::codec::detail::Charset charset, bool canDecode);
   Status addBytes(QByteArray bytes);
   Status endFile();
   // A listed path is done (for progress).
@@ -91,7 +92,7 @@ private:
 
   std::shared_ptr<Context> newContext() const;
 
-  modADOS::codec::Charset outCharset;
+  wyndle::codec::detail::Charset outCharset;
   bool counting;
   bool encoding = true;
   NewlineMode newlineMode;
@@ -111,7 +112,7 @@ private:
   bool atSeam = true; // the body so far ends where fresh converters may start
 
   // The file being read.
-  modADOS::codec::Charset fileCharset = modADOS::codec::Charset::ShiftJis;
+  wyndle::codec::detail::Charset fileCharset = wyndle::codec::detail::Charset::ShiftJis;
   bool fileCanDecode = false;
   bool fileFirstPiece = true;
   bool decoderFresh = true;
@@ -121,7 +122,7 @@ private:
   QByteArray fileTail; // the file's last two bytes
   // ISO-2022-JP: the state after the bytes handed in so far, and their last
   // three bytes, where a sequence may start.
-  modADOS::codec::JisState jisState;
+  wyndle::codec::detail::JisState jisState;
   QByteArray jisTail;
 
   std::vector<QByteArray> spareOut;

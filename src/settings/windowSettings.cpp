@@ -5,8 +5,8 @@
 
 namespace wyndle {
 
-using mod_ini::AppTitle;
-using mod_ini::IniEntry;
+using wyndle::ini::AppTitle;
+using wyndle::ini::IniEntry;
 
 namespace {
 
@@ -20,7 +20,7 @@ QString RecentListKey(int number) { return QStringLiteral("RecentList%1").arg(nu
 
 int readInt(const IniDocument &doc, const QString &key, int defaultValue) {
   const std::optional<QString> value = doc.value(AppTitle, key);
-  return value ? mod_ini::ParseIniInt(*value, defaultValue) : defaultValue;
+  return value ? wyndle::ini::ParseIniInt(*value, defaultValue) : defaultValue;
 }
 
 int readChoice(const IniDocument &doc, const QString &key, int highest) {
@@ -36,7 +36,7 @@ int readSize(const IniDocument &doc, const QString &key, int designed) {
 } // namespace
 
 WindowSettings WindowSettings::load(const QString &iniPath, QSize designedSize) {
-  const IniDocument doc = mod_ini::ReadIniDocument(iniPath);
+  const IniDocument doc = wyndle::ini::ReadIniDocument(iniPath);
   WindowSettings s;
   const int x = qBound(-MaxTwips, readInt(doc, QStringLiteral("X"), 0), MaxTwips);
   const int y = qBound(-MaxTwips, readInt(doc, QStringLiteral("Y"), 0), MaxTwips);
@@ -58,20 +58,21 @@ WindowSettings WindowSettings::load(const QString &iniPath, QSize designedSize) 
   // a part can still look well formed, so it is refused.
   const std::optional<IniDocument::KeyValue> text = doc.keyValue(AppTitle, QStringLiteral("Text"));
   if (text && text->lineEnded)
-    s.text = mod_ini::DecodeHexText(text->value, mod_ini::IniTextMask).value_or(QString());
+    s.text = wyndle::ini::DecodeHexText(text->value, wyndle::ini::IniTextMask).value_or(QString());
   for (int i = 1; i <= RecentListCount; ++i) {
     const std::optional<IniDocument::KeyValue> recent = doc.keyValue(AppTitle, RecentListKey(i));
     if (!recent || !recent->lineEnded)
       continue;
-    const QString path = mod_ini::DecodeHexText(recent->value, mod_ini::IniTextMask).value_or(QString());
+    const QString path =
+        wyndle::ini::DecodeHexText(recent->value, wyndle::ini::IniTextMask).value_or(QString());
     if (path.startsWith(u'/') && !s.recentLists.contains(path))
       s.recentLists.append(path);
   }
   return s;
 }
 
-mod_ini::IniWriteResult WindowSettings::save(const QString &iniPath) const {
-  return mod_ini::WriteIniStrings(AppTitle, CloseEntries(*this), iniPath);
+wyndle::ini::IniWriteResult WindowSettings::save(const QString &iniPath) const {
+  return wyndle::ini::WriteIniStrings(AppTitle, CloseEntries(*this), iniPath);
 }
 
 QList<IniEntry> FormPlacementEntries(int winState, const QRect &frame) {
@@ -85,8 +86,8 @@ QList<IniEntry> FormPlacementEntries(int winState, const QRect &frame) {
   return entries;
 }
 
-mod_ini::IniWriteResult SaveFormPlacement(int winState, const QRect &frame, const QString &iniPath) {
-  return mod_ini::WriteIniStrings(AppTitle, FormPlacementEntries(winState, frame), iniPath);
+wyndle::ini::IniWriteResult SaveFormPlacement(int winState, const QRect &frame, const QString &iniPath) {
+  return wyndle::ini::WriteIniStrings(AppTitle, FormPlacementEntries(winState, frame), iniPath);
 }
 
 QList<IniEntry> CloseEntries(const WindowSettings &settings) {
@@ -94,7 +95,7 @@ QList<IniEntry> CloseEntries(const WindowSettings &settings) {
   entries.append({QStringLiteral("Code"), settings.code == 0 ? QStringLiteral("0") : QStringLiteral("1")});
   // The empty joint string encodes to the empty text, passed as null so
   // that the line goes.
-  const QString text = mod_ini::EncodeHexText(settings.text, mod_ini::IniTextMask);
+  const QString text = wyndle::ini::EncodeHexText(settings.text, wyndle::ini::IniTextMask);
   entries.append({QStringLiteral("Text"), text.isEmpty() ? QString() : text});
   entries.append({QStringLiteral("Tag"), decimal(settings.tag)});
   entries.append({QStringLiteral("Name"), decimal(settings.name)});
@@ -108,39 +109,40 @@ QList<IniEntry> CloseEntries(const WindowSettings &settings) {
   optional("DetectBest", settings.detectBest);
   for (int i = 1; i <= WindowSettings::RecentListCount; ++i) {
     const QString path = settings.recentLists.value(i - 1);
-    entries.append(
-        {RecentListKey(i), path.isEmpty() ? QString() : mod_ini::EncodeHexText(path, mod_ini::IniTextMask)});
+    entries.append({RecentListKey(i),
+                    path.isEmpty() ? QString() : wyndle::ini::EncodeHexText(path, wyndle::ini::IniTextMask)});
   }
   return entries;
 }
 
 int ReadExtIndex(const QString &iniPath) {
-  return mod_ini::GetIniInt(AppTitle, QStringLiteral("ExtIndex"), 1, iniPath);
+  return wyndle::ini::GetIniInt(AppTitle, QStringLiteral("ExtIndex"), 1, iniPath);
 }
 
 std::optional<wyndle::Charset> ReadOutputCharset(const QString &iniPath) {
   return wyndle::charsetFromExtIndex(ReadExtIndex(iniPath));
 }
 
-mod_ini::IniWriteResult WriteExtIndex(int index, const QString &iniPath) {
-  return mod_ini::WriteIniString(AppTitle, QStringLiteral("ExtIndex"), decimal(index), iniPath);
+wyndle::ini::IniWriteResult WriteExtIndex(int index, const QString &iniPath) {
+  return wyndle::ini::WriteIniString(AppTitle, QStringLiteral("ExtIndex"), decimal(index), iniPath);
 }
 
 QString ReadPreviewOutput(const QString &iniPath) {
-  return mod_ini::GetIniString(AppTitle, QStringLiteral("PreviewOutput"), iniPath, QString());
+  return wyndle::ini::GetIniString(AppTitle, QStringLiteral("PreviewOutput"), iniPath, QString());
 }
 
-mod_ini::IniWriteResult WritePreviewOutput(const QString &charset, const QString &iniPath) {
-  return mod_ini::WriteIniString(AppTitle, QStringLiteral("PreviewOutput"), charset, iniPath);
+wyndle::ini::IniWriteResult WritePreviewOutput(const QString &charset, const QString &iniPath) {
+  return wyndle::ini::WriteIniString(AppTitle, QStringLiteral("PreviewOutput"), charset, iniPath);
 }
 
 QString ReadLanguage(const QString &iniPath) {
-  return mod_ini::GetIniString(AppTitle, QStringLiteral("Language"), iniPath, QString());
+  return wyndle::ini::GetIniString(AppTitle, QStringLiteral("Language"), iniPath, QString());
 }
 
-mod_ini::IniWriteResult WriteLanguage(const QString &code, const QString &iniPath) {
+wyndle::ini::IniWriteResult WriteLanguage(const QString &code, const QString &iniPath) {
   const bool byDefault = code.isEmpty() || code.compare(QLatin1String("ja"), Qt::CaseInsensitive) == 0;
-  return mod_ini::WriteIniString(AppTitle, QStringLiteral("Language"), byDefault ? QString() : code, iniPath);
+  return wyndle::ini::WriteIniString(AppTitle, QStringLiteral("Language"), byDefault ? QString() : code,
+                                     iniPath);
 }
 
 } // namespace wyndle

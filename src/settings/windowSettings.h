@@ -2,7 +2,7 @@
 #pragma once
 
 #include "encoding/charsets.h"
-#include "settings/mod_ini.h"
+#include "settings/iniFile.h"
 
 #include <QList>
 #include <QRect>
@@ -43,37 +43,37 @@ struct WindowSettings {
   static WindowSettings load(const QString &iniPath, QSize designedSize);
 
   // The close sequence's writes, in one replacement of the file.
-  mod_ini::IniWriteResult save(const QString &iniPath) const;
+  wyndle::ini::IniWriteResult save(const QString &iniPath) const;
 };
 
 // SaveFormPlacement's writes, in order: WinState, then X, Y, H, W only in the
 // normal state, so that a window closed minimized or maximized keeps its last
 // normal placement in the file.
-QList<mod_ini::IniEntry> FormPlacementEntries(int winState, const QRect &frame);
-mod_ini::IniWriteResult SaveFormPlacement(int winState, const QRect &frame, const QString &iniPath);
+QList<wyndle::ini::IniEntry> FormPlacementEntries(int winState, const QRect &frame);
+wyndle::ini::IniWriteResult SaveFormPlacement(int winState, const QRect &frame, const QString &iniPath);
 
 // The close sequence's writes, in order: the placement, Code, Text (removed
 // for an empty joint string), Tag, Name, then NewLine, FinalNewLine,
 // TocStyle, TocPath, DetectBest and RecentList1 to RecentList4, each removed
 // at its default so that a file of a window that never used them stays as it
 // was.
-QList<mod_ini::IniEntry> CloseEntries(const WindowSettings &settings);
+QList<wyndle::ini::IniEntry> CloseEntries(const WindowSettings &settings);
 
 // The output type last chosen in the automatic join's save dialog; 1 when
 // missing. Any value is handed on unchanged.
 int ReadExtIndex(const QString &iniPath);
 // The output charset of that type; absent when the number names none.
 std::optional<wyndle::Charset> ReadOutputCharset(const QString &iniPath);
-mod_ini::IniWriteResult WriteExtIndex(int index, const QString &iniPath);
+wyndle::ini::IniWriteResult WriteExtIndex(int index, const QString &iniPath);
 
 // The output the preview marks unmappable characters for (a writer name,
 // "PreviewOutput"); empty when none was chosen. Written when it is chosen.
 QString ReadPreviewOutput(const QString &iniPath);
-mod_ini::IniWriteResult WritePreviewOutput(const QString &charset, const QString &iniPath);
+wyndle::ini::IniWriteResult WritePreviewOutput(const QString &charset, const QString &iniPath);
 
 // The window's language, written when the user chooses one ("en"; the key
 // is removed for Japanese, the default); empty when missing.
 QString ReadLanguage(const QString &iniPath);
-mod_ini::IniWriteResult WriteLanguage(const QString &code, const QString &iniPath);
+wyndle::ini::IniWriteResult WriteLanguage(const QString &code, const QString &iniPath);
 
 } // namespace wyndle

@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace textbox;
+using namespace wyndle::textbox;
 
 namespace {
 

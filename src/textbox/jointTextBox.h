@@ -28,8 +28,8 @@ public:
   QString text() const;
   void setText(const QString &text);
 
-  textbox::Gutter gutter() const { return m_gutter; }
-  void setGutter(textbox::Gutter gutter);
+  wyndle::textbox::Gutter gutter() const { return m_gutter; }
+  void setGutter(wyndle::textbox::Gutter gutter);
 
   // A one-line box takes no line break from the keyboard, pastes the first
   // line only and leaves Tab to move the focus.
@@ -49,8 +49,8 @@ public:
   // The gutter, for inspection: the widget, what it draws now (on a surface
   // the size of the box's contents), the markers and the font of its numbers.
   QWidget *gutterWidget() const { return m_gutterWidget; }
-  textbox::GutterDrawing gutterDrawing() const;
-  textbox::Markers caretMarkers() const;
+  wyndle::textbox::GutterDrawing gutterDrawing() const;
+  wyndle::textbox::Markers caretMarkers() const;
   QFont gutterFont() const;
   // Draws the gutter's surface, with or without the markers over it.
   void paintGutter(QPainter &painter, bool withMarkers) const;
@@ -84,7 +84,7 @@ private:
   QWidget *m_gutterWidget = nullptr;
   QWidget *m_besideHorizontalBar = nullptr;
   QWidget *m_aboveVerticalBar = nullptr;
-  textbox::Gutter m_gutter = textbox::Gutter::None;
+  wyndle::textbox::Gutter m_gutter = wyndle::textbox::Gutter::None;
   QString m_textAsSet;
   bool m_textAsSetIsLive = false; // the document still holds m_textAsSet unchanged
   bool m_multiLine = false;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace textbox {
+namespace wyndle::textbox {
 
 GutterGeometry GeometryFor(Gutter gutter) {
   if (gutter == Gutter::None)
@@ -88,4 +88,4 @@ int EditFontPoint(double fontSize) { return wyndle::RoundHalfEven(fontSize * 2.0
 
 int EditFontHeight(double fontSize) { return -2 * EditFontPoint(fontSize); }
 
-} // namespace textbox
+} // namespace wyndle::textbox

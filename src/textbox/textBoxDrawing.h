@@ -11,7 +11,7 @@
 // Geometry of what the joint box's gutter draws beside and above the text:
 // the line numbers, the column ruler and the two caret markers. Pure
 // functions, so that the drawing can be checked without looking at pixels.
-namespace textbox {
+namespace wyndle::textbox {
 
 inline constexpr int GutterWidth = 40;
 inline constexpr int RulerHeight = 16;
@@ -96,4 +96,4 @@ struct GutterDrawing {
 int EditFontPoint(double fontSize);
 int EditFontHeight(double fontSize);
 
-} // namespace textbox
+} // namespace wyndle::textbox

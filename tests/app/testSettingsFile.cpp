@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/frmMain.h"
+#include "app/mainWindow.h"
 
 // Linked into every window test: the windows read and write no settings file
 // of the program's folder, so that one test's close cannot change how the
@@ -7,7 +7,7 @@
 // read from there. Tests of the settings point the window elsewhere.
 namespace {
 const bool settingsIsolated = [] {
-  frmMain::setIniFilePathOverride(QStringLiteral("/dev/null/setting.ini"));
+  MainWindow::setIniFilePathOverride(QStringLiteral("/dev/null/setting.ini"));
   return true;
 }();
 } // namespace

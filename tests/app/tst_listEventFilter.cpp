@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "app/frmMain.h"
 #include "app/listEventFilter.h"
+#include "app/mainWindow.h"
 #include "rawNames.h"
 #include "support/pathCodec.h"
 #include "testFiles.h"
@@ -26,10 +26,10 @@ using namespace wyndle;
 namespace {
 
 // The real window, with its hook steps reachable.
-class TestableMain : public frmMain {
+class TestableMain : public MainWindow {
 public:
-  using frmMain::InstallGridProc;
-  using frmMain::RemoveGridProc;
+  using MainWindow::InstallGridProc;
+  using MainWindow::RemoveGridProc;
 };
 
 // A grid with no window around it: the filter needs no more than ListHost.
@@ -40,8 +40,8 @@ public:
   bool redraw = true;
 
   QTableView *grid() const override { return const_cast<QTableView *>(&view); }
-  void sAddFG(const QString &path) override { calls << QStringLiteral("add ") + path; }
-  void sSearchFile(const QString &strPath, const QString &strWildCard) override {
+  void addListRow(const QString &path) override { calls << QStringLiteral("add ") + path; }
+  void addFolderEntries(const QString &strPath, const QString &strWildCard) override {
     calls << QStringLiteral("search %1 %2").arg(strPath, strWildCard);
   }
   void setGridRedraw(bool on) override { redraw = on; }
@@ -102,11 +102,11 @@ class TestListEventFilter : public QObject {
       list << at(relative);
     return list;
   }
-  static void show(frmMain &w) {
+  static void show(MainWindow &w) {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
   }
-  static void verifyNumbers(frmMain &w) {
+  static void verifyNumbers(MainWindow &w) {
     const QAbstractItemModel *shown = controls::fileGrid(w)->model();
     for (int row = 0; row < shown->rowCount(); ++row)
       QCOMPARE(shown->index(row, 0).data().toString(),
@@ -223,7 +223,7 @@ private slots:
 
   void dropAddsAfterExistingRows() {
     TestableMain w;
-    w.sAddFG(at("f2.log"));
+    w.addListRow(at("f2.log"));
     QMimeData mime;
     mime.setUrls(urls({"dirB", "f1.txt"}));
     QVERIFY(dragAndDrop(controls::fileGrid(w)->viewport(), mime).dropAccepted);
@@ -287,7 +287,7 @@ private slots:
     QFETCH(QString, wildCard);
     QFETCH(QStringList, expected);
     TestableMain w;
-    w.sSearchFile(at(folder), wildCard);
+    w.addFolderEntries(at(folder), wildCard);
     QCOMPARE(w.fileList().paths(), paths(expected));
     verifyNumbers(w);
   }
@@ -306,7 +306,7 @@ private slots:
     QFETCH(bool, redrawBefore);
     QFETCH(int, rows);
     TestableMain w;
-    w.sAddFG(at("f1.txt"));
+    w.addListRow(at("f1.txt"));
     w.setGridRedraw(redrawBefore);
     // What the grid and the pointer are while rows come in.
     QList<QPair<bool, int>> seen;
@@ -314,7 +314,7 @@ private slots:
       const QCursor *cursor = QApplication::overrideCursor();
       seen.append({w.gridRedraw(), cursor ? int(cursor->shape()) : -1});
     });
-    w.sSearchFile(at(folder), QStringLiteral("*.txt"));
+    w.addFolderEntries(at(folder), QStringLiteral("*.txt"));
     QCOMPARE(w.fileList().count(), 1 + rows);
     QCOMPARE(seen.isEmpty(), rows == 0);
     for (const auto &[redraw, shape] : std::as_const(seen)) {

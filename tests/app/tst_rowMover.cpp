@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/frmMain.h"
+#include "app/mainWindow.h"
 #include "filelist/fileList.h"
 #include "testFiles.h"
 #include "windowControls.h"
@@ -21,13 +21,13 @@ class TestRowMover : public QObject {
 
   QString file(const QString &name) const { return dir.filePath(name + QStringLiteral(".txt")); }
   // The window's rows as their names' letters.
-  static QString order(const frmMain &w) {
+  static QString order(const MainWindow &w) {
     QString letters;
     for (const QString &path : w.fileList().paths())
       letters += QFileInfo(path).baseName();
     return letters;
   }
-  static QString selected(const frmMain &w) {
+  static QString selected(const MainWindow &w) {
     QList<int> rows;
     for (const QModelIndex &index : controls::fileGrid(w)->selectionModel()->selectedRows())
       rows << index.row();
@@ -37,19 +37,19 @@ class TestRowMover : public QObject {
       letters += QFileInfo(w.fileList().path(row)).baseName();
     return letters;
   }
-  void fill(frmMain &w, const QString &letters) const {
+  void fill(MainWindow &w, const QString &letters) const {
     for (const QChar c : letters)
-      w.sAddFG(file(c));
+      w.addListRow(file(c));
   }
   // Shown, for the grid's rows to have their places, with these rows.
-  bool showWith(frmMain &w, const QString &letters) const {
+  bool showWith(MainWindow &w, const QString &letters) const {
     w.show();
     if (!QTest::qWaitForWindowExposed(&w))
       return false;
     fill(w, letters);
     return true;
   }
-  static void select(frmMain &w, const QList<int> &rows) {
+  static void select(MainWindow &w, const QList<int> &rows) {
     QTableView *fg = controls::fileGrid(w);
     w.fileList().setCurrentRow(rows.first() - 1);
     for (const int row : rows)
@@ -57,7 +57,7 @@ class TestRowMover : public QObject {
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
   // A point in the upper or lower half of a data row, in the viewport.
-  static QPoint inRow(const frmMain &w, int row, bool lower) {
+  static QPoint inRow(const MainWindow &w, int row, bool lower) {
     QTableView *fg = controls::fileGrid(w);
     const int top = fg->rowViewportPosition(row - 1);
     return QPoint(20, top + (lower ? fg->rowHeight(row - 1) * 3 / 4 : fg->rowHeight(row - 1) / 4));
@@ -85,9 +85,9 @@ private slots:
     QVERIFY(dir.isValid());
     for (const QChar c : QStringLiteral("ABCDEXYZ"))
       QVERIFY(testfiles::writeFile(file(c), "x"));
-    frmMain::setIniFilePathOverride(dir.filePath(QStringLiteral("setting.ini")));
+    MainWindow::setIniFilePathOverride(dir.filePath(QStringLiteral("setting.ini")));
   }
-  void cleanupTestCase() { frmMain::setIniFilePathOverride(QString()); }
+  void cleanupTestCase() { MainWindow::setIniFilePathOverride(QString()); }
 
   void keys_data() {
     QTest::addColumn<QList<int>>("rows");
@@ -112,7 +112,7 @@ private slots:
     QFETCH(int, key);
     QFETCH(QString, order);
     QFETCH(QString, selection);
-    frmMain w;
+    MainWindow w;
     fill(w, QStringLiteral("ABCDE"));
     w.fileList().setGivenCharset(rows.first() - 1, Charset::Utf7);
     const QString given = QFileInfo(w.fileList().path(rows.first() - 1)).baseName();
@@ -127,7 +127,7 @@ private slots:
   }
 
   void popUpMenu() {
-    frmMain w;
+    MainWindow w;
     fill(w, QStringLiteral("ABCD"));
     select(w, {3});
     controls::action(w, "moveRowsToTopAction")->trigger();
@@ -155,7 +155,7 @@ private slots:
     QFETCH(int, overRow);
     QFETCH(bool, lowerHalf);
     QFETCH(QString, order);
-    frmMain w;
+    MainWindow w;
     QVERIFY(showWith(w, QStringLiteral("ABCDE")));
     QTableView *fg = controls::fileGrid(w);
     QCOMPARE(fg->selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -175,7 +175,7 @@ private slots:
 
   // A drag near the bottom edge of a long list scrolls it, near the top back.
   void dragScrollsAtTheEdges() {
-    frmMain w;
+    MainWindow w;
     QVERIFY(showWith(w, QStringLiteral("ABCDE")));
     for (int i = 1; i < 10; ++i)
       fill(w, QStringLiteral("ABCDE"));
@@ -200,7 +200,7 @@ private slots:
 
   // Rows of another window's list are not this list's rows.
   void rowsOfAnotherList() {
-    frmMain w, other;
+    MainWindow w, other;
     fill(w, QStringLiteral("ABC"));
     fill(other, QStringLiteral("ABC"));
     const std::unique_ptr<QMimeData> mime(other.fileList().mimeData({other.fileList().index(0, 1)}));
@@ -223,7 +223,7 @@ private slots:
   void filesDroppedBetweenRows() {
     QFETCH(QString, where);
     QFETCH(QString, order);
-    frmMain w;
+    MainWindow w;
     QVERIFY(showWith(w, QStringLiteral("ABC")));
     QTableView *fg = controls::fileGrid(w);
     QMimeData mime;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/frmMain.h"
+#include "app/mainWindow.h"
 #include "testFiles.h"
 
 #include <QApplication>
@@ -16,7 +16,7 @@ namespace {
 
 // What the list holds after the same paths are dropped on a new window.
 QStringList listAfterDrop(const QStringList &absolute) {
-  frmMain w;
+  MainWindow w;
   w.show();
   auto *grid = w.findChild<QTableView *>();
   if (!grid)
@@ -50,7 +50,7 @@ private slots:
   void initTestCase() {
     QVERIFY(dir.isValid());
     root = QDir(dir.path()).canonicalPath();
-    frmMain::setIniFilePathOverride(at(QStringLiteral("setting.ini")));
+    MainWindow::setIniFilePathOverride(at(QStringLiteral("setting.ini")));
     QVERIFY(QDir(root).mkpath(QStringLiteral("folder/sub.txt")));
     for (const char *name :
          {"a.txt", "z.log", "folder/b.txt", "folder/C.TXT", "folder/d.md", "folder/a2.txt"})
@@ -87,7 +87,7 @@ private slots:
     for (const QString &name : expected)
       want << at(name);
     {
-      frmMain w;
+      MainWindow w;
       w.AddStartPaths(args);
       QCOMPARE(w.fileList().paths(), want);
     }
@@ -97,7 +97,7 @@ private slots:
 
   // What was skipped is said once the window is up.
   void missingPathsAreNamed() {
-    struct Noting : frmMain {
+    struct Noting : MainWindow {
       QStringList messages;
       void ShowMessage(QMessageBox::Icon, const QString &text) override { messages << text; }
     } w;

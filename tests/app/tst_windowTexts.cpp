@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "app/errorText.h"
-#include "app/frmMain.h"
 #include "app/helpMenu.h"
 #include "app/joinFindings.h"
 #include "app/joinRunner.h"
 #include "app/language.h"
+#include "app/mainWindow.h"
 #include "app/previewDialog.h"
 #include "app/qtFileDialogs.h"
 #include "app/verdictCache.h"
@@ -56,7 +56,7 @@ public:
   }
 };
 
-class TestableMain : public frmMain {
+class TestableMain : public MainWindow {
 public:
   ScriptedDialogs *dialogs;
   QStringList messages;
@@ -181,18 +181,18 @@ class TestWindowTexts : public QObject {
   // The window's texts, then what its commands say, then the texts worded outside it.
   void Collect(QStringList &lines) {
     Texts texts(QDir::cleanPath(dir.path()));
-    frmMain::setIniFilePathOverride(path(QStringLiteral("setting.ini")));
+    MainWindow::setIniFilePathOverride(path(QStringLiteral("setting.ini")));
     QFile::remove(path(QStringLiteral("setting.ini")));
     TestableMain w;
     w.show();
     if (!QTest::qWaitForWindowExposed(&w))
       qFatal("window not shown");
-    texts.addWidgets(QStringLiteral("frmMain"), &w);
+    texts.addWidgets(QStringLiteral("MainWindow"), &w);
     for (const QAction *menu : w.menuBar()->actions())
       if (menu->menu())
         texts.addMenu(menu->menu()->objectName(), menu->menu());
     controls::unifyModeRadio(w)->click();
-    texts.add(QStringLiteral("frmMain/chk0 shown"), controls::tocCheck(w)->text());
+    texts.add(QStringLiteral("MainWindow/chk0 shown"), controls::tocCheck(w)->text());
 
     // Messages, in the order they are asked for.
     w.join(); // nothing to join
@@ -201,21 +201,21 @@ class TestWindowTexts : public QObject {
     controls::action(w, "addRowsAction")->trigger(); // the open dialog, cancelled
     const QString sjis = write(QStringLiteral("a.txt"), QByteArray("\x82\xA0\r\n", 4));
     const QString utf8 = write(QStringLiteral("b.txt"), "\xF0\x9F\x98\x80\r\n");
-    w.sAddFG(sjis);
-    w.sAddFG(utf8);
-    w.sAddFG(write(QStringLiteral("c.txt"), "c\r\n"));
+    w.addListRow(sjis);
+    w.addListRow(utf8);
+    w.addListRow(write(QStringLiteral("c.txt"), "c\r\n"));
     QFile::remove(path(QStringLiteral("c.txt")));
     QTRY_VERIFY(w.verdictCache().find(utf8) && w.verdictCache().find(sjis));
     for (int row = 0; row < 3; ++row) {
-      texts.add(QStringLiteral("frmMain/fileGrid row tooltip"), w.RowTooltip(row));
-      texts.add(QStringLiteral("frmMain/fileGrid row"), w.RowText(row));
+      texts.add(QStringLiteral("MainWindow/fileGrid row tooltip"), w.RowTooltip(row));
+      texts.add(QStringLiteral("MainWindow/fileGrid row"), w.RowText(row));
     }
     w.fileList().setGivenCharset(1, Charset::ShiftJis);
-    texts.add(QStringLiteral("frmMain/fileGrid given row"), w.RowText(1));
+    texts.add(QStringLiteral("MainWindow/fileGrid given row"), w.RowText(1));
     QTRY_VERIFY(w.verdictCache().find(utf8, Charset::ShiftJis));
-    texts.add(QStringLiteral("frmMain/fileGrid given row tooltip"), w.RowTooltip(1));
+    texts.add(QStringLiteral("MainWindow/fileGrid given row tooltip"), w.RowTooltip(1));
     w.fileList().setGivenCharset(1, std::nullopt);
-    texts.addWidgets(QStringLiteral("frmMain/fileGrid"), controls::fileGrid(w));
+    texts.addWidgets(QStringLiteral("MainWindow/fileGrid"), controls::fileGrid(w));
 
     w.ShowPreview();
     QTRY_VERIFY(w.preview() && w.preview()->isVisible());
@@ -237,7 +237,7 @@ class TestWindowTexts : public QObject {
     w.join();
     QTRY_VERIFY(!w.JoinRunning());
     QTRY_VERIFY(!w.JoinReportPending());
-    texts.add(QStringLiteral("frmMain title after a join"), w.windowTitle());
+    texts.add(QStringLiteral("MainWindow title after a join"), w.windowTitle());
     controls::unifyModeRadio(w)->click();
     controls::tocCheck(w)->setChecked(true);
     w.answer(path(QStringLiteral("plain")), 4); // Shift_JIS, the ".txt" added to a file that exists
@@ -246,7 +246,7 @@ class TestWindowTexts : public QObject {
     QTRY_VERIFY(!w.JoinReportPending());
     QTest::qWait(50);
     controls::action(w, "clearRowsAction")->trigger(); // a list of files that have all gone
-    w.sAddFG(write(QStringLiteral("d.txt"), "d"));
+    w.addListRow(write(QStringLiteral("d.txt"), "d"));
     QFile::remove(path(QStringLiteral("d.txt")));
     w.answer(path(QStringLiteral("gone-out.txt")), 1);
     w.join();
@@ -277,11 +277,11 @@ class TestWindowTexts : public QObject {
     texts.add(QStringLiteral("help"), readMeMissingText({QStringLiteral("/x")}));
     texts.add(QStringLiteral("help"), cannotOpenReadMeText(QStringLiteral("/x/ReadMe.txt")));
     texts.add(QStringLiteral("help"), cannotOpenHomePageText(QStringLiteral("https://example.org/")));
-    for (const auto ending : {verdict::LineEnding::Mixed, verdict::LineEnding::None})
+    for (const auto ending : {wyndle::verdict::LineEnding::Mixed, wyndle::verdict::LineEnding::None})
       texts.add(QStringLiteral("verdict"), verdicttext::LineEndingText(ending));
     texts.add(QStringLiteral("verdict"), verdicttext::SizeText(512));
     texts.add(QStringLiteral("verdict"), verdicttext::LinesText(1204));
-    texts.add(QStringLiteral("verdict"), verdicttext::Tooltip(verdict::judgeBytes("\xFF\xFE")));
+    texts.add(QStringLiteral("verdict"), verdicttext::Tooltip(wyndle::verdict::judgeBytes("\xFF\xFE")));
     for (const int reading : {0, 1, 2}) {
       MergeProgress progress;
       progress.reading = reading;
@@ -344,7 +344,7 @@ private slots:
       QVERIFY2(places.removeOne(line.section(u'\t', 0, 0)), qPrintable(line));
     // The joint box's own menu is Qt's, in English here.
     {
-      frmMain w;
+      MainWindow w;
       QPlainTextEdit *edit = controls::jointBox(w);
       const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
       Texts texts(dir.path());
@@ -367,7 +367,7 @@ private slots:
     QFETCH(int, language);
     QVERIFY(UseLanguage(Language(language)));
     const auto back = qScopeGuard([] { UseLanguage(Language::Japanese); });
-    frmMain w;
+    MainWindow w;
     QStringList captions;
     for (const QAbstractButton *button : w.findChildren<QAbstractButton *>())
       captions << button->text();
@@ -404,7 +404,7 @@ private slots:
   void languageMenuRemembersTheChoice() {
     const QString ini = path(QStringLiteral("language.ini"));
     QFile::remove(ini);
-    frmMain::setIniFilePathOverride(ini);
+    MainWindow::setIniFilePathOverride(ini);
     QVERIFY(testfiles::writeFile(ini, "[Wyndle]\r\nCode=1\r\n"));
     TestableMain w;
     QMenu *menu = controls::languageMenu(w);
@@ -414,7 +414,7 @@ private slots:
     QVERIFY(japanese->isChecked());
     english->trigger();
     QCOMPARE(ReadLanguage(ini), QStringLiteral("en"));
-    QCOMPARE(frmMain::RememberedLanguage(), QStringLiteral("en"));
+    QCOMPARE(MainWindow::RememberedLanguage(), QStringLiteral("en"));
     QCOMPARE(w.messages.size(), 1);
     QVERIFY(w.messages[0].contains(QStringLiteral("The language changes when Wyndle starts next.")));
     QCOMPARE(controls::joinButton(w)->text(), QStringLiteral("結合実行(&J)"));

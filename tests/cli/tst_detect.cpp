@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "charsetNames.h"
 #include "cliRun.h"
-#include "encoding/modADOS.h"
+#include "encoding/codec.h"
 #include "testFiles.h"
 
 #include <QDir>
@@ -45,11 +45,11 @@ void TestDetect::namesEachFile_data() {
                                {"UTF-16", "UNICODE"}, {"UTF-8", "UTF8"}, {"UTF-7", "UTF7"}};
   for (const auto &c : charsets) {
     const QString cs = QString::fromLatin1(c[0]);
-    const QByteArray text = *modADOS::EncodeText(testcharsets::charsetNamed(cs), japanese);
+    const QByteArray text = *wyndle::codec::EncodeText(testcharsets::charsetNamed(cs), japanese);
     QTest::newRow(c[0]) << text << c[1];
-    if (!modADOS::ByteOrderMark(testcharsets::charsetNamed(cs)).isEmpty())
+    if (!wyndle::codec::ByteOrderMark(testcharsets::charsetNamed(cs)).isEmpty())
       QTest::newRow(qPrintable(cs + QStringLiteral(" with mark")))
-          << modADOS::ByteOrderMark(testcharsets::charsetNamed(cs)) + text << c[1];
+          << wyndle::codec::ByteOrderMark(testcharsets::charsetNamed(cs)) + text << c[1];
   }
   // Shift_JIS, EUC-JP and UTF-8 bytes of "日本語の文章です。" as other programs write them.
   QTest::newRow("Shift_JIS fixture") << QByteArray::fromHex("93fa967b8cea82cc95b68fcd82c582b78142") << "SJIS";
@@ -91,7 +91,7 @@ void TestDetect::manyFilesInOrder() {
   QString expected;
   for (int i = 0; i < charsets.size(); ++i) {
     const QString path = dir.filePath(QStringLiteral("f%1.txt").arg(i));
-    QVERIFY(writeFile(path, *modADOS::EncodeText(testcharsets::charsetNamed(charsets[i]), japanese)));
+    QVERIFY(writeFile(path, *wyndle::codec::EncodeText(testcharsets::charsetNamed(charsets[i]), japanese)));
     paths << path;
     expected += names[i] + QLatin1Char('\t') + path + QLatin1Char('\n');
   }
@@ -107,8 +107,8 @@ void TestDetect::unreadableFilesAreReportedAndSkipped() {
   const QString missing = dir.filePath(QStringLiteral("missing.txt"));
   const QString folder = dir.filePath(QStringLiteral("folder"));
   const QString last = dir.filePath(QStringLiteral("b.txt"));
-  QVERIFY(writeFile(first, *modADOS::EncodeText(wyndle::Charset::EucJp, japanese)));
-  QVERIFY(writeFile(last, *modADOS::EncodeText(wyndle::Charset::Utf8, japanese)));
+  QVERIFY(writeFile(first, *wyndle::codec::EncodeText(wyndle::Charset::EucJp, japanese)));
+  QVERIFY(writeFile(last, *wyndle::codec::EncodeText(wyndle::Charset::Utf8, japanese)));
   QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
 
   const Run r = runCli({first, missing, folder, last});

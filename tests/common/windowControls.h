@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/frmMain.h"
+#include "app/mainWindow.h"
 #include "textbox/jointTextBox.h"
 
 #include <QAction>
@@ -34,42 +34,44 @@ template <typename T> T *named(const QObject &window, const char *name) {
 }
 
 // The file list and its buttons.
-inline QTableView *fileGrid(const frmMain &w) { return named<QTableView>(w, "fileGrid"); }
-inline QPushButton *browseButton(const frmMain &w) { return named<QPushButton>(w, "browseButton"); }
-inline QPushButton *moveUpButton(const frmMain &w) { return named<QPushButton>(w, "moveUpButton"); }
-inline QPushButton *moveDownButton(const frmMain &w) { return named<QPushButton>(w, "moveDownButton"); }
-inline QPushButton *deleteButton(const frmMain &w) { return named<QPushButton>(w, "deleteButton"); }
-inline QPushButton *clearListButton(const frmMain &w) { return named<QPushButton>(w, "clearListButton"); }
-inline QGroupBox *filesFrame(const frmMain &w) { return named<QGroupBox>(w, "filesFrame"); }
+inline QTableView *fileGrid(const MainWindow &w) { return named<QTableView>(w, "fileGrid"); }
+inline QPushButton *browseButton(const MainWindow &w) { return named<QPushButton>(w, "browseButton"); }
+inline QPushButton *moveUpButton(const MainWindow &w) { return named<QPushButton>(w, "moveUpButton"); }
+inline QPushButton *moveDownButton(const MainWindow &w) { return named<QPushButton>(w, "moveDownButton"); }
+inline QPushButton *deleteButton(const MainWindow &w) { return named<QPushButton>(w, "deleteButton"); }
+inline QPushButton *clearListButton(const MainWindow &w) { return named<QPushButton>(w, "clearListButton"); }
+inline QGroupBox *filesFrame(const MainWindow &w) { return named<QGroupBox>(w, "filesFrame"); }
 
 // The joint box and its button.
-inline JointTextBox *jointBox(const frmMain &w) { return named<JointTextBox>(w, "jointBox"); }
-inline QPushButton *clearJointButton(const frmMain &w) { return named<QPushButton>(w, "clearJointButton"); }
-inline QGroupBox *jointFrame(const frmMain &w) { return named<QGroupBox>(w, "jointFrame"); }
+inline JointTextBox *jointBox(const MainWindow &w) { return named<JointTextBox>(w, "jointBox"); }
+inline QPushButton *clearJointButton(const MainWindow &w) {
+  return named<QPushButton>(w, "clearJointButton");
+}
+inline QGroupBox *jointFrame(const MainWindow &w) { return named<QGroupBox>(w, "jointFrame"); }
 
 // The options panel.
-inline QWidget *optionsPanel(const frmMain &w) { return named<QWidget>(w, "optionsPanel"); }
-inline QRadioButton *plainModeRadio(const frmMain &w) { return named<QRadioButton>(w, "plainModeRadio"); }
-inline QRadioButton *unifyModeRadio(const frmMain &w) { return named<QRadioButton>(w, "unifyModeRadio"); }
-inline QCheckBox *tocCheck(const frmMain &w) { return named<QCheckBox>(w, "tocCheck"); }
-inline QCheckBox *headingsCheck(const frmMain &w) { return named<QCheckBox>(w, "headingsCheck"); }
-inline QPushButton *joinButton(const frmMain &w) { return named<QPushButton>(w, "joinButton"); }
-inline QGroupBox *modeFrame(const frmMain &w) { return named<QGroupBox>(w, "modeFrame"); }
-inline QGroupBox *tocFrame(const frmMain &w) { return named<QGroupBox>(w, "tocFrame"); }
+inline QWidget *optionsPanel(const MainWindow &w) { return named<QWidget>(w, "optionsPanel"); }
+inline QRadioButton *plainModeRadio(const MainWindow &w) { return named<QRadioButton>(w, "plainModeRadio"); }
+inline QRadioButton *unifyModeRadio(const MainWindow &w) { return named<QRadioButton>(w, "unifyModeRadio"); }
+inline QCheckBox *tocCheck(const MainWindow &w) { return named<QCheckBox>(w, "tocCheck"); }
+inline QCheckBox *headingsCheck(const MainWindow &w) { return named<QCheckBox>(w, "headingsCheck"); }
+inline QPushButton *joinButton(const MainWindow &w) { return named<QPushButton>(w, "joinButton"); }
+inline QGroupBox *modeFrame(const MainWindow &w) { return named<QGroupBox>(w, "modeFrame"); }
+inline QGroupBox *tocFrame(const MainWindow &w) { return named<QGroupBox>(w, "tocFrame"); }
 
 // The menus; an action by its role ("joinAction", "deleteRowAction").
-inline QMenu *fileMenu(const frmMain &w) { return named<QMenu>(w, "fileMenu"); }
-inline QMenu *outputMenu(const frmMain &w) { return named<QMenu>(w, "outputMenu"); }
-inline QMenu *languageMenu(const frmMain &w) { return named<QMenu>(w, "languageMenu"); }
-inline QMenu *helpMenu(const frmMain &w) { return named<QMenu>(w, "helpMenu"); }
-inline QMenu *listMenu(const frmMain &w) { return named<QMenu>(w, "listMenu"); }
-inline QAction *action(const frmMain &w, const char *name) { return named<QAction>(w, name); }
+inline QMenu *fileMenu(const MainWindow &w) { return named<QMenu>(w, "fileMenu"); }
+inline QMenu *outputMenu(const MainWindow &w) { return named<QMenu>(w, "outputMenu"); }
+inline QMenu *languageMenu(const MainWindow &w) { return named<QMenu>(w, "languageMenu"); }
+inline QMenu *helpMenu(const MainWindow &w) { return named<QMenu>(w, "helpMenu"); }
+inline QMenu *listMenu(const MainWindow &w) { return named<QMenu>(w, "listMenu"); }
+inline QAction *action(const MainWindow &w, const char *name) { return named<QAction>(w, name); }
 
 // By the values the settings keep: the mode "Code" (1 the automatic join) and the line breaks "NewLine".
-inline QRadioButton *modeRadio(const frmMain &w, bool unify) {
+inline QRadioButton *modeRadio(const MainWindow &w, bool unify) {
   return unify ? unifyModeRadio(w) : plainModeRadio(w);
 }
-inline QAction *newlineAction(const frmMain &w, int newLine) {
+inline QAction *newlineAction(const MainWindow &w, int newLine) {
   static const char *const names[] = {"keepNewlinesAction", "crlfNewlinesAction", "lfNewlinesAction",
                                       "crNewlinesAction"};
   return action(w, names[newLine]);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "app/frmMain.h"
-#include "settings/mod_ini.h"
+#include "app/mainWindow.h"
+#include "settings/iniFile.h"
 #include "settings/windowSettings.h"
 #include "settingsChecks.h"
 #include "testFiles.h"
@@ -256,12 +256,12 @@ private slots:
     const QString ini = root + QStringLiteral("/setting.ini");
     QVERIFY(testfiles::writeFile(
         ini, "[Other]\r\nKeep=1\r\n[Wyndle]\r\nX=300\r\nY=300\r\nCode=0\r\nTag=0\r\nName=0\r\n"));
-    frmMain::setIniFilePathOverride(ini);
+    MainWindow::setIniFilePathOverride(ini);
 
     ModalAnswerer answerer;
     {
-      frmMain w;
-      QSignalSpy unloaded(&w, &frmMain::unloaded);
+      MainWindow w;
+      QSignalSpy unloaded(&w, &MainWindow::unloaded);
       w.show();
       QVERIFY(QTest::qWaitForWindowExposed(&w, Timeout));
       QVERIFY(controls::plainModeRadio(w)->isChecked());
@@ -342,7 +342,7 @@ private slots:
     for (const char *key : {"WinState", "X", "Y", "W", "H", "Code", "Tag", "Name", "Text", "ExtIndex"})
       QVERIFY2(keys.value(QString::fromLatin1(key)) == 1, key);
     const auto value = [&](const char *key) {
-      return mod_ini::ReadIniValue(mod_ini::AppTitle, QString::fromLatin1(key), ini)
+      return wyndle::ini::ReadIniValue(wyndle::ini::AppTitle, QString::fromLatin1(key), ini)
           .value_or(QStringLiteral("-"));
     };
     QCOMPARE(value("Code"), QStringLiteral("1"));
@@ -350,11 +350,12 @@ private slots:
     QCOMPARE(value("Name"), QStringLiteral("0"));
     QCOMPARE(value("WinState"), QStringLiteral("0"));
     QCOMPARE(value("ExtIndex"), QStringLiteral("2")); // UTF-8
-    QCOMPARE(mod_ini::DecodeHexText(value("Text"), mod_ini::IniTextMask), std::optional<QString>(Joint));
+    QCOMPARE(wyndle::ini::DecodeHexText(value("Text"), wyndle::ini::IniTextMask),
+             std::optional<QString>(Joint));
 
     // Started again on the same file, the window comes back as it was left.
     {
-      frmMain again;
+      MainWindow again;
       again.show();
       QVERIFY(QTest::qWaitForWindowExposed(&again, Timeout));
       QVERIFY(controls::unifyModeRadio(again)->isChecked());
@@ -364,23 +365,23 @@ private slots:
       QCOMPARE(controls::jointBox(again)->text(), Joint);
       again.close();
     }
-    frmMain::setIniFilePathOverride(QString());
+    MainWindow::setIniFilePathOverride(QString());
   }
 
   // The joint box as the user sees it: line numbers in the gutter, the gutter's
   // edge, and the line marker inverted on the caret's line.
   void jointBoxIsDrawn() {
-    frmMain::setIniFilePathOverride(dir.filePath(QStringLiteral("drawing.ini")));
-    const auto resetIni = qScopeGuard([] { frmMain::setIniFilePathOverride(QString()); });
-    frmMain w;
+    MainWindow::setIniFilePathOverride(dir.filePath(QStringLiteral("drawing.ini")));
+    const auto resetIni = qScopeGuard([] { MainWindow::setIniFilePathOverride(QString()); });
+    MainWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w, Timeout));
     JointTextBox *box = controls::jointBox(w);
     box->setText(QStringLiteral("one\r\ntwo\r\nthree"));
     box->setTextCursor(QTextCursor(box->document()->findBlockByNumber(1)));
     QWidget *gutter = box->gutterWidget();
-    const textbox::GutterDrawing drawing = box->gutterDrawing();
-    const textbox::Markers markers = box->caretMarkers();
+    const wyndle::textbox::GutterDrawing drawing = box->gutterDrawing();
+    const wyndle::textbox::Markers markers = box->caretMarkers();
     // What the screen shows of the gutter, once it has been painted.
     const auto shown = [&] {
       const QPoint at = gutter->mapTo(&w, QPoint(0, 0));
@@ -415,7 +416,7 @@ private slots:
     check(drawing.lineNumbersShown && drawing.lineNumbers.size() >= 3, QStringLiteral("no line numbers"));
     const int rowHeight = QFontMetrics(box->gutterFont()).height();
     for (int k = 0; k < 3 && k < int(drawing.lineNumbers.size()); ++k) {
-      const textbox::PrintedNumber &number = drawing.lineNumbers[size_t(k)];
+      const wyndle::textbox::PrintedNumber &number = drawing.lineNumbers[size_t(k)];
       check(number.value == k + 1, QStringLiteral("row %1 numbered %2").arg(k).arg(number.value));
       bool inked = false;
       for (int y = number.pos.y(); y < number.pos.y() + rowHeight && y < shot.height(); ++y)
@@ -425,7 +426,7 @@ private slots:
     }
 
     // The edge line, dark wherever the marker does not cover it.
-    const textbox::SurfaceLine &line = drawing.ruler.gutterEdge;
+    const wyndle::textbox::SurfaceLine &line = drawing.ruler.gutterEdge;
     for (int y = std::max(line.from.y(), 0); y < std::min(line.to.y(), shot.height()); ++y)
       if (!markers.line.contains(edge, y) && !dark(edge, y))
         check(false, QStringLiteral("gutter edge missing at y=%1").arg(y));
@@ -507,7 +508,7 @@ private slots:
     // Written the way the program never writes it, though it reads it the
     // same: so what the close writes shows through.
     const QString ini = home.filePath(QStringLiteral("setting.ini"));
-    const QString text = mod_ini::EncodeHexText(Joint, mod_ini::IniTextMask);
+    const QString text = wyndle::ini::EncodeHexText(Joint, wyndle::ini::IniTextMask);
     QVERIFY(testfiles::writeFile(
         ini, "[Wyndle]\r\nX=300\r\nY=300\r\nW=9000\r\nH=6600\r\nCode=1.5\r\nTag=1abc\r\n"
              "Text=" +
@@ -518,7 +519,7 @@ private slots:
       return;
 
     const auto value = [&](const char *key) {
-      return mod_ini::ReadIniValue(mod_ini::AppTitle, QString::fromLatin1(key), ini)
+      return wyndle::ini::ReadIniValue(wyndle::ini::AppTitle, QString::fromLatin1(key), ini)
           .value_or(QStringLiteral("-"));
     };
     QCOMPARE(value("Code"), QStringLiteral("1"));
@@ -526,7 +527,8 @@ private slots:
     QCOMPARE(value("Name"), QStringLiteral("0"));
     QCOMPARE(value("ExtIndex"), QStringLiteral("2"));
     QCOMPARE(value("Text"), text);
-    QCOMPARE(mod_ini::DecodeHexText(value("Text"), mod_ini::IniTextMask), std::optional<QString>(Joint));
+    QCOMPARE(wyndle::ini::DecodeHexText(value("Text"), wyndle::ini::IniTextMask),
+             std::optional<QString>(Joint));
     const QMap<QString, int> keys = KeysInSection(testfiles::readBytes(ini));
     for (const char *key : {"WinState", "X", "Y", "W", "H", "Code", "Tag", "Name", "Text", "ExtIndex"})
       QVERIFY2(keys.value(QString::fromLatin1(key)) == 1, key);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/frmMain.h"
+#include "app/mainWindow.h"
 #include "testFiles.h"
 #include "textbox/japaneseFonts.h"
 #include "textbox/jointTextBox.h"
@@ -106,8 +106,8 @@ private slots:
     // The plain mode, UTF-8 the output type last chosen.
     const QString ini = dir.filePath(QStringLiteral("setting.ini"));
     QVERIFY(testfiles::writeFile(ini, "[Wyndle]\r\nCode=0\r\nExtIndex=2\r\n"));
-    frmMain::setIniFilePathOverride(ini);
-    const auto resetIni = qScopeGuard([] { frmMain::setIniFilePathOverride(QString()); });
+    MainWindow::setIniFilePathOverride(ini);
+    const auto resetIni = qScopeGuard([] { MainWindow::setIniFilePathOverride(QString()); });
     const QString a = dir.filePath(QStringLiteral("a.txt")), b = dir.filePath(QStringLiteral("b.txt")),
                   c = dir.filePath(QStringLiteral("c.txt"));
     QVERIFY(testfiles::writeFile(a, QByteArray::fromHex("82a082a2") + "\r\n")); // "あい" in Shift_JIS
@@ -118,7 +118,7 @@ private slots:
     QVERIFY(QDir::setCurrent(dir.path())); // where the open dialog starts
     const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
 
-    frmMain w;
+    MainWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w, Timeout));
     w.activateWindow();

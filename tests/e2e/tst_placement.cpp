@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "app/frmMain.h"
-#include "settings/mod_ini.h"
+#include "app/mainWindow.h"
+#include "settings/iniFile.h"
 #include "support/twips.h"
 #include "testFiles.h"
 #include "textbox/japaneseFonts.h"
@@ -46,8 +46,8 @@ class TestPlacement : public QObject {
     QTest::qWait(1000); // until it manages the screen
   }
 
-  static void closeWindow(frmMain &w) {
-    QSignalSpy unloaded(&w, &frmMain::unloaded);
+  static void closeWindow(MainWindow &w) {
+    QSignalSpy unloaded(&w, &MainWindow::unloaded);
     controls::action(w, "exitAction")->trigger();
     QCOMPARE(unloaded.size(), 1);
   }
@@ -69,10 +69,10 @@ private slots:
     QFETCH(bool, withWindowManager);
     startWindowManager(withWindowManager);
     const QString ini = dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".ini"));
-    frmMain::setIniFilePathOverride(ini);
+    MainWindow::setIniFilePathOverride(ini);
     QVERIFY(testfiles::writeFile(ini, "[Wyndle]\r\nWinState=2\r\nX=1500\r\nY=1200\r\nH=6750\r\nW=10500\r\n"));
     {
-      frmMain w;
+      MainWindow w;
       const QRect saved = TwipsToPixels(QRect(1500, 1200, 10500, 6750), w.logicalDpiX());
       w.show();
       QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -84,7 +84,7 @@ private slots:
       closeWindow(w);
     }
     const auto value = [&](const char *key) {
-      return mod_ini::ReadIniValue(mod_ini::AppTitle, QString::fromLatin1(key), ini)
+      return wyndle::ini::ReadIniValue(wyndle::ini::AppTitle, QString::fromLatin1(key), ini)
           .value_or(QStringLiteral("-"));
     };
     QCOMPARE(value("WinState"), QStringLiteral("0"));

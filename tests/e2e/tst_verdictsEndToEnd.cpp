@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/frmMain.h"
+#include "app/mainWindow.h"
 #include "app/previewDialog.h"
 #include "app/verdictCache.h"
 #include "settings/windowSettings.h"
@@ -56,14 +56,14 @@ private slots:
   }
 
   void doubtfulFileGivenAndJoined() {
-    frmMain::setIniFilePathOverride(dir.filePath(QStringLiteral("setting.ini")));
-    const auto resetIni = qScopeGuard([] { frmMain::setIniFilePathOverride(QString()); });
+    MainWindow::setIniFilePathOverride(dir.filePath(QStringLiteral("setting.ini")));
+    const auto resetIni = qScopeGuard([] { MainWindow::setIniFilePathOverride(QString()); });
     const QString sjis = dir.filePath(QStringLiteral("a-sjis.txt"));
     const QString utf7 = dir.filePath(QStringLiteral("b-utf7.txt"));
     QVERIFY(testfiles::writeFile(sjis, SjisBytes));
     QVERIFY(testfiles::writeFile(utf7, Utf7Unclosed));
 
-    frmMain w;
+    MainWindow w;
     auto dialogs = std::make_unique<AnsweringDialogs>();
     dialogs->answer = dir.filePath(QStringLiteral("out.txt"));
     w.setFileDialogs(std::move(dialogs));

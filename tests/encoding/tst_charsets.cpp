@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/charsets.h"
+#include "encoding/detector.h"
 #include "encoding/icuCharsets.h"
-#include "encoding/modJudge.h"
 
 #include <QTest>
 
@@ -297,7 +297,7 @@ private slots:
     QCOMPARE(wyndle::AutomaticFilterList(), QString::fromUtf16(list, qsizetype(std::size(list))));
   }
 
-  // The detector's answer is converted once, and JudgeCode's name is that row's.
+  // The detector's answer is converted once, and detectName's name is that row's.
   void detectorNameIsTheRows_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("name");
@@ -314,8 +314,8 @@ private slots:
   void detectorNameIsTheRows() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, name);
-    QCOMPARE(modJudge::JudgeCode(bytes), name);
-    QCOMPARE(wyndle::charsetInfo(modJudge::JudgeCharset(bytes)).detectorQName(), name);
+    QCOMPARE(wyndle::detector::detectName(bytes), name);
+    QCOMPARE(wyndle::charsetInfo(wyndle::detector::detectCharset(bytes)).detectorQName(), name);
   }
 };
 

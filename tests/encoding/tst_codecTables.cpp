@@ -5,9 +5,9 @@
 
 #include <QTest>
 
-using namespace modADOS::codec;
+using namespace wyndle::codec::detail;
 
-Q_DECLARE_METATYPE(modADOS::codec::Charset)
+Q_DECLARE_METATYPE(wyndle::codec::detail::Charset)
 
 namespace {
 

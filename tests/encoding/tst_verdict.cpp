@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "charsetNames.h"
+#include "encoding/codec.h"
 #include "encoding/detail/doubt.h"
-#include "encoding/modADOS.h"
 #include "encoding/verdict.h"
 
 #include <QTemporaryDir>
@@ -12,14 +12,14 @@
 
 using testcharsets::charsetNamed;
 using testcharsets::nameOf;
-using verdict::LineEnding;
+using wyndle::verdict::LineEnding;
 
 namespace {
 
 QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
 
 QByteArray encoded(const char *charset, const QString &text) {
-  return *modADOS::EncodeText(charsetNamed(QString::fromLatin1(charset)), text);
+  return *wyndle::codec::EncodeText(charsetNamed(QString::fromLatin1(charset)), text);
 }
 
 QByteArray utf16be(const QString &text) {
@@ -30,9 +30,9 @@ QByteArray utf16be(const QString &text) {
 }
 
 // "LINE:COLUMN" for each listed character, comma-separated.
-QString positions(const verdict::Verdict &v) {
+QString positions(const wyndle::verdict::Verdict &v) {
   QStringList out;
-  for (const verdict::Unmappable &u : v.unmappable)
+  for (const wyndle::verdict::Unmappable &u : v.unmappable)
     out << QStringLiteral("%1:%2").arg(u.line).arg(u.column);
   return out.join(QLatin1Char(','));
 }
@@ -80,7 +80,7 @@ void TestVerdict::fields_data() {
   QTest::addColumn<qint64>("lines");
   QTest::addColumn<qint64>("invalid");
 
-  const int big = int(verdict::defaultChunkSize);
+  const int big = int(wyndle::verdict::defaultChunkSize);
   QTest::newRow("empty") << QByteArray() << big << "SJIS" << LineEnding::None << false << false << 0ll << 0ll;
   QTest::newRow("one line, no break")
       << QByteArray("a") << big << "SJIS" << LineEnding::None << false << false << 1ll << 0ll;
@@ -125,7 +125,7 @@ void TestVerdict::fields_data() {
 void TestVerdict::fields() {
   QFETCH(QByteArray, bytes);
   QFETCH(int, chunk);
-  const verdict::Verdict v = verdict::judgeBytes(bytes, std::nullopt, chunk);
+  const wyndle::verdict::Verdict v = wyndle::verdict::judgeBytes(bytes, std::nullopt, chunk);
   QVERIFY(v.ok);
   QTEST(nameOf(v.detected), "name");
   QTEST(v.lineEnding, "ending");
@@ -138,7 +138,7 @@ void TestVerdict::fields() {
   QVERIFY(!v.output);
   QCOMPARE(v.unmappableTotal, 0);
   // The chunk size never changes the verdict.
-  const verdict::Verdict whole = verdict::judgeBytes(bytes);
+  const wyndle::verdict::Verdict whole = wyndle::verdict::judgeBytes(bytes);
   QCOMPARE(whole.lines, v.lines);
   QCOMPARE(whole.crlf, v.crlf);
   QCOMPARE(whole.invalid, v.invalid);
@@ -162,15 +162,15 @@ void TestVerdict::unmappable_data() {
   }
   QTest::newRow("a pair counts as one column")
       << hex("efbbbf") + encoded("UTF8", QStringLiteral("𠮟x한\n")) << "SJIS" << 2 << 2ll << "1:1,1:3";
-  QTest::newRow("kanji to ISO-2022-JP")
-      << encoded("UNICODE", QStringLiteral("日本語")) << "JIS" << int(verdict::defaultChunkSize) << 0ll << "";
+  QTest::newRow("kanji to ISO-2022-JP") << encoded("UNICODE", QStringLiteral("日本語")) << "JIS"
+                                        << int(wyndle::verdict::defaultChunkSize) << 0ll << "";
 }
 
 void TestVerdict::unmappable() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, output);
   QFETCH(int, chunk);
-  const verdict::Verdict v = verdict::judgeBytes(bytes, charsetNamed(output), chunk);
+  const wyndle::verdict::Verdict v = wyndle::verdict::judgeBytes(bytes, charsetNamed(output), chunk);
   QVERIFY(v.output == charsetNamed(output));
   QTEST(v.unmappableTotal, "total");
   QTEST(positions(v), "where");
@@ -178,10 +178,10 @@ void TestVerdict::unmappable() {
 
 void TestVerdict::unmappableListIsCapped() {
   const QByteArray bytes = hex("efbbbf") + encoded("UTF8", QStringLiteral("한\n").repeated(1500));
-  const verdict::Verdict v = verdict::judgeBytes(bytes, wyndle::Charset::ShiftJis, 100);
+  const wyndle::verdict::Verdict v = wyndle::verdict::judgeBytes(bytes, wyndle::Charset::ShiftJis, 100);
   QCOMPARE(v.unmappableTotal, 1500);
-  QCOMPARE(v.unmappable.size(), verdict::maxUnmappableListed);
-  QCOMPARE(v.unmappable.last().line, qint64(verdict::maxUnmappableListed));
+  QCOMPARE(v.unmappable.size(), wyndle::verdict::maxUnmappableListed);
+  QCOMPARE(v.unmappable.last().line, qint64(wyndle::verdict::maxUnmappableListed));
   QCOMPARE(v.unmappable.last().character, char32_t(u'한'));
 }
 
@@ -243,12 +243,12 @@ void TestVerdict::doubt_data() {
 
 void TestVerdict::doubt() {
   QFETCH(QByteArray, bytes);
-  const verdict::Verdict v = verdict::judgeBytes(bytes);
+  const wyndle::verdict::Verdict v = wyndle::verdict::judgeBytes(bytes);
   QTEST(nameOf(v.detected), "name");
   QTEST(v.doubtful, "doubtful");
   QTEST(nameOf(v.best()), "suggestion");
   // What --detect best reads, from the head alone.
-  const verdict::Reading r = verdict::readBytesBest(bytes);
+  const wyndle::verdict::Reading r = wyndle::verdict::readBytesBest(bytes);
   QCOMPARE(r.detected, v.detected);
   QTEST(nameOf(r.best), "suggestion");
 }
@@ -273,10 +273,10 @@ void TestVerdict::droppedCandidates_data() {
 void TestVerdict::droppedCandidates() {
   QFETCH(QByteArray, bytes);
   QVERIFY(bytes.size() > 128 * 1024);
-  const verdict::Verdict v = verdict::judgeBytes(bytes);
-  verdict::doubt::Analyzer every;
+  const wyndle::verdict::Verdict v = wyndle::verdict::judgeBytes(bytes);
+  wyndle::verdict::doubt::Analyzer every;
   every.feed(bytes);
-  const verdict::doubt::Opinion o = every.decide(v.detected, true);
+  const wyndle::verdict::doubt::Opinion o = every.decide(v.detected, true);
   QCOMPARE(v.doubtful, o.doubtful);
   QCOMPARE(v.best(), o.best);
 }
@@ -299,7 +299,7 @@ void TestVerdict::encodedReplacements() {
   QFETCH(QByteArray, bytes);
   QFETCH(int, count);
   for (qsizetype chunk = 1; chunk <= bytes.size(); ++chunk) {
-    verdict::doubt::EncodedReplacements r(charsetNamed(charset));
+    wyndle::verdict::doubt::EncodedReplacements r(charsetNamed(charset));
     for (qsizetype at = 0; at < bytes.size(); at += chunk)
       r.feed(QByteArrayView(bytes).sliced(at, std::min(chunk, bytes.size() - at)));
     QCOMPARE(r.count(), qint64(count));
@@ -308,8 +308,8 @@ void TestVerdict::encodedReplacements() {
 
 // The committed classes are what the converter's mapping gives today.
 void TestVerdict::characterClassesMatchTheConverter() {
-  const std::vector<quint8> derived = verdict::doubt::deriveClasses();
-  const std::vector<quint8> &committed = verdict::doubt::characterClasses();
+  const std::vector<quint8> derived = wyndle::verdict::doubt::deriveClasses();
+  const std::vector<quint8> &committed = wyndle::verdict::doubt::characterClasses();
   QCOMPARE(committed.size(), size_t(0x10000));
   QCOMPARE(derived.size(), committed.size());
   for (size_t u = 0; u < derived.size(); ++u)
@@ -323,7 +323,7 @@ void TestVerdict::characterClassesMatchTheConverter() {
 void TestVerdict::everyCoreKeepsTheOrder() {
   QList<qsizetype> seen;
   std::atomic<int> calls = 0;
-  verdict::forEachOnEveryCore(
+  wyndle::verdict::forEachOnEveryCore(
       qsizetype(1000),
       [&](qsizetype i) {
         ++calls;
@@ -364,13 +364,13 @@ void TestVerdict::realSamples() {
   QFile f(QStringLiteral(WYNDLE_TEST_DATA "/judge/") + file);
   QVERIFY(f.open(QIODevice::ReadOnly));
   const QByteArray bytes = f.readAll();
-  const QString want = verdict::decodeAny(charsetNamed(truth), bytes);
-  const verdict::Verdict v = verdict::judgeBytes(bytes);
-  if (verdict::decodeAny(v.detected, bytes) == want) {
+  const QString want = wyndle::verdict::decodeAny(charsetNamed(truth), bytes);
+  const wyndle::verdict::Verdict v = wyndle::verdict::judgeBytes(bytes);
+  if (wyndle::verdict::decodeAny(v.detected, bytes) == want) {
     QVERIFY2(!v.doubtful, qPrintable(nameOf(v.suggestion)));
   } else {
     QVERIFY2(v.doubtful, qPrintable(nameOf(v.detected)));
-    QCOMPARE(verdict::decodeAny(v.best(), bytes), want);
+    QCOMPARE(wyndle::verdict::decodeAny(v.best(), bytes), want);
   }
 }
 
@@ -383,9 +383,9 @@ void TestVerdict::fileMatchesBytes() {
   QVERIFY(f.open(QIODevice::WriteOnly));
   QCOMPARE(f.write(bytes), bytes.size());
   f.close();
-  for (const qsizetype chunk : {qsizetype(1), qsizetype(777), verdict::defaultChunkSize}) {
-    const verdict::Verdict a = verdict::judgeFile(path, wyndle::Charset::ShiftJis, chunk);
-    const verdict::Verdict b = verdict::judgeBytes(bytes, wyndle::Charset::ShiftJis);
+  for (const qsizetype chunk : {qsizetype(1), qsizetype(777), wyndle::verdict::defaultChunkSize}) {
+    const wyndle::verdict::Verdict a = wyndle::verdict::judgeFile(path, wyndle::Charset::ShiftJis, chunk);
+    const wyndle::verdict::Verdict b = wyndle::verdict::judgeBytes(bytes, wyndle::Charset::ShiftJis);
     QVERIFY(a.ok);
     QCOMPARE(a.detected, b.detected);
     QCOMPARE(a.doubtful, b.doubtful);
@@ -397,13 +397,13 @@ void TestVerdict::fileMatchesBytes() {
     QCOMPARE(a.invalid, b.invalid);
     QCOMPARE(a.unmappableTotal, b.unmappableTotal);
   }
-  QVERIFY(verdict::judgeBytes(bytes).doubtful);
+  QVERIFY(wyndle::verdict::judgeBytes(bytes).doubtful);
 }
 
 void TestVerdict::missingFile() {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("absent.txt"));
-  const verdict::Verdict v = verdict::judgeFile(path);
+  const wyndle::verdict::Verdict v = wyndle::verdict::judgeFile(path);
   QVERIFY(!v.ok);
   QCOMPARE(v.error.path, path);
   QCOMPARE(v.error.operation, wyndle::IoError::Operation::Open);
@@ -418,18 +418,19 @@ void TestVerdict::stopRequestEndsTheReading() {
   f.write(QByteArray(4096, 'a'));
   f.close();
   std::stop_source stop;
-  QVERIFY(verdict::judgeFile(path, std::nullopt, 1024, {}, stop.get_token()).ok);
+  QVERIFY(wyndle::verdict::judgeFile(path, std::nullopt, 1024, {}, stop.get_token()).ok);
   stop.request_stop();
-  const verdict::Verdict v = verdict::judgeFile(path, std::nullopt, 1024, {}, stop.get_token());
+  const wyndle::verdict::Verdict v =
+      wyndle::verdict::judgeFile(path, std::nullopt, 1024, {}, stop.get_token());
   QVERIFY(!v.ok);
   QCOMPARE(v.error.errnum, ECANCELED);
 }
 
 void TestVerdict::utf16BeDecodes() {
-  QCOMPARE(verdict::decodeAny(wyndle::Charset::Utf16Be, hex("feff") + utf16be(japanese)), japanese);
-  QCOMPARE(verdict::decodeAny(wyndle::Charset::Utf16Be, utf16be(japanese) + "\x30"),
+  QCOMPARE(wyndle::verdict::decodeAny(wyndle::Charset::Utf16Be, hex("feff") + utf16be(japanese)), japanese);
+  QCOMPARE(wyndle::verdict::decodeAny(wyndle::Charset::Utf16Be, utf16be(japanese) + "\x30"),
            japanese + QChar(0xFFFD));
-  QCOMPARE(verdict::decodeAny(wyndle::Charset::EucJp, encoded("EUC", japanese)), japanese);
+  QCOMPARE(wyndle::verdict::decodeAny(wyndle::Charset::EucJp, encoded("EUC", japanese)), japanese);
 }
 
 // A given name decodes in place of the detector's: the counts follow it, the
@@ -455,8 +456,8 @@ void TestVerdict::givenName() {
   QFETCH(qint64, invalid);
   QFETCH(qint64, unmappable);
   const std::optional<wyndle::Charset> g = testcharsets::maybeNamed(given);
-  const verdict::Verdict detected = verdict::judgeBytes(bytes, wyndle::Charset::ShiftJis);
-  const verdict::Verdict v = verdict::judgeBytes(bytes, wyndle::Charset::ShiftJis, 7, g);
+  const wyndle::verdict::Verdict detected = wyndle::verdict::judgeBytes(bytes, wyndle::Charset::ShiftJis);
+  const wyndle::verdict::Verdict v = wyndle::verdict::judgeBytes(bytes, wyndle::Charset::ShiftJis, 7, g);
   QCOMPARE(nameOf(v.given), given);
   QCOMPARE(v.decodedAs(), g.value_or(detected.detected));
   QCOMPARE(v.detected, detected.detected);
@@ -473,8 +474,10 @@ void TestVerdict::givenName() {
     QCOMPARE(v.lines, detected.lines);
     QCOMPARE(v.unmappableTotal, detected.unmappableTotal);
   } else {
-    QCOMPARE(verdict::judgeBytes(bytes, wyndle::Charset::ShiftJis, verdict::defaultChunkSize, g).lines,
-             v.lines); // chunks do not matter
+    QCOMPARE(
+        wyndle::verdict::judgeBytes(bytes, wyndle::Charset::ShiftJis, wyndle::verdict::defaultChunkSize, g)
+            .lines,
+        v.lines); // chunks do not matter
   }
 }
 

@@ -57,7 +57,7 @@ private slots:
 
   void judgesAJoinedInputAgainstTheOutput() {
     const QString path = write(QStringLiteral("hangul.txt"), "\xEF\xBB\xBFx\r\n\xED\x95\x9Cy");
-    const verdict::Verdict v = judgeJoinedInput(path, std::nullopt, Charset::ShiftJis);
+    const wyndle::verdict::Verdict v = judgeJoinedInput(path, std::nullopt, Charset::ShiftJis);
     QVERIFY(v.ok);
     QCOMPARE(v.unmappableTotal, 1);
     QCOMPARE(v.unmappable.value(0).line, 2);
@@ -67,7 +67,7 @@ private slots:
 
   // No writer will come: a reading would wait for ever.
   void leavesAFifoAlone() {
-    const verdict::Verdict v = judgeJoinedInput(fifo(), std::nullopt, std::nullopt);
+    const wyndle::verdict::Verdict v = judgeJoinedInput(fifo(), std::nullopt, std::nullopt);
     QVERIFY(!v.ok);
     QCOMPARE(v.error.errnum, ESPIPE);
   }
@@ -86,7 +86,7 @@ private slots:
     MergeResult result;
     result.replaced = 3;
     result.missing = {missing};
-    verdict::Verdict seen;
+    wyndle::verdict::Verdict seen;
     seen.ok = true;
     seen.output = Charset::ShiftJis;
     seen.unmappableTotal = 1;

@@ -34,7 +34,7 @@ void TestMergeFaults::nextInputChanges_data() {
   QTest::addColumn<bool>("unify");
   QTest::addColumn<bool>("becomesFolder");
   for (bool unify : {false, true}) {
-    const char *mode = unify ? "sUnite" : "sSimpleUnite";
+    const char *mode = unify ? "unifyJoin" : "plainJoin";
     QTest::addRow("%s, removed", mode) << unify << false;
     QTest::addRow("%s, turned into a folder", mode) << unify << true;
   }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "encoding/modADOS.h"
+#include "encoding/codec.h"
 #include "filelist/folderSearch.h"
 #include "merge/merge.h"
 #include "mergeFixtures.h"
@@ -77,7 +77,7 @@ void TestRawNameJoins::autoJoinNamesAsQuestionMarks() {
   const QString text = QStringLiteral("R?.txt(4): caf?.txt\r\nR?.txt(7): ??.TXT\r\n\r\n"
                                       "■caf?\r\n\r\nA\r\n■??\r\n\r\nB\r\n");
   const wyndle::Charset cs = *wyndle::charsetFromName(charset);
-  const QByteArray expected = modADOS::ByteOrderMark(cs) + modADOS::EncodeText(cs, text).value();
+  const QByteArray expected = wyndle::codec::ByteOrderMark(cs) + wyndle::codec::EncodeText(cs, text).value();
   QFile out;
   QVERIFY(out.open(::open(output.constData(), O_RDONLY), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
   QCOMPARE(out.readAll(), expected);

@@ -10,7 +10,7 @@
 #include <thread>
 
 using wyndle::mergeio::UnitePipeline;
-using Charset = modADOS::codec::Charset;
+using Charset = wyndle::codec::detail::Charset;
 
 namespace {
 

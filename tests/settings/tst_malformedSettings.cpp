@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "settings/mod_ini.h"
+#include "settings/iniFile.h"
 #include "settings/windowSettings.h"
 
 #include "settingsChecks.h"
@@ -109,7 +109,7 @@ private slots:
     // characters are well formed, so only the whole value shows the fault
     // of the second one.
     const QByteArray longText =
-        mod_ini::EncodeHexText(QString(8192, QChar(0x3042)), mod_ini::IniTextMask).toLatin1();
+        wyndle::ini::EncodeHexText(QString(8192, QChar(0x3042)), wyndle::ini::IniTextMask).toLatin1();
     QTest::newRow("long Text") << section("Wyndle", "Text=" + longText + "\r\n")
                                << withText(QString(8192, QChar(0x3042)));
     QTest::newRow("long Text, bad past the cut")
@@ -144,7 +144,7 @@ private slots:
     // and the section holds each of its keys once.
     const WindowSettings closing =
         settings(QRect(1500, 900, 8000, 6000), 0, 1, 0, 1, QStringLiteral("\u7D99\u304E\u76EE\r\n--"));
-    const mod_ini::IniWriteResult written = closing.save(ini);
+    const wyndle::ini::IniWriteResult written = closing.save(ini);
     QVERIFY2(written.ok, qPrintable(wyndle::englishMessage(written.error)));
     QCOMPARE(describe(WindowSettings::load(ini, Designed)), describe(closing));
     const QMap<QString, int> keys = KeysInSection(testfiles::readBytes(ini));

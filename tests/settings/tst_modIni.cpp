@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "settings/mod_ini.h"
+#include "settings/iniFile.h"
 
 #include "testFiles.h"
 
@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace mod_ini;
+using namespace wyndle::ini;
 
 namespace {
 

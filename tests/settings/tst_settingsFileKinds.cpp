@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "settings/mod_ini.h"
+#include "settings/iniFile.h"
 
 #include "settingsFileKinds.h"
 #include "testFiles.h"
@@ -28,9 +28,10 @@ private slots:
     const mode_t before = typeAt(ini);
     const Expect e = expected(Kind(kind));
     // A FIFO with no writer would block an ordinary open for ever.
-    QCOMPARE(mod_ini::GetIniInt(mod_ini::AppTitle, "Code", 7, ini), e.read ? 1 : 7);
-    QCOMPARE(mod_ini::CheckSettingsFile(ini) == mod_ini::SettingsFileUse::Usable, e.write);
-    const mod_ini::IniWriteResult w = mod_ini::WriteIniString(mod_ini::AppTitle, "Code", "0", ini);
+    QCOMPARE(wyndle::ini::GetIniInt(wyndle::ini::AppTitle, "Code", 7, ini), e.read ? 1 : 7);
+    QCOMPARE(wyndle::ini::CheckSettingsFile(ini) == wyndle::ini::SettingsFileUse::Usable, e.write);
+    const wyndle::ini::IniWriteResult w =
+        wyndle::ini::WriteIniString(wyndle::ini::AppTitle, "Code", "0", ini);
     QCOMPARE(w.ok, e.write);
     QCOMPARE(typeAt(ini), before);
     const QString holder = before == S_IFLNK ? target : ini;

@@ -8,7 +8,7 @@
 #include <QtTest>
 
 using namespace wyndle;
-using mod_ini::IniEntry;
+using wyndle::ini::IniEntry;
 
 namespace {
 
@@ -25,7 +25,7 @@ QStringList keysOf(const QList<IniEntry> &entries) {
 QString widestText(int n) {
   QChar widest;
   for (char16_t c = 0x3042;; ++c) {
-    if (((c & 0xFF) ^ mod_ini::IniTextMask) >= 0x10 && ((c >> 8) ^ mod_ini::IniTextMask) >= 0x10) {
+    if (((c & 0xFF) ^ wyndle::ini::IniTextMask) >= 0x10 && ((c >> 8) ^ wyndle::ini::IniTextMask) >= 0x10) {
       widest = QChar(c);
       break;
     }
@@ -198,12 +198,12 @@ private slots:
   void jointStringThroughTheFile() {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QVERIFY(mod_ini::EncodeHexText(widestText(1), mod_ini::IniTextMask).size() == 6);
+    QVERIFY(wyndle::ini::EncodeHexText(widestText(1), wyndle::ini::IniTextMask).size() == 6);
     WindowSettings s;
     s.text = text;
     QVERIFY(s.save(ini).ok);
-    QCOMPARE(mod_ini::ReadIniValue(mod_ini::AppTitle, QStringLiteral("Text"), ini)->size(),
-             mod_ini::EncodeHexText(text, mod_ini::IniTextMask).size());
+    QCOMPARE(wyndle::ini::ReadIniValue(wyndle::ini::AppTitle, QStringLiteral("Text"), ini)->size(),
+             wyndle::ini::EncodeHexText(text, wyndle::ini::IniTextMask).size());
     QCOMPARE(WindowSettings::load(ini, Designed).text, expected);
   }
 
@@ -241,7 +241,8 @@ private slots:
     QTest::newRow("DetectBest 2") << QByteArray("DetectBest=2");
     // Its first 32,766 characters alone would be well formed.
     QTest::newRow("long Text, bad past the cut")
-        << "Text=" + mod_ini::EncodeHexText(widestText(6000), mod_ini::IniTextMask).toLatin1() + "&XY";
+        << "Text=" + wyndle::ini::EncodeHexText(widestText(6000), wyndle::ini::IniTextMask).toLatin1() +
+               "&XY";
   }
   void badValuesGiveDefaults() {
     QFETCH(QByteArray, line);

@@ -12,7 +12,7 @@
 #include <memory>
 
 // A shown box set up as a window sets it up: multi-line, both scroll bars.
-inline std::unique_ptr<JointTextBox> makeBox(textbox::Gutter gutter, QSize size = {297, 81},
+inline std::unique_ptr<JointTextBox> makeBox(wyndle::textbox::Gutter gutter, QSize size = {297, 81},
                                              Qt::Orientations bars = Qt::Horizontal | Qt::Vertical,
                                              bool multiLine = true) {
   auto box = std::make_unique<JointTextBox>();

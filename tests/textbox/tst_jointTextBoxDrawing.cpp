@@ -10,7 +10,7 @@
 
 #include <limits>
 
-using namespace textbox;
+using namespace wyndle::textbox;
 
 class TestJointTextBoxDrawing : public QObject {
   Q_OBJECT

@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QToolTip>
 
-using textbox::Gutter;
+using wyndle::textbox::Gutter;
 
 class TestJointTextBoxEditing : public QObject {
   Q_OBJECT
@@ -49,7 +49,7 @@ void TestJointTextBoxEditing::placement_data() {
 void TestJointTextBoxEditing::placement() {
   QFETCH(Gutter, gutter);
   QFETCH(QRect, geometry);
-  QCOMPARE(QRect(0, 0, 297, 81).marginsRemoved(textbox::ViewportMargins(gutter)), geometry);
+  QCOMPARE(QRect(0, 0, 297, 81).marginsRemoved(wyndle::textbox::ViewportMargins(gutter)), geometry);
   auto box = makeBox(gutter, {297, 81}, {});
   QVERIFY(box);
   QCOMPARE(box->viewport()->geometry(), geometry);
@@ -60,7 +60,7 @@ void TestJointTextBoxEditing::placement() {
   QCOMPARE(other->viewport()->geometry(), geometry);
   other->resize(397, 181);
   QCOMPARE(other->viewport()->geometry(),
-           QRect(0, 0, 397, 181).marginsRemoved(textbox::ViewportMargins(gutter)));
+           QRect(0, 0, 397, 181).marginsRemoved(wyndle::textbox::ViewportMargins(gutter)));
   QCOMPARE(other->gutterWidget()->geometry(), QRect(0, 0, 397, 181));
   QCOMPARE(other->gutterWidget()->isVisible(), gutter != Gutter::None);
 }

@@ -26,7 +26,7 @@ private slots:
   void cleanup() { QApplication::setPalette(before); }
 
   void followsThePalette() {
-    auto box = makeBox(textbox::Gutter::LineNumbersAndRuler);
+    auto box = makeBox(wyndle::textbox::Gutter::LineNumbersAndRuler);
     QVERIFY(box);
     QCOMPARE(box->palette().color(QPalette::Active, QPalette::Base), QColor(30, 30, 30));
     QCOMPARE(box->palette().color(QPalette::Active, QPalette::Text), QColor(230, 230, 230));
@@ -39,7 +39,7 @@ private slots:
   // A theme changed while the box is shown.
   void followsAPaletteChange() {
     QApplication::setPalette(before);
-    auto box = makeBox(textbox::Gutter::LineNumbersAndRuler);
+    auto box = makeBox(wyndle::textbox::Gutter::LineNumbersAndRuler);
     QVERIFY(box);
     QVERIFY(box->palette().color(QPalette::Active, QPalette::Base) != QColor(30, 30, 30));
     init();
@@ -50,7 +50,7 @@ private slots:
 
   // A palette set on the box is the gutter's too.
   void keepsAColourSetOnPurpose() {
-    auto box = makeBox(textbox::Gutter::LineNumbers);
+    auto box = makeBox(wyndle::textbox::Gutter::LineNumbers);
     QVERIFY(box);
     QPalette red = box->palette();
     red.setColor(QPalette::Text, QColor(255, 0, 0));

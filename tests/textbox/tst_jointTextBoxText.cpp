@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-using textbox::Gutter;
+using wyndle::textbox::Gutter;
 
 class TestJointTextBoxText : public QObject {
   Q_OBJECT

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/detail/charsetCodec.h"
 #include "encoding/detail/codecTables.h"
-#include "encoding/icuCharsets.h"
 #include "encoding/detail/outputEncoders.h"
+#include "encoding/icuCharsets.h"
 
 #include <array>
 #include <cstring>
 #include <type_traits>
 #include <utility>
 
-namespace modADOS::codec {
+namespace wyndle::codec::detail {
 
 using namespace tables;
 
@@ -1528,4 +1528,4 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
   return true;
 }
 
-} // namespace modADOS::codec
+} // namespace wyndle::codec::detail

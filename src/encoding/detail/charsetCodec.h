@@ -13,9 +13,9 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
-// The converters behind modADOS. Each object owns its own ICU converter and
+// The converters behind codec. Each object owns its own ICU converter and
 // keeps the state of a conversion that runs over several chunks.
-namespace modADOS::codec {
+namespace wyndle::codec::detail {
 
 using Charset = wyndle::Charset;
 
@@ -129,4 +129,4 @@ private:
   int heldByte = 0;
 };
 
-} // namespace modADOS::codec
+} // namespace wyndle::codec::detail

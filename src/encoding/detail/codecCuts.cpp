@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-namespace modADOS::codec {
+namespace wyndle::codec::detail {
 
 qsizetype lastSafeCut(Charset cs, QByteArrayView bytes) {
   const qsizetype n = bytes.size();
@@ -115,4 +115,4 @@ bool endsWithLineFeed(Charset cs, QByteArrayView lastBytes, qint64 totalSize) {
   return n >= 1 && lastBytes[n - 1] == '\n';
 }
 
-} // namespace modADOS::codec
+} // namespace wyndle::codec::detail

@@ -10,7 +10,7 @@
 
 #include <unicode/ucnv_cb.h>
 
-namespace modADOS::codec::tables {
+namespace wyndle::codec::detail::tables {
 
 const char *icuName(Charset cs) {
   if (const char *given = wyndle::icuConverterName(cs))
@@ -511,4 +511,4 @@ const EucDecode &eucDecode() { return builtOnce<EucDecode, buildEucDecode>(); }
 
 const Utf7Direct &utf7Direct() { return builtOnce<Utf7Direct, buildUtf7Direct>(); }
 
-} // namespace modADOS::codec::tables
+} // namespace wyndle::codec::detail::tables

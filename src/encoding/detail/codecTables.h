@@ -11,7 +11,7 @@
 // converter (same name, fallbacks off, same callbacks) that the conversion
 // would otherwise run through, so a table and ICU cannot disagree. A zero
 // entry means "not in the table": that input goes through ICU itself.
-namespace modADOS::codec::tables {
+namespace wyndle::codec::detail::tables {
 
 // ICU's table for Windows code page 932. It follows IBM in swapping three
 // control codes (0x1A, 0x1C, 0x7F); Windows maps them to themselves, so the
@@ -151,4 +151,4 @@ struct Utf7Direct {
 };
 const Utf7Direct &utf7Direct();
 
-} // namespace modADOS::codec::tables
+} // namespace wyndle::codec::detail::tables

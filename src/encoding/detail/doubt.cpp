@@ -2,14 +2,14 @@
 #include "encoding/detail/doubt.h"
 
 #include "encoding/charsets.h"
-#include "encoding/modADOS.h"
+#include "encoding/codec.h"
 #include "encoding/verdict.h"
 
 #include <array>
 #include <cstring>
 #include <vector>
 
-namespace verdict::doubt {
+namespace wyndle::verdict::doubt {
 
 namespace {
 
@@ -57,7 +57,8 @@ std::vector<quint8> deriveClasses() {
     t[0xFFFD] = Replaced;
     // LF never occurs inside a code page 932 character, so it splits the
     // output back into one piece per character.
-    const QByteArray bytes = modADOS::EncodeText(wyndle::Charset::ShiftJis, probe).value_or(QByteArray());
+    const QByteArray bytes =
+        wyndle::codec::EncodeText(wyndle::Charset::ShiftJis, probe).value_or(QByteArray());
     if (bytes.count('\n') < qsizetype(probed.size()))
       return t;
     qsizetype at = 0;
@@ -275,7 +276,7 @@ struct AnyDecoder::Impl {
   explicit Impl(Charset charset)
       : swap(charset == Charset::Utf16Be), decoder(swap ? Charset::Utf16Le : charset) {}
   bool swap;
-  modADOS::StreamDecoder decoder;
+  wyndle::codec::StreamDecoder decoder;
   QByteArray swapped;
   int pending = -1; // an odd byte waiting for its pair
 };
@@ -613,4 +614,4 @@ Opinion Analyzer::decide(Charset detected, bool wholeFile) {
   return o;
 }
 
-} // namespace verdict::doubt
+} // namespace wyndle::verdict::doubt

@@ -15,7 +15,7 @@
 // with every candidate charset, each text weighed by how unlike Japanese
 // text it reads (invalid sequences, controls, characters no Japanese code
 // page holds, rare kanji) and how much real Japanese it holds.
-namespace verdict::doubt {
+namespace wyndle::verdict::doubt {
 
 using wyndle::Charset;
 
@@ -129,4 +129,4 @@ private:
   std::unique_ptr<Impl> d;
 };
 
-} // namespace verdict::doubt
+} // namespace wyndle::verdict::doubt

@@ -2,7 +2,7 @@
 // Made by tools/makeJisx0213Table.py; do not edit.
 #include "encoding/detail/codecTables.h"
 
-namespace modADOS::codec::tables {
+namespace wyndle::codec::detail::tables {
 
 const std::array<Jisx0213Code, 4354> jisx0213Codes = {{
     {0x222F, 0xFF07, 0x0},    {0x2230, 0xFF02, 0x0},    {0x2231, 0xFF0D, 0x0},    {0x2232, 0xFF5E, 0x0},
@@ -1096,4 +1096,4 @@ const std::array<Jisx0213Code, 4354> jisx0213Codes = {{
     {0xFE75, 0x9F75, 0x0},    {0xFE76, 0x2A6B2, 0x0},
 }};
 
-} // namespace modADOS::codec::tables
+} // namespace wyndle::codec::detail::tables

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace modADOS::codec {
+namespace wyndle::codec::detail {
 
 std::optional<quint16> eucTwin(char32_t c) {
   const std::optional<quint16> sjis = sjisTwin(c);
@@ -179,4 +179,4 @@ void Encoder::runTable(QStringView text, QByteArray &out, bool flush) {
   out.resize(o - base);
 }
 
-} // namespace modADOS::codec
+} // namespace wyndle::codec::detail

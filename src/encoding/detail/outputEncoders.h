@@ -9,7 +9,7 @@
 
 // The direct EUC-JP and UTF-16BE writers' table and twins (Encoder::runTable
 // is in outputEncoders.cpp).
-namespace modADOS::codec {
+namespace wyndle::codec::detail {
 
 // The EUC-JP bytes of a character that code page 932 holds under another
 // code point (sjisTwin), in the same JIS row and cell; absent for the rest.
@@ -32,4 +32,4 @@ void U_CALLCONV substituteEucQuestionMark(const void *context, UConverterFromUni
 
 } // namespace tables
 
-} // namespace modADOS::codec
+} // namespace wyndle::codec::detail

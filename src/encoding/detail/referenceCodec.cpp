@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-namespace modADOS::codec::reference {
+namespace wyndle::codec::detail::reference {
 
 namespace {
 
@@ -673,4 +673,4 @@ void Decoder::decode(QByteArrayView bytes, QString &out, bool flush) {
   flushScratch(out);
 }
 
-} // namespace modADOS::codec::reference
+} // namespace wyndle::codec::detail::reference

@@ -16,7 +16,7 @@
 // The converters as they were before the direct ones: each byte or character
 // through ICU or a byte-at-a-time state machine. Kept as the reference the
 // direct converters are checked against, byte for byte.
-namespace modADOS::codec::reference {
+namespace wyndle::codec::detail::reference {
 
 class Encoder {
 public:
@@ -84,4 +84,4 @@ private:
   QByteArray scratch; // Shift_JIS bytes waiting for the converter
 };
 
-} // namespace modADOS::codec::reference
+} // namespace wyndle::codec::detail::reference
