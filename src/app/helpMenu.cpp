@@ -132,8 +132,8 @@ QString cannotOpenHomePageText(const QString &address) {
          address;
 }
 
-HelpMenu::HelpMenu(QMenu *mnuHelp, QWidget *ownerWidget)
-    : QObject(mnuHelp), menu(mnuHelp), owner(ownerWidget), folders_(defaultReadMeFolders()) {
+HelpMenu::HelpMenu(QMenu *helpMenu, QWidget *ownerWidget)
+    : QObject(helpMenu), menu(helpMenu), owner(ownerWidget), folders_(defaultReadMeFolders()) {
   const auto add = [this](const QString &caption, const char *name, void (HelpMenu::*slot)()) {
     QAction *item = menu->addAction(caption);
     item->setObjectName(QLatin1String(name));

@@ -54,12 +54,12 @@ QString cannotOpenHomePageText(const QString &address);
 class HelpMenu : public QObject {
   Q_OBJECT
 public:
-  // Fills `mnuHelp` (made by the window) with the items; `owner` is the parent of the version box.
-  HelpMenu(QMenu *mnuHelp, QWidget *owner);
+  // Fills `helpMenu` (made by the window) with the items; `owner` is the parent of the version box.
+  HelpMenu(QMenu *helpMenu, QWidget *owner);
   // Adds the menu "ヘルプ(&H)" to the menu bar and fills it.
   static HelpMenu *addTo(QMenuBar *menuBar, QWidget *owner);
 
-  QMenu *mnuHelp() const { return menu; }
+  QMenu *helpMenu() const { return menu; }
   QAction *readMeAction() const { return readMe; }
   QAction *homePageAction() const { return homePage; }
   QAction *versionAction() const { return version; }

@@ -81,37 +81,37 @@ void MainWindow::CreateControls() {
 
   connect(fileListPart, &FileListPart::addRequested, this, &MainWindow::addFiles);
   connect(fileListPart, &FileListPart::menuRequested, this,
-          [this](const QPoint &globalPos) { PopupMenu(mnuPop, globalPos); });
+          [this](const QPoint &globalPos) { PopupMenu(listMenu, globalPos); });
   connect(fileListPart, &FileListPart::mouseReleased, this, &MainWindow::listMouseReleased);
   connect(optionsPart, &OptionsPart::joinClicked, this, &MainWindow::join);
   connect(optionsPart, &OptionsPart::modeChanged, this, &MainWindow::EnableAutomaticChoices);
 }
 
 void MainWindow::CreateMenus() {
-  mnuFile = menuBar()->addMenu(tr("ファイル(&F)"));
-  mnuFile->setObjectName(QStringLiteral("fileMenu"));
+  fileMenu = menuBar()->addMenu(tr("ファイル(&F)"));
+  fileMenu->setObjectName(QStringLiteral("fileMenu"));
   QAction *addFilesAction =
-      AddMenuItem(mnuFile, QT_TRANSLATE_NOOP("MainWindow", "ファイル参照(&O)"), "addFilesAction");
+      AddMenuItem(fileMenu, QT_TRANSLATE_NOOP("MainWindow", "ファイル参照(&O)"), "addFilesAction");
   addFilesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   connect(addFilesAction, &QAction::triggered, this, &MainWindow::addFiles);
-  joinAction = AddMenuItem(mnuFile, QT_TRANSLATE_NOOP("MainWindow", "結合(&U)"), "joinAction");
+  joinAction = AddMenuItem(fileMenu, QT_TRANSLATE_NOOP("MainWindow", "結合(&U)"), "joinAction");
   joinAction->setShortcut(QKeySequence(Qt::Key_F5));
   connect(joinAction, &QAction::triggered, this, &MainWindow::join);
-  exitSeparator = AddSeparator(mnuFile, "exitSeparator");
-  QAction *exitAction = AddMenuItem(mnuFile, QT_TRANSLATE_NOOP("MainWindow", "終了(&X)"), "exitAction");
+  exitSeparator = AddSeparator(fileMenu, "exitSeparator");
+  QAction *exitAction = AddMenuItem(fileMenu, QT_TRANSLATE_NOOP("MainWindow", "終了(&X)"), "exitAction");
   connect(exitAction, &QAction::triggered, this,
           &MainWindow::close); // the same close sequence as the close box
 
-  mnuOut = menuBar()->addMenu(tr("出力(&O)"));
-  mnuOut->setObjectName(QStringLiteral("outputMenu"));
+  outputMenu = menuBar()->addMenu(tr("出力(&O)"));
+  outputMenu->setObjectName(QStringLiteral("outputMenu"));
   CreateOutputMenu();
 
-  mnuLang = menuBar()->addMenu(tr("表示言語 / Language(&G)"));
-  mnuLang->setObjectName(QStringLiteral("languageMenu"));
+  languageMenu = menuBar()->addMenu(tr("表示言語 / Language(&G)"));
+  languageMenu->setObjectName(QStringLiteral("languageMenu"));
   CreateLanguageMenu();
 
-  mnuHelp = menuBar()->addMenu(tr("ヘルプ(&H)"));
-  mnuHelp->setObjectName(QStringLiteral("helpMenu"));
+  helpMenu = menuBar()->addMenu(tr("ヘルプ(&H)"));
+  helpMenu->setObjectName(QStringLiteral("helpMenu"));
   CreateHelpMenu();
 
   CreatePopupMenu();
@@ -120,21 +120,21 @@ void MainWindow::CreateMenus() {
 
 void MainWindow::CreatePopupMenu() {
   // Part of the menu bar but never shown there.
-  mnuPop = menuBar()->addMenu(QStringLiteral("pop"));
-  mnuPop->setObjectName(QStringLiteral("listMenu"));
-  mnuPop->menuAction()->setVisible(false);
+  listMenu = menuBar()->addMenu(QStringLiteral("pop"));
+  listMenu->setObjectName(QStringLiteral("listMenu"));
+  listMenu->menuAction()->setVisible(false);
   const auto add = [this](const char *caption, const char *name, auto slot) {
-    connect(AddMenuItem(mnuPop, caption, name), &QAction::triggered, this, slot);
+    connect(AddMenuItem(listMenu, caption, name), &QAction::triggered, this, slot);
   };
   add(QT_TRANSLATE_NOOP("MainWindow", "参照(&O)"), "addRowsAction", [this] { addFiles(); });
-  AddSeparator(mnuPop, "afterAddSeparator");
+  AddSeparator(listMenu, "afterAddSeparator");
   add(QT_TRANSLATE_NOOP("MainWindow", "選択ファイルを上に移動(&U)"), "moveRowUpAction",
       [this] { fileListPart->moveRowUp(); });
   add(QT_TRANSLATE_NOOP("MainWindow", "選択ファイルを下に移動(&D)"), "moveRowDownAction",
       [this] { fileListPart->moveRowDown(); });
   add(QT_TRANSLATE_NOOP("MainWindow", "名前順に並べ替え(&N)"), "sortRowsAction",
       [this] { fileListPart->sortByName(); });
-  beforeDeleteSeparator = AddSeparator(mnuPop, "beforeDeleteSeparator");
+  beforeDeleteSeparator = AddSeparator(listMenu, "beforeDeleteSeparator");
   add(QT_TRANSLATE_NOOP("MainWindow", "削除(&R)"), "deleteRowAction", [this] { fileListPart->deleteRow(); });
   add(QT_TRANSLATE_NOOP("MainWindow", "クリア(&C)"), "clearRowsAction",
       [this] { fileListPart->clearList(); });
@@ -250,7 +250,7 @@ void MainWindow::listMouseReleased(Qt::MouseButton button, const QPoint &globalP
   if (row <= 0)
     return;
   list->setCurrentRow(row - 1);
-  PopupMenu(mnuPop, globalPos);
+  PopupMenu(listMenu, globalPos);
 }
 
 void MainWindow::PopupMenu(QMenu *menu, const QPoint &globalPos) { menu->exec(globalPos); }

@@ -132,11 +132,11 @@ protected:
   void JoinEnded(const wyndle::JoinResult &result);
   // A message box captioned "Wyndle" with the button OK (mainWindowJoin.cpp).
   virtual void ShowMessage(QMessageBox::Icon icon, const QString &text);
-  void CreateHelpMenu(); // fills mnuHelp (mainWindowHelp.cpp)
-  // Fills mnuLang: 日本語 and English, remembered for the next start (mainWindowLanguage.cpp).
+  void CreateHelpMenu(); // fills helpMenu (mainWindowHelp.cpp)
+  // Fills languageMenu: 日本語 and English, remembered for the next start (mainWindowLanguage.cpp).
   void CreateLanguageMenu();
   void ChooseLanguage(wyndle::Language language);
-  // Fills mnuOut; its choices and the options they give (mainWindowOutput.cpp).
+  // Fills outputMenu; its choices and the options they give (mainWindowOutput.cpp).
   void CreateOutputMenu();
   void SetOutputChoices(int newLine, bool finalNewLine, int tocStyle, bool tocPath);
   int NewLineChoice() const; // 0 keep, 1 CR LF, 2 LF, 3 CR
@@ -172,10 +172,10 @@ private:
   wyndle::JointPart *jointPart = nullptr;
   wyndle::OptionsPart *optionsPart = nullptr; // the panel docked at the bottom
   QTableView *listView = nullptr;             // the file list's grid
-  QMenu *mnuFile = nullptr;
+  QMenu *fileMenu = nullptr;
   QAction *joinAction = nullptr;             // what the File menu's list items go before
   QAction *exitSeparator = nullptr;          // what the File menu's preview goes before
-  QMenu *mnuOut = nullptr;                   // the Output menu, between File and Help
+  QMenu *outputMenu = nullptr;               // the Output menu, between File and Help
   std::array<QAction *, 4> newlineActions{}; // in the order of the setting NewLine
   QAction *finalNewlineAction = nullptr;
   QAction *sortByNameAction = nullptr;
@@ -183,10 +183,10 @@ private:
   QAction *grepTocAction = nullptr;
   QAction *tocFullPathAction = nullptr;
   QAction *readSuggestedAction = nullptr; // doubtful inputs read with the suggestion
-  QMenu *mnuLang = nullptr;               // "表示言語 / Language", between Output and Help
-  QMenu *mnuHelp = nullptr;
-  wyndle::HelpMenu *helpMenu = nullptr;     // the Help menu's handlers
-  QMenu *mnuPop = nullptr;                  // hidden; its items are the list's pop-up menu
+  QMenu *languageMenu = nullptr;          // "表示言語 / Language", between Output and Help
+  QMenu *helpMenu = nullptr;
+  wyndle::HelpMenu *helpActions = nullptr;  // the Help menu's handlers
+  QMenu *listMenu = nullptr;                // hidden; its items are the list's pop-up menu
   QAction *beforeDeleteSeparator = nullptr; // what the pop-up menu's moves go before
 
   QString IniFilePath;
@@ -201,7 +201,7 @@ private:
 
   // Given charsets and verdicts (mainWindowVerdicts.cpp).
   wyndle::VerdictCache *verdicts = nullptr;
-  QMenu *mnuCode = nullptr; // "文字コードの指定": 自動判定, the names, その他
+  QMenu *charsetMenu = nullptr; // "文字コードの指定": 自動判定, the names, その他
   QPointer<wyndle::PreviewDialog> previewWindow;
   QString messageDetails;
   std::jthread reportThread;  // reads the inputs again for a join's message
@@ -209,14 +209,14 @@ private:
   QTimer *statusTimer = nullptr;
   void CreateVerdictParts();
   void GiveCurrentRow(std::optional<wyndle::Charset> charset);
-  void MarkSuggestedCharset(); // the current row's captions in mnuCode
+  void MarkSuggestedCharset(); // the current row's captions in charsetMenu
 
   // Saved lists and rows moved as a block (mainWindowLists.cpp).
   wyndle::RowMover *rowMover = nullptr; // with the grid's filter, while it is installed
-  QMenu *mnuRecent = nullptr;           // "最近使ったリスト"
+  QMenu *recentListsMenu = nullptr;     // "最近使ったリスト"
   QStringList recentLists;              // newest first
   QString listPath;                     // the list last opened or saved
-  void CreateListItems();               // in mnuFile and mnuPop
+  void CreateListItems();               // in fileMenu and listMenu
   void OpenListThroughDialog();
   void SaveListThroughDialog();
   void RememberList(const QString &path);

@@ -5,4 +5,4 @@
 
 // The Help menu's items.
 
-void MainWindow::CreateHelpMenu() { helpMenu = new wyndle::HelpMenu(mnuHelp, this); }
+void MainWindow::CreateHelpMenu() { helpActions = new wyndle::HelpMenu(helpMenu, this); }

@@ -21,9 +21,9 @@ void MainWindow::CreateLanguageMenu() {
     Language language;
   } items[] = {{QT_TR_NOOP("日本語(&J)"), "japaneseAction", Language::Japanese},
                {QT_TR_NOOP("English(&E)"), "englishAction", Language::English}};
-  auto *group = new QActionGroup(mnuLang);
+  auto *group = new QActionGroup(languageMenu);
   for (const auto &item : items) {
-    QAction *action = mnuLang->addAction(tr(item.caption));
+    QAction *action = languageMenu->addAction(tr(item.caption));
     action->setObjectName(QLatin1String(item.name));
     action->setCheckable(true);
     action->setChecked(item.language == CurrentLanguage());

@@ -35,50 +35,50 @@ QString CannotOpen() { return MainWindow::tr("リストを開けませんでし�
 void MainWindow::CreateListItems() {
   QAction *join = joinAction;
   const auto add = [&](const char *name, const QString &caption, const QKeySequence &shortcut, auto handler) {
-    auto *item = new QAction(caption, mnuFile);
+    auto *item = new QAction(caption, fileMenu);
     item->setObjectName(QLatin1String(name));
     item->setShortcut(shortcut);
     connect(item, &QAction::triggered, this, handler);
-    mnuFile->insertAction(join, item);
+    fileMenu->insertAction(join, item);
   };
   // Ctrl+O is "ファイル参照(&O)"'s already.
   add("openListAction", MainWindow::tr("リストを開く(&L)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
       [this] { OpenListThroughDialog(); });
   add("saveListAction", MainWindow::tr("リストを保存(&S)..."), QKeySequence(Qt::CTRL | Qt::Key_S),
       [this] { SaveListThroughDialog(); });
-  mnuRecent = new QMenu(MainWindow::tr("最近使ったリスト(&R)"), mnuFile);
-  mnuRecent->setObjectName(QStringLiteral("recentListsMenu"));
-  mnuFile->insertMenu(join, mnuRecent)->setObjectName(QStringLiteral("recentListsAction"));
-  mnuFile->insertSeparator(join)->setObjectName(QStringLiteral("beforeJoinSeparator"));
+  recentListsMenu = new QMenu(MainWindow::tr("最近使ったリスト(&R)"), fileMenu);
+  recentListsMenu->setObjectName(QStringLiteral("recentListsMenu"));
+  fileMenu->insertMenu(join, recentListsMenu)->setObjectName(QStringLiteral("recentListsAction"));
+  fileMenu->insertSeparator(join)->setObjectName(QStringLiteral("beforeJoinSeparator"));
   FillRecentMenu();
 
   QAction *afterSort = beforeDeleteSeparator;
   const auto addMove = [&](const char *name, const QString &caption, bool top) {
-    auto *item = new QAction(caption, mnuPop);
+    auto *item = new QAction(caption, listMenu);
     item->setObjectName(QLatin1String(name));
     connect(item, &QAction::triggered, this, [this, top] {
       if (rowMover)
         rowMover->MoveSelectedTo(top ? 0 : list->count());
     });
-    mnuPop->insertAction(afterSort, item);
+    listMenu->insertAction(afterSort, item);
   };
   addMove("moveRowsToTopAction", MainWindow::tr("選択ファイルを先頭に移動(&T)"), true);
   addMove("moveRowsToBottomAction", MainWindow::tr("選択ファイルを末尾に移動(&B)"), false);
 }
 
 void MainWindow::FillRecentMenu() {
-  if (!mnuRecent)
+  if (!recentListsMenu)
     return;
-  mnuRecent->clear();
+  recentListsMenu->clear();
   for (int i = 0; i < recentLists.size(); ++i) {
     const QString path = recentLists[i];
     QString shown = path;
     shown.replace(u'&', QStringLiteral("&&"));
-    QAction *item = mnuRecent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+    QAction *item = recentListsMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
     item->setObjectName(QStringLiteral("recentListAction%1").arg(i));
     connect(item, &QAction::triggered, this, [this, path] { OpenList(path); });
   }
-  mnuRecent->menuAction()->setEnabled(!recentLists.isEmpty());
+  recentListsMenu->menuAction()->setEnabled(!recentLists.isEmpty());
 }
 
 void MainWindow::RememberList(const QString &path) {

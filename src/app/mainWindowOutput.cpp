@@ -22,7 +22,7 @@ constexpr NewlineMode NewlineModes[] = {NewlineMode::Keep, NewlineMode::CrLf, Ne
 
 void MainWindow::CreateOutputMenu() {
   const auto add = [this](const char *caption, const char *name, QActionGroup *group = nullptr) {
-    QAction *action = mnuOut->addAction(tr(caption));
+    QAction *action = outputMenu->addAction(tr(caption));
     action->setObjectName(QLatin1String(name));
     action->setCheckable(true);
     if (group)
@@ -30,10 +30,10 @@ void MainWindow::CreateOutputMenu() {
     return action;
   };
   const auto separate = [this](const char *name) {
-    mnuOut->addSeparator()->setObjectName(QLatin1String(name));
+    outputMenu->addSeparator()->setObjectName(QLatin1String(name));
   };
   // The line-break forms, in NewLine's order.
-  auto *newlines = new QActionGroup(mnuOut);
+  auto *newlines = new QActionGroup(outputMenu);
   newlineActions = {
       add(QT_TRANSLATE_NOOP("MainWindow", "改行コードをそのまま(&K)"), "keepNewlinesAction", newlines),
       add(QT_TRANSLATE_NOOP("MainWindow", "改行を CR LF に統一(&W)"), "crlfNewlinesAction", newlines),
@@ -43,12 +43,12 @@ void MainWindow::CreateOutputMenu() {
   finalNewlineAction =
       add(QT_TRANSLATE_NOOP("MainWindow", "各ファイルの末尾に改行を補う(&E)"), "finalNewlineAction");
   separate("afterFinalNewlineSeparator");
-  sortByNameAction = mnuOut->addAction(tr("名前順に並べ替え(&S)"));
+  sortByNameAction = outputMenu->addAction(tr("名前順に並べ替え(&S)"));
   sortByNameAction->setObjectName(QStringLiteral("sortByNameAction"));
   connect(sortByNameAction, &QAction::triggered, this, [this] { fileListPart->sortByName(); });
   separate("afterSortSeparator");
   // The table's styles, in TocStyle's order.
-  auto *tocStyles = new QActionGroup(mnuOut);
+  auto *tocStyles = new QActionGroup(outputMenu);
   tagTocAction = add(QT_TRANSLATE_NOOP("MainWindow", "目次をタグジャンプ形式で (出力(行): 入力)(&T)"),
                      "tagTocAction", tocStyles);
   grepTocAction = add(QT_TRANSLATE_NOOP("MainWindow", "目次を grep 形式で (出力:行: 入力)(&G)"),

@@ -109,22 +109,22 @@ void MainWindow::CreateVerdictParts() {
   });
 
   // The File menu's preview, before its separator.
-  QAction *previewItem = new QAction(MainWindow::tr("結合のプレビュー(&P)"), mnuFile);
+  QAction *previewItem = new QAction(MainWindow::tr("結合のプレビュー(&P)"), fileMenu);
   previewItem->setObjectName(QStringLiteral("previewAction"));
   previewItem->setShortcut(QKeySequence(Qt::Key_F6));
-  mnuFile->insertAction(exitSeparator, previewItem);
+  fileMenu->insertAction(exitSeparator, previewItem);
   connect(previewItem, &QAction::triggered, this, [this] { ShowPreview(); });
 
   // The pop-up menu's "文字コードの指定", for the row it was opened on.
-  mnuPop->addSeparator()->setObjectName(QStringLiteral("beforeCharsetSeparator"));
-  mnuCode = new QMenu(MainWindow::tr("文字コードの指定(&E)"), mnuPop);
-  mnuCode->setObjectName(QStringLiteral("charsetMenu"));
-  mnuCode->menuAction()->setObjectName(QStringLiteral("charsetMenuAction"));
-  mnuPop->addMenu(mnuCode);
-  auto *group = new QActionGroup(mnuCode);
+  listMenu->addSeparator()->setObjectName(QStringLiteral("beforeCharsetSeparator"));
+  charsetMenu = new QMenu(MainWindow::tr("文字コードの指定(&E)"), listMenu);
+  charsetMenu->setObjectName(QStringLiteral("charsetMenu"));
+  charsetMenu->menuAction()->setObjectName(QStringLiteral("charsetMenuAction"));
+  listMenu->addMenu(charsetMenu);
+  auto *group = new QActionGroup(charsetMenu);
   const auto addGiven = [this, group](const QString &caption, const QString &name,
                                       std::optional<Charset> charset) {
-    QAction *item = mnuCode->addAction(caption);
+    QAction *item = charsetMenu->addAction(caption);
     item->setObjectName(name);
     item->setCheckable(true);
     group->addAction(item);
@@ -135,7 +135,7 @@ void MainWindow::CreateVerdictParts() {
     addGiven(verdicttext::DisplayName(name), QStringLiteral("charset%1Action").arg(name),
              charsetFromName(name));
   // Any other charset ICU reads, from a list with a filter box.
-  QAction *other = mnuCode->addAction(MainWindow::tr("その他…(&O)"));
+  QAction *other = charsetMenu->addAction(MainWindow::tr("その他…(&O)"));
   other->setObjectName(QStringLiteral("otherCharsetAction"));
   other->setCheckable(true);
   group->addAction(other);
@@ -145,14 +145,14 @@ void MainWindow::CreateVerdictParts() {
       if (const std::optional<Charset> charset = AskOtherCharset(this, GivenName(*list, row)))
         list->setGivenCharset(row, charset);
   });
-  connect(mnuPop, &QMenu::aboutToShow, this, [this, other] {
+  connect(listMenu, &QMenu::aboutToShow, this, [this, other] {
     const QString given = GivenName(*list, list->currentRow());
     const qsizetype at = verdicttext::GivenNames().indexOf(given);
-    (given.isEmpty() ? mnuCode->actions().at(0)
+    (given.isEmpty() ? charsetMenu->actions().at(0)
      : at < 0        ? other
-                     : mnuCode->actions().at(at + 1))
+                     : charsetMenu->actions().at(at + 1))
         ->setChecked(true);
-    mnuCode->setEnabled(!list->isEmpty());
+    charsetMenu->setEnabled(!list->isEmpty());
     MarkSuggestedCharset();
   });
   MarkSuggestedCharset();
@@ -166,7 +166,7 @@ void MainWindow::MarkSuggestedCharset() {
         v && v->ok && v->doubtful)
       suggestion = charsetInfo(v->best()).detectorQName();
   const QStringList &names = verdicttext::GivenNames();
-  const QList<QAction *> items = mnuCode->actions();
+  const QList<QAction *> items = charsetMenu->actions();
   items.at(0)->setText(MainWindow::tr("自動判定(&A)"));
   for (qsizetype i = 0; i < names.size() && i + 1 < items.size(); ++i) {
     QString caption = verdicttext::DisplayName(names[i]);

@@ -140,7 +140,7 @@ template <class Work, class Done> void forEachOnEveryCore(qsizetype count, Work 
       changed.notify_all();
     }
   };
-  std::vector<std::thread> pool;
+  std::vector<std::jthread> pool;
   // A thread the system refuses (a process or memory limit) leaves its share
   // to the others, or to the calling thread when none could start.
   try {
@@ -161,7 +161,7 @@ template <class Work, class Done> void forEachOnEveryCore(qsizetype count, Work 
       next = count;
       changed.notify_all();
       lock.unlock();
-      for (std::thread &t : pool)
+      for (std::jthread &t : pool)
         t.join();
       std::rethrow_exception(failure);
     }
@@ -172,7 +172,7 @@ template <class Work, class Done> void forEachOnEveryCore(qsizetype count, Work 
     lock.unlock();
     done(i, std::move(r));
   }
-  for (std::thread &t : pool)
+  for (std::jthread &t : pool)
     t.join();
 }
 

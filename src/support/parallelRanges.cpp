@@ -14,7 +14,7 @@ void RunInRanges(qsizetype count, qsizetype perThread,
   const qsizetype wanted = std::min({maxThreads, qsizetype(std::max(1u, std::thread::hardware_concurrency())),
                                      count / std::max<qsizetype>(perThread, 1)});
   const qsizetype step = wanted > 1 ? (count + wanted - 1) / wanted : count;
-  std::vector<std::thread> threads;
+  std::vector<std::jthread> threads;
   for (qsizetype start = step; start < count; start += step) {
     const qsizetype end = std::min(count, start + step);
     try {
@@ -24,7 +24,7 @@ void RunInRanges(qsizetype count, qsizetype perThread,
     }
   }
   work(0, std::min(count, step));
-  for (std::thread &t : threads)
+  for (std::jthread &t : threads)
     t.join();
 }
 

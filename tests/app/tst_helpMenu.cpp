@@ -47,7 +47,7 @@ struct Rig {
   QString programReadMe() const { return program.filePath(QStringLiteral("ReadMe.txt")); }
   QString docsReadMe() const { return docs.filePath(QStringLiteral("ReadMe.txt")); }
   bool readMeEnabledWhenOpened() {
-    emit help->mnuHelp()->aboutToShow();
+    emit help->helpMenu()->aboutToShow();
     return help->readMeAction()->isEnabled();
   }
 };
@@ -64,8 +64,8 @@ class TestHelpMenu : public QObject {
 private slots:
   void captions() {
     Rig rig;
-    QCOMPARE(rig.help->mnuHelp()->title(), QStringLiteral("ヘルプ(&H)"));
-    const QList<QAction *> actions = rig.help->mnuHelp()->actions();
+    QCOMPARE(rig.help->helpMenu()->title(), QStringLiteral("ヘルプ(&H)"));
+    const QList<QAction *> actions = rig.help->helpMenu()->actions();
     QCOMPARE(actions.size(), 3);
     QCOMPARE(actions[0]->text(), QStringLiteral("ReadMeを開く(&R)..."));
     QCOMPARE(actions[1]->text(), QStringLiteral("作者のHPへ(&H)"));
@@ -110,7 +110,7 @@ private slots:
     QVERIFY2(tip.startsWith(QStringLiteral("ReadMe.txt が見つかりませんでした。探した場所:\n")),
              qPrintable(tip));
     QVERIFY2(tip.contains(rig.programReadMe()) && tip.contains(rig.docsReadMe()), qPrintable(tip));
-    QVERIFY(rig.help->mnuHelp()->toolTipsVisible());
+    QVERIFY(rig.help->helpMenu()->toolTipsVisible());
     writeFile(rig.programReadMe());
     QVERIFY(rig.readMeEnabledWhenOpened());
     QVERIFY(!rig.help->readMeAction()->toolTip().contains(QStringLiteral("見つかりません")));
@@ -131,10 +131,10 @@ private slots:
     rig.win.show();
     QVERIFY(QTest::qWaitForWindowExposed(&rig.win));
     rig.help->readMeAction()->setEnabled(true);
-    rig.help->mnuHelp()->popup(rig.win.geometry().center());
-    QTRY_VERIFY(rig.help->mnuHelp()->isVisible());
+    rig.help->helpMenu()->popup(rig.win.geometry().center());
+    QTRY_VERIFY(rig.help->helpMenu()->isVisible());
     QVERIFY(!rig.help->readMeAction()->isEnabled());
-    rig.help->mnuHelp()->hide();
+    rig.help->helpMenu()->hide();
   }
 
   void readMeOpensTheFirstFound() {

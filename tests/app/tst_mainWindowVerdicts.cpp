@@ -49,7 +49,7 @@ public:
 class TestableMain : public MainWindow {
 public:
   ScriptedDialogs *dialogs;
-  QString popupChoice; // an object name under mnuPop, "charsetEUCAction"
+  QString popupChoice; // an object name under listMenu, "charsetEUCAction"
   QStringList messages;
   QStringList details;
 
