@@ -79,9 +79,13 @@ private slots:
     auto *view = d.findChild<QTreeView *>(QStringLiteral("treeView"));
     QVERIFY(view);
     QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) > 0);
-    QTest::qWait(100);
     const QFontMetrics metrics = view->fontMetrics();
     const QModelIndex row = view->model()->index(0, 0, view->rootIndex());
+    // The columns are fitted once the folder has been read: on a busy machine, a while after.
+    QTRY_VERIFY_WITH_TIMEOUT(view->header()->length() <= view->viewport()->width() &&
+                                 view->header()->sectionSize(0) >=
+                                     metrics.horizontalAdvance(QLatin1Char('M')) * 12,
+                             5000);
     for (int i = 1; i < 4; ++i) {
       const QString cell = view->model()->data(row.siblingAtColumn(i)).toString();
       const QString label = view->model()->headerData(i, Qt::Horizontal).toString();
@@ -130,17 +134,26 @@ private slots:
       QModelIndex row;
       QTRY_VERIFY((row = model->index(file)).isValid() &&
                   !model->data(row.siblingAtColumn(2)).toString().isEmpty());
-      QTest::qWait(100); // the columns are fitted once the folder has been read
-      failure.clear();
       const QFontMetrics metrics = view->fontMetrics();
+      const auto problems = [&] {
+        QString found;
+        for (int i = 1; i < 4; ++i) {
+          const QString cell =
+              view->model()->data(view->model()->index(row.row(), i, view->rootIndex())).toString();
+          if (view->header()->sectionSize(i) < metrics.horizontalAdvance(cell))
+            found += QStringLiteral(" column %1 cut").arg(i);
+        }
+        if (view->header()->length() > view->viewport()->width())
+          found += QStringLiteral(" wider than the view");
+        return found;
+      };
+      // The columns are fitted once the folder has been read: on a busy machine, a while after.
+      (void)QTest::qWaitFor([&] { return problems().isEmpty(); }, 5000);
+      failure = problems();
       for (int i = 0; i < 4; ++i) {
         headers << model->headerData(i, Qt::Horizontal).toString();
         cells << view->model()->data(view->model()->index(row.row(), i, view->rootIndex())).toString();
-        if (i > 0 && view->header()->sectionSize(i) < metrics.horizontalAdvance(cells.last()))
-          failure += QStringLiteral(" column %1 cut").arg(i);
       }
-      if (view->header()->length() > view->viewport()->width())
-        failure += QStringLiteral(" wider than the view");
     });
     ShowOpenDialog(static_cast<QWidget *>(nullptr), QStringLiteral("ファイルを開く"), OpenFilterList(), 1,
                    dir.path(), true);
