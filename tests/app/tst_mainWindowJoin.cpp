@@ -397,7 +397,8 @@ private slots:
     waitForJoin(w);
     QCOMPARE(read(out),
              wyndle::verdict::decodeAny(best ? *charsetFromName(truth) : v.detected, bytes).toUtf8());
-    QCOMPARE(w.messages.size(), 1);
+    // The doubt may still be being weighed when the join ends: the message then comes after.
+    QTRY_COMPARE(w.messages.size(), 1);
     const QString shown = verdicttext::DisplayName(truth);
     QCOMPARE(
         w.messages[0].text,
