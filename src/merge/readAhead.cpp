@@ -82,7 +82,11 @@ void ReadAhead::readLoop(std::stop_token stop) {
     window.emplace_back();
     lock.unlock();
     File file;
-    const bool whole = read(index, &file);
+    bool whole = false;
+    try {
+      whole = read(index, &file);
+    } catch (...) { // no memory for the bytes: the join meets it, and says so
+    }
     lock.lock();
     Slot &slot = window[size_t(index - taken)];
     slot.read = whole;
