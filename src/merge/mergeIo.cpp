@@ -117,17 +117,20 @@ qint64 InputFile::readFull(char *buffer, qint64 max) {
 
 Progress::Progress(const QStringList &paths, const MergeProgressCallback &onProgress) : callback(onProgress) {
   state.filesTotal = int(paths.size());
-  const std::vector<PathKind> kinds = StatPaths(paths, &state.bytesTotal);
-  existed.reserve(paths.size());
-  for (const PathKind kind : kinds)
-    existed.append(kind != PathKind::Missing);
+  kinds = StatPaths(paths, &state.bytesTotal);
+  regularBytes = state.bytesTotal;
+  for (const PathKind kind : kinds) {
+    regularFiles += kind == PathKind::File;
+    onlyRegular = onlyRegular && (kind == PathKind::File || kind == PathKind::Missing);
+  }
 }
 
 std::optional<IoError> Progress::refuseMissing(const QStringList &paths, const UniteOptions &options,
                                                QStringList *missing) const {
   if (!options.missingFails && !options.noneReadFails)
     return std::nullopt;
-  const bool anyExisted = std::find(existed.cbegin(), existed.cend(), true) != existed.cend();
+  const bool anyExisted =
+      std::any_of(kinds.cbegin(), kinds.cend(), [](PathKind kind) { return kind != PathKind::Missing; });
   if (anyExisted && !options.missingFails)
     return std::nullopt;
   QStringList gone;

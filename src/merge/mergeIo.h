@@ -3,6 +3,7 @@
 
 #include "merge/merge.h"
 #include "support/atomicFile.h"
+#include "support/pathKinds.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 // File plumbing shared by the two joins.
 namespace wyndle::mergeio {
@@ -53,7 +55,14 @@ private:
 class Progress {
 public:
   Progress(const QStringList &paths, const MergeProgressCallback &callback);
-  bool existedAtStart(qsizetype index) const { return index < existed.size() && existed[index]; }
+  bool existedAtStart(qsizetype index) const { return kindAt(index) != PathKind::Missing; }
+  // A regular file when the join started: one that may be read ahead.
+  bool regularAtStart(qsizetype index) const { return kindAt(index) == PathKind::File; }
+  // Whether every input found at the start was a regular file, and how
+  // many there were and their bytes.
+  bool onlyRegularAtStart() const { return onlyRegular; }
+  qint64 regularFilesAtStart() const { return regularFiles; }
+  qint64 regularBytesAtStart() const { return regularBytes; }
   // When the options refuse the inputs as they stood at the start, the error
   // to fail with, every missing path appended to *missing.
   std::optional<IoError> refuseMissing(const QStringList &paths, const UniteOptions &options,
@@ -85,7 +94,13 @@ private:
   MergeProgressCallback callback;
   MergeProgress state;
   bool countFiles = true;
-  QList<bool> existed;
+  PathKind kindAt(qsizetype index) const {
+    return index < qsizetype(kinds.size()) ? kinds[size_t(index)] : PathKind::Missing;
+  }
+  std::vector<PathKind> kinds;
+  bool onlyRegular = true;
+  qint64 regularFiles = 0;
+  qint64 regularBytes = 0;
 };
 
 // The join's output: an AtomicFile for a path, the descriptor itself

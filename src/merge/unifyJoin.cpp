@@ -5,11 +5,12 @@
 #include "merge/joinSteps.h"
 #include "merge/merge.h"
 #include "merge/mergeIo.h"
+#include "merge/readAhead.h"
 #include "merge/unitePipeline.h"
 #include "support/pathCodec.h"
 #include "support/pathHelpers.h"
 
-#include <sys/stat.h>
+#include <QThread>
 
 #include <algorithm>
 #include <optional>
@@ -83,6 +84,8 @@ private:
     return fail(IoError::fromErrno(operation, outputPath, errnum));
   }
   Step mergeOne(InputFile &in, std::optional<Charset> charsetGiven, UnitePipeline &body);
+  Step mergeRead(const QString &path, ReadAhead::File file, UnitePipeline &body);
+  Step startFile(const QString &path, UnitePipeline &body);
   Step fromPipeline(UnitePipeline::Status status) {
     switch (status) {
     case UnitePipeline::Status::Ok:
@@ -121,21 +124,41 @@ private:
   MergeResult result;
 };
 
-Unite::Step Unite::mergeOne(InputFile &in, std::optional<Charset> charsetGiven, UnitePipeline &body) {
+// What goes before a file's text: the joint, its mark for the table, its heading.
+Unite::Step Unite::startFile(const QString &path, UnitePipeline &body) {
   const bool first = result.mergedFiles == 0;
   if (!first && !joint.isEmpty())
     if (const Step step = fromPipeline(body.addText(jointText(joint, options.newline))); step != Step::Ok)
       return step;
   if (options.tableOfContents) {
-    toc.push_back({0, GetNamePart(in.path())});
+    toc.push_back({0, GetNamePart(path)});
     body.mark();
   }
   if (options.headings) {
     const QString eol = ownLineBreak(options.newline);
-    const QString heading = QChar(0x25A0) + writableName(GetTitle(in.path()), result) + eol + eol;
+    const QString heading = QChar(0x25A0) + writableName(GetTitle(path), result) + eol + eol;
     if (const Step step = fromPipeline(body.addText(heading)); step != Step::Ok)
       return step;
   }
+  return Step::Ok;
+}
+
+// A file read ahead goes in as one read of the whole would.
+Unite::Step Unite::mergeRead(const QString &path, ReadAhead::File file, UnitePipeline &body) {
+  if (const Step step = startFile(path, body); step != Step::Ok)
+    return step;
+  body.beginFile(file.charset, charsetInfo(file.charset).decodes);
+  if (const Step step = fromPipeline(body.addBytes(std::move(file.bytes))); step != Step::Ok)
+    return step;
+  if (const Step step = fromPipeline(body.endFile()); step != Step::Ok)
+    return step;
+  ++result.mergedFiles;
+  return Step::Ok;
+}
+
+Unite::Step Unite::mergeOne(InputFile &in, std::optional<Charset> charsetGiven, UnitePipeline &body) {
+  if (const Step step = startFile(in.path(), body); step != Step::Ok)
+    return step;
 
   // Each chunk is a buffer of its own: the pipeline keeps it until a worker
   // has converted it.
@@ -214,8 +237,19 @@ Unite::Step Unite::copySpool() {
 }
 
 Unite::Step Unite::readInputs(UnitePipeline &body, bool regularOnly) {
+  // Readers beside the workers, for the calling thread's opening and
+  // detecting of each small file; none on one core.
+  const int cores = QThread::idealThreadCount();
+  ReadAhead ahead(paths, given, progress, cores > 1 ? std::clamp(cores / 2, 1, 4) : 0);
   for (qsizetype i = 0; i < paths.size(); ++i) {
     const QString &path = paths[i];
+    if (ReadAhead::File file; ahead.take(i, &file)) {
+      if (const Step step = mergeRead(path, std::move(file), body); step != Step::Ok)
+        return step;
+      if (const Step step = fromPipeline(body.fileDone()); step != Step::Ok)
+        return step;
+      continue;
+    }
     InputFile in;
     switch (in.open(path, progress.existedAtStart(i))) {
     case InputFile::Status::Missing:
@@ -263,19 +297,10 @@ std::function<bool(QByteArrayView)> Unite::outputSink() {
 // the second reading finds that one of them changed. Small files are
 // cheaper spooled.
 bool Unite::canReadTwice() const {
-  if (!options.tableOfContents || target.descriptor >= 0)
+  if (!options.tableOfContents || target.descriptor >= 0 || !progress.onlyRegularAtStart())
     return false;
-  qint64 files = 0, bytes = 0;
-  for (const QString &path : paths) {
-    struct stat st = {};
-    if (::stat(encodePath(path).constData(), &st) != 0)
-      continue;
-    if (!S_ISREG(st.st_mode))
-      return false;
-    ++files;
-    bytes += st.st_size;
-  }
-  return files > 0 && bytes >= files * readTwiceFrom();
+  const qint64 files = progress.regularFilesAtStart();
+  return files > 0 && progress.regularBytesAtStart() >= files * readTwiceFrom();
 }
 
 // The table's line numbers come from a first reading that only counts; the

@@ -7,10 +7,11 @@
 
 namespace wyndle {
 
-// Runs work over [0, count) cut into a few ranges, each on a thread of its
-// own (at most 8, at least perThread items each), the first on the calling
-// thread; a thread that cannot be made leaves its range to the calling
-// thread. Returns when every range is done. work must be safe to run on
+// Runs work over [0, count) cut into ranges, on a few threads (at most 8,
+// one per core the process may use, at least perThread items each), the
+// calling thread one of them; each thread takes the next range when done
+// with one, and a thread that cannot be made leaves its share to the
+// others. Returns when every range is done. work must be safe to run on
 // several threads at once.
 void RunInRanges(qsizetype count, qsizetype perThread, const std::function<void(qsizetype, qsizetype)> &work);
 
