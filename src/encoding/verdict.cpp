@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -33,6 +34,14 @@ const char *lineEndingName(LineEnding e) {
     break;
   }
   return "none";
+}
+
+qsizetype usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof(set), &set) == 0)
+    return std::max(1, CPU_COUNT(&set));
+  return std::max<qsizetype>(1, qsizetype(std::thread::hardware_concurrency()));
 }
 
 QString decodeAny(wyndle::Charset charset, QByteArrayView bytes) {

@@ -4,11 +4,14 @@
 #include "encoding/detail/doubt.h"
 #include "encoding/verdict.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
 #include <cerrno>
+#include <sched.h>
+#include <thread>
 
 using testcharsets::charsetNamed;
 using testcharsets::nameOf;
@@ -60,6 +63,7 @@ private slots:
   void encodedReplacements();
   void characterClassesMatchTheConverter();
   void everyCoreKeepsTheOrder();
+  void everyCoreIsTheCoresGiven();
   void realSamples_data();
   void realSamples();
   void fileMatchesBytes();
@@ -337,6 +341,30 @@ void TestVerdict::everyCoreKeepsTheOrder() {
   QCOMPARE(seen.size(), 1000);
   for (qsizetype i = 0; i < seen.size(); ++i)
     QCOMPARE(seen[i], i);
+}
+
+// Pinned to one core (taskset -c N), the work runs on the calling thread,
+// not on threads that would only take turns.
+void TestVerdict::everyCoreIsTheCoresGiven() {
+  cpu_set_t before;
+  CPU_ZERO(&before);
+  QCOMPARE(::sched_getaffinity(0, sizeof(before), &before), 0);
+  QCOMPARE(wyndle::verdict::usableCores(), qsizetype(CPU_COUNT(&before)));
+  int first = 0;
+  while (!CPU_ISSET(first, &before))
+    ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  QCOMPARE(::sched_setaffinity(0, sizeof(one), &one), 0);
+  const auto restore = qScopeGuard([&] { ::sched_setaffinity(0, sizeof(before), &before); });
+  QCOMPARE(wyndle::verdict::usableCores(), qsizetype(1));
+  const std::thread::id caller = std::this_thread::get_id();
+  int elsewhere = 0;
+  wyndle::verdict::forEachOnEveryCore(
+      qsizetype(100), [&](qsizetype) { return std::this_thread::get_id() != caller; },
+      [&](qsizetype, bool away) { elsewhere += away; });
+  QCOMPARE(elsewhere, 0);
 }
 
 // Lines of Debian's Japanese manual pages in every encoding (made by
