@@ -2,6 +2,7 @@
 #include "charsetNames.h"
 #include "encoding/codec.h"
 #include "encoding/detail/doubt.h"
+#include "encoding/detector.h"
 #include "encoding/verdict.h"
 
 #include <QScopeGuard>
@@ -59,6 +60,8 @@ private slots:
   void doubt();
   void droppedCandidates_data();
   void droppedCandidates();
+  void settlesWithinAKilobyte_data();
+  void settlesWithinAKilobyte();
   void encodedReplacements_data();
   void encodedReplacements();
   void characterClassesMatchTheConverter();
@@ -283,6 +286,26 @@ void TestVerdict::droppedCandidates() {
   const wyndle::verdict::doubt::Opinion o = every.decide(v.detected, true);
   QCOMPARE(v.doubtful, o.doubtful);
   QCOMPARE(v.best(), o.best);
+}
+
+// Noise is plain within the detector's window: decoding it further is what
+// a small file's verdict would pay for.
+void TestVerdict::settlesWithinAKilobyte_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  const QString text = QString(japanese).repeated(200);
+  QTest::newRow("Shift_JIS") << encoded("SJIS", text);
+  QTest::newRow("EUC-JP") << encoded("EUC", text);
+  QTest::newRow("UTF-8") << encoded("UTF8", text);
+  QTest::newRow("UTF-16LE with mark") << hex("fffe") + encoded("UNICODE", text);
+}
+
+void TestVerdict::settlesWithinAKilobyte() {
+  QFETCH(QByteArray, bytes);
+  QVERIFY(bytes.size() > 4096);
+  const QByteArray head = bytes.first(1024);
+  wyndle::verdict::doubt::Analyzer analyzer(wyndle::detector::detectCharset(head));
+  analyzer.feed(head);
+  QVERIFY(analyzer.settled());
 }
 
 // The U+FFFD the bytes hold, counted in chunks of any size and at any start.
