@@ -77,7 +77,7 @@ def run_many(cli, work, runs):
     one = subprocess.run(PIN + [cli, "detect", "--json"] + paths, stdout=subprocess.PIPE, check=True).stdout
     if every != one:
         sys.exit("detect --json printed other lines on every core than on one")
-    print(f"2,000 files of 64 KiB, {os.cpu_count()} cores against one")
+    print(f"2,000 files of 64 KiB, {len(os.sched_getaffinity(0))} cores against one")
     w, a, r = median_ratio("many", runs, lambda: timed([cli, "detect", "--json"] + paths),
                            lambda: timed(PIN + [cli, "detect", "--json"] + paths))
     print(f"many: every core {w:.3f} s, one core {a:.3f} s, speed-up {1 / r:.1f} x")
