@@ -62,6 +62,7 @@ private slots:
   void droppedCandidates();
   void settlesWithinAKilobyte_data();
   void settlesWithinAKilobyte();
+  void weighingInPieces();
   void encodedReplacements_data();
   void encodedReplacements();
   void characterClassesMatchTheConverter();
@@ -306,6 +307,33 @@ void TestVerdict::settlesWithinAKilobyte() {
   wyndle::verdict::doubt::Analyzer analyzer(wyndle::detector::detectCharset(head));
   analyzer.feed(head);
   QVERIFY(analyzer.settled());
+}
+
+// A text weighs the same however it comes in pieces.
+void TestVerdict::weighingInPieces() {
+  const QString text = QStringLiteral("ab\tcd efgh ") + japanese +
+                       QStringLiteral("ﾃｽﾄ漢字漢字漢字\uFFFD\u0001") + QString::fromUcs4(U"\U00020B9F", 1) +
+                       QChar(0xD800) + QStringLiteral("xyz0123456789") + QChar(0xDC00) + QStringLiteral("é—");
+  using wyndle::verdict::doubt::Weigher;
+  for (const bool utf7 : {false, true}) {
+    Weigher whole(utf7);
+    whole.add(text.repeated(3));
+    const wyndle::verdict::doubt::Weight w = whole.result(0);
+    QVERIFY(w.cost > 0 && w.good > 0 && w.nonAscii > 0);
+    for (qsizetype piece = 1; piece <= 9; ++piece) {
+      Weigher pieces(utf7);
+      const QString all = text.repeated(3);
+      for (qsizetype at = 0; at < all.size(); at += piece)
+        pieces.add(QStringView(all).sliced(at, std::min(piece, all.size() - at)));
+      const wyndle::verdict::doubt::Weight p = pieces.result(0);
+      QCOMPARE(p.cost, w.cost);
+      QCOMPARE(p.good, w.good);
+      QCOMPARE(p.chars, w.chars);
+      QCOMPARE(p.nonAscii, w.nonAscii);
+      QCOMPARE(p.invalid, w.invalid);
+      QCOMPARE(p.hash, w.hash);
+    }
+  }
 }
 
 // The U+FFFD the bytes hold, counted in chunks of any size and at any start.

@@ -408,6 +408,16 @@ void Weigher::add(QStringView text) {
       // A run of ASCII-class units moves only the counts along.
       const char16_t *const start = p;
       qint64 beyond = 0;
+      // Four units at a time while they fill a whole step of the hash.
+      while (inPack == 0 && end - p >= 4) {
+        const char16_t a = p[0], b = p[1], c = p[2], d = p[3];
+        if (((table[a] | table[b] | table[c] | table[d]) & ClassMask) != Ascii)
+          break;
+        packing = (quint64(a) << 48) | (quint64(b) << 32) | (quint64(c) << 16) | d;
+        r.hash = (r.hash ^ packing) * fnvPrime;
+        beyond += (a >= 0x80) + (b >= 0x80) + (c >= 0x80) + (d >= 0x80);
+        p += 4;
+      }
       while (p < end) {
         const char16_t u = *p;
         if ((table[u] & ClassMask) != Ascii)
