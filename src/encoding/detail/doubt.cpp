@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__) && !defined(WYNDLE_SCALAR_ASCII)
+#include <emmintrin.h>
+#endif
+
 namespace wyndle::verdict::doubt {
 
 namespace {
@@ -548,9 +552,23 @@ struct Analyzer::Impl {
   bool settled = false; // every other candidate is out
   void prune();
   void look(QByteArrayView chunk) {
-    for (const char ch : chunk) {
-      const uchar b = uchar(ch);
-      if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f') || b >= 0x7F) {
+    const char *p = chunk.data();
+    const char *const end = p + chunk.size();
+    while (p < end) {
+      if (runState == 0) {
+        // Up to the next "+" only printability matters.
+        const char *plus = static_cast<const char *>(std::memchr(p, '+', size_t(end - p)));
+        const char *const upTo = plus ? plus : end;
+        if (!allPrintable(p, upTo)) {
+          printable = false;
+          return;
+        }
+        p = upTo;
+        if (p == end)
+          break;
+      }
+      const uchar b = uchar(*p++);
+      if (!isPrintable(b)) {
         printable = false;
         return;
       }
@@ -563,6 +581,29 @@ struct Analyzer::Impl {
         runState = 0;
       }
     }
+  }
+  static bool isPrintable(uchar b) {
+    return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r' || b == '\f';
+  }
+  static bool allPrintable(const char *p, const char *const end) {
+#if defined(__SSE2__) && !defined(WYNDLE_SCALAR_ASCII)
+    // As signed bytes, 0x20-0x7E are those above 0x1F but 0x7F.
+    const __m128i space = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F);
+    const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
+                  ff = _mm_set1_epi8('\f');
+    for (; end - p >= 16; p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+      const __m128i text = _mm_andnot_si128(_mm_cmpeq_epi8(v, del), _mm_cmpgt_epi8(v, space));
+      const __m128i breaks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, ff)));
+      if (_mm_movemask_epi8(_mm_or_si128(text, breaks)) != 0xFFFF)
+        return false;
+    }
+#endif
+    for (; p < end; ++p)
+      if (!isPrintable(uchar(*p)))
+        return false;
+    return true;
   }
 };
 
