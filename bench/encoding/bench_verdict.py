@@ -8,7 +8,9 @@ Usage: bench/encoding/bench_verdict.py [WYNDLE_CLI] [--runs N] [--tmp DIR]
 WYNDLE_CLI defaults to build/bin/wyndle-cli. In one run:
 
   one   a 16 MiB file of Japanese text in Shift_JIS, EUC-JP, UTF-8, UTF-16
-        (with its mark) and UTF-7: wyndle-cli detect --json FILE against
+        (with its mark) and UTF-7, and one of plain ASCII (C-like lines, no
+        "+": the slowest, none of the 8-bit candidates is dropped):
+        wyndle-cli detect --json FILE against
         decoding it once with iconv -f IN -t UTF-16LE FILE > /dev/null, both
         pinned to one core (taskset -c 0); goal: ratio <= 2.
   many  2,000 files of 64 KiB in those encodings: wyndle-cli detect --json
@@ -62,6 +64,27 @@ def run_one(cli, work, runs):
         w, a, r = median_ratio(label, runs, lambda: timed(PIN + [cli, "detect", "--json", path]),
                                lambda: timed(PIN + ["iconv", "-f", iconv, "-t", "UTF-16LE", path]))
         print(f"{label}: wyndle {w:.3f} s, iconv {a:.3f} s, median ratio {r:.2f} (goal <= 2)")
+    # Plain ASCII: every 8-bit candidate reads it alike, so none is dropped.
+    path = os.path.join(work, "one-ascii.txt")
+    make_ascii_file(path, 16 << 20, 3)
+    w, a, r = median_ratio("ASCII", runs, lambda: timed(PIN + [cli, "detect", "--json", path]),
+                           lambda: timed(PIN + ["iconv", "-f", "CP932", "-t", "UTF-16LE", path]))
+    print(f"plain ASCII: wyndle {w:.3f} s, iconv {a:.3f} s, median ratio {r:.2f} (goal <= 2)")
+
+
+def make_ascii_file(path, size, seed):
+    # Lines of C-like words.
+    rng = random.Random(seed)
+    words = ["int", "main", "return", "void", "struct", "static", "const", "char", "if", "else", "for",
+             "while", "x", "y", "value", "count", "{", "}", "(", ")", "=", "/* note */"]
+    lines = []
+    total = 0
+    while total < size:
+        line = " ".join(rng.choice(words) for _ in range(rng.randint(3, 12))) + ";\n"
+        lines.append(line)
+        total += len(line)
+    with open(path, "w", encoding="ascii") as f:
+        f.write("".join(lines))
 
 
 def run_many(cli, work, runs):
@@ -77,7 +100,7 @@ def run_many(cli, work, runs):
     one = subprocess.run(PIN + [cli, "detect", "--json"] + paths, stdout=subprocess.PIPE, check=True).stdout
     if every != one:
         sys.exit("detect --json printed other lines on every core than on one")
-    print(f"2,000 files of 64 KiB, {os.cpu_count()} cores against one")
+    print(f"2,000 files of 64 KiB, {len(os.sched_getaffinity(0))} cores against one")
     w, a, r = median_ratio("many", runs, lambda: timed([cli, "detect", "--json"] + paths),
                            lambda: timed(PIN + [cli, "detect", "--json"] + paths))
     print(f"many: every core {w:.3f} s, one core {a:.3f} s, speed-up {1 / r:.1f} x")

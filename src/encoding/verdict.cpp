@@ -13,9 +13,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__SSE2__) && !defined(WYNDLE_SCALAR_ASCII)
+#include <emmintrin.h>
+#endif
 
 namespace wyndle::verdict {
 
@@ -33,6 +38,14 @@ const char *lineEndingName(LineEnding e) {
     break;
   }
   return "none";
+}
+
+qsizetype usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof(set), &set) == 0)
+    return std::max(1, CPU_COUNT(&set));
+  return std::max<qsizetype>(1, qsizetype(std::thread::hardware_concurrency()));
 }
 
 QString decodeAny(wyndle::Charset charset, QByteArrayView bytes) {
@@ -89,6 +102,30 @@ private:
   std::vector<quint8> bmp; // 0 unknown, 1 held, 2 not
   QHash<char32_t, bool> supplementary;
 };
+
+// The first unit from p on that is LF, CR or at least ceiling (0x80 or
+// 0xD800): what the line count must look at one by one.
+const char16_t *plainRunEnd(const char16_t *p, const char16_t *const end, char16_t ceiling) {
+#if defined(__SSE2__) && !defined(WYNDLE_SCALAR_ASCII)
+  // Unsigned 16-bit compare as signed after flipping the top bit.
+  const __m128i flip = _mm_set1_epi16(qint16(-0x8000));
+  const __m128i top = _mm_set1_epi16(qint16(ceiling - 1 - 0x8000));
+  const __m128i lf = _mm_set1_epi16('\n');
+  const __m128i cr = _mm_set1_epi16('\r');
+  while (end - p >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i stop = _mm_or_si128(_mm_cmpgt_epi16(_mm_xor_si128(v, flip), top),
+                                      _mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)));
+    const int mask = _mm_movemask_epi8(stop);
+    if (mask)
+      return p + __builtin_ctz(unsigned(mask)) / 2;
+    p += 8;
+  }
+#endif
+  while (p < end && *p < ceiling && *p != '\n' && *p != '\r')
+    ++p;
+  return p;
+}
 
 // The streaming pass over one file.
 class Pass {
@@ -157,9 +194,7 @@ private:
       if (!pendingHigh && !prevCR) {
         // A run of characters that only move the column along.
         const char16_t *const start = p;
-        const char16_t ceiling = map ? 0x80 : 0xD800;
-        while (p < end && *p < ceiling && *p != '\n' && *p != '\r')
-          ++p;
+        p = plainRunEnd(p, end, map ? 0x80 : 0xD800);
         if (p != start) {
           anyChar = true;
           lastWasBreak = false;

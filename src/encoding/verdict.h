@@ -96,13 +96,17 @@ struct Reading {
 Reading readFileBest(const QString &path);
 Reading readBytesBest(QByteArrayView bytes);
 
-// Runs work(i) for i in [0, count) on every core and hands each result to
-// done(i, result) on the calling thread, in order; only a few results per
-// core wait at a time, so a list of a million files holds little.
+// The cores this process may run on (taskset, a container's cpuset), at
+// least 1: more threads than that only take turns.
+qsizetype usableCores();
+
+// Runs work(i) for i in [0, count) on every usable core and hands each result
+// to done(i, result) on the calling thread, in order; only a few results per
+// core wait at a time, so a list of a million files holds little. On one
+// core the work runs on the calling thread.
 template <class Work, class Done> void forEachOnEveryCore(qsizetype count, Work work, Done done) {
   using Result = std::invoke_result_t<Work, qsizetype>;
-  const qsizetype threads =
-      std::min<qsizetype>(count, std::max<qsizetype>(1, qsizetype(std::thread::hardware_concurrency())));
+  const qsizetype threads = std::min<qsizetype>(count, usableCores());
   if (threads <= 1) {
     for (qsizetype i = 0; i < count; ++i)
       done(i, work(i));

@@ -2,13 +2,17 @@
 #include "charsetNames.h"
 #include "encoding/codec.h"
 #include "encoding/detail/doubt.h"
+#include "encoding/detector.h"
 #include "encoding/verdict.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
 #include <cerrno>
+#include <sched.h>
+#include <thread>
 
 using testcharsets::charsetNamed;
 using testcharsets::nameOf;
@@ -56,10 +60,14 @@ private slots:
   void doubt();
   void droppedCandidates_data();
   void droppedCandidates();
+  void settlesWithinAKilobyte_data();
+  void settlesWithinAKilobyte();
+  void weighingInPieces();
   void encodedReplacements_data();
   void encodedReplacements();
   void characterClassesMatchTheConverter();
   void everyCoreKeepsTheOrder();
+  void everyCoreIsTheCoresGiven();
   void realSamples_data();
   void realSamples();
   void fileMatchesBytes();
@@ -281,6 +289,53 @@ void TestVerdict::droppedCandidates() {
   QCOMPARE(v.best(), o.best);
 }
 
+// Noise is plain within the detector's window: decoding it further is what
+// a small file's verdict would pay for.
+void TestVerdict::settlesWithinAKilobyte_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  const QString text = QString(japanese).repeated(200);
+  QTest::newRow("Shift_JIS") << encoded("SJIS", text);
+  QTest::newRow("EUC-JP") << encoded("EUC", text);
+  QTest::newRow("UTF-8") << encoded("UTF8", text);
+  QTest::newRow("UTF-16LE with mark") << hex("fffe") + encoded("UNICODE", text);
+}
+
+void TestVerdict::settlesWithinAKilobyte() {
+  QFETCH(QByteArray, bytes);
+  QVERIFY(bytes.size() > 4096);
+  const QByteArray head = bytes.first(1024);
+  wyndle::verdict::doubt::Analyzer analyzer(wyndle::detector::detectCharset(head));
+  analyzer.feed(head);
+  QVERIFY(analyzer.settled());
+}
+
+// A text weighs the same however it comes in pieces.
+void TestVerdict::weighingInPieces() {
+  const QString text = QStringLiteral("ab\tcd efgh ") + japanese +
+                       QStringLiteral("ﾃｽﾄ漢字漢字漢字\uFFFD\u0001") + QString::fromUcs4(U"\U00020B9F", 1) +
+                       QChar(0xD800) + QStringLiteral("xyz0123456789") + QChar(0xDC00) + QStringLiteral("é—");
+  using wyndle::verdict::doubt::Weigher;
+  for (const bool utf7 : {false, true}) {
+    Weigher whole(utf7);
+    whole.add(text.repeated(3));
+    const wyndle::verdict::doubt::Weight w = whole.result(0);
+    QVERIFY(w.cost > 0 && w.good > 0 && w.nonAscii > 0);
+    for (qsizetype piece = 1; piece <= 9; ++piece) {
+      Weigher pieces(utf7);
+      const QString all = text.repeated(3);
+      for (qsizetype at = 0; at < all.size(); at += piece)
+        pieces.add(QStringView(all).sliced(at, std::min(piece, all.size() - at)));
+      const wyndle::verdict::doubt::Weight p = pieces.result(0);
+      QCOMPARE(p.cost, w.cost);
+      QCOMPARE(p.good, w.good);
+      QCOMPARE(p.chars, w.chars);
+      QCOMPARE(p.nonAscii, w.nonAscii);
+      QCOMPARE(p.invalid, w.invalid);
+      QCOMPARE(p.hash, w.hash);
+    }
+  }
+}
+
 // The U+FFFD the bytes hold, counted in chunks of any size and at any start.
 void TestVerdict::encodedReplacements_data() {
   QTest::addColumn<QString>("charset");
@@ -337,6 +392,30 @@ void TestVerdict::everyCoreKeepsTheOrder() {
   QCOMPARE(seen.size(), 1000);
   for (qsizetype i = 0; i < seen.size(); ++i)
     QCOMPARE(seen[i], i);
+}
+
+// Pinned to one core (taskset -c N), the work runs on the calling thread,
+// not on threads that would only take turns.
+void TestVerdict::everyCoreIsTheCoresGiven() {
+  cpu_set_t before;
+  CPU_ZERO(&before);
+  QCOMPARE(::sched_getaffinity(0, sizeof(before), &before), 0);
+  QCOMPARE(wyndle::verdict::usableCores(), qsizetype(CPU_COUNT(&before)));
+  int first = 0;
+  while (!CPU_ISSET(first, &before))
+    ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  QCOMPARE(::sched_setaffinity(0, sizeof(one), &one), 0);
+  const auto restore = qScopeGuard([&] { ::sched_setaffinity(0, sizeof(before), &before); });
+  QCOMPARE(wyndle::verdict::usableCores(), qsizetype(1));
+  const std::thread::id caller = std::this_thread::get_id();
+  int elsewhere = 0;
+  wyndle::verdict::forEachOnEveryCore(
+      qsizetype(100), [&](qsizetype) { return std::this_thread::get_id() != caller; },
+      [&](qsizetype, bool away) { elsewhere += away; });
+  QCOMPARE(elsewhere, 0);
 }
 
 // Lines of Debian's Japanese manual pages in every encoding (made by

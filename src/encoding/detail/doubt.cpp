@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__) && !defined(WYNDLE_SCALAR_ASCII)
+#include <emmintrin.h>
+#endif
+
 namespace wyndle::verdict::doubt {
 
 namespace {
@@ -239,33 +243,53 @@ void EncodedReplacements::feed(QByteArrayView chunk) {
       evenByte = uchar(data[n - 1]);
     break;
   }
-  case Charset::Utf7:
-    for (const char ch : chunk) {
-      const uchar b = uchar(ch);
-      if (!inSection) {
-        if (b == '+') {
-          inSection = true;
-          bits = 0;
-          bitCount = 0;
-        }
+  case Charset::Utf7: {
+    static const std::array<qint8, 256> base64 = [] {
+      std::array<qint8, 256> t;
+      for (int c = 0; c < 256; ++c)
+        t[size_t(c)] = qint8(base64Value(uchar(c)));
+      return t;
+    }();
+    const char *p = chunk.data();
+    const char *const end = p + chunk.size();
+    // Locals, so the loop keeps them in registers.
+    bool in = inSection;
+    quint32 b = bits;
+    int count = bitCount;
+    qint64 u = units, f = found;
+    while (p < end) {
+      if (!in) {
+        // Outside a section only "+" matters.
+        p = static_cast<const char *>(std::memchr(p, '+', size_t(end - p)));
+        if (!p)
+          break;
+        ++p;
+        in = true;
+        b = 0;
+        count = 0;
         continue;
       }
-      const int v = base64Value(b);
+      const int v = base64[uchar(*p++)];
       if (v < 0) {
-        inSection = false;
+        in = false;
         continue;
       }
-      bits = (bits << 6) | quint32(v);
-      bitCount += 6;
-      if (bitCount >= 16) {
-        bitCount -= 16;
-        ++units;
-        if (((bits >> bitCount) & 0xFFFF) == 0xFFFD)
-          ++found;
-        bits &= (1u << bitCount) - 1;
+      b = (b << 6) | quint32(v);
+      count += 6;
+      if (count >= 16) {
+        count -= 16;
+        ++u;
+        f += ((b >> count) & 0xFFFF) == 0xFFFD;
+        b &= (1u << count) - 1;
       }
     }
+    inSection = in;
+    bits = b;
+    bitCount = count;
+    units = u;
+    found = f;
     break;
+  }
   }
   offset += chunk.size();
 }
@@ -364,67 +388,110 @@ Weigher::Weigher(bool isUtf7) : utf7(isUtf7) { w.hash = fnvBasis; }
 
 void Weigher::add(QStringView text) {
   const quint16 *const table = weighTable().data();
-  const char16_t *const data = text.utf16();
-  const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t u = data[i];
+  const char16_t *p = text.utf16();
+  const char16_t *const end = p + text.size();
+  // The state lives in locals for the loop: as members, each store would
+  // make the compiler read the others back from memory.
+  Weight r = w;
+  qint64 replaced = replacements;
+  char16_t high = pendingHigh;
+  quint8 prev = previous;
+  int run = kanjiRun;
+  quint64 packing = pack;
+  int inPack = packed;
+  const auto hashIn = [&](char16_t u) {
     // Four units to a step of the hash.
-    pack = (pack << 16) | u;
-    if (++packed == 4) {
-      w.hash = (w.hash ^ pack) * fnvPrime;
-      packed = 0;
+    packing = (packing << 16) | u;
+    if (++inPack == 4) {
+      r.hash = (r.hash ^ packing) * fnvPrime;
+      inPack = 0;
     }
+  };
+  while (p < end) {
+    if (!high) {
+      // A run of ASCII-class units moves only the counts along.
+      const char16_t *const start = p;
+      qint64 beyond = 0;
+      // Four units at a time while they fill a whole step of the hash.
+      while (inPack == 0 && end - p >= 4) {
+        const char16_t a = p[0], b = p[1], c = p[2], d = p[3];
+        if (((table[a] | table[b] | table[c] | table[d]) & ClassMask) != Ascii)
+          break;
+        packing = (quint64(a) << 48) | (quint64(b) << 32) | (quint64(c) << 16) | d;
+        r.hash = (r.hash ^ packing) * fnvPrime;
+        beyond += (a >= 0x80) + (b >= 0x80) + (c >= 0x80) + (d >= 0x80);
+        p += 4;
+      }
+      while (p < end) {
+        const char16_t u = *p;
+        if ((table[u] & ClassMask) != Ascii)
+          break;
+        hashIn(u);
+        beyond += u >= 0x80;
+        ++p;
+      }
+      if (p != start) {
+        r.chars += p - start;
+        r.nonAscii += beyond;
+        prev = Ascii;
+        run = 0;
+      }
+      if (p == end)
+        break;
+    }
+    const char16_t u = *p++;
+    hashIn(u);
     const quint16 e = table[u];
     const quint8 c = e & ClassMask;
-    if (c == Ascii && !pendingHigh) {
-      previous = Ascii;
-      kanjiRun = 0;
-      ++w.chars;
-      w.nonAscii += u >= 0x80;
-      continue;
-    }
-    if (pendingHigh) {
-      pendingHigh = 0;
+    if (high) {
+      high = 0;
       if (QChar::isLowSurrogate(u)) {
-        previous = Foreign;
-        w.cost += classCost[Foreign];
-        ++w.chars;
-        ++w.nonAscii;
+        prev = Foreign;
+        r.cost += classCost[Foreign];
+        ++r.chars;
+        ++r.nonAscii;
         continue;
       }
-      w.cost += classCost[Control];
-      ++w.chars;
+      r.cost += classCost[Control];
+      ++r.chars;
     }
     if (QChar::isHighSurrogate(u)) {
-      pendingHigh = u;
+      high = u;
       continue;
     }
     // Base64 noise rarely lands on ideographs; Chinese text in UTF-7 does,
     // so there those no Japanese code page holds are evidence, not noise.
     const bool chinese = utf7 && (e & ChineseBit);
     if (!chinese)
-      w.cost += (e & CostMask) >> CostShift;
+      r.cost += (e & CostMask) >> CostShift;
     // Half-width katakana right beside kana or kanji is what EUC-JP read
     // as Shift_JIS looks like; real text keeps them in runs of their own.
-    if ((c == HalfKana && (previous == Common || previous == Rare)) ||
-        (previous == HalfKana && (c == Common || c == Rare)))
-      w.cost += 2;
-    previous = c;
+    if ((c == HalfKana && (prev == Common || prev == Rare)) ||
+        (prev == HalfKana && (c == Common || c == Rare)))
+      r.cost += 2;
+    prev = c;
     // Japanese breaks kanji with kana every few characters; a long run of
     // them is what half-width katakana in EUC-JP read as Shift_JIS make.
     if (e & KanjiBit) {
-      if (++kanjiRun > 4)
-        w.cost += 1;
+      if (++run > 4)
+        r.cost += 1;
     } else {
-      kanjiRun = 0;
+      run = 0;
     }
     if (chinese || (e & GoodBit))
-      ++w.good;
+      ++r.good;
     if (c == Replaced)
-      ++replacements;
-    ++w.chars;
-    w.nonAscii += u >= 0x80;
+      ++replaced;
+    ++r.chars;
+    r.nonAscii += u >= 0x80;
   }
+  w = r;
+  replacements = replaced;
+  pendingHigh = high;
+  previous = prev;
+  kanjiRun = run;
+  pack = packing;
+  packed = inPack;
 }
 
 Weight Weigher::result(qint64 encodedReplacements) const {
@@ -459,12 +526,12 @@ struct Candidate {
 };
 
 // A candidate that trails the best by this much is out: its decoding is
-// noise, and no later byte makes it the best. Checked after 4 KiB of the
+// noise, and no later byte makes it the best. Checked after 1 KiB of the
 // sample, then at each doubling up to 64 KiB, then every 64 KiB: noise is
 // plain early, and decoding it is what costs (invalid sequences are the
 // decoders' slow path).
 // The points are the same however the bytes come in chunks.
-constexpr qint64 firstPrune = qint64(4) << 10;
+constexpr qint64 firstPrune = qint64(1) << 10;
 constexpr qint64 pruneStep = qint64(64) << 10;
 qint64 prunePointAfter(qint64 point) { return point < pruneStep ? 2 * point : point + pruneStep; }
 qint64 pruneMargin(const Weight &best) { return 1024 + best.chars / 4; }
@@ -485,9 +552,23 @@ struct Analyzer::Impl {
   bool settled = false; // every other candidate is out
   void prune();
   void look(QByteArrayView chunk) {
-    for (const char ch : chunk) {
-      const uchar b = uchar(ch);
-      if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f') || b >= 0x7F) {
+    const char *p = chunk.data();
+    const char *const end = p + chunk.size();
+    while (p < end) {
+      if (runState == 0) {
+        // Up to the next "+" only printability matters.
+        const char *plus = static_cast<const char *>(std::memchr(p, '+', size_t(end - p)));
+        const char *const upTo = plus ? plus : end;
+        if (!allPrintable(p, upTo)) {
+          printable = false;
+          return;
+        }
+        p = upTo;
+        if (p == end)
+          break;
+      }
+      const uchar b = uchar(*p++);
+      if (!isPrintable(b)) {
         printable = false;
         return;
       }
@@ -500,6 +581,29 @@ struct Analyzer::Impl {
         runState = 0;
       }
     }
+  }
+  static bool isPrintable(uchar b) {
+    return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r' || b == '\f';
+  }
+  static bool allPrintable(const char *p, const char *const end) {
+#if defined(__SSE2__) && !defined(WYNDLE_SCALAR_ASCII)
+    // As signed bytes, 0x20-0x7E are those above 0x1F but 0x7F.
+    const __m128i space = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F);
+    const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
+                  ff = _mm_set1_epi8('\f');
+    for (; end - p >= 16; p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+      const __m128i text = _mm_andnot_si128(_mm_cmpeq_epi8(v, del), _mm_cmpgt_epi8(v, space));
+      const __m128i breaks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, ff)));
+      if (_mm_movemask_epi8(_mm_or_si128(text, breaks)) != 0xFFFF)
+        return false;
+    }
+#endif
+    for (; p < end; ++p)
+      if (!isPrintable(uchar(*p)))
+        return false;
+    return true;
   }
 };
 
