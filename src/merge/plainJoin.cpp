@@ -103,6 +103,18 @@ MergeResult mergeio::plainJoin(const QStringList &paths, const QString &joint, c
       break;
     }
 
+    // The joint before every file but the first, in the first file's encoding.
+    const auto writeJoint = [&]() -> std::optional<MergeResult> {
+      if (!jointBytes)
+        return failed(result, out,
+                      IoError::withDetail(IoError::Operation::EncodeJoint, path,
+                                          charsetInfo(jointCharset).detectorQName()));
+      if (!out.write(*jointBytes))
+        return failed(result, out, out.error());
+      result.replaced += jointReplaced;
+      return std::nullopt;
+    };
+
     // A final break needs the file's own encoding, and its bytes read here.
     std::optional<BreakWatch> watch;
     qint64 headBytes = 0;
@@ -128,13 +140,8 @@ MergeResult mergeio::plainJoin(const QStringList &paths, const QString &joint, c
         }
         jointBytes = wyndle::codec::EncodeText(jointCharset, joint, &jointReplaced);
       } else if (result.mergedFiles > 0 && !joint.isEmpty()) {
-        if (!jointBytes)
-          return failed(result, out,
-                        IoError::withDetail(IoError::Operation::EncodeJoint, path,
-                                            charsetInfo(jointCharset).detectorQName()));
-        if (!out.write(*jointBytes))
-          return failed(result, out, out.error());
-        result.replaced += jointReplaced;
+        if (const std::optional<MergeResult> stop = writeJoint())
+          return *stop;
       }
       if (options.finalNewline) {
         watch.emplace(charset);
@@ -145,13 +152,8 @@ MergeResult mergeio::plainJoin(const QStringList &paths, const QString &joint, c
       if (!progress.addBytes(n))
         return cancelled(result, out);
     } else if (!joint.isEmpty()) {
-      if (!jointBytes)
-        return failed(result, out,
-                      IoError::withDetail(IoError::Operation::EncodeJoint, path,
-                                          charsetInfo(jointCharset).detectorQName()));
-      if (!out.write(*jointBytes))
-        return failed(result, out, out.error());
-      result.replaced += jointReplaced;
+      if (const std::optional<MergeResult> stop = writeJoint())
+        return *stop;
     }
 
     const auto endFile = [&]() -> std::optional<MergeResult> {
