@@ -327,9 +327,7 @@ void PreviewDialog::showText(int row) {
   const QByteArray &bytes = *read;
   text->setPlaceholderText(bytes.isEmpty() ? PreviewDialog::tr("空のファイルです") : QString());
   const std::optional<wyndle::Charset> given = files.givenCharset(row);
-  const wyndle::Charset charset = given ? *given
-                                        : wyndle::detector::detectCharset(QByteArrayView(bytes).first(
-                                              std::min(bytes.size(), wyndle::detector::windowBytes)));
+  const wyndle::Charset charset = given ? *given : wyndle::detector::detectCharset(bytes);
   QString shown = wyndle::verdict::decodeAny(charset, bytes);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
   text->setPlainText(shown);

@@ -104,18 +104,9 @@ const wyndle::verdict::Verdict *usable(const KnownVerdict &known, qsizetype i, c
 }
 
 QString detectedName(const QString &path) {
-  QByteArray bytes;
-  // By its bytes: QFile would lose those of a name that is not UTF-8.
   // A FIFO was read by the join; waiting on it again would hang.
-  const int fd = ::open(encodePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat st;
-  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    bytes.resize(wyndle::detector::windowBytes);
-    bytes.resize(std::max<qsizetype>(0, ::pread(fd, bytes.data(), size_t(wyndle::detector::windowBytes), 0)));
-  }
-  if (fd >= 0)
-    ::close(fd);
-  return wyndle::detector::detectName(bytes);
+  return wyndle::detector::detectName(
+      regularFileHead(path, wyndle::detector::windowBytes).value_or(QByteArray()));
 }
 
 } // namespace
