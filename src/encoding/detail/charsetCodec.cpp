@@ -296,13 +296,7 @@ void Encoder::runUtf8(QStringView text, QByteArray &out, bool flush) {
     *o++ = '?';
     ++sub.count;
   };
-  if (pendingHigh && p < end) {
-    if (QChar::isLowSurrogate(*p))
-      putPair(pendingHigh, *p++);
-    else
-      unpaired();
-    pendingHigh = 0;
-  }
+  resumeSurrogate(p, end, putPair, unpaired);
   while (p < end) {
     const char16_t c = *p++;
     if (c < 0x80) {
@@ -313,21 +307,11 @@ void Encoder::runUtf8(QStringView text, QByteArray &out, bool flush) {
       o += 2;
     } else if (!QChar::isSurrogate(c)) {
       put3(c);
-    } else if (QChar::isHighSurrogate(c)) {
-      if (p == end)
-        pendingHigh = c;
-      else if (QChar::isLowSurrogate(*p))
-        putPair(c, *p++);
-      else
-        unpaired();
     } else {
-      unpaired();
+      takeSurrogate(c, p, end, putPair, unpaired);
     }
   }
-  if (flush && pendingHigh) {
-    unpaired();
-    pendingHigh = 0;
-  }
+  endSurrogate(flush, unpaired);
   out.resize(reinterpret_cast<char *>(o) - out.data());
 }
 

@@ -64,12 +64,43 @@ private:
   void runUtf7(QStringView text, QByteArray &out, bool flush);
   bool icuClean() const;
   void appendJis(QByteArrayView sjis, QByteArray &out);
+
+  // The surrogates of a text cut into chunks, for the encoders that write
+  // code points themselves: a pair goes to pair(high, low), a lone one to
+  // lone(), and a high one that ends a chunk waits for the next.
+  template <class Pair, class Lone>
+  void resumeSurrogate(const char16_t *&p, const char16_t *end, Pair pair, Lone lone) {
+    if (!pendingHigh || p == end)
+      return;
+    if (QChar::isLowSurrogate(*p))
+      pair(pendingHigh, *p++);
+    else
+      lone();
+    pendingHigh = 0;
+  }
+  template <class Pair, class Lone>
+  void takeSurrogate(char16_t c, const char16_t *&p, const char16_t *end, Pair pair, Lone lone) {
+    if (!QChar::isHighSurrogate(c))
+      lone();
+    else if (p == end)
+      pendingHigh = c;
+    else if (QChar::isLowSurrogate(*p))
+      pair(c, *p++);
+    else
+      lone();
+  }
+  template <class Lone> void endSurrogate(bool flush, Lone lone) {
+    if (flush && pendingHigh) {
+      lone();
+      pendingHigh = 0;
+    }
+  }
   void switchJis(JisMode mode, QByteArray &out);
 
   Charset cs;
   UConverter *cnv = nullptr;
   Substitution sub;
-  char16_t pendingHigh = 0; // UTF-8: a high surrogate at the end of a chunk
+  char16_t pendingHigh = 0; // a high surrogate at the end of a chunk
   JisMode jisMode = JisMode::Ascii;
   QByteArray scratch;
   // UTF-7: inside a base64 section, how many units of its last group are

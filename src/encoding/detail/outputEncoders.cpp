@@ -125,13 +125,7 @@ void Encoder::runTable(QStringView text, QByteArray &out, bool flush) {
     o[3] = uchar(low);
     o += 4;
   };
-  if (pendingHigh && p < end) {
-    if (QChar::isLowSurrogate(*p))
-      pair(pendingHigh, *p++);
-    else
-      question();
-    pendingHigh = 0;
-  }
+  resumeSurrogate(p, end, pair, question);
   while (p < end) {
     const char16_t c = *p++;
     if (!QChar::isSurrogate(c)) {
@@ -161,21 +155,11 @@ void Encoder::runTable(QStringView text, QByteArray &out, bool flush) {
         o += 3;
         break;
       }
-    } else if (QChar::isHighSurrogate(c)) {
-      if (p == end)
-        pendingHigh = c;
-      else if (QChar::isLowSurrogate(*p))
-        pair(c, *p++);
-      else
-        question();
     } else {
-      question();
+      takeSurrogate(c, p, end, pair, question);
     }
   }
-  if (flush && pendingHigh) {
-    question();
-    pendingHigh = 0;
-  }
+  endSurrogate(flush, question);
   out.resize(o - base);
 }
 
