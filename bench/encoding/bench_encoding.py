@@ -4,7 +4,7 @@
 
 Usage: bench/encoding/bench_encoding.py [WYNDLE_CLI] [--runs N] [--files N]
                                         [--mib M] [--tmp DIR]
-                                        [--cases detect,convert,matrix,big]
+                                        [--cases detect,convert,matrix,big,cat]
                                         [--cores 1,2,4,8,all] [--inputs A,B]
                                         [--on-cores LIST] [--big-mib M]
 
@@ -29,6 +29,11 @@ WYNDLE_CLI defaults to build/bin/wyndle-cli (build it first). In one run:
   big      1 GiB of Shift_JIS in 64 files of 16 MiB to UTF-8, plain and with
            --toc --headings, against one iconv -f CP932 -t UTF-8 FILES > OUT
            into a new file; prints wyndle's peak RSS.
+  cat      512 MiB of Shift_JIS in 32 files to UTF-8 on one core (the first
+           of --on-cores), against `cat` of the same text already in UTF-8
+           (iconv's output of each file) into a new file: the same output
+           bytes, written by a program that only copies. Not in the
+           default cases.
 
 Each case runs both commands N times (default 5), alternating which goes
 first, writing new output files each time; the ratio of each pair is
@@ -432,6 +437,41 @@ def run_big(cli, work, runs):
     shutil.rmtree(os.path.join(work, "gib"), ignore_errors=True)
 
 
+def run_cat(cli, work, runs, mib=512):
+    paths = make_sjis_files(os.path.join(work, "cat"), mib, count=32)
+    ready = []
+    for path in paths:
+        ready.append(path[:-4] + ".utf8")
+        with open(ready[-1], "wb") as f:
+            subprocess.run(["iconv", "-f", "CP932", "-t", "UTF-8", path], stdout=f, check=True)
+    out_w = os.path.join(work, "cw.out")
+    out_a = os.path.join(work, "ca.out")
+    core = str(CORE_LIST[0])
+
+    def wyndle():
+        remove(out_w)
+        return timed(["taskset", "-c", core, cli, "join", "--mode", "auto", "--charset", "UTF-8", "-o", out_w] +
+                     paths)
+
+    def cat():
+        remove(out_a)
+        with open(out_a, "wb") as f:
+            return timed(["taskset", "-c", core, "cat"] + ready, stdout=f)
+
+    wyndle()
+    cat()
+    with open(out_w, "rb") as fw, open(out_a, "rb") as fa:
+        if fw.read(3) != b"\xef\xbb\xbf" or fw.read() != fa.read():
+            sys.exit("wyndle's output is not cat's bytes behind the UTF-8 mark")
+    size = os.path.getsize(out_a) / 1e6
+    w, a, ratio = median_ratio("cat", runs, wyndle, cat)
+    print(f"Shift_JIS -> UTF-8 on core {core}, {size:.0f} MB written: wyndle {w:.3f} s, cat {a:.3f} s, "
+          f"median ratio wyndle/cat {ratio:.2f}")
+    remove(out_w)
+    remove(out_a)
+    shutil.rmtree(os.path.join(work, "cat"), ignore_errors=True)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("cli", nargs="?", default=os.path.join(ROOT, "build", "bin", "wyndle-cli"))
@@ -452,12 +492,12 @@ def main():
     cli = os.path.abspath(args.cli)
     if not os.access(cli, os.X_OK):
         sys.exit(f"no wyndle-cli at {cli}: build it first or pass its path")
-    for tool in ("iconv", "file", "/usr/bin/time") + (("taskset",) if args.cores else ()):
+    cases = set(args.cases.split(","))
+    for tool in ("iconv", "file", "/usr/bin/time") + (("taskset",) if args.cores or "cat" in cases else ()):
         if shutil.which(tool) is None:
             sys.exit(f"{tool} is needed")
 
     work = tempfile.mkdtemp(prefix="wyndle-bench-enc-", dir=args.tmp)
-    cases = set(args.cases.split(","))
     try:
         print(f"data in {work}")
         counts = core_counts(args.cores) if args.cores else None
@@ -472,6 +512,8 @@ def main():
                 run_big_cores(cli, work, args.runs, counts, args.big_mib)
             else:
                 run_big(cli, work, args.runs)
+        if "cat" in cases:
+            run_cat(cli, work, args.runs)
         if "detect" in cases:
             small, expected = make_small_files(os.path.join(work, "small"), args.files)
             hits, seen = check_detect(cli, small, expected)

@@ -965,17 +965,25 @@ inline bool asciiWord(const uchar *p) {
 
 inline void putUtf8(uchar *&o, quint32 entry) {
   std::memcpy(o, &entry, 4); // the fourth byte is overwritten next
-  o += entry >> 24;
+  o += (entry >> 24) & 7;
 }
 
 // Shift_JIS to UTF-8: every byte settles from the tables, so the decoder's
-// only state is a lead byte at the end.
+// only state is a lead byte at the end. One lookup of the two bytes at p
+// gives a pair's UTF-8 (the common case, tested first), a single byte's, or
+// 0 for a lead that the second byte cannot follow.
 const uchar *sjisToUtf8(const uchar *p, const uchar *end, uchar *&out, int &pendingLead) {
   uchar *o = out;
-  const Cp932Decode &d = cp932Decode();
   const Cp932Utf8 &t = cp932Utf8();
-  while (p < end) {
+  const Cp932Utf8Pairs &w = cp932Utf8Pairs();
+  while (end - p >= 2) {
     const uchar b = *p;
+    const quint32 u = w.code[b | p[1] << 8];
+    if (u & Cp932Utf8Pairs::takesTwo) {
+      putUtf8(o, u);
+      p += 2;
+      continue;
+    }
     // Runs of eight ASCII bytes or more in blocks; the short ones (a line
     // break between kanji) cost less through the table than a call.
     if (b < 0x80 && t.asciiSame && end - p >= 8 && asciiWord(p)) {
@@ -984,25 +992,15 @@ const uchar *sjisToUtf8(const uchar *p, const uchar *end, uchar *&out, int &pend
       o += n;
       continue;
     }
-    const quint8 lead = d.leadIndex[b];
-    if (lead == Cp932Decode::notLead) {
-      putUtf8(o, t.single[b]);
-      ++p;
-      continue;
-    }
-    if (p + 1 == end) {
-      pendingLead = b;
-      out = o;
-      return end;
-    }
-    const quint32 u = t.pair[lead * 256 + p[1]];
-    if (u == 0) {
-      putUtf8(o, utf8Replacement);
-      ++p;
-    } else {
-      putUtf8(o, u);
-      p += 2;
-    }
+    putUtf8(o, u != 0 ? u : utf8Replacement);
+    ++p;
+  }
+  if (p < end) {
+    if (cp932Decode().leadIndex[*p] == Cp932Decode::notLead)
+      putUtf8(o, t.single[*p]);
+    else
+      pendingLead = *p;
+    ++p;
   }
   out = o;
   return p;

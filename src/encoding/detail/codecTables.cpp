@@ -300,6 +300,23 @@ Cp932Utf8 buildCp932Utf8() {
   return t;
 }
 
+Cp932Utf8Pairs buildCp932Utf8Pairs() {
+  Cp932Utf8Pairs t;
+  const Cp932Decode &d = cp932Decode();
+  const Cp932Utf8 &u = cp932Utf8();
+  for (int first = 0; first < 256; ++first) {
+    const quint8 lead = d.leadIndex[first];
+    for (int second = 0; second < 256; ++second) {
+      quint32 &entry = t.code[first | second << 8];
+      if (lead == Cp932Decode::notLead)
+        entry = u.single[first];
+      else if (const quint32 pair = u.pair[lead * 256 + second])
+        entry = Cp932Utf8Pairs::takesTwo | pair;
+    }
+  }
+  return t;
+}
+
 Jis0208 buildJis0208() {
   Jis0208 t;
   const Cp932Decode &d = cp932Decode();
@@ -387,6 +404,8 @@ const JisSets &jisSets() { return builtOnce<JisSets, buildJisSets>(); }
 const Jis0208 &jis0208() { return builtOnce<Jis0208, buildJis0208>(); }
 
 const Cp932Utf8 &cp932Utf8() { return builtOnce<Cp932Utf8, buildCp932Utf8>(); }
+
+const Cp932Utf8Pairs &cp932Utf8Pairs() { return builtOnce<Cp932Utf8Pairs, buildCp932Utf8Pairs>(); }
 
 bool sjisAsciiSame() {
   static const bool same = [] {

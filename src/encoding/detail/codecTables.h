@@ -80,6 +80,13 @@ struct Cp932Utf8 {
   bool asciiSame = false; // every byte below 0x80 decodes to itself
 };
 const Cp932Utf8 &cp932Utf8();
+// The same entries indexed by two bytes, first | second << 8: a single
+// byte's entry at each second byte; bit 31 set where the entry takes both.
+struct Cp932Utf8Pairs {
+  static constexpr quint32 takesTwo = 1u << 31;
+  std::array<quint32, 0x10000> code{};
+};
+const Cp932Utf8Pairs &cp932Utf8Pairs();
 // True when code page 932 encodes every character below 0x80 as that byte
 // (NUL too, which the table leaves out).
 bool sjisAsciiSame();
