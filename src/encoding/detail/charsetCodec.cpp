@@ -42,26 +42,10 @@ const Jis0208 &jis0208Table() {
 } // namespace
 
 std::optional<quint16> sjisTwin(char32_t c) {
-  // Code page 932 gives these JIS X 0208 characters other code points than
-  // the JIS tables do; a text from elsewhere holds the JIS ones.
-  switch (c) {
-  case 0x301C: // WAVE DASH; 932: U+FF5E
-    return 0x8160;
-  case 0x2016: // DOUBLE VERTICAL LINE; 932: U+2225
-    return 0x8161;
-  case 0x2212: // MINUS SIGN; 932: U+FF0D
-    return 0x817C;
-  case 0x00A2: // CENT SIGN; 932: U+FFE0
-    return 0x8191;
-  case 0x00A3: // POUND SIGN; 932: U+FFE1
-    return 0x8192;
-  case 0x00AC: // NOT SIGN; 932: U+FFE2
-    return 0x81CA;
-  case 0x2014: // EM DASH; 932: U+2015
-    return 0x815C;
-  default:
-    return std::nullopt;
-  }
+  for (const SjisTwin &twin : sjisTwins)
+    if (twin.c == c)
+      return twin.code;
+  return std::nullopt;
 }
 
 // ---- Encoder

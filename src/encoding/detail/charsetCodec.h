@@ -22,6 +22,19 @@ using Charset = wyndle::Charset;
 // The code page 932 bytes of a character that the JIS tables place where
 // code page 932 has another code point (U+2212 for its U+FF0D, ...); absent
 // for every other character.
+struct SjisTwin {
+  char32_t c;
+  quint16 code;
+};
+inline constexpr SjisTwin sjisTwins[] = {
+    {0x301C, 0x8160}, // WAVE DASH; 932: U+FF5E
+    {0x2016, 0x8161}, // DOUBLE VERTICAL LINE; 932: U+2225
+    {0x2212, 0x817C}, // MINUS SIGN; 932: U+FF0D
+    {0x00A2, 0x8191}, // CENT SIGN; 932: U+FFE0
+    {0x00A3, 0x8192}, // POUND SIGN; 932: U+FFE1
+    {0x00AC, 0x81CA}, // NOT SIGN; 932: U+FFE2
+    {0x2014, 0x815C}, // EM DASH; 932: U+2015
+};
 std::optional<quint16> sjisTwin(char32_t c);
 
 // What the "?" callback of an encoder's ICU converter reads and counts; ICU

@@ -3,6 +3,7 @@
 #include "encoding/icuCharsets.h"
 
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -129,6 +130,46 @@ int encodeFresh(UConverter *cnv, UChar c, char *out, int room) {
   return U_FAILURE(err) || err == U_STRING_NOT_TERMINATED_WARNING ? -1 : got;
 }
 
+// Many fresh decodes in one pass: groups of n bytes, one after another, each
+// ending where the decoder is back in its first state (an ASCII byte, or one
+// that cannot go on a code), so that each reads as it would alone. fn(g, u,
+// count) gets the units of group g whose bytes are among its first keep.
+// Tens of thousands of codes asked one at a time cost most of a short
+// join's start; when ICU gives a unit without its place, the groups are
+// asked one by one.
+template <typename Fn>
+void decodeEachFresh(UConverter *cnv, const std::vector<char> &in, int n, int keep, const Fn &fn) {
+  const qsizetype groups = qsizetype(in.size()) / n;
+  std::vector<UChar> units(in.size() * 2 + 16);
+  std::vector<int32_t> offsets(units.size());
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_reset(cnv);
+  UChar *target = units.data();
+  const char *source = in.data();
+  ucnv_toUnicode(cnv, &target, units.data() + units.size(), &source, in.data() + in.size(), offsets.data(),
+                 true, &err);
+  const qsizetype got = target - units.data();
+  bool placed = U_SUCCESS(err) && source == in.data() + in.size();
+  for (qsizetype i = 0; placed && i < got; ++i)
+    placed = offsets[i] >= 0 && offsets[i] < qsizetype(in.size()) && (i == 0 || offsets[i] >= offsets[i - 1]);
+  if (!placed) {
+    for (qsizetype g = 0; g < groups; ++g) {
+      UChar u[8];
+      fn(g, u, decodeFresh(cnv, in.data() + g * n, keep, u, 8));
+    }
+    return;
+  }
+  qsizetype i = 0;
+  for (qsizetype g = 0; g < groups; ++g) {
+    const qsizetype first = i;
+    while (i < got && offsets[i] < g * n + keep)
+      ++i;
+    fn(g, units.data() + first, int(i - first));
+    while (i < got && offsets[i] < (g + 1) * n)
+      ++i;
+  }
+}
+
 Cp932Decode buildCp932Decode() {
   Cp932Decode t;
   t.leadIndex.fill(Cp932Decode::notLead);
@@ -149,16 +190,21 @@ Cp932Decode buildCp932Decode() {
       t.single[b] = u[0];
   }
   fixDecodedControls(reinterpret_cast<QChar *>(t.single.data()), 0x80);
+  // Each pair with a line feed behind it: a second byte read again as a lead
+  // then meets a byte that cannot follow it, as it meets the end alone.
+  std::vector<char> in;
+  std::vector<char16_t *> places;
   for (int lead = 0; lead < 256; ++lead) {
     if (t.leadIndex[lead] == Cp932Decode::notLead)
       continue;
     for (int trail = 0; trail < 256; ++trail) {
-      const char in[2] = {char(lead), char(trail)};
-      UChar u[4];
-      char16_t &slot = t.pair[t.leadIndex[lead] * 256 + trail];
-      slot = decodeFresh(cnv, in, 2, u, 4) == 1 ? u[0] : Cp932Decode::badTrail;
+      in.insert(in.end(), {char(lead), char(trail), '\n'});
+      places.push_back(&t.pair[t.leadIndex[lead] * 256 + trail]);
     }
   }
+  decodeEachFresh(cnv, in, 3, 2, [&](qsizetype g, const UChar *u, int count) {
+    *places[size_t(g)] = count == 1 ? u[0] : Cp932Decode::badTrail;
+  });
   ucnv_close(cnv);
   return t;
 }
@@ -195,37 +241,76 @@ NecTable buildNecTable() {
   return table;
 }
 
+// The bytes a fresh encoder gives for each of the units, in one pass, to
+// fn(i, bytes, n), n -1 where a unit has no round-trip mapping. The encoder
+// keeps no state from one character to the next; when ICU gives a byte
+// without its place, the units are asked one by one.
+template <typename Fn> void encodeEachFresh(UConverter *cnv, const std::vector<UChar> &units, const Fn &fn) {
+  std::vector<char> bytes(units.size() * 4 + 16);
+  std::vector<int32_t> offsets(bytes.size());
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_reset(cnv);
+  ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_SKIP, nullptr, nullptr, nullptr, &err);
+  char *target = bytes.data();
+  const UChar *source = units.data();
+  ucnv_fromUnicode(cnv, &target, bytes.data() + bytes.size(), &source, units.data() + units.size(),
+                   offsets.data(), true, &err);
+  const qsizetype got = target - bytes.data();
+  bool placed = U_SUCCESS(err) && source == units.data() + units.size();
+  for (qsizetype i = 0; placed && i < got; ++i)
+    placed =
+        offsets[i] >= 0 && offsets[i] < qsizetype(units.size()) && (i == 0 || offsets[i] >= offsets[i - 1]);
+  err = U_ZERO_ERROR;
+  ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+  if (!placed) {
+    for (size_t i = 0; i < units.size(); ++i) {
+      char out[8];
+      fn(i, out, encodeFresh(cnv, units[i], out, 8));
+    }
+    return;
+  }
+  qsizetype at = 0;
+  for (size_t i = 0; i < units.size(); ++i) {
+    const qsizetype first = at;
+    while (at < got && offsets[at] == qsizetype(i))
+      ++at;
+    fn(i, bytes.data() + first, at > first ? int(at - first) : -1);
+  }
+}
+
 SjisEncode buildSjisEncode() {
   SjisEncode t;
   UConverter *cnv = openConverter(Charset::ShiftJis);
   if (!cnv)
     return t;
-  UErrorCode err = U_ZERO_ERROR;
-  ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
   // Only a character some code decodes to can have a round-trip mapping, so
   // the decoding table lists every candidate.
   const Cp932Decode &d = cp932Decode();
-  auto add = [&](char16_t c) {
-    if (c == 0 || c == 0xFFFD || QChar::isSurrogate(c) || t.code[c] != 0)
-      return;
-    char out[8];
-    const int n = encodeFresh(cnv, c, out, 8);
-    fixEncodedControls(out, n > 0 ? n : 0);
-    if (n == 1)
-      t.code[c] = quint16(0x100 | uchar(out[0]));
-    else if (n == 2 && isSjisLead(uchar(out[0])))
-      t.code[c] = quint16(uchar(out[0]) << 8 | uchar(out[1]));
+  std::vector<bool> asked(0x10000);
+  std::vector<UChar> units;
+  auto ask = [&](char16_t c) {
+    if (c != 0 && c != 0xFFFD && !QChar::isSurrogate(c) && !asked[c]) {
+      asked[c] = true;
+      units.push_back(c);
+    }
   };
   for (int c = 1; c < 0x80; ++c)
-    add(char16_t(c));
+    ask(char16_t(c));
   for (const char16_t c : d.single)
-    add(c);
+    ask(c);
   for (const char16_t c : d.pair)
-    add(c);
+    ask(c);
+  encodeEachFresh(cnv, units, [&](size_t i, char *out, int n) {
+    fixEncodedControls(out, n > 0 ? n : 0);
+    if (n == 1)
+      t.code[units[i]] = quint16(0x100 | uchar(out[0]));
+    else if (n == 2 && isSjisLead(uchar(out[0])))
+      t.code[units[i]] = quint16(uchar(out[0]) << 8 | uchar(out[1]));
+  });
   ucnv_close(cnv);
-  for (char16_t c = 0x80; c < 0xFFFF; ++c)
-    if (const std::optional<quint16> twin = sjisTwin(c); twin && t.code[c] == 0)
-      t.code[c] = *twin;
+  for (const SjisTwin &twin : sjisTwins)
+    if (t.code[twin.c] == 0)
+      t.code[twin.c] = twin.code;
   return t;
 }
 
@@ -242,20 +327,36 @@ EucDecode buildEucDecode() {
   }
   // A pair is in the table when it is one whole character: followed by an
   // ASCII byte it gives that character and then the byte.
+  auto whole = [](const UChar *got, int count) {
+    return count == 2 && got[1] == u'A' && got[0] != 0xFFFD && !QChar::isSurrogate(got[0]);
+  };
+  // A byte that starts no longer code gives a unit of its own, and the byte
+  // after it another: only the bytes ICU names as starters can begin a pair.
+  UBool starters[256];
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_getStarters(cnv, starters, &err);
+  std::vector<char> in;
+  std::vector<int> places;
   for (int first = 0x80; first < 0x100; ++first) {
+    if (U_SUCCESS(err) && !starters[first])
+      continue;
     for (int second = 0x80; second < 0x100; ++second) {
-      const char in[3] = {char(first), char(second), 'A'};
-      if (decodeFresh(cnv, in, 3, u, 8) == 2 && u[1] == u'A' && u[0] != 0xFFFD && !QChar::isSurrogate(u[0]))
-        t.pair[(first - 0x80) * 128 + (second - 0x80)] = u[0];
+      in.insert(in.end(), {char(first), char(second), 'A'});
+      places.push_back((first - 0x80) * 128 + (second - 0x80));
     }
   }
-  for (int second = 0xA1; second < 0xFF; ++second) {
-    for (int third = 0xA1; third < 0xFF; ++third) {
-      const char in[4] = {'\x8F', char(second), char(third), 'A'};
-      if (decodeFresh(cnv, in, 4, u, 8) == 2 && u[1] == u'A' && u[0] != 0xFFFD && !QChar::isSurrogate(u[0]))
-        t.triple[(second - 0x80) * 128 + (third - 0x80)] = u[0];
-    }
-  }
+  decodeEachFresh(cnv, in, 3, 3, [&](qsizetype g, const UChar *got, int count) {
+    if (whole(got, count))
+      t.pair[size_t(places[size_t(g)])] = got[0];
+  });
+  in.clear();
+  for (int second = 0xA1; second < 0xFF; ++second)
+    for (int third = 0xA1; third < 0xFF; ++third)
+      in.insert(in.end(), {'\x8F', char(second), char(third), 'A'});
+  decodeEachFresh(cnv, in, 4, 4, [&](qsizetype g, const UChar *got, int count) {
+    if (whole(got, count))
+      t.triple[size_t((g / 94 + 0x21) * 128 + g % 94 + 0x21)] = got[0];
+  });
   ucnv_close(cnv);
   return t;
 }
