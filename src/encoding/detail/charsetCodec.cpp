@@ -1107,13 +1107,9 @@ struct EucReader {
 // kanji costs no mispredicted branch; four bytes are stored, the room is
 // there and the next write covers what is past the character.
 struct Utf8Writer {
+  const Utf8Units &t = utf8Units();
   bool write(char16_t u, uchar *&o) const {
-    const quint32 c = u;
-    const quint32 two = (0xC0 | c >> 6) | (0x80 | (c & 0x3F)) << 8;
-    const quint32 three = (0xE0 | c >> 12) | (0x80 | (c >> 6 & 0x3F)) << 8 | (0x80 | (c & 0x3F)) << 16;
-    const quint32 bytes = c < 0x80 ? c : c < 0x800 ? two : three;
-    std::memcpy(o, &bytes, 4);
-    o += 1 + (c >= 0x80) + (c >= 0x800);
+    putUtf8(o, t.code[u]);
     return true;
   }
 };

@@ -418,6 +418,14 @@ Cp932Utf8Pairs buildCp932Utf8Pairs() {
   return t;
 }
 
+Utf8Units buildUtf8Units() {
+  Utf8Units t;
+  for (quint32 u = 0; u < 0x10000; ++u)
+    if (!QChar::isSurrogate(char16_t(u)))
+      t.code[u] = utf8Entry(char16_t(u));
+  return t;
+}
+
 Jis0208 buildJis0208() {
   Jis0208 t;
   const Cp932Decode &d = cp932Decode();
@@ -505,6 +513,8 @@ const JisSets &jisSets() { return builtOnce<JisSets, buildJisSets>(); }
 const Jis0208 &jis0208() { return builtOnce<Jis0208, buildJis0208>(); }
 
 const Cp932Utf8 &cp932Utf8() { return builtOnce<Cp932Utf8, buildCp932Utf8>(); }
+
+const Utf8Units &utf8Units() { return builtOnce<Utf8Units, buildUtf8Units>(); }
 
 const Cp932Utf8Pairs &cp932Utf8Pairs() { return builtOnce<Cp932Utf8Pairs, buildCp932Utf8Pairs>(); }
 

@@ -87,6 +87,13 @@ struct Cp932Utf8Pairs {
   std::array<quint32, 0x10000> code{};
 };
 const Cp932Utf8Pairs &cp932Utf8Pairs();
+// The UTF-8 of each UTF-16 unit that is no surrogate, as Cp932Utf8 holds
+// it; 0 for a surrogate. One load where the bytes would take a dozen steps
+// and a guess at their number.
+struct Utf8Units {
+  std::array<quint32, 0x10000> code{};
+};
+const Utf8Units &utf8Units();
 // True when code page 932 encodes every character below 0x80 as that byte
 // (NUL too, which the table leaves out).
 bool sjisAsciiSame();
