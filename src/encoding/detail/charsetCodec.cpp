@@ -4,6 +4,8 @@
 #include "encoding/detail/outputEncoders.h"
 #include "encoding/icuCharsets.h"
 
+#include <QtEndian>
+
 #include <array>
 #include <cstring>
 #include <type_traits>
@@ -947,6 +949,17 @@ inline bool asciiWord(const uchar *p) {
   return (w & 0x8080808080808080ull) == 0;
 }
 
+// A lead of three bytes at p (0xE0-0xEF) and two trail bytes after it,
+// checked in one word where four bytes are there.
+inline bool threeByteSequence(const uchar *p, const uchar *end) {
+  if (end - p >= 4) {
+    quint32 w;
+    std::memcpy(&w, p, 4);
+    return (qFromLittleEndian(w) & 0xC0C0F0) == 0x8080E0;
+  }
+  return end - p == 3 && (p[0] & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80;
+}
+
 inline void putUtf8(uchar *&o, quint32 entry) {
   std::memcpy(o, &entry, 4); // the fourth byte is overwritten next
   o += (entry >> 24) & 7;
@@ -1012,7 +1025,7 @@ const uchar *utf8ToSjis(const uchar *p, const uchar *end, uchar *&out) {
     } else if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
       u = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
       len = 2;
-    } else if (b >= 0xE0 && b <= 0xEF && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+    } else if ((b & 0xF0) == 0xE0 && threeByteSequence(p, end)) {
       u = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
       if (u < 0x800 || QChar::isSurrogate(u))
         break;
@@ -1056,7 +1069,7 @@ struct Utf8Reader {
       return true;
     }
     if ((b & 0xF0) == 0xE0) {
-      if (end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
+      if (!threeByteSequence(p, end))
         return false;
       u = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
       if (u < 0x800 || QChar::isSurrogate(u))
@@ -1133,6 +1146,21 @@ struct Utf16LeWriter {
     return true;
   }
 };
+
+// UTF-16 to code page 932 while the table holds each unit: a surrogate is
+// in no table, so it stops the loop as any other unit the table lacks.
+template <bool bigEndian> const uchar *utf16ToSjis(const uchar *p, const uchar *end, uchar *&out) {
+  uchar *o = out;
+  const SjisEncode &e = sjisEncode();
+  for (; end - p >= 2; p += 2) {
+    const quint16 code = e.code[bigEndian ? p[0] << 8 | p[1] : p[0] | p[1] << 8];
+    if (code == 0)
+      break;
+    putSjis(o, code);
+  }
+  out = o;
+  return p;
+}
 
 // UTF-8 to UTF-8: the characters the reader settles are copied as they
 // stand, ASCII in blocks.
@@ -1411,6 +1439,8 @@ bool transcode(Decoder &decoder, Encoder &encoder, QByteArrayView bytes, QByteAr
       o += 2 * n;
       return p + 2 * n;
     }
+    if (to == Charset::ShiftJis)
+      return from == Charset::Utf16Be ? utf16ToSjis<true>(p, end, o) : utf16ToSjis<false>(p, end, o);
     return into(Utf16Reader{from == Charset::Utf16Be});
   };
   const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
