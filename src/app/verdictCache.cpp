@@ -2,16 +2,36 @@
 #include "app/verdictCache.h"
 
 #include <QMetaObject>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <system_error>
 
 namespace wyndle {
 
+namespace {
+// Enough to judge a folder's files side by side; more would mostly wait for
+// the disk, and take the desktop's cores from it.
+constexpr qsizetype mostWorkers = 8;
+} // namespace
+
 VerdictCache::VerdictCache(QObject *parent) : QObject(parent) {
-  worker = std::jthread([this](std::stop_token stop) { run(stop); });
+  const qsizetype count = std::clamp<qsizetype>(wyndle::verdict::usableCores(), 1, mostWorkers);
+  workers.emplace_back([this](std::stop_token stop) { run(stop); });
+  // Fewer workers where the system will not start more: the queue is the same.
+  try {
+    while (qsizetype(workers.size()) < count)
+      workers.emplace_back([this](std::stop_token stop) { run(stop); });
+  } catch (const std::system_error &) {
+  }
 }
 
+// Every worker is asked first, so that they stop side by side.
 VerdictCache::~VerdictCache() {
-  worker.request_stop();
-  worker.join();
+  for (std::jthread &w : workers)
+    w.request_stop();
+  for (std::jthread &w : workers)
+    w.join();
 }
 
 void VerdictCache::request(const QString &path, std::optional<Charset> given, bool urgent) {
@@ -58,7 +78,7 @@ void VerdictCache::setOutputCharset(std::optional<Charset> charset) {
 
 bool VerdictCache::idle() const {
   const std::lock_guard lock(mutex);
-  return asked.isEmpty() && queue.empty() && !working;
+  return asked.isEmpty() && queue.empty() && working == 0;
 }
 
 void VerdictCache::run(std::stop_token stop) {
@@ -66,13 +86,16 @@ void VerdictCache::run(std::stop_token stop) {
     Job job;
     {
       std::unique_lock lock(mutex);
-      working = false;
       if (!wake.wait(lock, stop, [this] { return !queue.empty(); }))
         return;
       job = std::move(queue.front());
       queue.pop_front();
-      working = true;
+      ++working;
     }
+    const auto done = qScopeGuard([this] {
+      const std::lock_guard lock(mutex);
+      --working;
+    });
     const wyndle::verdict::Verdict v = wyndle::verdict::judgeFile(
         job.key.path, job.output, wyndle::verdict::defaultChunkSize, job.key.given, stop);
     if (stop.stop_requested())

@@ -13,6 +13,7 @@
 #include <optional>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 namespace wyndle {
 
@@ -26,10 +27,11 @@ inline size_t qHash(const VerdictKey &k, size_t seed = 0) {
   return qHashMulti(seed, k.path, k.given ? int(*k.given) : -1);
 }
 
-// The verdicts of the listed files, worked out one file at a time on a
-// worker thread so that adding many files never holds the window up; each
-// counts what one output charset cannot hold. Destroying the cache stops the
-// file being judged at its next chunk.
+// The verdicts of the listed files, worked out on worker threads (one file
+// at a time each, one worker a core up to a few) so that adding many files
+// never holds the window up, and a big file does not hold up the small ones
+// behind it; each counts what one output charset cannot hold. Destroying
+// the cache stops the files being judged at their next chunk.
 class VerdictCache : public QObject {
   Q_OBJECT
 public:
@@ -69,8 +71,8 @@ private:
   mutable std::mutex mutex;
   std::condition_variable_any wake;
   std::deque<Job> queue;
-  bool working = false;
-  std::jthread worker; // last: stopped and joined before the rest goes
+  int working = 0;
+  std::vector<std::jthread> workers; // last: stopped and joined before the rest goes
 };
 
 } // namespace wyndle

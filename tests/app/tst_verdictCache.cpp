@@ -46,6 +46,26 @@ private slots:
     QVERIFY(cache.snapshot().contains(VerdictKey{path, std::nullopt}));
   }
 
+  // A small file listed behind a big one gets its verdict while the big
+  // one is still being judged.
+  void smallFilesDoNotWaitForABigOne() {
+    if (wyndle::verdict::usableCores() < 2)
+      QSKIP("one core: one worker");
+    const QString big = sparseFile(QStringLiteral("big2.txt"), qint64(1) << 30);
+    const auto removeAfter = qScopeGuard([&] { QFile::remove(big); });
+    const QString small = dir.filePath(QStringLiteral("small2.txt"));
+    QFile f(small);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("abc\r\n");
+    f.close();
+    auto cache = std::make_unique<VerdictCache>();
+    cache->request(big);
+    cache->request(small);
+    QTRY_VERIFY(cache->find(small));
+    QVERIFY(!cache->find(big));
+    cache.reset(); // stops the big one
+  }
+
   // Closing the window while a big file is judged must not wait for the rest
   // of the file.
   void destroyingStopsTheFileBeingJudged() {
