@@ -28,6 +28,7 @@ std::atomic<qsizetype> pieceSize{defaultPieceBytes};
 // holds little more than its piece and the piece's output.
 constexpr qsizetype sliceBytes = qsizetype(64) << 10;
 std::atomic<int> workerStartLimit{-1};
+constexpr int mostPiecesInFlight = 20;
 
 // Counts line breaks the way an editor numbers lines: CR LF, a lone CR and a
 // lone LF are one break each, also when a CR and an LF meet across pieces.
@@ -392,8 +393,10 @@ UnitePipeline::UnitePipeline(Charset charset, bool countLines, std::function<boo
   // more than the workers left two cores idle 10-28 % of the join, eight
   // more 3-13 %); a caller that waits reads on once two are written, a read
   // buffer's worth. On one core a piece is written while its bytes are
-  // still in the cache.
-  mostInFlight = threads > 1 ? threads + std::clamp(2 * threads, 8, 16) : 0;
+  // still in the cache. Past 20 pieces (8 cores and more) the one writer
+  // sets the pace: 16 to 31 gave the same times on 15 cores, and 31 held
+  // 68 MiB where 20 hold 52 MiB.
+  mostInFlight = threads > 1 ? std::min(threads + std::clamp(2 * threads, 8, 16), mostPiecesInFlight) : 0;
   resumeInFlight = std::max<qsizetype>(0, mostInFlight - 2);
   current = std::make_unique<Task>();
   current->context = newContext();
