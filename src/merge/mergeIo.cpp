@@ -41,6 +41,11 @@ bool Output::write(QByteArrayView data) {
 
 int Output::handle() const { return fd >= 0 ? fd : file.handle(); }
 
+void Output::expect(qint64 bytes) {
+  if (fd < 0)
+    file.expect(bytes);
+}
+
 void Output::addedThroughHandle(qint64 bytes) {
   if (fd < 0)
     file.addedThroughHandle(bytes);
@@ -191,6 +196,7 @@ CopyStatus copyRest(int inFd, Output &out, QByteArray &buffer, Progress &progres
   bool kernel = true;
   for (;;) {
     if (kernel) {
+      out.expect(qint64(KernelCopyChunk));
       const ssize_t n = ::copy_file_range(inFd, nullptr, out.handle(), nullptr, KernelCopyChunk, 0);
       if (n > 0) {
         out.addedThroughHandle(n);

@@ -111,6 +111,7 @@ public:
   bool open();
   bool write(QByteArrayView data);
   int handle() const;
+  void expect(qint64 bytes);
   void addedThroughHandle(qint64 bytes);
   // A descriptor has nothing to rename: what was written stays written.
   bool commit();

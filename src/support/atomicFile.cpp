@@ -5,10 +5,13 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace wyndle {
@@ -189,6 +192,8 @@ bool AtomicFile::open() {
     return true;
   err = IoError{};
   written = 0;
+  reservedEnd = 0;
+  reserving = false;
   inPlace = false;
   if (target.isEmpty())
     return fail(IoError::Operation::Create, ENOENT);
@@ -234,6 +239,8 @@ bool AtomicFile::open() {
   if (::fstat(fd, &st) != 0 || ::fchmod(fd, 0600) != 0)
     return fail(IoError::Operation::Create, errno);
   newFileMode = st.st_mode & 07777;
+  struct statfs fs;
+  reserving = ::fstatfs(fd, &fs) == 0 && fs.f_type == EXT4_SUPER_MAGIC;
   return true;
 }
 
@@ -272,9 +279,32 @@ bool AtomicFile::nameUnnamed() {
   return fail(IoError::Operation::Create, EEXIST);
 }
 
+// On ext4 a big output's blocks are taken ahead of its writes, a step at a
+// time: a write into blocks the file already has skips the reservation of
+// each new page (delayed allocation), a fifth of the time of writing 1.6 GB.
+// (On tmpfs the same made the writing slower: the pages were cleared and
+// then written.) They lie past the file's end (KEEP_SIZE: its size, and the
+// size limit, stay what the writes make them) until commit() gives back
+// what was not written; a temporary file dropped takes them with it. Where
+// there is no room for a step, the writes go on as they would have, and say
+// what is wrong.
+void AtomicFile::reserveFor(qint64 end) {
+  constexpr qint64 smallest = qint64(4) << 20, step = qint64(32) << 20;
+  if (inPlace || !reserving || end <= reservedEnd || end < smallest)
+    return;
+  const qint64 at = std::max(reservedEnd, written);
+  const qint64 length = std::max(step, end - at);
+  if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, off_t(at), off_t(length)) != 0) {
+    reserving = false;
+    return;
+  }
+  reservedEnd = at + length;
+}
+
 bool AtomicFile::write(QByteArrayView data) {
   if (fd < 0)
     return fail(IoError::Operation::Write, EBADF);
+  reserveFor(written + data.size());
   const char *p = data.data();
   qsizetype left = data.size();
   while (left > 0) {
@@ -321,6 +351,9 @@ bool AtomicFile::commit() {
     }
     mode = old.st_mode & 07777;
   }
+  // The blocks taken ahead and not written go back.
+  if (reservedEnd > written && ::ftruncate(fd, off_t(written)) != 0)
+    return fail(IoError::Operation::Write, errno);
   // A power cut after the rename must not leave an empty file where the
   // old one was, so the data reaches the disk first.
   if ((replacing || flush == Flush::Always) && ::fdatasync(fd) != 0)

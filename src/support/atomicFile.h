@@ -47,6 +47,9 @@ public:
   int handle() const;
   // Tells the writer that bytes were added through handle().
   void addedThroughHandle(qint64 bytes);
+  // Up to bytes are about to be added through handle(): blocks are taken
+  // ahead for them as write() takes them for its own.
+  void expect(qint64 bytes) { reserveFor(written + bytes); }
   qint64 size() const;
   // Flushes (see Flush), keeps the replaced file's permission bits, owner
   // and group, renames into place and flushes the folder.
@@ -68,12 +71,16 @@ private:
   int fd = -1;
   bool inPlace = false;
   qint64 written = 0;
+  // The end of the blocks taken ahead of the writes (see reserveFor).
+  qint64 reservedEnd = 0;
+  bool reserving = true;
   unsigned newFileMode = 0644;
   IoError err;
   bool fail(IoError::Operation operation, int errnum);
   bool openNamed();
   bool nameUnnamed();
   void closeFolder();
+  void reserveFor(qint64 end);
 };
 
 // A file with no name in folder (O_TMPFILE), opened for accessMode (O_WRONLY

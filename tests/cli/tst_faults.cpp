@@ -245,18 +245,24 @@ void TestFaults::outputFolderCannotBeWritten() {
 void TestFaults::outputFilesystemFull_data() {
   QTest::addColumn<bool>("unify");
   QTest::addColumn<bool>("tmpfs");
+  QTest::addColumn<int>("room");
   for (bool unify : {false, true}) {
     const char *mode = unify ? "auto" : "plain";
-    QTest::addRow("%s, 1 MiB tmpfs", mode) << unify << true;
-    QTest::addRow("%s, 1 MiB file size limit", mode) << unify << false;
+    QTest::addRow("%s, 1 MiB tmpfs", mode) << unify << true << 1;
+    QTest::addRow("%s, 1 MiB file size limit", mode) << unify << false << 1;
+    // Past 4 MiB the output's blocks are taken ahead of the writes.
+    QTest::addRow("%s, 6 MiB tmpfs", mode) << unify << true << 6;
+    QTest::addRow("%s, 6 MiB file size limit", mode) << unify << false << 6;
   }
 }
 
-// The 3 MiB input does not fit: by a full file system (ENOSPC) or by the
-// file size limit (EFBIG, with SIGXFSZ ignored so that write() reports it).
+// The input (3 MiB, or 9 MiB for more room) does not fit: by a full file
+// system (ENOSPC) or by the file size limit (EFBIG, with SIGXFSZ ignored so
+// that write() reports it).
 void TestFaults::outputFilesystemFull() {
   QFETCH(bool, unify);
   QFETCH(bool, tmpfs);
+  QFETCH(int, room);
   const QString folder = path("small");
   QVERIFY(QDir().mkdir(folder));
   std::function<void()> inChild;
@@ -265,14 +271,15 @@ void TestFaults::outputFilesystemFull() {
     QString why;
     if (!privateMounts(&why))
       QSKIP(qPrintable("no tmpfs can be mounted: " + why));
-    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=1m") != 0)
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
+                QByteArray("size=" + QByteArray::number(room) + "m").constData()) != 0)
       QSKIP(qPrintable("mounting a tmpfs: " + reasonOf(errno)));
     mounts << folder;
     expectedErrno = ENOSPC;
   } else {
-    inChild = [] {
+    inChild = [room] {
       ::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{1 << 20, 1 << 20};
+      const rlimit limit{rlim_t(room) << 20, rlim_t(room) << 20};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     };
   }
@@ -280,8 +287,10 @@ void TestFaults::outputFilesystemFull() {
   const QByteArray old = "the old output\r\n";
   writeBytes(output, old);
 
-  const Run r = runCli(
-      modeArgs(unify) + QStringList{"-o", output, path("b.txt"), path("big.txt"), path("b.txt")}, inChild);
+  QStringList inputs{path("b.txt"), path("big.txt"), path("b.txt")};
+  if (room > 1)
+    inputs = QStringList{path("b.txt"), path("big.txt"), path("big.txt"), path("big.txt"), path("b.txt")};
+  const Run r = runCli(modeArgs(unify) + QStringList{"-o", output} + inputs, inChild);
 
   QCOMPARE(r.status, 1);
   QVERIFY2(errText(r).contains(output) && errText(r).contains(reasonOf(expectedErrno)), r.err.constData());

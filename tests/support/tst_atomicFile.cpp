@@ -136,6 +136,8 @@ private slots:
   void rawByteNames();
   void followsChainOfRawLinks();
   void bytesAddedThroughHandle();
+  void bigOutputKeepsNoBlocksAhead();
+  void bigOutputMeetsTheSizeLimit();
   void errorMessage();
   void descriptorAliases_data();
   void descriptorAliases();
@@ -399,6 +401,50 @@ void TestAtomicFile::bytesAddedThroughHandle() {
   QVERIFY(f.commit());
   QCOMPARE(readBytes(path), QByteArray("abcdef"));
   QCOMPARE(f.targetPath(), path);
+}
+
+// A big output's blocks are taken ahead of the writes; the file that
+// stands in the end holds the bytes written and no more blocks than them.
+void TestAtomicFile::bigOutputKeepsNoBlocksAhead() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("big.bin"));
+  AtomicFile f(path);
+  QVERIFY(f.open());
+  QByteArray want;
+  for (int i = 0; i < 6; ++i) {
+    const QByteArray piece((1 << 20) + 7, char('a' + i));
+    QVERIFY(f.write(piece));
+    want += piece;
+  }
+  QVERIFY(f.commit());
+  QCOMPARE(readBytes(path), want);
+  struct stat st;
+  QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+  QVERIFY2(qint64(st.st_blocks) * 512 < want.size() + (qint64(1) << 20),
+           qPrintable(QStringLiteral("%1 bytes in %2 blocks").arg(want.size()).arg(st.st_blocks)));
+}
+
+// The blocks taken ahead do not count against the file size limit: the
+// write past it fails as it would without them, and nothing is left.
+void TestAtomicFile::bigOutputMeetsTheSizeLimit() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("big.bin"));
+  writeBytes(path, "old contents");
+  AtomicFile f(path);
+  QVERIFY(f.open());
+  bool wrote = true;
+  {
+    FileSizeLimit limit(qint64(6) << 20);
+    for (int i = 0; i < 8 && wrote; ++i)
+      wrote = f.write(QByteArray(1 << 20, 'x'));
+  }
+  QVERIFY(!wrote);
+  QCOMPARE(f.error().errnum, EFBIG);
+  QVERIFY(!f.commit());
+  QCOMPARE(readBytes(path), QByteArray("old contents"));
+  QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("big.bin")});
 }
 
 void TestAtomicFile::errorMessage() {
