@@ -294,11 +294,11 @@ void AtomicFile::reserveFor(qint64 end) {
     return;
   const qint64 at = std::max(reservedEnd, written);
   const qint64 length = std::max(step, end - at);
-  if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, off_t(at), off_t(length)) != 0) {
-    reserving = false;
-    return;
-  }
+  // A step refused may still have taken some of its blocks (ext4 keeps
+  // what it found before it ran out): commit() gives those back as well.
   reservedEnd = at + length;
+  if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, off_t(at), off_t(length)) != 0)
+    reserving = false;
 }
 
 bool AtomicFile::write(QByteArrayView data) {

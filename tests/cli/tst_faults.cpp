@@ -142,6 +142,8 @@ private slots:
   void outputFolderCannotBeWritten();
   void outputFilesystemFull_data();
   void outputFilesystemFull();
+  void nearlyFullExt4KeepsNoBlocksAhead_data() { modes(); }
+  void nearlyFullExt4KeepsNoBlocksAhead();
   void inputChangesMidList_data();
   void inputChangesMidList();
   void fifoInputReadOnce_data();
@@ -296,6 +298,45 @@ void TestFaults::outputFilesystemFull() {
   QVERIFY2(errText(r).contains(output) && errText(r).contains(reasonOf(expectedErrno)), r.err.constData());
   QCOMPARE(readBytes(output), old);
   QCOMPARE(entries(folder), QStringList{"out.txt"});
+}
+
+// On ext4 a big output takes its blocks ahead of its writes. On a file
+// system with too little room for a step, ext4 may take some of the step's
+// blocks before it refuses: the file that stands in the end holds no more
+// blocks than its bytes need.
+void TestFaults::nearlyFullExt4KeepsNoBlocksAhead() {
+  QFETCH(bool, unify);
+  QString why;
+  if (!privateMounts(&why))
+    QSKIP(qPrintable("no file system can be mounted: " + why));
+  const QString image = path("ext4.img");
+  const QString folder = path("ext4");
+  QVERIFY(QDir().mkdir(folder));
+  {
+    QFile f(image);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(24) << 20));
+  }
+  if (QProcess::execute(QStringLiteral("mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-F"), image}) !=
+      0)
+    QSKIP("mkfs.ext4 did not make the image");
+  if (QProcess::execute(QStringLiteral("mount"),
+                        {QStringLiteral("-o"), QStringLiteral("loop"), image, folder}) != 0)
+    QSKIP("the image could not be mounted (no loop device)");
+  mounts << folder;
+  // 14 MiB of ASCII: the same bytes in either mode, behind UTF-8's mark.
+  writeBytes(path("in.txt"), QByteArray(14 << 20, 'a'));
+  const QString output = folder + "/out.txt";
+  const QStringList mode =
+      unify ? QStringList{"--mode", "auto", "--charset", "UTF-8"} : QStringList{"--mode", "plain"};
+
+  const Run r = runCli(mode + QStringList{"-o", output, path("in.txt")});
+
+  QVERIFY2(r.status == 0, r.err.constData());
+  QCOMPARE(QFileInfo(output).size(), (qint64(14) << 20) + (unify ? 3 : 0));
+  struct stat st;
+  QCOMPARE(::stat(QFile::encodeName(output).constData(), &st), 0);
+  QVERIFY2(qint64(st.st_blocks) * 512 < (qint64(15) << 20),
+           qPrintable(QStringLiteral("%1 blocks of 512 bytes").arg(st.st_blocks)));
 }
 
 void TestFaults::inputChangesMidList_data() {

@@ -314,6 +314,7 @@ void TestCodecTables::everyCodeTranscodes_data() {
   QTest::newRow("UTF-16 to Shift_JIS") << Charset::Utf16Le << Charset::ShiftJis;
   QTest::newRow("UTF-16 to UTF-16") << Charset::Utf16Le << Charset::Utf16Le;
   QTest::newRow("UTF-16BE to UTF-8") << Charset::Utf16Be << Charset::Utf8;
+  QTest::newRow("UTF-16BE to Shift_JIS") << Charset::Utf16Be << Charset::ShiftJis;
   QTest::newRow("UTF-8 to UTF-16") << Charset::Utf8 << Charset::Utf16Le;
   QTest::newRow("UTF-8 to UTF-8") << Charset::Utf8 << Charset::Utf8;
   QTest::newRow("UTF-16 to UTF-16BE") << Charset::Utf16Le << Charset::Utf16Be;
