@@ -73,7 +73,7 @@ private:
   qint64 written = 0;
   // The end of the blocks taken ahead of the writes (see reserveFor).
   qint64 reservedEnd = 0;
-  bool reserving = true;
+  bool reserving = false;
   unsigned newFileMode = 0644;
   IoError err;
   bool fail(IoError::Operation operation, int errnum);
