@@ -240,18 +240,10 @@ void Encoder::appendJis(QByteArrayView sjis, QByteArray &out) {
       *o++ = '?';
       continue;
     }
-    uint row = (lead >= 0xE0 ? lead - 0x40 : lead) - 0x81;
-    row = row * 2 + 0x21;
-    uint cell;
-    if (trail >= 0x9F) {
-      ++row;
-      cell = trail - 0x7E;
-    } else {
-      cell = trail - 0x1F - (trail >= 0x80 ? 1 : 0);
-    }
+    const quint16 jis = sjisToJis(lead, trail);
     to(JisMode::Kanji);
-    o[0] = uchar(row);
-    o[1] = uchar(cell);
+    o[0] = uchar(jis >> 8);
+    o[1] = uchar(jis);
     o += 2;
   }
   jisMode = mode;

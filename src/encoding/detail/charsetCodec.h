@@ -37,6 +37,20 @@ inline constexpr SjisTwin sjisTwins[] = {
 };
 std::optional<quint16> sjisTwin(char32_t c);
 
+// The JIS X 0208 row and cell (0x21-0x7E each, row << 8 | cell) of a code
+// page 932 pair whose lead is in 0x81-0x9F or 0xE0-0xEF.
+inline quint16 sjisToJis(uint lead, uint trail) {
+  uint row = ((lead >= 0xE0 ? lead - 0x40 : lead) - 0x81) * 2 + 0x21;
+  uint cell;
+  if (trail >= 0x9F) {
+    ++row;
+    cell = trail - 0x7E;
+  } else {
+    cell = trail - 0x1F - (trail >= 0x80 ? 1 : 0);
+  }
+  return quint16(row << 8 | cell);
+}
+
 // What the "?" callback of an encoder's ICU converter reads and counts; ICU
 // holds its address.
 struct Substitution {

@@ -130,6 +130,15 @@ int encodeFresh(UConverter *cnv, UChar c, char *out, int room) {
   return U_FAILURE(err) || err == U_STRING_NOT_TERMINATED_WARNING ? -1 : got;
 }
 
+// Each of the first got offsets names a place in [0, size), in order: every
+// unit or byte ICU gave can be handed to the code it came from.
+bool placedInOrder(const std::vector<int32_t> &offsets, qsizetype got, qsizetype size) {
+  for (qsizetype i = 0; i < got; ++i)
+    if (offsets[i] < 0 || offsets[i] >= size || (i > 0 && offsets[i] < offsets[i - 1]))
+      return false;
+  return true;
+}
+
 // Many fresh decodes in one pass: groups of n bytes, one after another, each
 // ending where the decoder is back in its first state (an ASCII byte, or one
 // that cannot go on a code), so that each reads as it would alone. fn(g, u,
@@ -149,10 +158,8 @@ void decodeEachFresh(UConverter *cnv, const std::vector<char> &in, int n, int ke
   ucnv_toUnicode(cnv, &target, units.data() + units.size(), &source, in.data() + in.size(), offsets.data(),
                  true, &err);
   const qsizetype got = target - units.data();
-  bool placed = U_SUCCESS(err) && source == in.data() + in.size();
-  for (qsizetype i = 0; placed && i < got; ++i)
-    placed = offsets[i] >= 0 && offsets[i] < qsizetype(in.size()) && (i == 0 || offsets[i] >= offsets[i - 1]);
-  if (!placed) {
+  if (!U_SUCCESS(err) || source != in.data() + in.size() ||
+      !placedInOrder(offsets, got, qsizetype(in.size()))) {
     for (qsizetype g = 0; g < groups; ++g) {
       UChar u[8];
       fn(g, u, decodeFresh(cnv, in.data() + g * n, keep, u, 8));
@@ -256,10 +263,8 @@ template <typename Fn> void encodeEachFresh(UConverter *cnv, const std::vector<U
   ucnv_fromUnicode(cnv, &target, bytes.data() + bytes.size(), &source, units.data() + units.size(),
                    offsets.data(), true, &err);
   const qsizetype got = target - bytes.data();
-  bool placed = U_SUCCESS(err) && source == units.data() + units.size();
-  for (qsizetype i = 0; placed && i < got; ++i)
-    placed =
-        offsets[i] >= 0 && offsets[i] < qsizetype(units.size()) && (i == 0 || offsets[i] >= offsets[i - 1]);
+  const bool placed = U_SUCCESS(err) && source == units.data() + units.size() &&
+                      placedInOrder(offsets, got, qsizetype(units.size()));
   err = U_ZERO_ERROR;
   ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
   if (!placed) {

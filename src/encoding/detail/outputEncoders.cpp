@@ -10,17 +10,8 @@ std::optional<quint16> eucTwin(char32_t c) {
   const std::optional<quint16> sjis = sjisTwin(c);
   if (!sjis)
     return std::nullopt;
-  // Code page 932's lead and trail -> the JIS row and cell, each + 0x80.
-  const uint lead = *sjis >> 8, trail = *sjis & 0xFF;
-  uint row = ((lead >= 0xE0 ? lead - 0x40 : lead) - 0x81) * 2 + 0x21;
-  uint cell;
-  if (trail >= 0x9F) {
-    ++row;
-    cell = trail - 0x7E;
-  } else {
-    cell = trail - 0x1F - (trail >= 0x80 ? 1 : 0);
-  }
-  return quint16((row | 0x80) << 8 | (cell | 0x80));
+  // The JIS row and cell, each + 0x80.
+  return quint16(sjisToJis(*sjis >> 8, *sjis & 0xFF) | 0x8080);
 }
 
 namespace tables {
